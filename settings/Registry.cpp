@@ -1,0 +1,129 @@
+#include "Registry.h"
+
+#include <QStringList>
+
+#include "Messages.h"
+#include "RegistryException.h"
+#include "StoreFile.h"
+#include "Windows1252.h"
+
+namespace settings {
+namespace {
+
+constexpr QChar kSeparator = QLatin1Char('\\');
+constexpr int kIntegerSize = 4;
+
+[[noreturn]] void fail(const char* format, const QString& name) {
+    throw ERegistryException(QString::fromUtf8(format).arg(name));
+}
+
+QByteArray littleEndian(std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    QByteArray data(kIntegerSize, '\0');
+    for (int i = 0; i < kIntegerSize; ++i) {
+        data[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+    }
+    return data;
+}
+
+// Shorter data reads as if the missing high bytes were zero.
+std::int32_t fromLittleEndian(const QByteArray& data) {
+    std::uint32_t bits = 0;
+    for (int i = 0; i < data.size(); ++i) {
+        bits |= static_cast<std::uint32_t>(static_cast<unsigned char>(data[i])) << (8 * i);
+    }
+    return static_cast<std::int32_t>(bits);
+}
+
+bool isStringType(std::uint32_t type) {
+    return type == static_cast<std::uint32_t>(ValueType::String) ||
+           type == static_cast<std::uint32_t>(ValueType::ExpandString);
+}
+
+std::optional<StoreFile::Value> readValue(StoreFile& file, const std::optional<QString>& key,
+                                          const QString& name) {
+    return key ? file.readValue(*key, name) : std::nullopt;
+}
+
+}  // namespace
+
+Registry::Registry() : Registry(StoreFile::defaultPath()) {}
+
+Registry::Registry(const QString& storePath) : file_(std::make_unique<StoreFile>(storePath)) {}
+
+Registry::~Registry() = default;
+
+QString Registry::resolve(const QString& path) const {
+    const bool fromRoot = path.startsWith(kSeparator) || !currentKey_;
+    QStringList parts = fromRoot ? QStringList() : currentKey_->split(kSeparator, Qt::SkipEmptyParts);
+    parts += path.split(kSeparator, Qt::SkipEmptyParts);
+    return parts.join(kSeparator);
+}
+
+bool Registry::OpenKey(const QString& path, bool create) {
+    const QString full = resolve(path);
+    if (!file_->open(create)) {
+        return false;
+    }
+    const bool opened = create ? file_->createKey(full) : file_->keyExists(full);
+    if (opened) {
+        currentKey_ = full;
+    }
+    return opened;
+}
+
+void Registry::CloseKey() { currentKey_.reset(); }
+
+std::int32_t Registry::ReadInteger(const QString& name) {
+    const auto value = readValue(*file_, currentKey_, name);
+    if (!value || value->data.size() > kIntegerSize) {
+        fail(messages::kFailedToGetData, name);
+    }
+    if (value->type != static_cast<std::uint32_t>(ValueType::Integer)) {
+        fail(messages::kInvalidDataType, name);
+    }
+    return fromLittleEndian(value->data);
+}
+
+QString Registry::ReadString(const QString& name) {
+    const auto value = readValue(*file_, currentKey_, name);
+    if (!value || value->data.isEmpty()) {
+        return {};
+    }
+    if (!isStringType(value->type)) {
+        fail(messages::kInvalidDataType, name);
+    }
+    const qsizetype end = value->data.indexOf('\0');
+    return windows1252::decode(end < 0 ? value->data : value->data.left(end));
+}
+
+void Registry::WriteValue(const QString& name, std::uint32_t type, const QByteArray& data) {
+    if (!currentKey_ || !file_->writeValue(*currentKey_, name, {type, data})) {
+        fail(messages::kFailedToSetData, name);
+    }
+    lastWritten_ = name;
+}
+
+void Registry::WriteInteger(const QString& name, std::int32_t value) {
+    WriteValue(name, static_cast<std::uint32_t>(ValueType::Integer), littleEndian(value));
+}
+
+void Registry::WriteString(const QString& name, const QString& text) {
+    QByteArray data = windows1252::encode(text);
+    data.append('\0');
+    WriteValue(name, static_cast<std::uint32_t>(ValueType::String), data);
+}
+
+void Registry::BeginUpdate() {
+    if (file_->open(true)) {
+        file_->begin();
+    }
+}
+
+void Registry::CommitUpdate() {
+    if (!file_->commit()) {
+        fail(messages::kFailedToSetData, lastWritten_);
+    }
+}
+
+}  // namespace settings

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace settings {
+
+class StoreFile;
+
+// Value types of the store, with their registry numbers.
+enum class ValueType : std::uint32_t {
+    None = 0,
+    String = 1,        // text, Windows-1252, ending in one zero byte
+    ExpandString = 2,  // read like String; its %references are not expanded
+    Binary = 3,
+    Integer = 4,  // 32-bit integer, 4 bytes little-endian
+    IntegerBigEndian = 5,
+    MultiString = 7,
+};
+
+// The current user's typed key/value store. Keys form a tree addressed by
+// backslash-separated paths; key and value names compare case-insensitively.
+// Each value keeps its type and its raw bytes.
+//
+// One object serves one access: it starts with no key open and is thrown
+// away at the end. Failures raise ERegistryException.
+class Registry {
+public:
+    // The store in the user's configuration folder, or at storePath.
+    Registry();
+    explicit Registry(const QString& storePath);
+    ~Registry();
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+
+    // Opens the key at path ("\A\B" from the root, otherwise below the current
+    // key), creating it and every missing key above it when create is set.
+    // False when the key is missing (create unset) or cannot be opened for
+    // reading and writing; the current key is then unchanged.
+    bool OpenKey(const QString& path, bool create);
+    void CloseKey();
+
+    std::int32_t ReadInteger(const QString& name);
+    QString ReadString(const QString& name);
+    void WriteInteger(const QString& name, std::int32_t value);
+    void WriteString(const QString& name, const QString& text);
+
+    // Any value as its type number and raw bytes.
+    void WriteValue(const QString& name, std::uint32_t type, const QByteArray& data);
+
+    // The writes made between BeginUpdate and CommitUpdate are kept all
+    // together or not at all: on an exception, or when the object ends
+    // first, the store keeps what it held before BeginUpdate.
+    void BeginUpdate();
+    void CommitUpdate();
+
+private:
+    QString resolve(const QString& path) const;
+
+    std::unique_ptr<StoreFile> file_;
+    std::optional<QString> currentKey_;  // full path without the leading backslash
+    QString lastWritten_;
+};
+
+}  // namespace settings

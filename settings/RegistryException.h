@@ -1,0 +1,13 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include <QString>
+
+// A failure of the settings store; its message is the one the user sees.
+class ERegistryException : public std::runtime_error {
+public:
+    explicit ERegistryException(const QString& message)
+        : std::runtime_error(message.toStdString()) {}
+};

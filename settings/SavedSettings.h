@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+// What the windows keep in the settings store, and the order in which they
+// read and write it.
+namespace settings {
+
+inline constexpr char kTermoAberturaKey[] = "\\Software\\KELMARO Lda\\ORV\\Termo Abertura";
+inline constexpr char kTermoEncerramentoKey[] = "\\Software\\KELMARO Lda\\ORV\\Termo Encerramento";
+inline constexpr char kCabecalhoKey[] = "\\Software\\KELMARO Lda\\ORV\\Cabecalho";
+
+inline constexpr char kLineCountName[] = "Linhas";
+inline constexpr char kLineNamePrefix[] = "Linha";
+
+// A stored line count above this is read as this many lines: enough for any
+// real term, and an open window can still hold that many. Counts up to it
+// are read exactly as stored, missing entries as empty lines.
+inline constexpr int kMaxStoredLines = 65536;
+
+QString lineName(int index);  // "Linha0", "Linha1", ...
+
+// Where a term text is read into: the window empties its text once the count
+// has been read, then adds each line right after it is read. A failure thus
+// leaves the lines read so far (or, before the count, the text untouched).
+struct TermTextSink {
+    std::function<void()> clear;
+    std::function<void(const QString&)> add;
+};
+
+// Does nothing when the key does not exist.
+void readTermText(const QString& key, const TermTextSink& sink);
+
+// Writes the count and every line, all or nothing.
+void writeTermText(const QString& key, const QStringList& lines);
+
+enum class CompanyField { Empresa, Sede, Cont, Matr };
+inline constexpr std::array<CompanyField, 4> kCompanyFields = {
+    CompanyField::Empresa, CompanyField::Sede, CompanyField::Cont, CompanyField::Matr};
+QString valueName(CompanyField field);
+
+using CompanyTexts = std::array<QString, kCompanyFields.size()>;  // in kCompanyFields order
+
+// Hands each field to set as soon as it is read, in kCompanyFields order; a
+// missing value reads as empty. Does nothing when the key does not exist.
+void readCompanyFields(const std::function<void(CompanyField, const QString&)>& set);
+
+// Writes the four fields, empty ones as empty texts, all or nothing.
+void writeCompanyFields(const CompanyTexts& texts);
+
+}  // namespace settings

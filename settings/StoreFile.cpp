@@ -1,0 +1,283 @@
+#include "StoreFile.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "Messages.h"
+#include "RegistryException.h"
+
+namespace settings {
+namespace {
+
+// How long an access waits for another instance of the program to finish
+// its own before it reports the store as busy.
+constexpr int kBusyTimeoutMs = 5000;
+
+constexpr char kFileName[] = "settings.db";
+constexpr char kFolderName[] = "ortavel";
+
+constexpr char kSchema[] =
+    "CREATE TABLE IF NOT EXISTS keys ("
+    "  fold TEXT PRIMARY KEY,"
+    "  path TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS vals ("
+    "  key  TEXT NOT NULL,"
+    "  fold TEXT NOT NULL,"
+    "  name TEXT NOT NULL,"
+    "  type INTEGER NOT NULL,"
+    "  data BLOB NOT NULL,"
+    "  UNIQUE (key, fold));";
+
+enum Slot { kKeyExists, kCreateKey, kReadValue, kWriteValue };
+
+QString fold(const QString& name) { return name.toCaseFolded(); }
+
+bool makeFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath())) {
+        return false;
+    }
+    QFile::setPermissions(info.absolutePath(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+void bindText(sqlite3_stmt* s, int index, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(s, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// Resets a cached statement when its use ends, however it ends.
+class Use {
+public:
+    explicit Use(sqlite3_stmt* s) : s_(s) {}
+    ~Use() {
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+    }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+
+private:
+    sqlite3_stmt* s_;
+};
+
+}  // namespace
+
+QString StoreFile::defaultPath() {
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return QDir(config).filePath(QStringLiteral("%1/%2").arg(kFolderName, kFileName));
+}
+
+StoreFile::StoreFile(QString path) : path_(std::move(path)) {}
+
+StoreFile::~StoreFile() {
+    rollback();
+    for (sqlite3_stmt* s : statements_) {
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db_);
+}
+
+void StoreFile::raiseIfUnusable(int rc) const {
+    switch (rc & 0xFF) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            throw ERegistryException(QString::fromUtf8(messages::kStoreDamaged).arg(path_));
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            throw ERegistryException(QString::fromUtf8(messages::kStoreBusy).arg(path_));
+        default:
+            break;
+    }
+    if (rc == SQLITE_IOERR_SHORT_READ) {
+        throw ERegistryException(QString::fromUtf8(messages::kStoreDamaged).arg(path_));
+    }
+}
+
+bool StoreFile::exec(const char* sql) {
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    raiseIfUnusable(rc);
+    return rc == SQLITE_OK;
+}
+
+bool StoreFile::open(bool create) {
+    if (db_ == nullptr) {
+        const bool exists = QFileInfo::exists(path_);
+        if (!exists && !(create && makeFile(path_))) {
+            return false;
+        }
+        const QByteArray name = QFile::encodeName(path_);
+        const int rc = sqlite3_open_v2(name.constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+            raiseIfUnusable(rc);
+            return false;
+        }
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        readOnly_ = sqlite3_db_readonly(db_, "main") == 1;
+        ensureSchema();
+    }
+    if (create && !readOnly_) {
+        // Before the first write, make sure the whole file is sound: a damaged
+        // store is reported and left as it is, never written over.
+        sqlite3_stmt* check = nullptr;
+        int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(check);
+        }
+        const bool sound = rc == SQLITE_ROW &&
+                           qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)),
+                                   "ok") == 0;
+        sqlite3_finalize(check);
+        raiseIfUnusable(rc);
+        if (!sound) {
+            raiseIfUnusable(SQLITE_CORRUPT);
+        }
+    }
+    return !readOnly_;
+}
+
+void StoreFile::ensureSchema() {
+    // Reading the schema is what tells a store from any other file.
+    exec("SELECT count(*) FROM sqlite_master");
+    if (!readOnly_ && !exec(kSchema)) {
+        readOnly_ = true;
+    }
+}
+
+sqlite3_stmt* StoreFile::prepared(int slot, const char* sql) {
+    if (statements_[slot] == nullptr) {
+        const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT,
+                                          &statements_[slot], nullptr);
+        raiseIfUnusable(rc);
+        if (rc != SQLITE_OK) {
+            statements_[slot] = nullptr;
+        }
+    }
+    return statements_[slot];
+}
+
+bool StoreFile::keyExists(const QString& path) {
+    if (path.isEmpty()) {
+        return true;  // the root
+    }
+    sqlite3_stmt* s = prepared(kKeyExists, "SELECT 1 FROM keys WHERE fold = ?1");
+    if (s == nullptr) {
+        return false;
+    }
+    Use use(s);
+    bindText(s, 1, fold(path));
+    const int rc = sqlite3_step(s);
+    raiseIfUnusable(rc);
+    return rc == SQLITE_ROW;
+}
+
+bool StoreFile::createKey(const QString& path) {
+    sqlite3_stmt* s =
+        prepared(kCreateKey, "INSERT INTO keys (fold, path) VALUES (?1, ?2) ON CONFLICT DO NOTHING");
+    if (s == nullptr) {
+        return false;
+    }
+    qsizetype end = 0;
+    while (end < path.size()) {
+        end = path.indexOf(QLatin1Char('\\'), end + 1);
+        if (end < 0) {
+            end = path.size();
+        }
+        const QString prefix = path.left(end);
+        Use use(s);
+        bindText(s, 1, fold(prefix));
+        bindText(s, 2, prefix);
+        const int rc = sqlite3_step(s);
+        raiseIfUnusable(rc);
+        if (rc != SQLITE_DONE) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<StoreFile::Value> StoreFile::readValue(const QString& key, const QString& name) {
+    sqlite3_stmt* s =
+        prepared(kReadValue, "SELECT type, data FROM vals WHERE key = ?1 AND fold = ?2");
+    if (s == nullptr) {
+        return std::nullopt;
+    }
+    Use use(s);
+    bindText(s, 1, fold(key));
+    bindText(s, 2, fold(name));
+    const int rc = sqlite3_step(s);
+    raiseIfUnusable(rc);
+    if (rc != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    Value value;
+    value.type = static_cast<std::uint32_t>(sqlite3_column_int64(s, 0));
+    const void* blob = sqlite3_column_blob(s, 1);
+    const int size = sqlite3_column_bytes(s, 1);
+    value.data = QByteArray(static_cast<const char*>(blob), size);
+    return value;
+}
+
+bool StoreFile::writeValue(const QString& key, const QString& name, const Value& value) {
+    sqlite3_stmt* s = prepared(kWriteValue,
+                               "INSERT INTO vals (key, fold, name, type, data) "
+                               "VALUES (?1, ?2, ?3, ?4, ?5) "
+                               "ON CONFLICT (key, fold) DO UPDATE SET "
+                               "name = excluded.name, type = excluded.type, data = excluded.data");
+    if (s == nullptr) {
+        return false;
+    }
+    Use use(s);
+    bindText(s, 1, fold(key));
+    bindText(s, 2, fold(name));
+    bindText(s, 3, name);
+    sqlite3_bind_int64(s, 4, value.type);
+    sqlite3_bind_blob64(s, 5, value.data.constData(), static_cast<sqlite3_uint64>(value.data.size()),
+                        SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(s);
+    raiseIfUnusable(rc);
+    return rc == SQLITE_DONE;
+}
+
+void StoreFile::begin() {
+    if (db_ != nullptr && !inTransaction_ && exec("BEGIN IMMEDIATE")) {
+        inTransaction_ = true;
+    }
+}
+
+bool StoreFile::commit() {
+    if (!inTransaction_) {
+        return true;
+    }
+    const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        rollback();
+        raiseIfUnusable(rc);
+        return false;
+    }
+    inTransaction_ = false;
+    return true;
+}
+
+void StoreFile::rollback() noexcept {
+    if (inTransaction_) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        inTransaction_ = false;
+    }
+}
+
+}  // namespace settings

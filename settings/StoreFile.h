@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace settings {
+
+// The SQLite file behind the store. Keys are rows named by their full path;
+// values are rows of (key, name, type, raw bytes). Paths and names are looked
+// up by their case-folded form.
+//
+// A file that is not a store (damaged, truncated, another kind of file) or
+// that another program keeps locked raises ERegistryException with a message
+// naming the file; such a file is never written.
+class StoreFile {
+public:
+    struct Value {
+        std::uint32_t type = 0;
+        QByteArray data;
+    };
+
+    // $XDG_CONFIG_HOME/ortavel/settings.db (~/.config when unset).
+    static QString defaultPath();
+
+    explicit StoreFile(QString path);
+    ~StoreFile();
+    StoreFile(const StoreFile&) = delete;
+    StoreFile& operator=(const StoreFile&) = delete;
+
+    // Opens the file once. Without create a missing file gives false; with
+    // create, the file (mode 0600) and its folder are made. False as well
+    // when the file cannot be opened for writing.
+    bool open(bool create);
+
+    bool keyExists(const QString& path);
+    bool createKey(const QString& path);  // with every key above it
+    std::optional<Value> readValue(const QString& key, const QString& name);
+    bool writeValue(const QString& key, const QString& name, const Value& value);
+
+    // One transaction around a save. A failed commit leaves the file as it
+    // was before begin and gives false.
+    void begin();
+    bool commit();
+    void rollback() noexcept;
+    bool inTransaction() const { return inTransaction_; }
+
+private:
+    class Statement;
+    bool exec(const char* sql);
+    void raiseIfUnusable(int rc) const;
+    void ensureSchema();
+    sqlite3_stmt* prepared(int slot, const char* sql);
+
+    QString path_;
+    sqlite3* db_ = nullptr;
+    bool readOnly_ = false;
+    bool inTransaction_ = false;
+    static constexpr int kStatementSlots = 4;
+    sqlite3_stmt* statements_[kStatementSlots] = {};
+};
+
+}  // namespace settings

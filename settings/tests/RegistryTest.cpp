@@ -1,0 +1,324 @@
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QTest>
+#include <thread>
+
+#include "Registry.h"
+#include "RegistryException.h"
+#include "StoreFixture.h"
+
+using settings::Registry;
+
+namespace {
+
+const QString kKey = QStringLiteral("\\Software\\KELMARO Lda\\ORV\\Teste");
+
+enum Type : std::uint32_t { kNone = 0, kSz = 1, kExpandSz = 2, kBinary = 3, kDword = 4, kDwordBe = 5, kMultiSz = 7, kOther = 99 };
+
+}  // namespace
+
+class RegistryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void openKeyWithoutCreateFindsOnlyExistingKeys() {
+        StoreFixture store;
+        Registry registry;
+        QVERIFY(!registry.OpenKey(kKey, false));
+        QVERIFY(!QFile::exists(store.storePath()));  // reading creates nothing
+
+        QVERIFY(registry.OpenKey(kKey, true));
+        registry.CloseKey();
+        for (const char* path : {"\\Software", "\\Software\\KELMARO Lda", "\\SOFTWARE\\kelmaro lda\\orv\\TESTE"}) {
+            Registry again;
+            QVERIFY2(again.OpenKey(QString::fromUtf8(path), false), path);
+        }
+        Registry relative;
+        QVERIFY(relative.OpenKey(QStringLiteral("\\Software\\KELMARO Lda"), false));
+        QVERIFY(relative.OpenKey(QStringLiteral("ORV\\Teste"), false));
+        relative.WriteInteger(QStringLiteral("N"), 7);
+        Registry check;
+        QVERIFY(check.OpenKey(kKey, false));
+        QCOMPARE(check.ReadInteger(QStringLiteral("n")), 7);
+    }
+
+    void storeFileIsPrivateToTheUser() {
+        StoreFixture store;
+        Registry registry;
+        QVERIFY(registry.OpenKey(kKey, true));
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(store.storePath()).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, 0600u);
+    }
+
+    void writesKeepTypeAndExactBytes() {
+        StoreFixture store;
+        Registry registry;
+        QVERIFY(registry.OpenKey(kKey, true));
+        registry.WriteString(QStringLiteral("Texto"), QStringLiteral("Cabeçalho"));
+        registry.WriteString(QStringLiteral("Vazio"), QString());
+        registry.WriteInteger(QStringLiteral("Menos"), -1);
+        registry.WriteInteger(QStringLiteral("Linhas"), 3);
+        registry.WriteInteger(QStringLiteral("LINHAS"), 11);  // same value, other case
+        const QString dump = store.dump();
+        QVERIFY2(dump.contains(QStringLiteral("|Texto|1|43616265E7616C686F00|")), qPrintable(dump));
+        QVERIFY2(dump.contains(QStringLiteral("|Vazio|1|00|")), qPrintable(dump));
+        QVERIFY2(dump.contains(QStringLiteral("|Menos|4|FFFFFFFF|")), qPrintable(dump));
+        QVERIFY2(dump.contains(QStringLiteral("|LINHAS|4|0B000000|")), qPrintable(dump));
+        QVERIFY2(!dump.contains(QStringLiteral("|Linhas|")), qPrintable(dump));
+    }
+
+    void readInteger_data() {
+        QTest::addColumn<std::uint32_t>("type");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("failure");
+        const QString getData = QStringLiteral("Failed to get data for 'Linhas'");
+        const QString badType = QStringLiteral("Invalid data type for 'Linhas'");
+        QTest::newRow("dword 3") << +kDword << QByteArray("\x03\0\0\0", 4) << 3 << QString();
+        QTest::newRow("4294967295 is -1") << +kDword << QByteArray("\xFF\xFF\xFF\xFF") << -1 << QString();
+        QTest::newRow("largest") << +kDword << QByteArray("\xFF\xFF\xFF\x7F") << 2147483647 << QString();
+        QTest::newRow("short dword") << +kDword << QByteArray("\x02\x01") << 0x102 << QString();
+        QTest::newRow("empty dword") << +kDword << QByteArray() << 0 << QString();
+        QTest::newRow("dword too long") << +kDword << QByteArray(8, '\1') << 0 << getData;
+        QTest::newRow("string of 3 chars") << +kSz << QByteArray("abc\0", 4) << 0 << badType;
+        QTest::newRow("string of 4 chars") << +kSz << QByteArray("abcd\0", 5) << 0 << getData;
+        QTest::newRow("empty string") << +kSz << QByteArray(1, '\0') << 0 << badType;
+        QTest::newRow("binary 4") << +kBinary << QByteArray(4, '\1') << 0 << badType;
+        QTest::newRow("big endian dword") << +kDwordBe << QByteArray(4, '\1') << 0 << badType;
+        QTest::newRow("expand string") << +kExpandSz << QByteArray("1\0", 2) << 0 << badType;
+        QTest::newRow("unknown type") << +kOther << QByteArray(2, '\1') << 0 << badType;
+        QTest::newRow("none type, no data") << +kNone << QByteArray() << 0 << badType;
+    }
+    void readInteger() {
+        QFETCH(std::uint32_t, type);
+        QFETCH(QByteArray, data);
+        QFETCH(int, value);
+        QFETCH(QString, failure);
+        StoreFixture store;
+        store.put(kKey, QStringLiteral("Linhas"), type, data);
+        Registry registry;
+        QVERIFY(registry.OpenKey(kKey, false));
+        int read = 0;
+        QCOMPARE(registryFailure([&] { read = registry.ReadInteger(QStringLiteral("Linhas")); }), failure);
+        QCOMPARE(read, value);
+    }
+
+    void readIntegerOfMissingValue() {
+        StoreFixture store;
+        store.putInteger(kKey, QStringLiteral("Outro"), 1);
+        Registry registry;
+        QVERIFY(registry.OpenKey(kKey, false));
+        QCOMPARE(registryFailure([&] { registry.ReadInteger(QStringLiteral("Linhas")); }),
+                 QStringLiteral("Failed to get data for 'Linhas'"));
+        registry.CloseKey();
+        QCOMPARE(registryFailure([&] { registry.ReadInteger(QStringLiteral("Outro")); }),
+                 QStringLiteral("Failed to get data for 'Outro'"));
+    }
+
+    void readString_data() {
+        QTest::addColumn<std::uint32_t>("type");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("failure");
+        const QString badType = QStringLiteral("Invalid data type for 'LINHA0'");  // the name as asked
+        QTest::newRow("string") << +kSz << QByteArray("O Ajudante\0", 11) << QStringLiteral("O Ajudante") << QString();
+        QTest::newRow("accents") << +kSz << QByteArray("DI\xC1RIO\0", 7) << QStringLiteral("DIÁRIO") << QString();
+        QTest::newRow("one zero byte") << +kSz << QByteArray(1, '\0') << QString() << QString();
+        QTest::newRow("no zero byte") << +kSz << QByteArray("abc") << QStringLiteral("abc") << QString();
+        QTest::newRow("stops at first zero") << +kSz << QByteArray("ab\0cd\0", 6) << QStringLiteral("ab") << QString();
+        QTest::newRow("expand string literal") << +kExpandSz << QByteArray("%PATH% 100%\0", 12) << QStringLiteral("%PATH% 100%") << QString();
+        QTest::newRow("undefined bytes") << +kSz << QByteArray("\x81\x8D\x8F\x90\x9D\0", 6)
+                                         << QString(QChar(0x81)) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D) << QString();
+        QTest::newRow("no data of any type") << +kDword << QByteArray() << QString() << QString();
+        QTest::newRow("dword") << +kDword << QByteArray(4, '\1') << QString() << badType;
+        QTest::newRow("binary") << +kBinary << QByteArray("x\0", 2) << QString() << badType;
+        QTest::newRow("multi string") << +kMultiSz << QByteArray("a\0\0", 3) << QString() << badType;
+        QTest::newRow("unknown type") << +kOther << QByteArray(1, 'x') << QString() << badType;
+    }
+    void readString() {
+        QFETCH(std::uint32_t, type);
+        QFETCH(QByteArray, data);
+        QFETCH(QString, text);
+        QFETCH(QString, failure);
+        StoreFixture store;
+        store.put(kKey, QStringLiteral("Linha0"), type, data);
+        Registry registry;
+        QVERIFY(registry.OpenKey(kKey, false));
+        QString read;
+        QCOMPARE(registryFailure([&] { read = registry.ReadString(QStringLiteral("LINHA0")); }), failure);
+        QCOMPARE(read, text);
+        QCOMPARE(registry.ReadString(QStringLiteral("Linha1")), QString());  // missing
+    }
+
+    void largeStringHasNoLimit() {
+        StoreFixture store;
+        const QString big(10 * 1024 * 1024, QLatin1Char('x'));
+        {
+            Registry registry;
+            QVERIFY(registry.OpenKey(kKey, true));
+            registry.WriteString(QStringLiteral("Grande"), big);
+        }
+        Registry registry;
+        QVERIFY(registry.OpenKey(kKey, false));
+        QCOMPARE(registry.ReadString(QStringLiteral("Grande")), big);
+    }
+
+    void writesWithoutAnOpenKeyFail() {
+        StoreFixture store;
+        Registry registry;
+        QCOMPARE(registryFailure([&] { registry.WriteInteger(QStringLiteral("Linhas"), 1); }),
+                 QStringLiteral("Failed to set data for 'Linhas'"));
+        QCOMPARE(registryFailure([&] { registry.WriteString(QStringLiteral("Empresa"), QStringLiteral("x")); }),
+                 QStringLiteral("Failed to set data for 'Empresa'"));
+        QVERIFY(registry.OpenKey(kKey, true));
+        registry.CloseKey();
+        QCOMPARE(registryFailure([&] { registry.WriteInteger(QStringLiteral("Linhas"), 1); }),
+                 QStringLiteral("Failed to set data for 'Linhas'"));
+    }
+
+    void updateIsAllOrNothing() {
+        StoreFixture store;
+        store.putInteger(kKey, QStringLiteral("A"), 1);
+        store.refuseWritesOf(QStringLiteral("C"));
+        const QString before = store.dump();
+        {
+            Registry registry;
+            registry.BeginUpdate();
+            QVERIFY(registry.OpenKey(kKey + QStringLiteral("\\Nova"), true));
+            registry.WriteInteger(QStringLiteral("A"), 2);
+            registry.WriteInteger(QStringLiteral("B"), 2);
+            QCOMPARE(registryFailure([&] { registry.WriteInteger(QStringLiteral("C"), 2); }),
+                     QStringLiteral("Failed to set data for 'C'"));
+        }
+        QCOMPARE(store.dump(), before);
+        {
+            Registry registry;
+            registry.BeginUpdate();
+            QVERIFY(registry.OpenKey(kKey, true));
+            registry.WriteInteger(QStringLiteral("A"), 3);
+            registry.CommitUpdate();
+        }
+        Registry registry;
+        QVERIFY(registry.OpenKey(kKey, false));
+        QCOMPARE(registry.ReadInteger(QStringLiteral("A")), 3);
+    }
+
+    void damagedStoreIsReportedAndLeftAlone_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("text file") << QByteArray("Isto não é uma base de dados.\n").repeated(200);
+        QByteArray header("SQLite format 3\0", 16);
+        QTest::newRow("header only") << header + QByteArray(84, '\x07');
+    }
+    void damagedStoreIsReportedAndLeftAlone() {
+        QFETCH(QByteArray, content);
+        StoreFixture store;
+        QVERIFY(QDir().mkpath(QFileInfo(store.storePath()).absolutePath()));
+        QFile file(store.storePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+
+        for (bool create : {false, true}) {
+            Registry registry;
+            const QString message = registryFailure([&] {
+                registry.BeginUpdate();
+                registry.OpenKey(kKey, create);
+                registry.WriteInteger(QStringLiteral("Linhas"), 1);
+            });
+            QVERIFY2(message.contains(QStringLiteral("danificado")), qPrintable(message));
+            QVERIFY2(message.contains(store.storePath()), qPrintable(message));
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+        QCOMPARE(QDir(QFileInfo(store.storePath()).absolutePath()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("settings.db")});
+    }
+
+    void truncatedStoreIsReportedAndLeftAlone() {
+        StoreFixture store;
+        for (int i = 0; i < 400; ++i) {
+            store.putString(kKey, QStringLiteral("Linha%1").arg(i), QByteArray(300, 'a'));
+        }
+        QFile file(store.storePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray half = file.readAll().left(file.size() / 2);
+        file.close();
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(half);
+        file.close();
+
+        Registry registry;
+        const QString message = registryFailure([&] {
+            registry.BeginUpdate();
+            registry.OpenKey(kKey, true);
+        });
+        QVERIFY2(message.contains(QStringLiteral("danificado")), qPrintable(message));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), half);
+    }
+
+    void readOnlyStoreRefusesTheKey() {
+        if (::geteuid() == 0) {
+            QSKIP("root writes to read-only files");
+        }
+        StoreFixture store;
+        store.putInteger(kKey, QStringLiteral("Linhas"), 1);
+        QVERIFY(QFile::setPermissions(store.storePath(), QFile::ReadOwner));
+        Registry registry;
+        QVERIFY(!registry.OpenKey(kKey, false));
+        QVERIFY(!registry.OpenKey(kKey, true));
+        QCOMPARE(registryFailure([&] { registry.WriteInteger(QStringLiteral("Linhas"), 2); }),
+                 QStringLiteral("Failed to set data for 'Linhas'"));
+    }
+
+    void storeHeldByAnotherInstanceIsReportedAsBusy() {
+        StoreFixture store;
+        store.putInteger(kKey, QStringLiteral("Linhas"), 1);
+        const QString before = store.dump();
+        Registry holder;
+        holder.BeginUpdate();
+        QVERIFY(holder.OpenKey(kKey, true));
+        holder.WriteInteger(QStringLiteral("Linhas"), 5);
+
+        Registry other;
+        const QString message = registryFailure([&] {
+            other.BeginUpdate();
+            other.OpenKey(kKey, true);
+        });
+        QVERIFY2(message.contains(QStringLiteral("outra instância")), qPrintable(message));
+        QCOMPARE(store.dump(), before);  // the holder has not committed
+    }
+
+    void twoInstancesSavingAtOnceBothSucceed() {
+        StoreFixture store;
+        constexpr int kSaves = 100;
+        auto saver = [&](const QString& name, QString* failure) {
+            for (int i = 0; i < kSaves && failure->isEmpty(); ++i) {
+                *failure = registryFailure([&] {
+                    Registry registry;
+                    registry.BeginUpdate();
+                    registry.OpenKey(kKey, true);
+                    registry.WriteInteger(name, i);
+                    registry.WriteInteger(name + QStringLiteral("Copia"), i);
+                    registry.CommitUpdate();
+                });
+            }
+        };
+        QString failureA, failureB;
+        std::thread a(saver, QStringLiteral("A"), &failureA);
+        std::thread b(saver, QStringLiteral("B"), &failureB);
+        a.join();
+        b.join();
+        QCOMPARE(failureA, QString());
+        QCOMPARE(failureB, QString());
+        Registry registry;
+        QVERIFY(registry.OpenKey(kKey, false));
+        for (const char* name : {"A", "ACopia", "B", "BCopia"}) {
+            QCOMPARE(registry.ReadInteger(QString::fromLatin1(name)), kSaves - 1);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(RegistryTest)
+#include "RegistryTest.moc"

@@ -1,0 +1,42 @@
+#include "ExceptionHandler.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+#include "Application.h"
+
+namespace ui {
+
+QString messageForDisplay(const QString& message) {
+    if (!message.isEmpty() && message.back().unicode() > u'.') {
+        return message + QLatin1Char('.');
+    }
+    return message;
+}
+
+void handleException(const std::exception& e) noexcept {
+    if (dynamic_cast<const EAbort*>(&e) != nullptr) {
+        return;
+    }
+    try {
+        if (QWidget* grabber = QWidget::mouseGrabber()) {
+            grabber->releaseMouse();
+        }
+        QMessageBox box(QMessageBox::Critical, Application::Title(),
+                        messageForDisplay(QString::fromUtf8(e.what())), QMessageBox::Ok);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+    } catch (...) {
+        // Nothing is left to tell the user with.
+    }
+}
+
+void runHandler(const std::function<void()>& handler) noexcept {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        handleException(e);
+    }
+}
+
+}  // namespace ui

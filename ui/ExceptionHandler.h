@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <functional>
+#include <stdexcept>
+
+namespace ui {
+
+// Raised to leave an event handler quietly: the handler below shows nothing.
+class EAbort : public std::runtime_error {
+public:
+    EAbort() : std::runtime_error("Operation aborted") {}
+};
+
+// The program's one answer to a failure that escapes an event handler: any
+// mouse capture is released and the message is shown in a box captioned
+// with the application's title, with the stop icon and one OK button, modal
+// to the whole program. The handler's work simply ends there.
+void handleException(const std::exception& e) noexcept;
+
+// The message as that box shows it: a full stop is added when the message
+// is not empty and its last character comes after '.'.
+QString messageForDisplay(const QString& message);
+
+// Runs an event handler; a failure goes to handleException.
+void runHandler(const std::function<void()>& handler) noexcept;
+
+}  // namespace ui

@@ -1,0 +1,45 @@
+#include "Form.h"
+
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenuBar>
+
+#include "ExceptionHandler.h"
+
+namespace ui {
+namespace {
+
+Qt::WindowFlags flagsFor(Form::Frame frame) {
+    Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (frame == Form::Frame::Dialog) {
+        return flags | Qt::Dialog;
+    }
+    return flags | Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+           Qt::WindowCloseButtonHint;
+}
+
+}  // namespace
+
+Form::Form(Frame frame) : QDialog(nullptr, flagsFor(frame)) {
+    setSizeGripEnabled(false);
+}
+
+void Form::fixClientSize(int width, int height) {
+    int menuHeight = 0;
+    if (const auto* bar = findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+        menuHeight = bar->sizeHint().height();
+    }
+    setFixedSize(width, height + menuHeight);
+}
+
+void Form::runCreationHandler(const std::function<void()>& handler) { runHandler(handler); }
+
+void Form::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace ui

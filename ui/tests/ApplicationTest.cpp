@@ -1,0 +1,182 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTest>
+#include <QToolTip>
+#include <stdexcept>
+
+#include "Application.h"
+#include "ExceptionHandler.h"
+#include "Form.h"
+#include "ModalDriver.h"
+#include "ModalWindow.h"
+
+namespace {
+
+// A window opened from a menu, with a creation handler that may fail.
+class SampleWnd : public ui::Form {
+public:
+    static inline bool failInCreation = false;
+    static inline int alive = 0;
+    QString loaded = QStringLiteral("design");
+
+    SampleWnd() : ui::Form(Frame::Dialog) {
+        ++alive;
+        fixClientSize(200, 100);
+        runCreationHandler([this] {
+            loaded = QStringLiteral("half");
+            if (failInCreation) {
+                throw std::runtime_error("Invalid data type for 'Linha2'");
+            }
+            loaded = QStringLiteral("all");
+        });
+    }
+    ~SampleWnd() override { --alive; }
+};
+
+SampleWnd* SampleWindow = nullptr;
+
+}  // namespace
+
+class ApplicationTest : public QObject {
+    Q_OBJECT
+private slots:
+    void messageGetsAFullStopOnlyAfterLaterCharacters_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "There is no default printer currently selected"
+                                << "There is no default printer currently selected.";
+        QTest::newRow("closing quote") << "Failed to get data for 'Linhas'" << "Failed to get data for 'Linhas'";
+        QTest::newRow("full stop") << "Feito." << "Feito.";
+        QTest::newRow("slash") << "a/" << "a/.";
+        QTest::newRow("digit") << "Code 5" << "Code 5.";
+        QTest::newRow("hyphen") << "a-" << "a-";
+        QTest::newRow("bang") << "Erro!" << "Erro!";
+        QTest::newRow("accented") << "Não" << "Não.";
+        QTest::newRow("empty") << "" << "";
+    }
+    void messageGetsAFullStopOnlyAfterLaterCharacters() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(ui::messageForDisplay(message), shown);
+    }
+
+    void failureInAHandlerIsShownInOneBoxAndTheWindowKeepsItsState() {
+        QWidget window;
+        QPushButton button(&window);
+        QLabel label(&window);
+        QObject::connect(&button, &QPushButton::clicked, &window, [&] {
+            ui::runHandler([&] {
+                label.setText(QStringLiteral("metade"));
+                throw std::runtime_error("Printing in progress");
+            });
+        });
+        window.show();
+        ModalDriver driver;
+        driver.expectBox();
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(driver.boxes.size(), 1);
+        const ModalDriver::Box& box = driver.boxes.first();
+        QCOMPARE(box.title, QStringLiteral("Ortavel"));
+        QCOMPARE(box.text, QStringLiteral("Printing in progress."));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.buttons.size(), 1);
+        QCOMPARE(box.modality, Qt::ApplicationModal);
+        QVERIFY(window.isVisible());
+        QCOMPARE(label.text(), QStringLiteral("metade"));
+    }
+
+    void failureInAnEventHandlerReachesTheDefaultHandler() {
+        class Failing : public QWidget {
+        protected:
+            void mousePressEvent(QMouseEvent*) override { throw std::runtime_error("falhou"); }
+        } window;
+        window.show();
+        ModalDriver driver;
+        driver.expectBox();
+        QTest::mouseClick(&window, Qt::LeftButton);
+        QCOMPARE(driver.boxes.size(), 1);
+        QCOMPARE(driver.boxes.first().text, QStringLiteral("falhou."));
+    }
+
+    void silentAbortShowsNothing() {
+        ModalDriver driver;
+        ui::runHandler([] { throw ui::EAbort(); });
+        QTest::qWait(50);
+        QCOMPARE(driver.boxes.size(), 0);
+    }
+
+    void hintsShowAfterHalfASecondForTwoAndAHalf() {
+        QWidget window;
+        QPushButton button(QStringLiteral("Fonte"), &window);
+        window.show();
+        QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
+        QCOMPARE(button.toolTipDuration(), 2500);
+    }
+
+    void openedWindowIsModalCentredThenDestroyed() {
+        QWidget mainWindow;
+        mainWindow.show();
+        QApplication::setActiveWindow(&mainWindow);
+        ModalDriver driver;
+        bool mainDisabled = false;
+        QPoint position;
+        QSize outer, client;
+        driver.expect([&](QWidget* w) {
+            QCOMPARE(w, SampleWindow);
+            mainDisabled = !mainWindow.isEnabled();
+            position = w->pos();
+            outer = w->frameGeometry().size();
+            client = w->size();
+            w->close();
+        });
+        SampleWnd::failInCreation = false;
+        ui::openModal(SampleWindow);
+        QCOMPARE(driver.pending(), 0);
+        QVERIFY(mainDisabled);
+        QVERIFY(mainWindow.isEnabled());
+        const QRect screen = QApplication::primaryScreen()->geometry();
+        QCOMPARE(client, QSize(200, 100));
+        QCOMPARE(position, QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2));
+        QCOMPARE(SampleWnd::alive, 0);
+        QCOMPARE(SampleWindow, nullptr);
+    }
+
+    void creationFailureIsShownFirstAndTheWindowStillOpens() {
+        ModalDriver driver;
+        QString loadedWhenShown;
+        driver.expectBox();
+        driver.expect([&](QWidget* w) {
+            loadedWhenShown = static_cast<SampleWnd*>(w)->loaded;
+            w->close();
+        });
+        SampleWnd::failInCreation = true;
+        ui::openModal(SampleWindow);
+        SampleWnd::failInCreation = false;
+        QCOMPARE(driver.pending(), 0);
+        QCOMPARE(driver.boxes.first().text, QStringLiteral("Invalid data type for 'Linha2'"));
+        QCOMPARE(loadedWhenShown, QStringLiteral("half"));
+        QCOMPARE(SampleWnd::alive, 0);
+    }
+
+    void escapeClosesNothing() {
+        ModalDriver driver;
+        bool stillOpen = false;
+        driver.expect([&](QWidget* w) {
+            QTest::keyClick(w, Qt::Key_Escape);
+            stillOpen = w->isVisible();
+            w->close();
+        });
+        ui::openModal(SampleWindow);
+        QVERIFY(stillOpen);
+    }
+};
+
+int main(int argc, char** argv) {
+    ui::Application app(argc, argv);
+    ApplicationTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ApplicationTest.moc"
