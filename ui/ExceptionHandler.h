@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -25,5 +26,13 @@ QString messageForDisplay(const QString& message);
 
 // Runs an event handler; a failure goes to handleException.
 void runHandler(const std::function<void()>& handler) noexcept;
+
+// Connects a signal (a click, a menu command) to a window's event handler,
+// run through runHandler.
+template <class Sender, class Signal, class Window>
+void bindHandler(Sender* sender, Signal signal, Window* window, void (Window::*handler)()) {
+    QObject::connect(sender, signal, window,
+                     [window, handler] { runHandler([&] { (window->*handler)(); }); });
+}
 
 }  // namespace ui

@@ -1,0 +1,37 @@
+#include "MainFrm.h"
+
+#include "AboutFrm.h"
+#include "AjudaFrm.h"
+#include "ExceptionHandler.h"
+#include "ModalWindow.h"
+#include "WindowPlacement.h"
+
+namespace {
+
+constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                   Qt::WindowCloseButtonHint;
+
+}  // namespace
+
+TMainWnd::TMainWnd() {
+    setupUi(this);
+    setWindowFlags(kFrame);
+    setFixedSize(kClientWidth, kClientHeight + MainMenu->sizeHint().height());
+    ui::bindHandler(ItemSair, &QAction::triggered, this, &TMainWnd::ItemSairClick);
+    ui::bindHandler(ItemConteudos, &QAction::triggered, this, &TMainWnd::ItemConteudosClick);
+    ui::bindHandler(ItemAcercade, &QAction::triggered, this, &TMainWnd::ItemAcercadeClick);
+    FormCreate();
+}
+
+// Placed once, in the middle of the primary display by the plain formula.
+void TMainWnd::FormCreate() {
+    move(ui::placement::formulaPosition(frameGeometry().size(),
+                                        ui::placement::primaryScreen().size()));
+}
+
+void TMainWnd::ItemSairClick() { close(); }
+
+void TMainWnd::ItemConteudosClick() { ui::openModal(AjudaWnd); }
+
+void TMainWnd::ItemAcercadeClick() { ui::openModal(AboutWnd); }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include "ui_MainFrm.h"
+
+// The main window: the picture under the menu that opens every other window.
+class TMainWnd : public QMainWindow, private Ui::MainWnd {
+    Q_OBJECT
+public:
+    static constexpr int kClientWidth = 600;
+    static constexpr int kClientHeight = 401;
+
+    TMainWnd();
+
+private:
+    void FormCreate();
+    void ItemSairClick();
+    void ItemConteudosClick();
+    void ItemAcercadeClick();
+};

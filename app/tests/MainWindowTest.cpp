@@ -1,0 +1,139 @@
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <stdexcept>
+
+#include "Application.h"
+#include "MainFrm.h"
+#include "ModalDriver.h"
+#include "RegistryException.h"
+#include "Startup.h"
+#include "WindowPlacement.h"
+
+namespace {
+
+QStringList captions(const QList<QAction*>& actions) {
+    QStringList texts;
+    for (const QAction* a : actions) {
+        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    }
+    return texts;
+}
+
+QAction* item(QWidget& window, const char* name) {
+    auto* action = window.findChild<QAction*>(QString::fromLatin1(name));
+    Q_ASSERT(action != nullptr);
+    return action;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void windowLooksAsDesigned() {
+        TMainWnd window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Ortavel"));
+        QVERIFY(!window.windowIcon().isNull());
+        QCOMPARE(window.minimumSize(), window.maximumSize());  // fixed border
+        QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(window.windowFlags() & Qt::WindowCloseButtonHint);
+
+        auto* bar = window.findChild<QMenuBar*>(QStringLiteral("MainMenu"));
+        auto* picture = window.findChild<QWidget*>(QStringLiteral("ImageBack"));
+        QVERIFY(bar && picture);
+        QCOMPARE(picture->geometry(), QRect(0, bar->height(), 600, 401));
+        QCOMPARE(window.size(), QSize(600, 401 + bar->height()));
+        const QImage shown = picture->grab().toImage();
+        const QImage asset(QStringLiteral(":/ortavel/background.bmp"));
+        QCOMPARE(asset.size(), QSize(600, 401));
+        QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), asset.convertToFormat(QImage::Format_RGB32));
+    }
+
+    void menuTreeInOrder() {
+        TMainWnd window;
+        auto* bar = window.findChild<QMenuBar*>(QStringLiteral("MainMenu"));
+        QCOMPARE(captions(bar->actions()), (QStringList{"Sair", "Imprimir", "Ajuda"}));
+        QCOMPARE(bar->actions()[0], item(window, "ItemSair"));
+        auto* imprimir = window.findChild<QMenu*>(QStringLiteral("MenuImprimir"));
+        auto* ajuda = window.findChild<QMenu*>(QStringLiteral("MenuAjuda"));
+        QCOMPARE(captions(imprimir->actions()),
+                 (QStringList{"Termo de Abertura", "Termo de Encerramento", "Cabeçalho"}));
+        QCOMPARE(captions(ajuda->actions()), (QStringList{"Conteúdos", "-", "Acerca de..."}));
+        QCOMPARE(imprimir->actions()[2], item(window, "ItemCabecalho"));
+        QCOMPARE(ajuda->actions()[0], item(window, "ItemConteudos"));
+        QCOMPARE(ajuda->actions()[2], item(window, "ItemAcercade"));
+        for (QAction* a : window.findChildren<QAction*>()) {
+            QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->text()));
+            QVERIFY2(!a->text().contains(QLatin1Char('&')), qPrintable(a->text()));
+        }
+    }
+
+    void placedByTheFormulaOnce() {
+        TMainWnd window;
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        const QPoint expected = ui::placement::formulaPosition(window.frameGeometry().size(), screen);
+        QCOMPARE(window.pos(), expected);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.pos(), expected);
+    }
+
+    void sairAndTheCloseBoxEndTheProgramWithZero_data() {
+        QTest::addColumn<bool>("useMenu");
+        QTest::newRow("Sair") << true;
+        QTest::newRow("close box") << false;
+    }
+    void sairAndTheCloseBoxEndTheProgramWithZero() {
+        QFETCH(bool, useMenu);
+        TMainWnd* shown = nullptr;
+        QTimer::singleShot(100, [&] {
+            useMenu ? item(*shown, "ItemSair")->trigger() : static_cast<void>(shown->close());
+        });
+        ModalDriver driver;
+        const int code = runProgram([&] {
+            auto window = std::make_unique<TMainWnd>();
+            shown = window.get();
+            return window;
+        });
+        QCOMPARE(code, 0);
+        QCOMPARE(driver.boxes.size(), 0);
+    }
+
+    void failureCreatingTheMainWindowEndsWithOne() {
+        ModalDriver driver;
+        driver.expectBox();
+        const int code = runProgram([]() -> std::unique_ptr<QWidget> {
+            throw ERegistryException(QStringLiteral("Failed to get data for 'Linhas'"));
+        });
+        QCOMPARE(code, 1);
+        QCOMPARE(driver.boxes.size(), 1);
+        const ModalDriver::Box box = driver.boxes.first();
+        QCOMPARE(box.title, QStringLiteral("Application Error"));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        const QRegularExpression text(QStringLiteral(
+            "^Exception ERegistryException in module app_main_window_test at [0-9A-F]{8}\\.\\n"
+            "Failed to get data for 'Linhas'\\.$"));
+        QVERIFY2(text.match(box.text).hasMatch(), qPrintable(box.text));
+    }
+
+    void applicationErrorAddsNoSecondFullStop() {
+        const QString text = applicationErrorText(std::runtime_error("Sem memória."), nullptr);
+        QVERIFY2(text.endsWith(QStringLiteral("\nSem memória.")), qPrintable(text));
+        QVERIFY2(text.startsWith(QStringLiteral("Exception std::runtime_error in module ")), qPrintable(text));
+    }
+};
+
+int main(int argc, char** argv) {
+    ui::Application app(argc, argv);
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "MainWindowTest.moc"
