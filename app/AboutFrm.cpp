@@ -16,4 +16,6 @@ TAboutWnd::TAboutWnd() : ui::Form(Frame::Dialog) {
     OKButton->setFocus();
 }
 
-void TAboutWnd::OKButtonClick() { close(); }
+void TAboutWnd::OKButtonClick() {
+    close();
+}

@@ -6,10 +6,10 @@
 // The About window: product, version, maker and dealer, and OK.
 class TAboutWnd : public ui::Form, private Ui::AboutWnd {
     Q_OBJECT
-public:
+  public:
     TAboutWnd();
 
-private:
+  private:
     void OKButtonClick();
 };
 

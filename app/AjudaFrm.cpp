@@ -11,4 +11,6 @@ TAjudaWnd::TAjudaWnd() : ui::Form(Frame::Dialog) {
     OKButton->setFocus();
 }
 
-void TAjudaWnd::OKButtonClick() { close(); }
+void TAjudaWnd::OKButtonClick() {
+    close();
+}

@@ -6,10 +6,10 @@
 // The help window: a fixed help text and OK.
 class TAjudaWnd : public ui::Form, private Ui::AjudaWnd {
     Q_OBJECT
-public:
+  public:
     TAjudaWnd();
 
-private:
+  private:
     void OKButtonClick();
 };
 

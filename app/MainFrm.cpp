@@ -30,8 +30,14 @@ void TMainWnd::FormCreate() {
                                         ui::placement::primaryScreen().size()));
 }
 
-void TMainWnd::ItemSairClick() { close(); }
+void TMainWnd::ItemSairClick() {
+    close();
+}
 
-void TMainWnd::ItemConteudosClick() { ui::openModal(AjudaWnd); }
+void TMainWnd::ItemConteudosClick() {
+    ui::openModal(AjudaWnd);
+}
 
-void TMainWnd::ItemAcercadeClick() { ui::openModal(AboutWnd); }
+void TMainWnd::ItemAcercadeClick() {
+    ui::openModal(AboutWnd);
+}

@@ -7,13 +7,13 @@
 // The main window: the picture under the menu that opens every other window.
 class TMainWnd : public QMainWindow, private Ui::MainWnd {
     Q_OBJECT
-public:
+  public:
     static constexpr int kClientWidth = 600;
     static constexpr int kClientHeight = 401;
 
     TMainWnd();
 
-private:
+  private:
     void FormCreate();
     void ItemSairClick();
     void ItemConteudosClick();

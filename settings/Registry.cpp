@@ -55,7 +55,8 @@ Registry::~Registry() = default;
 
 QString Registry::resolve(const QString& path) const {
     const bool fromRoot = path.startsWith(kSeparator) || !currentKey_;
-    QStringList parts = fromRoot ? QStringList() : currentKey_->split(kSeparator, Qt::SkipEmptyParts);
+    QStringList parts =
+        fromRoot ? QStringList() : currentKey_->split(kSeparator, Qt::SkipEmptyParts);
     parts += path.split(kSeparator, Qt::SkipEmptyParts);
     return parts.join(kSeparator);
 }
@@ -72,7 +73,9 @@ bool Registry::OpenKey(const QString& path, bool create) {
     return opened;
 }
 
-void Registry::CloseKey() { currentKey_.reset(); }
+void Registry::CloseKey() {
+    currentKey_.reset();
+}
 
 std::int32_t Registry::ReadInteger(const QString& name) {
     const auto value = readValue(*file_, currentKey_, name);

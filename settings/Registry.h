@@ -28,7 +28,7 @@ enum class ValueType : std::uint32_t {
 // One object serves one access: it starts with no key open and is thrown
 // away at the end. Failures raise ERegistryException.
 class Registry {
-public:
+  public:
     // The store in the user's configuration folder, or at storePath.
     Registry();
     explicit Registry(const QString& storePath);
@@ -57,7 +57,7 @@ public:
     void BeginUpdate();
     void CommitUpdate();
 
-private:
+  private:
     QString resolve(const QString& path) const;
 
     std::unique_ptr<StoreFile> file_;

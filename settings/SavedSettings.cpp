@@ -12,7 +12,9 @@ constexpr std::array<const char*, kCompanyFields.size()> kCompanyValueNames = {"
 
 }  // namespace
 
-QString lineName(int index) { return QLatin1String(kLineNamePrefix) + QString::number(index); }
+QString lineName(int index) {
+    return QLatin1String(kLineNamePrefix) + QString::number(index);
+}
 
 QString valueName(CompanyField field) {
     return QLatin1String(kCompanyValueNames[static_cast<std::size_t>(field)]);
@@ -23,7 +25,8 @@ void readTermText(const QString& key, const TermTextSink& sink) {
     if (!registry.OpenKey(key, false)) {
         return;
     }
-    const int count = std::min(registry.ReadInteger(QLatin1String(kLineCountName)), kMaxStoredLines);
+    const int count =
+        std::min(registry.ReadInteger(QLatin1String(kLineCountName)), kMaxStoredLines);
     sink.clear();
     for (int i = 0; i < count; ++i) {
         sink.add(registry.ReadString(lineName(i)));

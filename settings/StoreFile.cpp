@@ -35,7 +35,9 @@ constexpr char kSchema[] =
 
 enum Slot { kKeyExists, kCreateKey, kReadValue, kWriteValue };
 
-QString fold(const QString& name) { return name.toCaseFolded(); }
+QString fold(const QString& name) {
+    return name.toCaseFolded();
+}
 
 bool makeFile(const QString& path) {
     const QFileInfo info(path);
@@ -44,7 +46,8 @@ bool makeFile(const QString& path) {
     }
     QFile::setPermissions(info.absolutePath(),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) {
         return false;
     }
@@ -59,7 +62,7 @@ void bindText(sqlite3_stmt* s, int index, const QString& text) {
 
 // Resets a cached statement when its use ends, however it ends.
 class Use {
-public:
+  public:
     explicit Use(sqlite3_stmt* s) : s_(s) {}
     ~Use() {
         sqlite3_reset(s_);
@@ -68,7 +71,7 @@ public:
     Use(const Use&) = delete;
     Use& operator=(const Use&) = delete;
 
-private:
+  private:
     sqlite3_stmt* s_;
 };
 
@@ -138,9 +141,9 @@ bool StoreFile::open(bool create) {
         if (rc == SQLITE_OK) {
             rc = sqlite3_step(check);
         }
-        const bool sound = rc == SQLITE_ROW &&
-                           qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)),
-                                   "ok") == 0;
+        const bool sound =
+            rc == SQLITE_ROW &&
+            qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
         sqlite3_finalize(check);
         raiseIfUnusable(rc);
         if (!sound) {
@@ -186,8 +189,8 @@ bool StoreFile::keyExists(const QString& path) {
 }
 
 bool StoreFile::createKey(const QString& path) {
-    sqlite3_stmt* s =
-        prepared(kCreateKey, "INSERT INTO keys (fold, path) VALUES (?1, ?2) ON CONFLICT DO NOTHING");
+    sqlite3_stmt* s = prepared(
+        kCreateKey, "INSERT INTO keys (fold, path) VALUES (?1, ?2) ON CONFLICT DO NOTHING");
     if (s == nullptr) {
         return false;
     }
@@ -246,8 +249,8 @@ bool StoreFile::writeValue(const QString& key, const QString& name, const Value&
     bindText(s, 2, fold(name));
     bindText(s, 3, name);
     sqlite3_bind_int64(s, 4, value.type);
-    sqlite3_bind_blob64(s, 5, value.data.constData(), static_cast<sqlite3_uint64>(value.data.size()),
-                        SQLITE_TRANSIENT);
+    sqlite3_bind_blob64(s, 5, value.data.constData(),
+                        static_cast<sqlite3_uint64>(value.data.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(s);
     raiseIfUnusable(rc);
     return rc == SQLITE_DONE;

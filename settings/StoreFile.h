@@ -18,7 +18,7 @@ namespace settings {
 // that another program keeps locked raises ERegistryException with a message
 // naming the file; such a file is never written.
 class StoreFile {
-public:
+  public:
     struct Value {
         std::uint32_t type = 0;
         QByteArray data;
@@ -49,7 +49,7 @@ public:
     void rollback() noexcept;
     bool inTransaction() const { return inTransaction_; }
 
-private:
+  private:
     class Statement;
     bool exec(const char* sql);
     void raiseIfUnusable(int rc) const;

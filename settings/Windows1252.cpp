@@ -33,7 +33,9 @@ bool isSurrogatePair(const QString& text, qsizetype i) {
 
 }  // namespace
 
-bool canHold(QChar c) { return byteOf(c.unicode()) >= 0; }
+bool canHold(QChar c) {
+    return byteOf(c.unicode()) >= 0;
+}
 
 QByteArray encode(const QString& text) {
     QByteArray bytes;

@@ -25,7 +25,7 @@ constexpr char kWindowFontFamily[] = "MS Sans Serif";
 constexpr int kWindowFontPixels = 11;  // 8 points at 96 pixels per inch
 
 class HintTimingStyle : public QProxyStyle {
-public:
+  public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override {
         if (hint == SH_ToolTip_WakeUpDelay) {
@@ -49,7 +49,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setStyle(new HintTimingStyle);
 }
 
-QString Application::Title() { return QString::fromLatin1(kTitle); }
+QString Application::Title() {
+    return QString::fromLatin1(kTitle);
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     if (event->type() == QEvent::Polish && receiver->isWidgetType()) {

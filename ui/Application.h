@@ -10,7 +10,7 @@ namespace ui {
 // whatever escapes an event handler.
 class Application : public QApplication {
     Q_OBJECT
-public:
+  public:
     static constexpr int kHintShowDelayMs = 500;
     static constexpr int kHintHideDelayMs = 2500;
 

@@ -10,7 +10,7 @@ namespace ui {
 class Bevel : public QWidget {
     Q_OBJECT
     Q_PROPERTY(Shape shape READ shape WRITE setShape)
-public:
+  public:
     enum Shape { Box, TopLine, BottomLine };
     Q_ENUM(Shape)
 
@@ -19,10 +19,10 @@ public:
     Shape shape() const { return shape_; }
     void setShape(Shape shape);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     Shape shape_ = Box;
 };
 

@@ -10,7 +10,7 @@ namespace ui {
 
 // Raised to leave an event handler quietly: the handler below shows nothing.
 class EAbort : public std::runtime_error {
-public:
+  public:
     EAbort() : std::runtime_error("Operation aborted") {}
 };
 

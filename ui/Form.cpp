@@ -32,7 +32,9 @@ void Form::fixClientSize(int width, int height) {
     setFixedSize(width, height + menuHeight);
 }
 
-void Form::runCreationHandler(const std::function<void()>& handler) { runHandler(handler); }
+void Form::runCreationHandler(const std::function<void()>& handler) {
+    runHandler(handler);
+}
 
 void Form::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {

@@ -9,13 +9,13 @@ namespace ui {
 // maximise box, and Esc closing nothing (no window has a cancel button).
 class Form : public QDialog {
     Q_OBJECT
-public:
+  public:
     enum class Frame {
         Dialog,      // caption only: no system menu, no close box
         MinimiseBox  // system menu with close box, and minimise
     };
 
-protected:
+  protected:
     explicit Form(Frame frame);
 
     // Fixes the size so that the client area below any menu bar is exactly

@@ -10,16 +10,16 @@ namespace ui {
 class Image : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QPixmap pixmap READ pixmap WRITE setPixmap)
-public:
+  public:
     explicit Image(QWidget* parent = nullptr);
 
     QPixmap pixmap() const { return pixmap_; }
     void setPixmap(const QPixmap& pixmap);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QPixmap pixmap_;
 };
 

@@ -8,10 +8,10 @@ namespace ui {
 // Enter typed in it never presses the window's default button.
 class Memo : public QPlainTextEdit {
     Q_OBJECT
-public:
+  public:
     explicit Memo(QWidget* parent = nullptr);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 

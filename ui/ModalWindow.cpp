@@ -11,7 +11,7 @@ namespace {
 
 // Disables the program's other windows for as long as it lives.
 class OtherWindowsDisabled {
-public:
+  public:
     explicit OtherWindowsDisabled(const QWidget& modal) {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (w != &modal && w->isVisible() && w->isEnabled()) {
@@ -30,7 +30,7 @@ public:
     OtherWindowsDisabled(const OtherWindowsDisabled&) = delete;
     OtherWindowsDisabled& operator=(const OtherWindowsDisabled&) = delete;
 
-private:
+  private:
     QList<QPointer<QWidget>> disabled_;
 };
 

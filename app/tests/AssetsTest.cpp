@@ -21,7 +21,7 @@ class AssetsTest : public QObject {
         return qFromLittleEndian<quint16>(data.constData() + at);
     }
 
-private slots:
+  private slots:
     void bitmaps_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("width");
@@ -37,11 +37,11 @@ private slots:
         QVERIFY(bmp.size() > 54);
         QCOMPARE(bmp.left(2), QByteArray("BM"));
         QCOMPARE(static_cast<qsizetype>(u32(bmp, 2)), bmp.size());
-        QCOMPARE(u32(bmp, 14), 40u);                 // BITMAPINFOHEADER
+        QCOMPARE(u32(bmp, 14), 40u);  // BITMAPINFOHEADER
         QCOMPARE(s32(bmp, 18), width);
-        QCOMPARE(s32(bmp, 22), height);              // positive: bottom-up
-        QCOMPARE(u16(bmp, 28), quint16{8});          // 8 bits per pixel
-        QCOMPARE(u32(bmp, 30), 0u);                  // uncompressed
+        QCOMPARE(s32(bmp, 22), height);      // positive: bottom-up
+        QCOMPARE(u16(bmp, 28), quint16{8});  // 8 bits per pixel
+        QCOMPARE(u32(bmp, 30), 0u);          // uncompressed
         QVERIFY(u32(bmp, 46) == 0 || u32(bmp, 46) == 256);
         const int stride = (width + 3) / 4 * 4;
         QCOMPARE(u32(bmp, 10), 14u + 40u + 256u * 4u);  // a 256-entry palette
@@ -52,8 +52,8 @@ private slots:
     void icon() {
         const QByteArray ico = read(QStringLiteral(":/ortavel/ortavel.ico"));
         QCOMPARE(u16(ico, 0), quint16{0});
-        QCOMPARE(u16(ico, 2), quint16{1});   // an icon
-        QCOMPARE(u16(ico, 4), quint16{1});   // one image
+        QCOMPARE(u16(ico, 2), quint16{1});  // an icon
+        QCOMPARE(u16(ico, 4), quint16{1});  // one image
         QCOMPARE(static_cast<uchar>(ico[6]), uchar{72});
         QCOMPARE(static_cast<uchar>(ico[7]), uchar{72});
         QCOMPARE(u16(ico, 12), quint16{24});

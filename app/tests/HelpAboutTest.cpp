@@ -25,7 +25,7 @@ struct Opened {
 // then keys are typed into the focus widget (or into target); the window is
 // closed by OK unless the keys closed it.
 class Session {
-public:
+  public:
     Session() {
         main.show();
         QApplication::setActiveWindow(&main);
@@ -72,60 +72,67 @@ void noInspection(QWidget*) {}
 
 class HelpAboutTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void helpWindowLayoutAndText() {
         Session session;
-        const Opened opened = session.open("ItemConteudos", [](QWidget* w) {
-            QCOMPARE(w->windowTitle(), QStringLiteral("Ajuda"));
-            QCOMPARE(w->size(), QSize(442, 257));
-            QCOMPARE(w->minimumSize(), w->maximumSize());
-            QVERIFY(!(w->windowFlags() & Qt::WindowSystemMenuHint));
-            QVERIFY(!(w->windowFlags() & Qt::WindowCloseButtonHint));
-            auto* ok = child<QPushButton>(w, "OKButton");
-            auto* memo = child<QPlainTextEdit>(w, "Memo");
-            QCOMPARE(ok->geometry(), QRect(187, 224, 75, 25));
-            QVERIFY(ok->isDefault());
-            QCOMPARE(ok->text(), QStringLiteral("OK"));
-            QVERIFY(ok->toolTip().isEmpty());
-            QCOMPARE(w->focusWidget(), ok);
-            QCOMPARE(memo->geometry(), QRect(8, 8, 425, 209));
-            QVERIFY(memo->isReadOnly());
-            QCOMPARE(memo->palette().color(QPalette::Base), QColor(0, 255, 255));
-            QCOMPARE(memo->toolTip(), QStringLiteral("Alguns tópicos de ajuda para compreensão do programa."));
-            QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-            QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-            QCOMPARE(memo->verticalScrollBar()->value(), 0);
-            QCOMPARE(memo->font().pixelSize(), 11);
-            QCOMPARE(w->nextInFocusChain(), ok);  // OK first, then the memo
-            QCOMPARE(ok->nextInFocusChain(), memo);
+        const Opened opened = session.open(
+            "ItemConteudos",
+            [](QWidget* w) {
+                QCOMPARE(w->windowTitle(), QStringLiteral("Ajuda"));
+                QCOMPARE(w->size(), QSize(442, 257));
+                QCOMPARE(w->minimumSize(), w->maximumSize());
+                QVERIFY(!(w->windowFlags() & Qt::WindowSystemMenuHint));
+                QVERIFY(!(w->windowFlags() & Qt::WindowCloseButtonHint));
+                auto* ok = child<QPushButton>(w, "OKButton");
+                auto* memo = child<QPlainTextEdit>(w, "Memo");
+                QCOMPARE(ok->geometry(), QRect(187, 224, 75, 25));
+                QVERIFY(ok->isDefault());
+                QCOMPARE(ok->text(), QStringLiteral("OK"));
+                QVERIFY(ok->toolTip().isEmpty());
+                QCOMPARE(w->focusWidget(), ok);
+                QCOMPARE(memo->geometry(), QRect(8, 8, 425, 209));
+                QVERIFY(memo->isReadOnly());
+                QCOMPARE(memo->palette().color(QPalette::Base), QColor(0, 255, 255));
+                QCOMPARE(memo->toolTip(),
+                         QStringLiteral("Alguns tópicos de ajuda para compreensão do programa."));
+                QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+                QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+                QCOMPARE(memo->verticalScrollBar()->value(), 0);
+                QCOMPARE(memo->font().pixelSize(), 11);
+                QCOMPARE(w->nextInFocusChain(), ok);  // OK first, then the memo
+                QCOMPARE(ok->nextInFocusChain(), memo);
 
-            const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
-            QCOMPARE(lines.size(), 53);
-            QCOMPARE(lines[0], QStringLiteral("Bem vindo!"));
-            const QList<std::pair<int, QString>> headings = {{10, "Formatos de Folhas  :"},
-                                                             {18, "Impressão Nome do Livro :"},
-                                                             {28, "Numeração de Páginas :"},
-                                                             {33, "Número de Impressões :"},
-                                                             {39, "Termos :"}};
-            const QList<int> underlines = {17, 21, 20, 19, 7};
-            for (int h = 0; h < headings.size(); ++h) {
-                const int line = headings[h].first;
-                QCOMPARE(lines[line - 1], headings[h].second);
-                QCOMPARE(lines[line], QString(underlines[h], QChar(0xAF)));
-            }
-            QCOMPARE(lines.mid(21, 4), (QStringList{" * ACTAS", " * DIÁRIO-RAZÃO-BALANCETE",
-                                                    " * INVENTARIO E BALANÇO", " * DIÁRIO E RAZÃO"}));
-            for (int empty : {2, 5, 9, 17, 27, 32, 38, 49, 50}) {
-                QVERIFY2(lines[empty - 1].isEmpty(), qPrintable(QString::number(empty)));
-            }
-            QCOMPARE(lines[52], QString(56, QLatin1Char(' ')) + QStringLiteral("Cumprimentos."));
-            const QString text = memo->toPlainText();
-            for (const char* phrase : {"aparecerá uma pequena ajuda sobre a mesma", "qualquer tamanho ou género de folha",
-                                       "quatro hipóteses são dadas", "incrementado automaticamente",
-                                       "(original ou guardado)"}) {
-                QVERIFY2(text.contains(QString::fromUtf8(phrase)), phrase);
-            }
-        }, noInspection);
+                const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
+                QCOMPARE(lines.size(), 53);
+                QCOMPARE(lines[0], QStringLiteral("Bem vindo!"));
+                const QList<std::pair<int, QString>> headings = {{10, "Formatos de Folhas  :"},
+                                                                 {18, "Impressão Nome do Livro :"},
+                                                                 {28, "Numeração de Páginas :"},
+                                                                 {33, "Número de Impressões :"},
+                                                                 {39, "Termos :"}};
+                const QList<int> underlines = {17, 21, 20, 19, 7};
+                for (int h = 0; h < headings.size(); ++h) {
+                    const int line = headings[h].first;
+                    QCOMPARE(lines[line - 1], headings[h].second);
+                    QCOMPARE(lines[line], QString(underlines[h], QChar(0xAF)));
+                }
+                QCOMPARE(lines.mid(21, 4),
+                         (QStringList{" * ACTAS", " * DIÁRIO-RAZÃO-BALANCETE",
+                                      " * INVENTARIO E BALANÇO", " * DIÁRIO E RAZÃO"}));
+                for (int empty : {2, 5, 9, 17, 27, 32, 38, 49, 50}) {
+                    QVERIFY2(lines[empty - 1].isEmpty(), qPrintable(QString::number(empty)));
+                }
+                QCOMPARE(lines[52],
+                         QString(56, QLatin1Char(' ')) + QStringLiteral("Cumprimentos."));
+                const QString text = memo->toPlainText();
+                for (const char* phrase :
+                     {"aparecerá uma pequena ajuda sobre a mesma",
+                      "qualquer tamanho ou género de folha", "quatro hipóteses são dadas",
+                      "incrementado automaticamente", "(original ou guardado)"}) {
+                    QVERIFY2(text.contains(QString::fromUtf8(phrase)), phrase);
+                }
+            },
+            noInspection);
         QVERIFY(opened.mainWindowDisabled);
         QVERIFY(session.main.isEnabled());
         QVERIFY(opened.window.isNull());  // destroyed
@@ -141,7 +148,8 @@ private slots:
         QTest::newRow("keypad Enter on OK") << QList<int>{Qt::Key_Enter} << true;
         QTest::newRow("Esc") << QList<int>{Qt::Key_Escape} << false;
         QTest::newRow("Tab into memo, Enter") << QList<int>{Qt::Key_Tab, Qt::Key_Return} << false;
-        QTest::newRow("Tab, Tab back to OK, Enter") << QList<int>{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return} << true;
+        QTest::newRow("Tab, Tab back to OK, Enter")
+            << QList<int>{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return} << true;
     }
     void helpWindowKeys() {
         QFETCH(QList<int>, keys);
@@ -149,8 +157,7 @@ private slots:
         Session session;
         const Opened opened = session.open("ItemConteudos", noInspection, [&](QWidget* w) {
             for (int key : keys) {
-                QTest::keyClick(w->focusWidget() ? w->focusWidget() : w,
-                                static_cast<Qt::Key>(key));
+                QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, static_cast<Qt::Key>(key));
             }
         });
         QCOMPARE(opened.stillOpenAfterKeys, !closes);
@@ -163,53 +170,65 @@ private slots:
             memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
             QVERIFY(memo->verticalScrollBar()->value() > 0);
         });
-        session.open("ItemConteudos", [](QWidget* w) {
-            QCOMPARE(child<QPlainTextEdit>(w, "Memo")->verticalScrollBar()->value(), 0);
-        }, noInspection);
+        session.open(
+            "ItemConteudos",
+            [](QWidget* w) {
+                QCOMPARE(child<QPlainTextEdit>(w, "Memo")->verticalScrollBar()->value(), 0);
+            },
+            noInspection);
     }
 
     void aboutWindowLayout() {
         Session session;
-        const Opened opened = session.open("ItemAcercade", [](QWidget* w) {
-            QCOMPARE(w->windowTitle(), QStringLiteral("Acerca de Ortavel"));
-            QCOMPARE(w->size(), QSize(269, 251));
-            QVERIFY(!(w->windowFlags() & Qt::WindowCloseButtonHint));
-            auto* ok = child<QPushButton>(w, "OKButton");
-            QCOMPARE(ok->geometry(), QRect(119, 224, 75, 25));
-            QVERIFY(ok->isDefault());
-            QCOMPARE(w->focusWidget(), ok);
-            QCOMPARE(child<QWidget>(w, "LogoImg")->geometry(), QRect(4, 4, 45, 242));
-            QCOMPARE(child<QWidget>(w, "LogoBox")->geometry(), QRect(3, 3, 47, 244));
-            QCOMPARE(child<QWidget>(w, "Bevel1")->geometry(), QRect(56, 3, 204, 214));
-            QCOMPARE(child<QWidget>(w, "Bevel2")->geometry(), QRect(62, 136, 193, 9));
+        const Opened opened = session.open(
+            "ItemAcercade",
+            [](QWidget* w) {
+                QCOMPARE(w->windowTitle(), QStringLiteral("Acerca de Ortavel"));
+                QCOMPARE(w->size(), QSize(269, 251));
+                QVERIFY(!(w->windowFlags() & Qt::WindowCloseButtonHint));
+                auto* ok = child<QPushButton>(w, "OKButton");
+                QCOMPARE(ok->geometry(), QRect(119, 224, 75, 25));
+                QVERIFY(ok->isDefault());
+                QCOMPARE(w->focusWidget(), ok);
+                QCOMPARE(child<QWidget>(w, "LogoImg")->geometry(), QRect(4, 4, 45, 242));
+                QCOMPARE(child<QWidget>(w, "LogoBox")->geometry(), QRect(3, 3, 47, 244));
+                QCOMPARE(child<QWidget>(w, "Bevel1")->geometry(), QRect(56, 3, 204, 214));
+                QCOMPARE(child<QWidget>(w, "Bevel2")->geometry(), QRect(62, 136, 193, 9));
 
-            auto* name = child<QLabel>(w, "ProductName");
-            QCOMPARE(name->text(), QStringLiteral("Ortavel"));
-            QCOMPARE(name->pos(), QPoint(64, 4));
-            QCOMPARE(name->font().family(), QStringLiteral("Comic Sans MS"));
-            QCOMPARE(QFontInfo(name->font()).pixelSize(), 19);
-            auto* version = child<QLabel>(w, "Version");
-            QCOMPARE(version->text(), QStringLiteral("Versão 3.12"));
-            QCOMPARE(version->pos(), QPoint(64, 84));
-            QCOMPARE(child<QLabel>(w, "Maker")->pos(), QPoint(64, 98));
-            QCOMPARE(child<QLabel>(w, "Programmer")->pos(), QPoint(64, 112));
-            int y = 144;
-            for (const char* dealer : {"DealerName", "DealerStreet", "DealerTown", "DealerPhone"}) {
-                auto* label = child<QLabel>(w, dealer);
-                QCOMPARE(label->pos(), QPoint(64, y));
-                QVERIFY(label->font().bold());
-                QVERIFY(!label->text().isEmpty());
-                QVERIFY(label->geometry().right() < 260);  // inside the panel
-                y += 16;
-            }
-            for (QWidget* c : w->findChildren<QWidget*>()) {
-                QVERIFY2(c->toolTip().isEmpty(), qPrintable(c->objectName()));
-                QVERIFY2(c == ok || c->focusPolicy() == Qt::NoFocus, qPrintable(c->objectName()));
-            }
-            const QImage logo = child<QWidget>(w, "LogoImg")->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            QCOMPARE(logo, QImage(QStringLiteral(":/ortavel/logo.bmp")).convertToFormat(QImage::Format_RGB32));
-            w->grab().save(QStringLiteral("about.png"));
-        }, [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+                auto* name = child<QLabel>(w, "ProductName");
+                QCOMPARE(name->text(), QStringLiteral("Ortavel"));
+                QCOMPARE(name->pos(), QPoint(64, 4));
+                QCOMPARE(name->font().family(), QStringLiteral("Comic Sans MS"));
+                QCOMPARE(QFontInfo(name->font()).pixelSize(), 19);
+                auto* version = child<QLabel>(w, "Version");
+                QCOMPARE(version->text(), QStringLiteral("Versão 3.12"));
+                QCOMPARE(version->pos(), QPoint(64, 84));
+                QCOMPARE(child<QLabel>(w, "Maker")->pos(), QPoint(64, 98));
+                QCOMPARE(child<QLabel>(w, "Programmer")->pos(), QPoint(64, 112));
+                int y = 144;
+                for (const char* dealer :
+                     {"DealerName", "DealerStreet", "DealerTown", "DealerPhone"}) {
+                    auto* label = child<QLabel>(w, dealer);
+                    QCOMPARE(label->pos(), QPoint(64, y));
+                    QVERIFY(label->font().bold());
+                    QVERIFY(!label->text().isEmpty());
+                    QVERIFY(label->geometry().right() < 260);  // inside the panel
+                    y += 16;
+                }
+                for (QWidget* c : w->findChildren<QWidget*>()) {
+                    QVERIFY2(c->toolTip().isEmpty(), qPrintable(c->objectName()));
+                    QVERIFY2(c == ok || c->focusPolicy() == Qt::NoFocus,
+                             qPrintable(c->objectName()));
+                }
+                const QImage logo = child<QWidget>(w, "LogoImg")
+                                        ->grab()
+                                        .toImage()
+                                        .convertToFormat(QImage::Format_RGB32);
+                QCOMPARE(logo, QImage(QStringLiteral(":/ortavel/logo.bmp"))
+                                   .convertToFormat(QImage::Format_RGB32));
+                w->grab().save(QStringLiteral("about.png"));
+            },
+            [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
         QVERIFY(opened.stillOpenAfterKeys);  // Esc closes nothing
 
         const Opened byEnter = session.open("ItemAcercade", noInspection, [](QWidget* w) {

@@ -33,7 +33,7 @@ QAction* item(QWidget& window, const char* name) {
 
 class MainWindowTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void windowLooksAsDesigned() {
         TMainWnd window;
         window.show();
@@ -53,7 +53,8 @@ private slots:
         const QImage shown = picture->grab().toImage();
         const QImage asset(QStringLiteral(":/ortavel/background.bmp"));
         QCOMPARE(asset.size(), QSize(600, 401));
-        QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), asset.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(shown.convertToFormat(QImage::Format_RGB32),
+                 asset.convertToFormat(QImage::Format_RGB32));
     }
 
     void menuTreeInOrder() {
@@ -78,7 +79,8 @@ private slots:
     void placedByTheFormulaOnce() {
         TMainWnd window;
         const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-        const QPoint expected = ui::placement::formulaPosition(window.frameGeometry().size(), screen);
+        const QPoint expected =
+            ui::placement::formulaPosition(window.frameGeometry().size(), screen);
         QCOMPARE(window.pos(), expected);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -126,7 +128,8 @@ private slots:
     void applicationErrorAddsNoSecondFullStop() {
         const QString text = applicationErrorText(std::runtime_error("Sem memória."), nullptr);
         QVERIFY2(text.endsWith(QStringLiteral("\nSem memória.")), qPrintable(text));
-        QVERIFY2(text.startsWith(QStringLiteral("Exception std::runtime_error in module ")), qPrintable(text));
+        QVERIFY2(text.startsWith(QStringLiteral("Exception std::runtime_error in module ")),
+                 qPrintable(text));
     }
 };
 

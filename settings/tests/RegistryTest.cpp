@@ -14,13 +14,22 @@ namespace {
 
 const QString kKey = QStringLiteral("\\Software\\KELMARO Lda\\ORV\\Teste");
 
-enum Type : std::uint32_t { kNone = 0, kSz = 1, kExpandSz = 2, kBinary = 3, kDword = 4, kDwordBe = 5, kMultiSz = 7, kOther = 99 };
+enum Type : std::uint32_t {
+    kNone = 0,
+    kSz = 1,
+    kExpandSz = 2,
+    kBinary = 3,
+    kDword = 4,
+    kDwordBe = 5,
+    kMultiSz = 7,
+    kOther = 99
+};
 
 }  // namespace
 
 class RegistryTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void openKeyWithoutCreateFindsOnlyExistingKeys() {
         StoreFixture store;
         Registry registry;
@@ -29,7 +38,8 @@ private slots:
 
         QVERIFY(registry.OpenKey(kKey, true));
         registry.CloseKey();
-        for (const char* path : {"\\Software", "\\Software\\KELMARO Lda", "\\SOFTWARE\\kelmaro lda\\orv\\TESTE"}) {
+        for (const char* path :
+             {"\\Software", "\\Software\\KELMARO Lda", "\\SOFTWARE\\kelmaro lda\\orv\\TESTE"}) {
             Registry again;
             QVERIFY2(again.OpenKey(QString::fromUtf8(path), false), path);
         }
@@ -76,8 +86,10 @@ private slots:
         const QString getData = QStringLiteral("Failed to get data for 'Linhas'");
         const QString badType = QStringLiteral("Invalid data type for 'Linhas'");
         QTest::newRow("dword 3") << +kDword << QByteArray("\x03\0\0\0", 4) << 3 << QString();
-        QTest::newRow("4294967295 is -1") << +kDword << QByteArray("\xFF\xFF\xFF\xFF") << -1 << QString();
-        QTest::newRow("largest") << +kDword << QByteArray("\xFF\xFF\xFF\x7F") << 2147483647 << QString();
+        QTest::newRow("4294967295 is -1")
+            << +kDword << QByteArray("\xFF\xFF\xFF\xFF") << -1 << QString();
+        QTest::newRow("largest") << +kDword << QByteArray("\xFF\xFF\xFF\x7F") << 2147483647
+                                 << QString();
         QTest::newRow("short dword") << +kDword << QByteArray("\x02\x01") << 0x102 << QString();
         QTest::newRow("empty dword") << +kDword << QByteArray() << 0 << QString();
         QTest::newRow("dword too long") << +kDword << QByteArray(8, '\1') << 0 << getData;
@@ -100,7 +112,8 @@ private slots:
         Registry registry;
         QVERIFY(registry.OpenKey(kKey, false));
         int read = 0;
-        QCOMPARE(registryFailure([&] { read = registry.ReadInteger(QStringLiteral("Linhas")); }), failure);
+        QCOMPARE(registryFailure([&] { read = registry.ReadInteger(QStringLiteral("Linhas")); }),
+                 failure);
         QCOMPARE(read, value);
     }
 
@@ -121,19 +134,28 @@ private slots:
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("failure");
-        const QString badType = QStringLiteral("Invalid data type for 'LINHA0'");  // the name as asked
-        QTest::newRow("string") << +kSz << QByteArray("O Ajudante\0", 11) << QStringLiteral("O Ajudante") << QString();
-        QTest::newRow("accents") << +kSz << QByteArray("DI\xC1RIO\0", 7) << QStringLiteral("DIÁRIO") << QString();
+        const QString badType =
+            QStringLiteral("Invalid data type for 'LINHA0'");  // the name as asked
+        QTest::newRow("string") << +kSz << QByteArray("O Ajudante\0", 11)
+                                << QStringLiteral("O Ajudante") << QString();
+        QTest::newRow("accents") << +kSz << QByteArray("DI\xC1RIO\0", 7) << QStringLiteral("DIÁRIO")
+                                 << QString();
         QTest::newRow("one zero byte") << +kSz << QByteArray(1, '\0') << QString() << QString();
-        QTest::newRow("no zero byte") << +kSz << QByteArray("abc") << QStringLiteral("abc") << QString();
-        QTest::newRow("stops at first zero") << +kSz << QByteArray("ab\0cd\0", 6) << QStringLiteral("ab") << QString();
-        QTest::newRow("expand string literal") << +kExpandSz << QByteArray("%PATH% 100%\0", 12) << QStringLiteral("%PATH% 100%") << QString();
-        QTest::newRow("undefined bytes") << +kSz << QByteArray("\x81\x8D\x8F\x90\x9D\0", 6)
-                                         << QString(QChar(0x81)) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D) << QString();
+        QTest::newRow("no zero byte")
+            << +kSz << QByteArray("abc") << QStringLiteral("abc") << QString();
+        QTest::newRow("stops at first zero")
+            << +kSz << QByteArray("ab\0cd\0", 6) << QStringLiteral("ab") << QString();
+        QTest::newRow("expand string literal") << +kExpandSz << QByteArray("%PATH% 100%\0", 12)
+                                               << QStringLiteral("%PATH% 100%") << QString();
+        QTest::newRow("undefined bytes")
+            << +kSz << QByteArray("\x81\x8D\x8F\x90\x9D\0", 6)
+            << QString(QChar(0x81)) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D)
+            << QString();
         QTest::newRow("no data of any type") << +kDword << QByteArray() << QString() << QString();
         QTest::newRow("dword") << +kDword << QByteArray(4, '\1') << QString() << badType;
         QTest::newRow("binary") << +kBinary << QByteArray("x\0", 2) << QString() << badType;
-        QTest::newRow("multi string") << +kMultiSz << QByteArray("a\0\0", 3) << QString() << badType;
+        QTest::newRow("multi string")
+            << +kMultiSz << QByteArray("a\0\0", 3) << QString() << badType;
         QTest::newRow("unknown type") << +kOther << QByteArray(1, 'x') << QString() << badType;
     }
     void readString() {
@@ -146,7 +168,8 @@ private slots:
         Registry registry;
         QVERIFY(registry.OpenKey(kKey, false));
         QString read;
-        QCOMPARE(registryFailure([&] { read = registry.ReadString(QStringLiteral("LINHA0")); }), failure);
+        QCOMPARE(registryFailure([&] { read = registry.ReadString(QStringLiteral("LINHA0")); }),
+                 failure);
         QCOMPARE(read, text);
         QCOMPARE(registry.ReadString(QStringLiteral("Linha1")), QString());  // missing
     }
@@ -169,7 +192,8 @@ private slots:
         Registry registry;
         QCOMPARE(registryFailure([&] { registry.WriteInteger(QStringLiteral("Linhas"), 1); }),
                  QStringLiteral("Failed to set data for 'Linhas'"));
-        QCOMPARE(registryFailure([&] { registry.WriteString(QStringLiteral("Empresa"), QStringLiteral("x")); }),
+        QCOMPARE(registryFailure(
+                     [&] { registry.WriteString(QStringLiteral("Empresa"), QStringLiteral("x")); }),
                  QStringLiteral("Failed to set data for 'Empresa'"));
         QVERIFY(registry.OpenKey(kKey, true));
         registry.CloseKey();

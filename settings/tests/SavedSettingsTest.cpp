@@ -42,7 +42,7 @@ QStringList numbered(int count, const QString& stem) {
 
 class SavedSettingsTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void valueNames() {
         QCOMPARE(lineName(0), QStringLiteral("Linha0"));
         QCOMPARE(lineName(10), QStringLiteral("Linha10"));
@@ -63,7 +63,8 @@ private slots:
         QTest::newRow("last line empty") << QStringList{"a", "b", ""};
         QTest::newRow("empty text") << QStringList{};
         QTest::newRow("eleven") << numbered(11, QStringLiteral("linha "));
-        QTest::newRow("accents and blanks") << QStringList{"Contem este livro     folhas", "INVENTÁRIO E BALANÇO  "};
+        QTest::newRow("accents and blanks")
+            << QStringList{"Contem este livro     folhas", "INVENTÁRIO E BALANÇO  "};
     }
     void savedTextReadsBackExactly() {
         QFETCH(QStringList, lines);
@@ -98,8 +99,10 @@ private slots:
         QTest::newRow("zero") << QByteArray("\0\0\0\0", 4) << QStringList{} << QString();
         QTest::newRow("minus one") << QByteArray("\xFF\xFF\xFF\xFF") << QStringList{} << QString();
         QTest::newRow("most negative") << QByteArray("\0\0\0\x80", 4) << QStringList{} << QString();
-        QTest::newRow("three, one stored") << QByteArray("\3\0\0\0", 4) << QStringList{"zero", "", ""} << QString();
-        QTest::newRow("one, more stored") << QByteArray("\1\0\0\0", 4) << QStringList{"zero"} << QString();
+        QTest::newRow("three, one stored")
+            << QByteArray("\3\0\0\0", 4) << QStringList{"zero", "", ""} << QString();
+        QTest::newRow("one, more stored")
+            << QByteArray("\1\0\0\0", 4) << QStringList{"zero"} << QString();
         QTest::newRow("short string") << QByteArray("sab") << QStringList{"texto de arranque"}
                                       << QStringLiteral("Invalid data type for 'Linhas'");
         QTest::newRow("long string") << QByteArray("sabcdef") << QStringList{"texto de arranque"}
@@ -157,7 +160,8 @@ private slots:
         store.refuseWritesOf(QStringLiteral("Linha3"));
         const QString before = store.dump();
 
-        const QString failure = registryFailure([] { writeTermText(kKey, numbered(8, QStringLiteral("nova "))); });
+        const QString failure =
+            registryFailure([] { writeTermText(kKey, numbered(8, QStringLiteral("nova "))); });
         QCOMPARE(failure, QStringLiteral("Failed to set data for 'Linha3'"));
         QCOMPARE(store.dump(), before);
         QCOMPARE(readTerm().lines, numbered(5, QStringLiteral("antiga ")));
@@ -178,7 +182,8 @@ private slots:
         StoreFixture store;
         writeCompanyFields({"Condomínio do Prédio Sol, Lda", "", "501234567", ""});
         CompanyTexts read{"x", "x", "x", "x"};
-        readCompanyFields([&](CompanyField f, const QString& text) { read[static_cast<std::size_t>(f)] = text; });
+        readCompanyFields(
+            [&](CompanyField f, const QString& text) { read[static_cast<std::size_t>(f)] = text; });
         QCOMPARE(read, (CompanyTexts{"Condomínio do Prédio Sol, Lda", "", "501234567", ""}));
         QVERIFY(store.dump().contains(QStringLiteral("|Sede|1|00|")));
     }
@@ -198,7 +203,8 @@ private slots:
             });
         });
         QCOMPARE(failure, QStringLiteral("Invalid data type for 'Matr'"));
-        QCOMPARE(order, (QList<CompanyField>{CompanyField::Empresa, CompanyField::Sede, CompanyField::Cont}));
+        QCOMPARE(order, (QList<CompanyField>{CompanyField::Empresa, CompanyField::Sede,
+                                             CompanyField::Cont}));
         QCOMPARE(texts, (QStringList{"Empresa, Lda", "", "500000000"}));
     }
 
@@ -207,7 +213,9 @@ private slots:
         writeCompanyFields({"A", "B", "C", "D"});
         store.refuseWritesOf(QStringLiteral("Cont"));
         const QString before = store.dump();
-        QCOMPARE(registryFailure([] { writeCompanyFields({"1", "2", "3", "4"}); }),
+        QCOMPARE(registryFailure([] {
+                     writeCompanyFields({"1", "2", "3", "4"});
+                 }),
                  QStringLiteral("Failed to set data for 'Cont'"));
         QCOMPARE(store.dump(), before);
     }

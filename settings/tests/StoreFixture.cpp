@@ -12,9 +12,13 @@ StoreFixture::StoreFixture() : previousConfig_(qgetenv("XDG_CONFIG_HOME")) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path()));
 }
 
-StoreFixture::~StoreFixture() { qputenv("XDG_CONFIG_HOME", previousConfig_); }
+StoreFixture::~StoreFixture() {
+    qputenv("XDG_CONFIG_HOME", previousConfig_);
+}
 
-QString StoreFixture::storePath() const { return settings::StoreFile::defaultPath(); }
+QString StoreFixture::storePath() const {
+    return settings::StoreFile::defaultPath();
+}
 
 void StoreFixture::put(const QString& key, const QString& name, std::uint32_t type,
                        const QByteArray& data) {
@@ -61,8 +65,8 @@ QString StoreFixture::dump() const {
         return 0;
     };
     sqlite3_exec(db, "SELECT path FROM keys ORDER BY fold", collect, &out, nullptr);
-    sqlite3_exec(db, "SELECT key, name, type, hex(data) FROM vals ORDER BY key, fold", collect, &out,
-                 nullptr);
+    sqlite3_exec(db, "SELECT key, name, type, hex(data) FROM vals ORDER BY key, fold", collect,
+                 &out, nullptr);
     sqlite3_close(db);
     return out;
 }

@@ -8,7 +8,7 @@
 
 // A fresh, empty configuration folder for each test: the store lives in it.
 class StoreFixture {
-public:
+  public:
     StoreFixture();
     ~StoreFixture();
 
@@ -28,7 +28,7 @@ public:
     // Runs sql on the file through a connection of its own.
     void execute(const QString& sql) const;
 
-private:
+  private:
     QTemporaryDir dir_;
     QByteArray previousConfig_;
 };

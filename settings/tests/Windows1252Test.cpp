@@ -6,15 +6,19 @@ using namespace settings;
 
 class Windows1252Test : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void encodesEveryHeldCharacterToItsByte_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("ascii") << QStringLiteral("TERMO DE ABERTURA") << QByteArray("TERMO DE ABERTURA");
+        QTest::newRow("ascii") << QStringLiteral("TERMO DE ABERTURA")
+                               << QByteArray("TERMO DE ABERTURA");
         QTest::newRow("accents") << QStringLiteral("Cabeçalho Conteúdos Nº ¯")
-                                 << QByteArray("Cabe\xE7" "alho Conte\xFA" "dos N\xBA \xAF");
-        QTest::newRow("euro and quotes") << QStringLiteral("€ “x” – …")
-                                         << QByteArray("\x80 \x93x\x94 \x96 \x85");
+                                 << QByteArray(
+                                        "Cabe\xE7"
+                                        "alho Conte\xFA"
+                                        "dos N\xBA \xAF");
+        QTest::newRow("euro and quotes")
+            << QStringLiteral("€ “x” – …") << QByteArray("\x80 \x93x\x94 \x96 \x85");
         QTest::newRow("undefined bytes as controls")
             << QString(QChar(0x81)) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D)
             << QByteArray("\x81\x8D\x8F\x90\x9D");

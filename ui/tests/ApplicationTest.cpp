@@ -16,7 +16,7 @@ namespace {
 
 // A window opened from a menu, with a creation handler that may fail.
 class SampleWnd : public ui::Form {
-public:
+  public:
     static inline bool failInCreation = false;
     static inline int alive = 0;
     QString loaded = QStringLiteral("design");
@@ -41,20 +41,28 @@ SampleWnd* SampleWindow = nullptr;
 
 class ApplicationTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void messageGetsAFullStopOnlyAfterLaterCharacters_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
         QTest::newRow("letter") << "There is no default printer currently selected"
                                 << "There is no default printer currently selected.";
-        QTest::newRow("closing quote") << "Failed to get data for 'Linhas'" << "Failed to get data for 'Linhas'";
-        QTest::newRow("full stop") << "Feito." << "Feito.";
-        QTest::newRow("slash") << "a/" << "a/.";
-        QTest::newRow("digit") << "Code 5" << "Code 5.";
-        QTest::newRow("hyphen") << "a-" << "a-";
-        QTest::newRow("bang") << "Erro!" << "Erro!";
-        QTest::newRow("accented") << "Não" << "Não.";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("closing quote") << "Failed to get data for 'Linhas'"
+                                       << "Failed to get data for 'Linhas'";
+        QTest::newRow("full stop") << "Feito."
+                                   << "Feito.";
+        QTest::newRow("slash") << "a/"
+                               << "a/.";
+        QTest::newRow("digit") << "Code 5"
+                               << "Code 5.";
+        QTest::newRow("hyphen") << "a-"
+                                << "a-";
+        QTest::newRow("bang") << "Erro!"
+                              << "Erro!";
+        QTest::newRow("accented") << "Não"
+                                  << "Não.";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void messageGetsAFullStopOnlyAfterLaterCharacters() {
         QFETCH(QString, message);
@@ -89,7 +97,7 @@ private slots:
 
     void failureInAnEventHandlerReachesTheDefaultHandler() {
         class Failing : public QWidget {
-        protected:
+          protected:
             void mousePressEvent(QMouseEvent*) override { throw std::runtime_error("falhou"); }
         } window;
         window.show();
@@ -138,7 +146,8 @@ private slots:
         QVERIFY(mainWindow.isEnabled());
         const QRect screen = QApplication::primaryScreen()->geometry();
         QCOMPARE(client, QSize(200, 100));
-        QCOMPARE(position, QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2));
+        QCOMPARE(position, QPoint((screen.width() - outer.width()) / 2,
+                                  (screen.height() - outer.height()) / 2));
         QCOMPARE(SampleWnd::alive, 0);
         QCOMPARE(SampleWindow, nullptr);
     }

@@ -8,7 +8,9 @@ ModalDriver::ModalDriver() {
     timer_.start(10);
 }
 
-void ModalDriver::expect(std::function<void(QWidget*)> action) { actions_.append(std::move(action)); }
+void ModalDriver::expect(std::function<void(QWidget*)> action) {
+    actions_.append(std::move(action));
+}
 
 void ModalDriver::expectBox() {
     expect([this](QWidget* w) {

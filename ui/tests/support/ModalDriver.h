@@ -14,7 +14,7 @@
 // test never hangs on one.
 class ModalDriver : public QObject {
     Q_OBJECT
-public:
+  public:
     struct Box {
         QString title;
         QString text;
@@ -35,7 +35,7 @@ public:
 
     static Box describe(QMessageBox* box);
 
-private:
+  private:
     void poll();
 
     QTimer timer_;

@@ -1,0 +1,10 @@
+#include "BookNames.h"
+
+namespace header {
+
+QStringList bookNames() {
+    return {QStringLiteral("A C T A S"), QStringLiteral("DIÁRIO - RAZÃO - BALANCETE"),
+            QStringLiteral("DIÁRIO E RAZÃO"), QStringLiteral("INVENTÁRIO E BALANÇO")};
+}
+
+}  // namespace header

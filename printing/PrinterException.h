@@ -1,0 +1,18 @@
+#pragma once
+
+#include <stdexcept>
+
+// A failure of the printer; its message is the one the user sees.
+class EPrinter : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+namespace printing::messages {
+
+inline constexpr char kNoDefaultPrinter[] = "There is no default printer currently selected";
+inline constexpr char kPrinterNotValid[] = "Printer selected is not valid";
+inline constexpr char kPrinting[] = "Printing in progress";
+inline constexpr char kNotPrinting[] = "Printer is not currently printing";
+
+}  // namespace printing::messages
