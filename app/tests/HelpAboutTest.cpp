@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QtMath>
 
 #include "Application.h"
 #include "MainFrm.h"
@@ -104,6 +105,11 @@ class HelpAboutTest : public QObject {
 
                 const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
                 QCOMPARE(lines.size(), 53);
+            const QFontMetrics metrics(memo->font());
+            const int room = memo->viewport()->width() - 2 * qCeil(memo->document()->documentMargin());
+            for (const QString& line : lines) {
+                QVERIFY2(metrics.horizontalAdvance(line) <= room, qPrintable(line));  // no line wraps
+            }
                 QCOMPARE(lines[0], QStringLiteral("Bem vindo!"));
                 const QList<std::pair<int, QString>> headings = {{10, "Formatos de Folhas  :"},
                                                                  {18, "Impressão Nome do Livro :"},
