@@ -4,7 +4,7 @@
 
 // A failure of the printer; its message is the one the user sees.
 class EPrinter : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -47,10 +47,8 @@ class StoreFile {
     void begin();
     bool commit();
     void rollback() noexcept;
-    bool inTransaction() const { return inTransaction_; }
 
   private:
-    class Statement;
     bool exec(const char* sql);
     void raiseIfUnusable(int rc) const;
     void ensureSchema();

@@ -8,7 +8,7 @@ namespace terms {
 // How a term text, as its text box holds it (lines separated by '\n'), is
 // seen as a list of lines by saving and printing.
 class TermLines {
-public:
+  public:
     // A line read back holds at most this many characters.
     static constexpr int kMaxLineLength = 4096;
 
@@ -28,7 +28,7 @@ public:
     // followed by a line break.
     static QString textOf(const QStringList& lines);
 
-private:
+  private:
     QStringList physical_;
 };
 

@@ -105,11 +105,13 @@ class HelpAboutTest : public QObject {
 
                 const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
                 QCOMPARE(lines.size(), 53);
-            const QFontMetrics metrics(memo->font());
-            const int room = memo->viewport()->width() - 2 * qCeil(memo->document()->documentMargin());
-            for (const QString& line : lines) {
-                QVERIFY2(metrics.horizontalAdvance(line) <= room, qPrintable(line));  // no line wraps
-            }
+                const QFontMetrics metrics(memo->font());
+                const int room =
+                    memo->viewport()->width() - 2 * qCeil(memo->document()->documentMargin());
+                for (const QString& line : lines) {
+                    QVERIFY2(metrics.horizontalAdvance(line) <= room,
+                             qPrintable(line));  // no line wraps
+                }
                 QCOMPARE(lines[0], QStringLiteral("Bem vindo!"));
                 const QList<std::pair<int, QString>> headings = {{10, "Formatos de Folhas  :"},
                                                                  {18, "Impressão Nome do Livro :"},

@@ -6,7 +6,7 @@
 
 class BookNamesTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void fourNamesInTheirSortedOrder() {
         const QStringList names = header::bookNames();
         QCOMPARE(names.size(), 4);

@@ -6,7 +6,7 @@ using printing::MulDiv;
 
 class MulDivTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void roundsHalvesAwayFromZero_data() {
         QTest::addColumn<int>("a");
         QTest::addColumn<int>("b");

@@ -6,14 +6,15 @@ using terms::TermLines;
 
 class TermLinesTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void countAndLines_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("empty text") << "" << QStringList{};
         QTest::newRow("one line") << "A" << QStringList{"A"};
         QTest::newRow("one trailing break adds no line") << "A\n" << QStringList{"A"};
-        QTest::newRow("second trailing break adds an empty line") << "A\n\n" << QStringList{"A", ""};
+        QTest::newRow("second trailing break adds an empty line") << "A\n\n"
+                                                                  << QStringList{"A", ""};
         QTest::newRow("a single break") << "\n" << QStringList{""};
         QTest::newRow("last line without break") << "A\nB" << QStringList{"A", "B"};
         QTest::newRow("empty lines inside") << "A\n\n\nB\n" << QStringList{"A", "", "", "B"};
