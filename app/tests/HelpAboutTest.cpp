@@ -234,7 +234,6 @@ class HelpAboutTest : public QObject {
                                         .convertToFormat(QImage::Format_RGB32);
                 QCOMPARE(logo, QImage(QStringLiteral(":/ortavel/logo.bmp"))
                                    .convertToFormat(QImage::Format_RGB32));
-                w->grab().save(QStringLiteral("about.png"));
             },
             [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
         QVERIFY(opened.stillOpenAfterKeys);  // Esc closes nothing
