@@ -4,6 +4,8 @@
 #include "AjudaFrm.h"
 #include "ExceptionHandler.h"
 #include "ModalWindow.h"
+#include "TermoAberturaFrm.h"
+#include "TermoEncerraFrm.h"
 #include "WindowPlacement.h"
 
 namespace {
@@ -19,6 +21,10 @@ TMainWnd::TMainWnd() {
     setWindowFlags(kFrame);
     setFixedSize(kClientWidth, kClientHeight + MainMenu->sizeHint().height());
     ui::bindHandler(ItemSair, &QAction::triggered, this, &TMainWnd::ItemSairClick);
+    ui::bindHandler(ItemTermodeAbertura, &QAction::triggered, this,
+                    &TMainWnd::ItemTermodeAberturaClick);
+    ui::bindHandler(ItemTermodeEncerramento, &QAction::triggered, this,
+                    &TMainWnd::ItemTermodeEncerramentoClick);
     ui::bindHandler(ItemConteudos, &QAction::triggered, this, &TMainWnd::ItemConteudosClick);
     ui::bindHandler(ItemAcercade, &QAction::triggered, this, &TMainWnd::ItemAcercadeClick);
     FormCreate();
@@ -32,6 +38,14 @@ void TMainWnd::FormCreate() {
 
 void TMainWnd::ItemSairClick() {
     close();
+}
+
+void TMainWnd::ItemTermodeAberturaClick() {
+    ui::openModal(TermoAberturaWnd);
+}
+
+void TMainWnd::ItemTermodeEncerramentoClick() {
+    ui::openModal(TermoEncerraWnd);
 }
 
 void TMainWnd::ItemConteudosClick() {

@@ -16,6 +16,8 @@ class TMainWnd : public QMainWindow, private Ui::MainWnd {
   private:
     void FormCreate();
     void ItemSairClick();
+    void ItemTermodeAberturaClick();
+    void ItemTermodeEncerramentoClick();
     void ItemConteudosClick();
     void ItemAcercadeClick();
 };

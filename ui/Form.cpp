@@ -26,8 +26,11 @@ Form::Form(Frame frame) : QDialog(nullptr, flagsFor(frame)) {
 
 void Form::fixClientSize(int width, int height) {
     int menuHeight = 0;
-    if (const auto* bar = findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (auto* bar = findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly)) {
         menuHeight = bar->sizeHint().height();
+        if (layout() != nullptr) {
+            layout()->setMenuBar(bar);  // the bar on top, the client area below it
+        }
     }
     setFixedSize(width, height + menuHeight);
 }

@@ -1,18 +1,37 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <functional>
 
 namespace ui {
 
 // A multi-line text box. It keeps Enter for itself, also when read-only, so
-// Enter typed in it never presses the window's default button.
+// Enter typed in it never presses the window's default button. Its lines can
+// be aligned (centred, for a term), and text can be passed through a filter
+// as it enters, whether typed, pasted, dropped or composed.
 class Memo : public QPlainTextEdit {
     Q_OBJECT
+    Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment)
   public:
+    // Maps a piece of entering text, without line breaks, to what is kept.
+    using TextFilter = std::function<QString(const QString&)>;
+
     explicit Memo(QWidget* parent = nullptr);
+
+    Qt::Alignment alignment() const;
+    void setAlignment(Qt::Alignment alignment);
+
+    void setTextFilter(TextFilter filter);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+  private:
+    QString filtered(const QString& text) const;
+
+    TextFilter filter_;
 };
 
 }  // namespace ui

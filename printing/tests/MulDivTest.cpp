@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "FontSize.h"
 #include "MulDiv.h"
 
 using printing::MulDiv;
@@ -38,6 +39,29 @@ class MulDivTest : public QObject {
         QFETCH(int, c);
         QFETCH(int, result);
         QCOMPARE(MulDiv(a, b, c), result);
+    }
+
+    // A window font's height and point size, as the font dialog and the
+    // print font convert them.
+    void fontSizeAndHeight_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("resolution");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("sizeReadBack");
+        QTest::newRow("10 pt on the screen") << 10 << 96 << -13 << 10;
+        QTest::newRow("11 pt on the screen") << 11 << 96 << -15 << 11;
+        QTest::newRow("14 pt on the screen") << 14 << 96 << -19 << 14;
+        QTest::newRow("12 pt at 600") << 12 << 600 << -100 << 12;
+        QTest::newRow("10 pt at 300") << 10 << 300 << -42 << 10;
+        QTest::newRow("1 pt at 72") << 1 << 72 << -1 << 1;
+    }
+    void fontSizeAndHeight() {
+        QFETCH(int, size);
+        QFETCH(int, resolution);
+        QFETCH(int, height);
+        QFETCH(int, sizeReadBack);
+        QCOMPARE(printing::heightOfSize(size, resolution), height);
+        QCOMPARE(printing::sizeOfHeight(height, resolution), sizeReadBack);
     }
 };
 

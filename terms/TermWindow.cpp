@@ -1,0 +1,107 @@
+#include "TermWindow.h"
+
+#include "ExceptionHandler.h"
+#include "FontDialog.h"
+#include "FontSize.h"
+#include "Printer.h"
+#include "SavedSettings.h"
+#include "TermLines.h"
+#include "Windows1252.h"
+
+namespace terms {
+
+TTermWnd::TTermWnd(const TermKind& kind) : ui::Form(Frame::MinimiseBox), kind_(kind) {
+    setupUi(this);
+    setWindowTitle(QString::fromUtf8(kind_.caption));
+    Memo->setToolTip(QString::fromUtf8(kind_.memoHint));
+    // The design's 10 points, held as the whole 13-pixel em the screen shows.
+    Memo->setFont(printing::withSize(Memo->font(), Memo->font().pointSize(), Memo->logicalDpiY()));
+    Memo->setTextFilter(settings::windows1252::fit);
+    Memo->setPlainText(TermLines::textOf(kind_.startingText()));
+    fixClientSize(361, 239);
+
+    ui::bindHandler(ItemSair, &QAction::triggered, this, &TTermWnd::ItemSairClick);
+    ui::bindHandler(ButtonFonte, &QPushButton::clicked, this, &TTermWnd::ButtonFonteClick);
+    ui::bindHandler(ItemLeroriginais, &QAction::triggered, this, &TTermWnd::ItemLeroriginaisClick);
+    ui::bindHandler(ItemGuardaractuais, &QAction::triggered, this,
+                    &TTermWnd::ItemGuardaractuaisClick);
+    Memo->setFocus();
+    runCreationHandler([this] { FormCreate(); });
+}
+
+int TTermWnd::LineCount() const {
+    return TermLines(Memo->toPlainText()).count();
+}
+
+QString TTermWnd::Line(int index) const {
+    return TermLines(Memo->toPlainText()).line(index);
+}
+
+void TTermWnd::clearText() {
+    Memo->clear();
+}
+
+void TTermWnd::addLine(const QString& line) {
+    QTextCursor end(Memo->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(line + QLatin1Char('\n'));
+}
+
+// Loads the saved text. The count is read before the text is cleared, so a
+// failure to read it leaves the starting text; a failure among the lines
+// leaves those read before it. Loading is not a step the user can undo.
+void TTermWnd::FormCreate() {
+    Memo->setUndoRedoEnabled(false);
+    struct UndoBack {
+        QPlainTextEdit* memo;
+        ~UndoBack() { memo->setUndoRedoEnabled(true); }
+    } undoBack{Memo};
+    settings::readTermText(
+        QString::fromUtf8(kind_.settingsKey),
+        {[this] { clearText(); }, [this](const QString& line) { addLine(line); }});
+    Memo->moveCursor(QTextCursor::Start);
+}
+
+void TTermWnd::ItemSairClick() {
+    close();
+}
+
+// Chooses the font the text is shown and printed in; it lasts until the
+// window closes. The dialog lists the printer's fonts too, so it needs the
+// printer first.
+void TTermWnd::ButtonFonteClick() {
+    printing::Printer().Handle();
+    if (FontDialog == nullptr) {
+        FontDialog = new ui::FontDialog(this);
+    }
+    const QColor textColor = Memo->palette().color(QPalette::Text);
+    FontDialog->setCurrentFont(Memo->font());
+    FontDialog->setColor(textColor);
+    if (!FontDialog->Execute()) {
+        return;
+    }
+    const QFont chosen = FontDialog->currentFont();
+    Memo->setFont(printing::withSize(chosen, printing::sizeOf(chosen, Memo->logicalDpiY()),
+                                     Memo->logicalDpiY()));
+    if (FontDialog->color().rgb() != textColor.rgb()) {
+        QPalette palette = Memo->palette();
+        palette.setColor(QPalette::Text, FontDialog->color());
+        Memo->setPalette(palette);
+    }
+}
+
+// Puts the original texts back in the window, the final empty line
+// included; the store is not touched.
+void TTermWnd::ItemLeroriginaisClick() {
+    clearText();
+    for (const QString& line : kind_.originals) {
+        addLine(line);
+    }
+}
+
+void TTermWnd::ItemGuardaractuaisClick() {
+    settings::writeTermText(QString::fromUtf8(kind_.settingsKey),
+                            TermLines(Memo->toPlainText()).lines());
+}
+
+}  // namespace terms

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QColor>
+
+#include "Form.h"
+#include "TermKind.h"
+#include "ui_TermWindow.h"
+
+namespace ui {
+class FontDialog;
+}
+
+namespace terms {
+
+// A term window: the text of one term as centred lines, its original texts,
+// saving it for the next opening, and the font it is shown and printed in.
+// The opening and closing terms are this window with the data of their kind.
+class TTermWnd : public ui::Form, protected Ui::TermWnd {
+    Q_OBJECT
+  public:
+    // The line count and the lines as saving and printing see them.
+    int LineCount() const;
+    QString Line(int index) const;
+
+  protected:
+    explicit TTermWnd(const TermKind& kind);
+
+    ui::FontDialog* FontDialog = nullptr;  // made at its first use
+
+  private:
+    void FormCreate();
+    void ItemSairClick();
+    void ButtonFonteClick();
+    void ItemLeroriginaisClick();
+    void ItemGuardaractuaisClick();
+
+    void clearText();
+    void addLine(const QString& line);
+
+    const TermKind& kind_;
+};
+
+}  // namespace terms

@@ -1,0 +1,3 @@
+#include "TermoAberturaFrm.h"
+
+TTermoAberturaWnd* TermoAberturaWnd = nullptr;

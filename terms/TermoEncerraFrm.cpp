@@ -1,0 +1,3 @@
+#include "TermoEncerraFrm.h"
+
+TTermoEncerraWnd* TermoEncerraWnd = nullptr;
