@@ -75,8 +75,7 @@ void TTermWnd::ButtonFonteClick() {
         FontDialog = new ui::FontDialog(this);
     }
     const QColor textColor = Memo->palette().color(QPalette::Text);
-    FontDialog->setCurrentFont(Memo->font());
-    FontDialog->setColor(textColor);
+    FontDialog->select(Memo->font(), textColor);
     if (!FontDialog->Execute()) {
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
@@ -68,6 +69,13 @@ void FontDialog::addColorChoice() {
         layout->addWidget(label);
         layout->addWidget(colorBox_);
     }
+}
+
+void FontDialog::select(const QFont& font, const QColor& color) {
+    QFont shown = font;
+    shown.setFamily(QFontInfo(font).family());
+    setCurrentFont(shown);
+    setColor(color);
 }
 
 bool FontDialog::Execute() {

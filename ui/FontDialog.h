@@ -16,6 +16,10 @@ class FontDialog : public QFontDialog {
     // Shows the dialog modally; true when the user pressed OK.
     bool Execute();
 
+    // Starts the dialog from a control's font and text colour. A face that is
+    // installed under another name is shown as the face that draws it.
+    void select(const QFont& font, const QColor& color);
+
     QColor color() const;
     void setColor(const QColor& color);
 

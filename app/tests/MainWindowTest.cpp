@@ -11,6 +11,9 @@
 #include "ModalDriver.h"
 #include "RegistryException.h"
 #include "Startup.h"
+#include "StoreFixture.h"
+#include "TermoAberturaFrm.h"
+#include "TermoEncerraFrm.h"
 #include "WindowPlacement.h"
 
 namespace {
@@ -85,6 +88,46 @@ class MainWindowTest : public QObject {
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.pos(), expected);
+    }
+
+    // Each term command opens its window modally in the middle of the screen,
+    // with the main window disabled, and destroys it when it closes.
+    void termCommandsOpenTheirWindows_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("opening term") << "ItemTermodeAbertura"
+                                      << "Termo de Abertura";
+        QTest::newRow("closing term") << "ItemTermodeEncerramento"
+                                      << "Termo de Encerramento";
+    }
+    void termCommandsOpenTheirWindows() {
+        QFETCH(QString, item);
+        QFETCH(QString, caption);
+        StoreFixture store;
+        TMainWnd main;
+        main.show();
+        QApplication::setActiveWindow(&main);
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        ModalDriver driver;
+        QString seenCaption;
+        bool mainDisabled = false;
+        QRect seenFrame;
+        driver.expect([&](QWidget* w) {
+            seenCaption = w->windowTitle();
+            mainDisabled = !main.isEnabled();
+            seenFrame = w->frameGeometry();
+            w->findChild<QAction*>(QStringLiteral("ItemSair"))->trigger();
+        });
+        main.findChild<QAction*>(item)->trigger();
+        QCOMPARE(driver.pending(), 0);
+        QCOMPARE(seenCaption, caption);
+        QVERIFY(mainDisabled);
+        QVERIFY(main.isEnabled());
+        QVERIFY(TermoAberturaWnd == nullptr && TermoEncerraWnd == nullptr);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(seenFrame.topLeft(), QPoint((screen.width() - seenFrame.width()) / 2,
+                                             (screen.height() - seenFrame.height()) / 2));
+        QVERIFY(driver.boxes.isEmpty());
     }
 
     void sairAndTheCloseBoxEndTheProgramWithZero_data() {

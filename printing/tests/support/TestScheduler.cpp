@@ -1,0 +1,451 @@
+#include "TestScheduler.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <cups/cups.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+namespace printing::test {
+
+namespace {
+
+constexpr int kStartTimeoutMs = 5000;
+constexpr int kToolTimeoutMs = 10000;
+constexpr int kStopTimeoutMs = 5000;
+
+// The backend: without arguments it describes its device, as cupsd asks at start;
+// with a job it copies the file (argument 6, or standard input) under a temporary
+// name and renames it, so a job file is never seen half written.
+constexpr char kBackend[] = R"(#!/bin/sh
+if [ $# -eq 0 ]; then
+    echo 'direct capture "Unknown" "Capture"'
+    exit 0
+fi
+umask 022
+part="$OUT/.job-$1.part"
+if [ $# -ge 6 ]; then
+    cat "$6" >"$part" || exit 1
+else
+    cat >"$part" || exit 1
+fi
+mv "$part" "$OUT/job-$1.pdf"
+)";
+
+// A PPD that announces one resolution and hands PDF to the backend unchanged.
+constexpr char kPpd[] = R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "CAPTURE.PPD"
+*Manufacturer: "Ortavel"
+*Product: "(Capture)"
+*ModelName: "Ortavel Capture"
+*ShortNickName: "Ortavel Capture"
+*NickName: "Ortavel Capture"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*cupsFilter2: "application/pdf application/pdf 0 -"
+*OpenUI *PageSize/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: A4
+*PageSize A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: A4
+*PageRegion A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: A4
+*ImageableArea A4/A4: "0 0 595 842"
+*DefaultPaperDimension: A4
+*PaperDimension A4/A4: "595 842"
+*OpenUI *Resolution/Resolution: PickOne
+*OrderDependency: 10 AnySetup *Resolution
+*DefaultResolution: %1dpi
+*Resolution %1dpi/%1 dpi: "<</HWResolution[%1 %1]>>setpagedevice"
+*CloseUI: *Resolution
+)ppd";
+
+const char* const kEnvironment[] = {"CUPS_SERVER", "CUPS_SERVERROOT", "LPDEST", "PRINTER"};
+
+// cupsd, lpadmin and the queue tools live in sbin, which an ordinary user's PATH
+// may lack.
+QString findTool(const QString& name) {
+    QString path = QStandardPaths::findExecutable(name);
+    if (path.isEmpty())
+        path = QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin", "/usr/bin"});
+    if (path.isEmpty())
+        throw std::runtime_error(QStringLiteral("TestScheduler: %1 not found (packages "
+                                                "cups-daemon and cups-client)")
+                                     .arg(name)
+                                     .toStdString());
+    return path;
+}
+
+void writeFile(const QString& path, const QByteArray& contents) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(contents) != contents.size())
+        throw std::runtime_error("TestScheduler: cannot write " + path.toStdString());
+}
+
+QString readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+}
+
+void makeDirectory(const QString& path) {
+    if (!QDir().mkpath(path))
+        throw std::runtime_error("TestScheduler: cannot create " + path.toStdString());
+}
+
+bool socketAccepts(const QString& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (name.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, name.constData(), name.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool accepted = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return accepted;
+}
+
+// libcups prefers a default destination named in the user's lpoptions to the
+// scheduler's, and no environment variable moves that file.
+void warnAboutUserDefault() {
+    const QString path = QDir::homePath() + QStringLiteral("/.cups/lpoptions");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    while (!file.atEnd()) {
+        if (file.readLine().trimmed().startsWith("Default ")) {
+            qWarning(
+                "TestScheduler: %s names a default destination, which hides the "
+                "scheduler's",
+                qPrintable(path));
+            return;
+        }
+    }
+}
+
+int jobId(const QString& fileName) {
+    // job-<id>.pdf
+    return fileName.mid(4, fileName.size() - 8).toInt();
+}
+
+}  // namespace
+
+TestScheduler::TestScheduler() : TestScheduler(Options{}) {}
+
+TestScheduler::TestScheduler(const Options& options) : options_(options) {
+    try {
+        start();
+    } catch (...) {
+        cleanUp();
+        throw;
+    }
+}
+
+TestScheduler::~TestScheduler() {
+    cleanUp();
+}
+
+QString TestScheduler::socketPath() const {
+    return root_ + QStringLiteral("/cups.sock");
+}
+
+QString TestScheduler::outputDir() const {
+    return root_ + QStringLiteral("/out");
+}
+
+QStringList TestScheduler::jobFiles() const {
+    QStringList names =
+        QDir(outputDir()).entryList({QStringLiteral("job-*.pdf")}, QDir::Files, QDir::NoSort);
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return jobId(a) < jobId(b); });
+    QStringList paths;
+    for (const QString& name : names)
+        paths << outputDir() + '/' + name;
+    return paths;
+}
+
+bool TestScheduler::waitForJobs(int n, int timeoutMs) const {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (jobFiles().size() < n) {
+        if (deadline.hasExpired())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+void TestScheduler::disableQueue() {
+    run(QStringLiteral("cupsdisable"), {options_.queueName});
+}
+
+void TestScheduler::enableQueue() {
+    run(QStringLiteral("cupsenable"), {options_.queueName});
+}
+
+void TestScheduler::rejectJobs() {
+    run(QStringLiteral("cupsreject"), {options_.queueName});
+}
+
+void TestScheduler::deleteQueue() {
+    run(QStringLiteral("lpadmin"), {"-x", options_.queueName});
+}
+
+void TestScheduler::unsetDefault() {
+    // CUPS has no request to clear the default; deleting the default queue clears it.
+    // So a second queue becomes the default and is deleted.
+    const QString placeholder = options_.queueName + QStringLiteral("-placeholder");
+    const QString lpadmin = QStringLiteral("lpadmin");
+    run(lpadmin, {"-p", placeholder, "-v", "capture:/"});
+    run(lpadmin, {"-d", placeholder});
+    run(lpadmin, {"-x", placeholder});
+}
+
+void TestScheduler::stop() {
+    if (!cupsd_)
+        return;
+    if (cupsd_->state() != QProcess::NotRunning) {
+        cupsd_->terminate();
+        if (!cupsd_->waitForFinished(kStopTimeoutMs)) {
+            cupsd_->kill();
+            cupsd_->waitForFinished(kStopTimeoutMs);
+        }
+    }
+    cupsd_.reset();
+}
+
+QString TestScheduler::errorLog() const {
+    return readFile(root_ + QStringLiteral("/log/error_log")) +
+           readFile(root_ + QStringLiteral("/cupsd.out"));
+}
+
+void TestScheduler::start() {
+    // A short folder under /tmp keeps the socket path within the Unix limit (108 bytes).
+    QByteArray folder = "/tmp/ortavel-cups-XXXXXX";
+    if (!::mkdtemp(folder.data()))
+        throw std::runtime_error("TestScheduler: cannot create a folder in /tmp");
+    root_ = QFile::decodeName(folder);
+    // Others may enter, for filters that cupsd runs as the lp user when run as root.
+    ::chmod(folder.constData(), 0755);
+
+    writeFiles();
+    startCupsd();
+    createQueue();
+    pointEnvironmentHere();
+}
+
+void TestScheduler::writeFiles() const {
+    for (const char* dir :
+         {"server", "spool/tmp", "cache", "state", "log", "bin/backend", "out", "client"})
+        makeDirectory(root_ + '/' + QLatin1String(dir));
+    for (const char* dir : {"filter", "daemon", "cgi-bin", "driver", "monitor", "notifier"}) {
+        const QString target = QStringLiteral("/usr/lib/cups/") + QLatin1String(dir);
+        if (!QFile::link(target, root_ + QStringLiteral("/bin/") + QLatin1String(dir)))
+            throw std::runtime_error("TestScheduler: cannot link " + target.toStdString());
+    }
+
+    // Mode 0700 makes cupsd run the backend as the user that runs cupsd, root included,
+    // so it can always write to the output folder.
+    const QString backend = root_ + QStringLiteral("/bin/backend/capture");
+    QByteArray script = kBackend;
+    script.replace("$OUT", QFile::encodeName(outputDir()));
+    writeFile(backend, script);
+    ::chmod(QFile::encodeName(backend).constData(), 0700);
+
+    writeFile(root_ + QStringLiteral("/cups-files.conf"), QStringLiteral(R"(ServerRoot %1/server
+RequestRoot %1/spool
+TempDir %1/spool/tmp
+CacheDir %1/cache
+StateDir %1/state
+ServerBin %1/bin
+AccessLog %1/log/access_log
+ErrorLog %1/log/error_log
+PageLog %1/log/page_log
+Printcap %1/printcap
+FatalErrors config listen
+FileDevice Yes
+Sandboxing Relaxed
+)")
+                                                              .arg(root_)
+                                                              .toLocal8Bit());
+
+    // Anyone may do anything: the socket is reachable only through the private folder.
+    writeFile(root_ + QStringLiteral("/cupsd.conf"), QStringLiteral(R"(Listen %1
+LogLevel warn
+WebInterface No
+Browsing No
+DefaultShared No
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Location /admin>
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  JobPrivateAccess all
+  JobPrivateValues none
+  SubscriptionPrivateAccess all
+  SubscriptionPrivateValues none
+  <Limit All>
+    Order deny,allow
+    Allow all
+  </Limit>
+</Policy>
+)")
+                                                         .arg(socketPath())
+                                                         .toLocal8Bit());
+
+    if (options_.resolutionDpi > 0)
+        writeFile(root_ + QStringLiteral("/capture.ppd"),
+                  QString::fromLatin1(kPpd).arg(options_.resolutionDpi).toLatin1());
+}
+
+void TestScheduler::startCupsd() {
+    cupsd_ = std::make_unique<QProcess>();
+    cupsd_->setProcessChannelMode(QProcess::MergedChannels);
+    cupsd_->setStandardOutputFile(root_ + QStringLiteral("/cupsd.out"));
+    cupsd_->setStandardInputFile(QProcess::nullDevice());
+    // The scheduler ends with the test process, even if that one crashes.
+    const pid_t parent = ::getpid();
+    cupsd_->setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(1);
+    });
+    cupsd_->start(findTool(QStringLiteral("cupsd")),
+                  {"-f", "-c", root_ + QStringLiteral("/cupsd.conf"), "-s",
+                   root_ + QStringLiteral("/cups-files.conf")});
+    if (!cupsd_->waitForStarted(kStartTimeoutMs))
+        fail(QStringLiteral("cupsd did not start: ") + cupsd_->errorString(), true);
+
+    const QDeadlineTimer deadline(kStartTimeoutMs);
+    while (!socketAccepts(socketPath())) {
+        if (cupsd_->waitForFinished(0) || cupsd_->state() == QProcess::NotRunning)
+            fail(QStringLiteral("cupsd exited with status %1").arg(cupsd_->exitCode()), true);
+        if (deadline.hasExpired())
+            fail(QStringLiteral("cupsd did not answer within %1 ms").arg(kStartTimeoutMs), true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void TestScheduler::createQueue() const {
+    const QString lpadmin = QStringLiteral("lpadmin");
+    QStringList arguments{"-p", options_.queueName, "-E", "-v", "capture:/"};
+    if (options_.resolutionDpi > 0)
+        arguments << "-P" << root_ + QStringLiteral("/capture.ppd");
+    run(lpadmin, arguments);
+    if (options_.makeDefault)
+        run(lpadmin, {"-d", options_.queueName});
+}
+
+void TestScheduler::pointEnvironmentHere() {
+    for (const char* name : kEnvironment) {
+        savedEnvironment_.emplace_back(name, qEnvironmentVariableIsSet(name)
+                                                 ? std::optional<QByteArray>(qgetenv(name))
+                                                 : std::nullopt);
+    }
+    qputenv("CUPS_SERVER", QFile::encodeName(socketPath()));
+    qputenv("CUPS_SERVERROOT", QFile::encodeName(root_ + QStringLiteral("/client")));
+    qunsetenv("LPDEST");
+    qunsetenv("PRINTER");
+    warnAboutUserDefault();
+    // Drops libcups's remembered server and connection, so it reads CUPS_SERVER again.
+    cupsSetServer(nullptr);
+}
+
+void TestScheduler::restoreEnvironment() {
+    if (savedEnvironment_.empty())
+        return;
+    for (const auto& [name, value] : savedEnvironment_) {
+        if (value)
+            qputenv(name.constData(), *value);
+        else
+            qunsetenv(name.constData());
+    }
+    savedEnvironment_.clear();
+    cupsSetServer(nullptr);
+}
+
+void TestScheduler::cleanUp() {
+    stop();
+    restoreEnvironment();
+    if (!root_.isEmpty())
+        QDir(root_).removeRecursively();
+}
+
+void TestScheduler::fail(const QString& what, bool checkConfiguration) const {
+    QString message = QStringLiteral("TestScheduler: ") + what;
+    const QString log = errorLog().trimmed();
+    if (!log.isEmpty())
+        message += QStringLiteral("\n--- cupsd log ---\n") + log;
+    if (!checkConfiguration)
+        throw std::runtime_error(message.toStdString());
+    // cupsd -f logs some configuration errors nowhere; its test mode tells them.
+    QProcess check;
+    check.setProcessChannelMode(QProcess::MergedChannels);
+    check.start(findTool(QStringLiteral("cupsd")),
+                {"-t", "-c", root_ + QStringLiteral("/cupsd.conf"), "-s",
+                 root_ + QStringLiteral("/cups-files.conf")});
+    if (check.waitForFinished(kToolTimeoutMs))
+        message += QStringLiteral("\n--- cupsd -t ---\n") +
+                   QString::fromLocal8Bit(check.readAll()).trimmed();
+    throw std::runtime_error(message.toStdString());
+}
+
+void TestScheduler::run(const QString& tool, const QStringList& arguments) const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CUPS_SERVER"), socketPath());
+    environment.insert(QStringLiteral("CUPS_SERVERROOT"), root_ + QStringLiteral("/client"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(findTool(tool), arguments);
+    const bool finished = process.waitForFinished(kToolTimeoutMs);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished(kStopTimeoutMs);
+    }
+    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        const QString command = tool + ' ' + arguments.join(' ');
+        const QString output = QString::fromLocal8Bit(process.readAll()).trimmed();
+        fail(QStringLiteral("'%1' failed: %2").arg(command, output));
+    }
+}
+
+}  // namespace printing::test

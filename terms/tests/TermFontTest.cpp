@@ -1,0 +1,131 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "FontDialog.h"
+#include "FontSize.h"
+#include "ModalDriver.h"
+#include "StoreFixture.h"
+#include "TermoAberturaFrm.h"
+#include "TestScheduler.h"
+
+// The font dialog of a term window, with a default printer to measure on.
+class TermFontTest : public QObject {
+    Q_OBJECT
+  private:
+    std::unique_ptr<printing::test::TestScheduler> scheduler_;
+
+    struct Seen {
+        QString startFamily;
+        int startSize = 0;
+        bool scalableOnly = false;
+    };
+
+    // Clicks "Fonte" and lets choose act on the dialog once it is up.
+    static Seen chooseFont(QWidget& window, const std::function<void(ui::FontDialog*)>& choose) {
+        Seen seen;
+        ModalDriver driver;
+        driver.expect([&](QWidget* w) {
+            auto* dialog = qobject_cast<ui::FontDialog*>(w);
+            QVERIFY(dialog != nullptr);
+            seen.startFamily = dialog->currentFont().family();
+            seen.startSize = dialog->currentFont().pointSize();
+            seen.scalableOnly = dialog->testOption(QFontDialog::ScalableFonts);
+            choose(dialog);
+        });
+        window.findChild<QPushButton*>(QStringLiteral("ButtonFonte"))->click();
+        if (driver.pending() != 0 || !driver.boxes.isEmpty()) {
+            qWarning("the font dialog did not open, or a message was shown");
+            seen.startSize = -1;
+        }
+        return seen;
+    }
+
+    static QPlainTextEdit* memoOf(const QWidget& w) {
+        return w.findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
+    }
+
+  private slots:
+    void initTestCase() { scheduler_ = std::make_unique<printing::test::TestScheduler>(); }
+    void cleanupTestCase() { scheduler_.reset(); }
+
+    void okGivesTheTextTheChosenFont() {
+        StoreFixture store;
+        {
+            TTermoAberturaWnd w;
+            w.show();
+            const Seen seen = chooseFont(w, [](ui::FontDialog* dialog) {
+                QFont font(QStringLiteral("Liberation Sans"));
+                font.setPointSize(14);
+                font.setBold(true);
+                font.setItalic(true);
+                font.setUnderline(true);
+                font.setStrikeOut(true);
+                dialog->setCurrentFont(font);
+                auto* colors = dialog->findChild<QComboBox*>(QStringLiteral("ColorBox"));
+                colors->setCurrentIndex(colors->findText(QStringLiteral("Vermelho")));
+                dialog->accept();
+            });
+            QCOMPARE(seen.startFamily, QStringLiteral("Liberation Serif"));
+            QCOMPARE(seen.startSize, 10);
+            QVERIFY(seen.scalableOnly);
+
+            const QFont font = memoOf(w)->font();
+            QCOMPARE(font.family(), QStringLiteral("Liberation Sans"));
+            QCOMPARE(font.pixelSize(), 19);  // 14 points at 96 dpi
+            QCOMPARE(printing::sizeOf(font, memoOf(w)->logicalDpiY()), 14);
+            QVERIFY(font.bold() && font.italic() && font.underline() && font.strikeOut());
+            QCOMPARE(memoOf(w)->palette().color(QPalette::Text), QColor(Qt::red));
+            QCOMPARE(w.Line(0), QStringLiteral("TERMO DE ABERTURA"));  // the text stays
+        }
+        // The font is not kept: the next opening is back to the design font.
+        TTermoAberturaWnd again;
+        QCOMPARE(memoOf(again)->font().family(), QStringLiteral("Times New Roman"));
+        QCOMPARE(memoOf(again)->font().pixelSize(), 13);
+        QVERIFY(!memoOf(again)->font().bold());
+        QCOMPARE(store.dump(), QStringLiteral("<no store>"));
+    }
+
+    void cancelChangesNothing() {
+        StoreFixture store;
+        TTermoAberturaWnd w;
+        w.show();
+        const QFont before = memoOf(w)->font();
+        const QColor color = memoOf(w)->palette().color(QPalette::Text);
+        const Seen seen = chooseFont(w, [](ui::FontDialog* dialog) {
+            dialog->setCurrentFont(QFont(QStringLiteral("Liberation Mono"), 20));
+            auto* colors = dialog->findChild<QComboBox*>(QStringLiteral("ColorBox"));
+            colors->setCurrentIndex(colors->findText(QStringLiteral("Azul")));
+            dialog->reject();
+        });
+        QCOMPARE(seen.startSize, 10);
+        QCOMPARE(memoOf(w)->font(), before);
+        QCOMPARE(memoOf(w)->palette().color(QPalette::Text), color);
+    }
+
+    // A second choice starts from the first one, colour included.
+    void theDialogStartsFromTheCurrentFont() {
+        StoreFixture store;
+        TTermoAberturaWnd w;
+        w.show();
+        chooseFont(w, [](ui::FontDialog* dialog) {
+            dialog->setCurrentFont(QFont(QStringLiteral("Liberation Serif"), 12));
+            auto* colors = dialog->findChild<QComboBox*>(QStringLiteral("ColorBox"));
+            colors->setCurrentIndex(colors->findText(QStringLiteral("Azul")));
+            dialog->accept();
+        });
+        QString startColor;
+        const Seen seen = chooseFont(w, [&](ui::FontDialog* dialog) {
+            startColor = dialog->findChild<QComboBox*>(QStringLiteral("ColorBox"))->currentText();
+            dialog->reject();
+        });
+        QCOMPARE(seen.startSize, 12);
+        QCOMPARE(startColor, QStringLiteral("Azul"));
+    }
+};
+
+QTEST_MAIN(TermFontTest)
+#include "TermFontTest.moc"
