@@ -49,17 +49,22 @@ void TTermWnd::addLine(const QString& line) {
 
 // Loads the saved text. The count is read before the text is cleared, so a
 // failure to read it leaves the starting text; a failure among the lines
-// leaves those read before it. Loading is not a step the user can undo.
+// leaves those read before it. The lines are gathered and shown in one step,
+// however the reading ends.
 void TTermWnd::FormCreate() {
-    Memo->setUndoRedoEnabled(false);
-    struct UndoBack {
+    struct Loaded {
         QPlainTextEdit* memo;
-        ~UndoBack() { memo->setUndoRedoEnabled(true); }
-    } undoBack{Memo};
-    settings::readTermText(
-        QString::fromUtf8(kind_.settingsKey),
-        {[this] { clearText(); }, [this](const QString& line) { addLine(line); }});
-    Memo->moveCursor(QTextCursor::Start);
+        bool cleared = false;
+        QStringList lines;
+        ~Loaded() {
+            if (cleared) {
+                memo->setPlainText(TermLines::textOf(lines));
+            }
+        }
+    } loaded{Memo, false, {}};
+    settings::readTermText(QString::fromUtf8(kind_.settingsKey),
+                           {[&loaded] { loaded.cleared = true; },
+                            [&loaded](const QString& line) { loaded.lines << line; }});
 }
 
 void TTermWnd::ItemSairClick() {
