@@ -37,16 +37,6 @@ QString TTermWnd::Line(int index) const {
     return TermLines(Memo->toPlainText()).line(index);
 }
 
-void TTermWnd::clearText() {
-    Memo->clear();
-}
-
-void TTermWnd::addLine(const QString& line) {
-    QTextCursor end(Memo->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(line + QLatin1Char('\n'));
-}
-
 // Loads the saved text. The count is read before the text is cleared, so a
 // failure to read it leaves the starting text; a failure among the lines
 // leaves those read before it. The lines are gathered and shown in one step,
@@ -97,10 +87,7 @@ void TTermWnd::ButtonFonteClick() {
 // Puts the original texts back in the window, the final empty line
 // included; the store is not touched.
 void TTermWnd::ItemLeroriginaisClick() {
-    clearText();
-    for (const QString& line : kind_.originals) {
-        addLine(line);
-    }
+    Memo->setPlainText(TermLines::textOf(kind_.originals));
 }
 
 void TTermWnd::ItemGuardaractuaisClick() {

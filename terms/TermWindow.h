@@ -34,9 +34,6 @@ class TTermWnd : public ui::Form, protected Ui::TermWnd {
     void ItemLeroriginaisClick();
     void ItemGuardaractuaisClick();
 
-    void clearText();
-    void addLine(const QString& line);
-
     const TermKind& kind_;
 };
 
