@@ -3,7 +3,7 @@ BUILD      ?= build
 BUILD_SAN  ?= build-sanitize
 CMAKE_GEN  := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: run test test-sanitize build deps format clean
+.PHONY: run test test-sanitize build deps package format clean
 
 run: build
 	./$(BUILD)/app/ortavel
@@ -22,6 +22,11 @@ build: deps
 
 deps:
 	@sh scripts/ensure-packages
+
+# A .deb of the program in the build folder (ortavel_<version>_<arch>.deb).
+package: build
+	@sh scripts/ensure-packages dpkg-dev
+	cd $(BUILD) && cpack -G DEB
 
 format:
 	find app ui settings printing terms header resources -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "ExceptionHandler.h"
+#include "Translations.h"
 
 namespace ui {
 namespace {
@@ -39,7 +40,7 @@ class HintTimingStyle : public QProxyStyle {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("ortavel"));
-    setDesktopFileName(QStringLiteral("ortavel"));
+    setDesktopFileName(QStringLiteral("pt.kelmaro.Ortavel"));
     for (const auto& [family, substitute] : kFontSubstitutes) {
         QFont::insertSubstitution(QString::fromLatin1(family), QString::fromLatin1(substitute));
     }
@@ -47,6 +48,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     windowFont.setPixelSize(kWindowFontPixels);
     setFont(windowFont);
     setStyle(new HintTimingStyle);
+    installPortugueseTranslations(*this);
 }
 
 QString Application::Title() {

@@ -5,9 +5,9 @@
 
 namespace ui {
 
-// The application object: the title of the program, the hint timing and
-// fonts that every window shares, and the default exception handler for
-// whatever escapes an event handler.
+// The application object: the title of the program, the hint timing, fonts
+// and European Portuguese standard texts that every window shares, and the
+// default exception handler for whatever escapes an event handler.
 class Application : public QApplication {
     Q_OBJECT
   public:

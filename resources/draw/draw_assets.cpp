@@ -4,6 +4,7 @@
 //   logo.bmp        About window logo, 45 x 242, 8-bit palette BMP
 //   ortavel.ico     program icon, 72 x 72, 24-bit colour with a 1-bit mask
 //   ortavel.png     the same icon as PNG with alpha
+//   icons/ortavel-N.png  the icon drawn at 48, 64, 128 and 256 pixels, for the desktop
 //
 // The BMP and ICO files are written byte by byte here so that their layout does not depend on
 // Qt's image writers. Usage: draw_assets <output-folder>
@@ -1039,12 +1040,14 @@ QImage drawLogo() {
 // Program icon: a closed ledger with leather spine and corners
 // ---------------------------------------------------------------------------------------------
 
-QImage drawIcon() {
-    constexpr int kSize = 72;
-    QImage img(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
+// Drawn on a 72 x 72 grid, scaled to size.
+QImage drawIcon(int size) {
+    constexpr double kGrid = 72.0;
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / kGrid, size / kGrid);
 
     const QColor leather(0x5a, 0x24, 0x16);
     const QColor cloth(0x8e, 0x22, 0x2e);
@@ -1155,18 +1158,26 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    const QImage icon = drawIcon();
+    const QImage icon = drawIcon(72);
     struct Output {
         QString name;
         bool ok;
     };
-    const std::vector<Output> outputs = {
+    std::vector<Output> outputs = {
         {"background.bmp", writeBmp8(dir.filePath("background.bmp"), quantise(drawBackground()))},
         {"logo.bmp", writeBmp8(dir.filePath("logo.bmp"), quantise(drawLogo()))},
         {"ortavel.ico", writeIco24(dir.filePath("ortavel.ico"), icon)},
         {"ortavel.png",
          icon.convertToFormat(QImage::Format_ARGB32).save(dir.filePath("ortavel.png"), "PNG")},
     };
+    // The desktop's icon theme sizes.
+    for (const int size : {48, 64, 128, 256}) {
+        const QString name = QStringLiteral("icons/ortavel-%1.png").arg(size);
+        dir.mkpath(QStringLiteral("icons"));
+        outputs.push_back({name, drawIcon(size)
+                                     .convertToFormat(QImage::Format_ARGB32)
+                                     .save(dir.filePath(name), "PNG")});
+    }
     int failures = 0;
     for (const Output& o : outputs) {
         if (!o.ok) {

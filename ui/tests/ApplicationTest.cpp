@@ -1,4 +1,10 @@
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -167,6 +173,54 @@ class ApplicationTest : public QObject {
         QCOMPARE(driver.boxes.first().text, QStringLiteral("Invalid data type for 'Linha2'"));
         QCOMPARE(loadedWhenShown, QStringLiteral("half"));
         QCOMPARE(SampleWnd::alive, 0);
+    }
+
+    // The standard dialogs and menus speak European Portuguese whatever the
+    // machine's locale: Qt's catalogue and the program's own additions.
+    void standardTextsSpeakEuropeanPortuguese() {
+        QFontDialog dialog;
+        dialog.setOption(QFontDialog::DontUseNativeDialog);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Seleccione Tipo de Letra"));
+        QStringList texts;
+        for (const QWidget* w : dialog.findChildren<QWidget*>()) {
+            if (auto* button = qobject_cast<const QAbstractButton*>(w)) {
+                texts << button->text();
+            } else if (auto* label = qobject_cast<const QLabel*>(w)) {
+                texts << label->text();
+            }
+        }
+        for (const char* text : {"OK", "Cancelar", "&Tamanho", "&Sublinhar", "&Riscar"}) {
+            QVERIFY2(texts.contains(QString::fromUtf8(text)), text);
+        }
+        const auto* systems = dialog.findChild<QComboBox*>();
+        QVERIFY(systems != nullptr);
+        QCOMPARE(systems->itemText(0), QStringLiteral("Qualquer"));
+        QVERIFY(systems->findText(QStringLiteral("Latino")) > 0);
+
+        QPlainTextEdit edit;
+        edit.setPlainText(QStringLiteral("x"));
+        const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+        QStringList entries;
+        for (const QAction* a : menu->actions()) {
+            entries << a->text().section(QLatin1Char('\t'), 0, 0);
+        }
+        for (const char* entry : {"&Desfazer", "Cor&tar", "&Copiar", "Co&lar", "Apagar"}) {
+            QVERIFY2(entries.contains(QString::fromUtf8(entry)), entry);
+        }
+    }
+
+    // "Times New Roman" is drawn by a face with its metrics, so text measures
+    // as the windows were designed: advances in font units at a 2048-pixel em.
+    void timesNewRomanMeasuresAsDesigned() {
+        QFont font(QStringLiteral("Times New Roman"));
+        font.setPixelSize(2048);
+        font.setKerning(false);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        QCOMPARE(QFontInfo(font).family(), QStringLiteral("Liberation Serif"));
+        const QFontMetrics metrics(font);
+        QCOMPARE(metrics.horizontalAdvance(QLatin1Char('A')), 1479);
+        QCOMPARE(metrics.horizontalAdvance(QLatin1Char(' ')), 512);
+        QCOMPARE(metrics.horizontalAdvance(QLatin1Char('W')), 1933);
     }
 
     void escapeClosesNothing() {
