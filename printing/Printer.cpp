@@ -1,5 +1,6 @@
 #include "Printer.h"
 
+#include <QCoreApplication>
 #include <QPrinterInfo>
 
 #include "PrinterException.h"
@@ -32,9 +33,18 @@ void TPrinter::choose() {
     printer_ = std::move(printer);
 }
 
+// Freed with the application object, while the toolkit it prints through is
+// still there.
 TPrinter& Printer() {
-    static TPrinter printer;
-    return printer;
+    static TPrinter* printer = nullptr;
+    if (printer == nullptr) {
+        printer = new TPrinter;
+        qAddPostRoutine([] {
+            delete printer;
+            printer = nullptr;
+        });
+    }
+    return *printer;
 }
 
 }  // namespace printing

@@ -28,6 +28,7 @@ class TPrinter {
 };
 
 // The printer object, created at the first call; creating it chooses nothing.
+// It lives until the application object is destroyed.
 TPrinter& Printer();
 
 }  // namespace printing
