@@ -59,15 +59,15 @@ void FontDialog::addColorChoice() {
     }
     auto* label = new QLabel(QString::fromUtf8(kColorLabel), this);
     label->setBuddy(colorBox_);
+    // The colour goes below strikeout and underline, in the effects box.
     QGroupBox* effects = effectsBox(*this);
     auto* layout = effects ? qobject_cast<QBoxLayout*>(effects->layout()) : nullptr;
-    if (layout == nullptr) {
-        // A dialog laid out otherwise still offers the colour, below the rest.
-        layout = qobject_cast<QBoxLayout*>(this->layout());
-    }
     if (layout != nullptr) {
         layout->addWidget(label);
         layout->addWidget(colorBox_);
+    } else {
+        label->hide();  // a dialog laid out otherwise keeps the text's colour
+        colorBox_->hide();
     }
 }
 
