@@ -29,12 +29,8 @@ TTermWnd::TTermWnd(const TermKind& kind) : ui::Form(Frame::MinimiseBox), kind_(k
     runCreationHandler([this] { FormCreate(); });
 }
 
-int TTermWnd::LineCount() const {
-    return TermLines(Memo->toPlainText()).count();
-}
-
-QString TTermWnd::Line(int index) const {
-    return TermLines(Memo->toPlainText()).line(index);
+TermLines TTermWnd::Lines() const {
+    return TermLines(Memo->toPlainText());
 }
 
 // Loads the saved text. The count is read before the text is cleared, so a
@@ -91,8 +87,7 @@ void TTermWnd::ItemLeroriginaisClick() {
 }
 
 void TTermWnd::ItemGuardaractuaisClick() {
-    settings::writeTermText(QString::fromUtf8(kind_.settingsKey),
-                            TermLines(Memo->toPlainText()).lines());
+    settings::writeTermText(QString::fromUtf8(kind_.settingsKey), Lines().lines());
 }
 
 }  // namespace terms

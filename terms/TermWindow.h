@@ -4,6 +4,7 @@
 
 #include "Form.h"
 #include "TermKind.h"
+#include "TermLines.h"
 #include "ui_TermWindow.h"
 
 namespace ui {
@@ -18,9 +19,9 @@ namespace terms {
 class TTermWnd : public ui::Form, protected Ui::TermWnd {
     Q_OBJECT
   public:
-    // The line count and the lines as saving and printing see them.
-    int LineCount() const;
-    QString Line(int index) const;
+    // The text's lines at this moment, split once: the line count and line i
+    // as saving and printing see them.
+    TermLines Lines() const;
 
   protected:
     explicit TTermWnd(const TermKind& kind);

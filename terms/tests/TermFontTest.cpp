@@ -79,7 +79,7 @@ class TermFontTest : public QObject {
             QCOMPARE(printing::sizeOf(font, memoOf(w)->logicalDpiY()), 14);
             QVERIFY(font.bold() && font.italic() && font.underline() && font.strikeOut());
             QCOMPARE(memoOf(w)->palette().color(QPalette::Text), QColor(Qt::red));
-            QCOMPARE(w.Line(0), QStringLiteral("TERMO DE ABERTURA"));  // the text stays
+            QCOMPARE(w.Lines().line(0), QStringLiteral("TERMO DE ABERTURA"));  // the text stays
         }
         // The font is not kept: the next opening is back to the design font.
         TTermoAberturaWnd again;

@@ -72,11 +72,7 @@ void type(QWidget* w, const QString& text) {
 }
 
 QStringList linesOf(const TTermWnd& w) {
-    QStringList lines;
-    for (int i = 0; i < w.LineCount(); ++i) {
-        lines << w.Line(i);
-    }
-    return lines;
+    return w.Lines().lines();
 }
 
 QString storedString(Term term, const QString& name) {
@@ -211,7 +207,7 @@ class TermWindowTest : public QObject {
         memo->setTextCursor(cursor);
         QVERIFY(memo->horizontalScrollBar()->value() > 0);
         QVERIFY(memo->cursorRect().right() <= memo->viewport()->width());
-        QCOMPARE(w->LineCount(), 3);  // no wrapping: still one line
+        QCOMPARE(w->Lines().count(), 3);  // no wrapping: still one line
     }
 
     void enterStartsANewLine() {
@@ -222,9 +218,9 @@ class TermWindowTest : public QObject {
         QTest::keyClicks(memo, QStringLiteral("Funchal"));
         QTest::keyClick(memo, Qt::Key_Return);
         QTest::keyClicks(memo, QStringLiteral("Madeira"));
-        QCOMPARE(w->LineCount(), 13);
-        QCOMPARE(w->Line(11), QStringLiteral("Funchal"));
-        QCOMPARE(w->Line(12), QStringLiteral("Madeira"));
+        QCOMPARE(w->Lines().count(), 13);
+        QCOMPARE(w->Lines().line(11), QStringLiteral("Funchal"));
+        QCOMPARE(w->Lines().line(12), QStringLiteral("Madeira"));
         QVERIFY(w->isVisible());
     }
 
@@ -241,7 +237,7 @@ class TermWindowTest : public QObject {
         ModalDriver driver;
         const auto w = openWindow(term);
         QCOMPARE(linesOf(*w), expected);
-        QCOMPARE(w->Line(w->LineCount() - 1), QStringLiteral("O Ajudante"));
+        QCOMPARE(w->Lines().line(w->Lines().count() - 1), QStringLiteral("O Ajudante"));
         QVERIFY(driver.boxes.isEmpty());
         QCOMPARE(store.dump(), QStringLiteral("<no store>"));  // opening writes nothing
     }
@@ -263,7 +259,7 @@ class TermWindowTest : public QObject {
         QVERIFY(memoOf(*w)->toPlainText().endsWith(QStringLiteral("O Ajudante\n\n")));
         if (term == Term::Encerramento) {
             for (int i = 1; i <= 3; ++i) {
-                QCOMPARE(w->Line(i).size(), 40);
+                QCOMPARE(w->Lines().line(i).size(), 40);
             }
         }
         QCOMPARE(store.dump(), QStringLiteral("<no store>"));  // the store is not touched
@@ -301,7 +297,7 @@ class TermWindowTest : public QObject {
         }
         const auto again = openWindow(term);
         QCOMPARE(linesOf(*again), lines);
-        QCOMPARE(again->LineCount(), static_cast<int>(lines.size()));
+        QCOMPARE(again->Lines().count(), static_cast<int>(lines.size()));
         QVERIFY(driver.boxes.isEmpty());
     }
 
@@ -318,7 +314,7 @@ class TermWindowTest : public QObject {
             QVERIFY(!w->isVisible());
         }
         const auto again = openWindow(Term::Abertura);
-        QCOMPARE(again->Line(0), QStringLiteral("TERMO DE ABERTURA"));
+        QCOMPARE(again->Lines().line(0), QStringLiteral("TERMO DE ABERTURA"));
     }
 
     void shorterSaveLeavesOldEntriesUnread() {
@@ -353,7 +349,7 @@ class TermWindowTest : public QObject {
         }
         QCOMPARE(storedString(Term::Abertura, "Linha1"), line.left(4096));
         const auto again = openWindow(Term::Abertura);
-        QCOMPARE(again->Line(1), line.left(4096));
+        QCOMPARE(again->Lines().line(1), line.left(4096));
     }
 
     // What a damaged or unusual store gives at opening: the text shown, and
