@@ -1,36 +1,87 @@
 #include "Printer.h"
 
 #include <QCoreApplication>
-#include <QPrinterInfo>
 
+#include "CupsDevice.h"
+#include "PrintDevice.h"
 #include "PrinterException.h"
 
 namespace printing {
 
-QPrinter& TPrinter::Handle() {
-    if (!printer_) {
-        choose();
-    }
-    return *printer_;
+int TCanvas::TextWidth(const QString& s) {
+    return printer_.selected().textWidth(s, Font.toQFont());
 }
 
-// Takes the default destination's name and looks it up, exactly, among the
-// installed printers. A lookup that fails leaves the printer unchosen, to be
-// tried again at the next need.
-void TPrinter::choose() {
-    const QString name = QPrinterInfo::defaultPrinterName();
-    if (!installed_) {
-        installed_ = QPrinterInfo::availablePrinterNames();
+void TCanvas::TextOut(int x, int y, const QString& s) {
+    printer_.printingDevice().textOut(QPoint(x, y), s, Font.toQFont(), Font.Color);
+}
+
+void TCanvas::MoveTo(int x, int y) {
+    penPos_ = QPoint(x, y);
+}
+
+void TCanvas::LineTo(int x, int y) {
+    printer_.printingDevice().line(penPos_, QPoint(x, y));
+    penPos_ = QPoint(x, y);
+}
+
+TPrinter::TPrinter(std::unique_ptr<PrintDevice> device)
+    : device_(std::move(device)), canvas_(*this) {}
+
+TPrinter::~TPrinter() = default;
+
+PrintDevice& TPrinter::selected() {
+    if (!selected_) {
+        device_->select();
+        selected_ = true;
     }
-    if (name.isEmpty() || !installed_->contains(name, Qt::CaseSensitive)) {
-        throw EPrinter(messages::kNoDefaultPrinter);
+    return *device_;
+}
+
+PrintDevice& TPrinter::printingDevice() {
+    if (!printing_) {
+        throw EPrinter(messages::kNotPrinting);
     }
-    auto printer =
-        std::make_unique<QPrinter>(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
-    if (!printer->isValid()) {
-        throw EPrinter(messages::kPrinterNotValid);
+    return *device_;
+}
+
+QPaintDevice& TPrinter::Handle() {
+    return selected().context();
+}
+
+void TPrinter::BeginDoc() {
+    if (printing_) {
+        throw EPrinter(messages::kPrinting);
     }
-    printer_ = std::move(printer);
+    PrintDevice& device = selected();
+    canvas_.Font.setPixelsPerInch(device.pixelsPerInch());
+    device.beginPage();
+    printing_ = true;
+}
+
+void TPrinter::EndDoc() {
+    PrintDevice& device = printingDevice();
+    // The job stays open while the spooler takes the sheet, so a print
+    // started meanwhile is refused; it is closed however the handing ends.
+    struct Closing {
+        bool& printing;
+        ~Closing() { printing = false; }
+    } closing{printing_};
+    device.endPage();
+}
+
+int TPrinter::PageWidth() {
+    return selected().printableSize().width();
+}
+
+int TPrinter::PageHeight() {
+    return selected().printableSize().height();
+}
+
+void TPrinter::useDevice(std::unique_ptr<PrintDevice> device) {
+    device_ = std::move(device);
+    selected_ = false;
+    printing_ = false;
 }
 
 // Freed with the application object, while the toolkit it prints through is
@@ -38,13 +89,33 @@ void TPrinter::choose() {
 TPrinter& Printer() {
     static TPrinter* printer = nullptr;
     if (printer == nullptr) {
-        printer = new TPrinter;
+        printer = new TPrinter(std::make_unique<CupsDevice>());
         qAddPostRoutine([] {
             delete printer;
             printer = nullptr;
         });
     }
     return *printer;
+}
+
+void setUpPrintFont(TPrinter& printer, const QWidget& control) {
+    const TFont controlFont = TFont::ofControl(control);
+    printer.Canvas().Font.assign(controlFont);
+    printer.Canvas().Font.setSize(controlFont.Size());
+}
+
+void drawAndEndDoc(TPrinter& printer, const std::function<void()>& draw) {
+    try {
+        draw();
+    } catch (...) {
+        try {
+            printer.EndDoc();
+        } catch (...) {
+            // The drawing's failure is the one to tell.
+        }
+        throw;
+    }
+    printer.EndDoc();
 }
 
 }  // namespace printing

@@ -1,34 +1,101 @@
 #pragma once
 
-#include <QPrinter>
-#include <QStringList>
+#include <QPoint>
+#include <QString>
+
+#include <functional>
 #include <memory>
-#include <optional>
+
+#include "PrintFont.h"
+
+class QPaintDevice;
 
 namespace printing {
 
-// The one printer of the run: the system's default destination, chosen the
-// first time the run needs it and kept until the program ends.
+class PrintDevice;
+class TPrinter;
+
+// The printer's drawing surface, one for the run. Its font keeps its value
+// from one print to the next. Drawing outside a page job raises "Printer is
+// not currently printing"; measuring needs only a chosen printer.
+class TCanvas {
+  public:
+    TFont Font;
+
+    // The advance width of s in the font, in printer pixels.
+    int TextWidth(const QString& s);
+    // s on one line, the top-left of its opaque white cell at (x, y).
+    void TextOut(int x, int y, const QString& s);
+    void MoveTo(int x, int y);
+    // A black 1-pixel line from the pen position to (x, y), not including
+    // (x, y), which becomes the pen position.
+    void LineTo(int x, int y);
+
+  private:
+    friend class TPrinter;
+    explicit TCanvas(TPrinter& printer) : printer_(printer) {}
+
+    TPrinter& printer_;
+    QPoint penPos_;
+};
+
+// The one printer of the run: the system's default printer, chosen at the
+// first need of its context (BeginDoc, Handle, a measurement) and kept until
+// the program ends. A page job (BeginDoc ... EndDoc) is one sheet, handed to
+// the spooler as one document.
 class TPrinter {
   public:
-    TPrinter() = default;
+    explicit TPrinter(std::unique_ptr<PrintDevice> device);
+    ~TPrinter();
     TPrinter(const TPrinter&) = delete;
     TPrinter& operator=(const TPrinter&) = delete;
+
+    TCanvas& Canvas() { return canvas_; }
 
     // The printer's context for measuring, as a font dialog needs it. Chooses
     // the printer first when that has not happened yet. Raises EPrinter when
     // there is no default printer or the system refuses its context.
-    QPrinter& Handle();
+    QPaintDevice& Handle();
+
+    // Starts a page job: "Printing in progress" when one is open. The print
+    // font moves to the printer's resolution, keeping its point size.
+    void BeginDoc();
+    // Ends the page job and hands the sheet to the spooler, handling window
+    // events until it has it: "Printer is not currently printing" when no
+    // job is open; the spooler's message when it refuses the sheet.
+    void EndDoc();
+    bool Printing() const { return printing_; }
+
+    // The printable area, in printer pixels.
+    int PageWidth();
+    int PageHeight();
+
+    // The printing system this printer goes through (CUPS unless replaced,
+    // as tests do); the printer is chosen again at the next need.
+    void useDevice(std::unique_ptr<PrintDevice> device);
 
   private:
-    void choose();
+    friend class TCanvas;
+    PrintDevice& selected();
+    PrintDevice& printingDevice();
 
-    std::optional<QStringList> installed_;  // read once, at the first lookup
-    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<PrintDevice> device_;
+    bool selected_ = false;
+    bool printing_ = false;
+    TCanvas canvas_;
 };
 
 // The printer object, created at the first call; creating it chooses nothing.
 // It lives until the application object is destroyed.
 TPrinter& Printer();
+
+// The print font taken from a window control for a print: its face, style
+// and colour, at the control's point size.
+void setUpPrintFont(TPrinter& printer, const QWidget& control);
+
+// Draws on the open page job and then ends it, whatever happens: when draw
+// fails, the sheet as drawn so far still goes to the spooler and draw's
+// failure follows.
+void drawAndEndDoc(TPrinter& printer, const std::function<void()>& draw);
 
 }  // namespace printing

@@ -22,6 +22,7 @@ TTermWnd::TTermWnd(const TermKind& kind) : ui::Form(Frame::MinimiseBox), kind_(k
 
     ui::bindHandler(ItemSair, &QAction::triggered, this, &TTermWnd::ItemSairClick);
     ui::bindHandler(ButtonFonte, &QPushButton::clicked, this, &TTermWnd::ButtonFonteClick);
+    ui::bindHandler(ButtonImprimir, &QPushButton::clicked, this, &TTermWnd::ButtonImprimirClick);
     ui::bindHandler(ItemLeroriginais, &QAction::triggered, this, &TTermWnd::ItemLeroriginaisClick);
     ui::bindHandler(ItemGuardaractuais, &QAction::triggered, this,
                     &TTermWnd::ItemGuardaractuaisClick);
@@ -78,6 +79,29 @@ void TTermWnd::ButtonFonteClick() {
         palette.setColor(QPalette::Text, FontDialog->color());
         Memo->setPalette(palette);
     }
+}
+
+// Prints the text on one sheet in the window's font: every line centred
+// across the page, the last line drawn first with its top half the block's
+// em heights below the middle of the page, each line above it one line step
+// higher. Every halving truncates toward zero, each quantity on its own.
+void TTermWnd::ButtonImprimirClick() {
+    printing::TPrinter& printer = printing::Printer();
+    printing::TCanvas& canvas = printer.Canvas();
+    printing::setUpPrintFont(printer, *Memo);
+    printer.BeginDoc();
+    const TermLines lines = Lines();
+    const int count = lines.count();
+    const int h = canvas.Font.Height;
+    int y = printer.PageHeight() / 2 - (count * h) / 2;
+    printing::drawAndEndDoc(printer, [&] {
+        for (int i = count - 1; i >= 0; --i) {
+            const QString s = lines.line(i);
+            const int x = printer.PageWidth() / 2 - canvas.TextWidth(s) / 2;
+            canvas.TextOut(x, y, s);
+            y = y + h - printing::sizeSurplus(canvas.Font);
+        }
+    });
 }
 
 // Puts the original texts back in the window, the final empty line

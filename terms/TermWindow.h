@@ -32,6 +32,7 @@ class TTermWnd : public ui::Form, protected Ui::TermWnd {
     void FormCreate();
     void ItemSairClick();
     void ButtonFonteClick();
+    void ButtonImprimirClick();
     void ItemLeroriginaisClick();
     void ItemGuardaractuaisClick();
 

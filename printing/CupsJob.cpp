@@ -1,0 +1,73 @@
+#include "CupsJob.h"
+
+#include <QEventLoop>
+#include <QThread>
+
+#include <cups/cups.h>
+
+#include <memory>
+
+#include "PrinterException.h"
+
+namespace printing {
+
+namespace {
+
+struct Outcome {
+    int job = 0;
+    QString error;
+};
+
+QString lastError() {
+    const char* message = cupsLastErrorString();
+    if (message != nullptr && *message != '\0') {
+        return QString::fromUtf8(message);
+    }
+    return QString::fromUtf8(ippErrorString(cupsLastError()));
+}
+
+// The scheduler may ask for a password; nobody is there to type one, so the
+// request fails with the scheduler's message instead of waiting on a terminal.
+const char* noPassword(const char*, http_t*, const char*, const char*, void*) {
+    return nullptr;
+}
+
+// Runs on its own thread: libcups keeps its connection and last error per
+// thread, and a fresh thread reads the scheduler's address afresh.
+Outcome send(const QByteArray& queue, const QByteArray& pdf) {
+    cupsSetPasswordCB2(noPassword, nullptr);
+    http_t* const http = CUPS_HTTP_DEFAULT;
+    const int job = cupsCreateJob(http, queue.constData(), "", 0, nullptr);
+    if (job <= 0) {
+        return {0, lastError()};
+    }
+    if (cupsStartDocument(http, queue.constData(), job, "", CUPS_FORMAT_PDF, 1) !=
+            HTTP_STATUS_CONTINUE ||
+        cupsWriteRequestData(http, pdf.constData(), static_cast<size_t>(pdf.size())) !=
+            HTTP_STATUS_CONTINUE ||
+        cupsFinishDocument(http, queue.constData()) != IPP_STATUS_OK) {
+        const Outcome failed{0, lastError()};
+        cupsCancelJob2(http, queue.constData(), job, 0);
+        return failed;
+    }
+    return {job, {}};
+}
+
+}  // namespace
+
+int submitPdf(const QString& queue, const QByteArray& pdf) {
+    Outcome outcome;
+    QEventLoop loop;
+    std::unique_ptr<QThread> sender(
+        QThread::create([&outcome, name = queue.toUtf8(), &pdf] { outcome = send(name, pdf); }));
+    QObject::connect(sender.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    sender->start();
+    loop.exec();
+    sender->wait();
+    if (outcome.job <= 0) {
+        throw EPrinter(outcome.error.toStdString());
+    }
+    return outcome.job;
+}
+
+}  // namespace printing

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+class QPaintDevice;
+
+namespace printing {
+
+// The printing system as the printer object sees it: the default printer,
+// its resolution and printable area, text measured and drawn in printer
+// pixels, and one sheet at a time handed to the spooler. Coordinates are
+// printer pixels from the top-left corner of the printable area.
+class PrintDevice {
+  public:
+    virtual ~PrintDevice() = default;
+
+    // Chooses the system's default printer and obtains its context. Raises
+    // EPrinter when there is none or it is refused; may be called again
+    // after a failure.
+    virtual void select() = 0;
+
+    // The following need a selected printer.
+
+    // The printer's context for measuring.
+    virtual QPaintDevice& context() = 0;
+    // Vertical resolution in pixels per inch.
+    virtual int pixelsPerInch() const = 0;
+    // Width and height of the printable area.
+    virtual QSize printableSize() const = 0;
+
+    // The advance width of text in a font (a pixel size in printer pixels).
+    virtual int textWidth(const QString& text, const QFont& font) = 0;
+
+    // A sheet: begun, drawn on, handed over.
+    virtual void beginPage() = 0;
+    // Fills the text cell (text width x cell height, top-left at `at`) white,
+    // then draws the text in color.
+    virtual void textOut(QPoint at, const QString& text, const QFont& font,
+                         const QColor& color) = 0;
+    // A 1-pixel black line from `from` to `to`, the end point left out.
+    virtual void line(QPoint from, QPoint to) = 0;
+    // Ends the sheet and hands it to the spooler; returns once the spooler
+    // has it. Raises EPrinter with the spooler's message when it refuses.
+    virtual void endPage() = 0;
+};
+
+}  // namespace printing

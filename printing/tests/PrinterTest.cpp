@@ -1,0 +1,289 @@
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+#include "FontSize.h"
+#include "PagePainter.h"
+#include "PrintFont.h"
+#include "Printer.h"
+#include "PrinterException.h"
+#include "RecordingDevice.h"
+
+using printing::test::RecordingDevice;
+
+namespace {
+
+// A printer over a recording device; the device stays reachable for checks.
+struct RecordingPrinter {
+    explicit RecordingPrinter(RecordingDevice::Options options = {}) {
+        auto owned = std::make_unique<RecordingDevice>(std::move(options));
+        device = owned.get();
+        printer = std::make_unique<printing::TPrinter>(std::move(owned));
+    }
+    RecordingDevice* device = nullptr;
+    std::unique_ptr<printing::TPrinter> printer;
+};
+
+// A control showing a face at a whole point size, held as pixels of its
+// screen, as the windows hold their fonts.
+std::unique_ptr<QWidget> controlWithSize(int size, const QString& family = "Times New Roman") {
+    auto control = std::make_unique<QWidget>();
+    control->setFont(printing::withSize(QFont(family), size, control->logicalDpiY()));
+    return control;
+}
+
+QString messageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const EPrinter& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
+int darkPixelsInRow(const QImage& image, int y, int from = 0, int to = -1) {
+    if (to < 0)
+        to = image.width();
+    int dark = 0;
+    for (int x = from; x < to; ++x)
+        dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    return dark;
+}
+
+}  // namespace
+
+class PrinterTest : public QObject {
+    Q_OBJECT
+  private slots:
+    // em height / size surplus / line step of a control's font once the
+    // page job has begun, on the first print and on a later one.
+    void printFontMetrics_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("resolution");
+        QTest::addColumn<int>("em");
+        QTest::addColumn<int>("surplus");
+        QTest::addColumn<int>("step");
+        const struct {
+            int size, resolution, em, surplus, step;
+        } rows[] = {{8, 300, 33, 0, 33},    {10, 300, 42, 0, 42},    {11, 300, 46, 1, 47},
+                    {12, 300, 50, 2, 52},   {14, 300, 58, 4, 62},    {8, 600, 67, 0, 67},
+                    {10, 600, 83, 0, 83},   {11, 600, 92, 1, 93},    {12, 600, 100, 2, 102},
+                    {14, 600, 117, 4, 121}, {20, 600, 167, 10, 177}, {10, 72, 10, 0, 10},
+                    {9, 1200, 150, 0, 150}};
+        for (const auto& r : rows) {
+            QTest::addRow("%d pt at %d", r.size, r.resolution)
+                << r.size << r.resolution << r.em << r.surplus << r.step;
+        }
+    }
+    void printFontMetrics() {
+        QFETCH(int, size);
+        QFETCH(int, resolution);
+        QFETCH(int, em);
+        QFETCH(int, surplus);
+        QFETCH(int, step);
+        RecordingPrinter p({.pixelsPerInch = resolution});
+        const auto control = controlWithSize(size);
+        const printing::TFont& font = p.printer->Canvas().Font;
+        for (int print = 1; print <= 2; ++print) {
+            printing::setUpPrintFont(*p.printer, *control);
+            p.printer->BeginDoc();
+            QCOMPARE(font.Height, -em);
+            QCOMPARE(font.Size(), size);
+            QCOMPARE(printing::sizeSurplus(font), surplus);
+            QCOMPARE(printing::lineStep(font), step);
+            p.printer->EndDoc();
+        }
+    }
+
+    // A font handed over from a control drawn at another resolution keeps
+    // its point size, and what the canvas draws with is that em height in
+    // the control's face and style, in its text colour.
+    void fontAssignmentKeepsThePointSize() {
+        printing::TFont printFont;
+        printFont.PixelsPerInch = 600;
+        printing::TFont control;
+        control.Face = QFont("Liberation Sans");
+        control.Face.setBold(true);
+        control.Face.setUnderline(true);
+        control.Color = Qt::darkRed;
+        control.PixelsPerInch = 96;
+        control.Height = -16;  // 12 points
+        printFont.assign(control);
+        QCOMPARE(printFont.Height, -100);
+        QCOMPARE(printFont.Size(), 12);
+        QCOMPARE(printFont.Color, QColor(Qt::darkRed));
+
+        const QFont drawn = printFont.toQFont();
+        QCOMPARE(drawn.pixelSize(), 100);
+        QCOMPARE(drawn.family(), QStringLiteral("Liberation Sans"));
+        QVERIFY(drawn.bold() && drawn.underline() && !drawn.italic());
+        QVERIFY(!drawn.kerning());
+    }
+
+    void pageJobStates() {
+        RecordingPrinter p;
+        printing::TPrinter& printer = *p.printer;
+        printing::TCanvas& canvas = printer.Canvas();
+        const QString notPrinting = printing::messages::kNotPrinting;
+        QCOMPARE(messageOf([&] { printer.EndDoc(); }), notPrinting);
+        QCOMPARE(messageOf([&] { canvas.TextOut(0, 0, "A"); }), notPrinting);
+        QCOMPARE(messageOf([&] { canvas.LineTo(10, 0); }), notPrinting);
+        // Measuring and the page's size need no page job.
+        QCOMPARE(canvas.TextWidth("ABC"), 30);
+        QCOMPARE(printer.PageWidth(), 4800);
+        QCOMPARE(printer.PageHeight(), 6600);
+        QVERIFY(p.device->sheets.isEmpty());
+
+        printer.BeginDoc();
+        canvas.TextOut(1, 2, "first");
+        QCOMPARE(messageOf([&] { printer.BeginDoc(); }), QString(printing::messages::kPrinting));
+        QVERIFY(printer.Printing());
+        canvas.TextOut(3, 4, "second");
+        printer.EndDoc();
+        QVERIFY(!printer.Printing());
+        QCOMPARE(p.device->sheets.size(), 1);
+        QCOMPARE(p.device->sheets[0].texts(), QStringList({"first", "second"}));
+        QVERIFY(p.device->sheets[0].handedOver);
+        QCOMPARE(messageOf([&] { printer.EndDoc(); }), notPrinting);
+
+        printer.BeginDoc();
+        printer.EndDoc();
+        QCOMPARE(p.device->sheets.size(), 2);
+        QVERIFY(p.device->sheets[1].drawn.isEmpty());
+    }
+
+    // The printer is chosen at the first need and kept; a failed choice is
+    // tried again at the next need.
+    void printerIsChosenOnceItSucceeds() {
+        RecordingPrinter p({.selectFailure = QString(printing::messages::kNoDefaultPrinter)});
+        printing::TPrinter& printer = *p.printer;
+        QCOMPARE(p.device->selections, 0);
+        QCOMPARE(messageOf([&] { printer.BeginDoc(); }),
+                 QString(printing::messages::kNoDefaultPrinter));
+        QVERIFY(!printer.Printing());
+        QCOMPARE(messageOf([&] { printer.Handle(); }),
+                 QString(printing::messages::kNoDefaultPrinter));
+        QCOMPARE(p.device->selections, 2);
+        QVERIFY(p.device->sheets.isEmpty());
+
+        p.device->options().selectFailure.reset();
+        printer.Handle();
+        printer.BeginDoc();
+        printer.EndDoc();
+        printer.PageWidth();
+        QCOMPARE(p.device->selections, 3);
+    }
+
+    void linesRunFromThePenPosition() {
+        RecordingPrinter p;
+        printing::TCanvas& canvas = p.printer->Canvas();
+        p.printer->BeginDoc();
+        canvas.MoveTo(0, 800);
+        canvas.LineTo(4800, 800);
+        canvas.LineTo(4800, 900);
+        p.printer->EndDoc();
+        const auto& drawn = p.device->sheets[0].drawn;
+        QCOMPARE(drawn.size(), 2);
+        QCOMPARE(drawn[0].at, QPoint(0, 800));
+        QCOMPARE(drawn[0].to, QPoint(4800, 800));
+        QCOMPARE(drawn[1].at, QPoint(4800, 800));
+        QCOMPARE(drawn[1].to, QPoint(4800, 900));
+    }
+
+    // A failure while the sheet is drawn still hands the sheet over, as
+    // drawn so far, and is then reported.
+    void failedDrawingStillEndsTheJob() {
+        RecordingPrinter p({.failingTextOut = 2});
+        printing::TPrinter& printer = *p.printer;
+        printer.BeginDoc();
+        const QString message = messageOf([&] {
+            printing::drawAndEndDoc(printer, [&] {
+                printer.Canvas().TextOut(0, 0, "one");
+                printer.Canvas().TextOut(0, 100, "two");
+                printer.Canvas().TextOut(0, 200, "three");
+            });
+        });
+        QCOMPARE(message, QStringLiteral("Drawing failed"));
+        QVERIFY(!printer.Printing());
+        QCOMPARE(p.device->sheets.size(), 1);
+        QVERIFY(p.device->sheets[0].handedOver);
+        QCOMPARE(p.device->sheets[0].texts(), QStringList({"one"}));
+    }
+
+    // Text as the printer sets it: whole-pixel advances straight from the
+    // face, no kerning. Times New Roman is Liberation Serif, whose advances
+    // at a 2048-pixel em are the face's units.
+    void textWidthSumsWholePixelAdvances() {
+        printing::PagePainter painter;
+        QFont font("Times New Roman");
+        font.setPixelSize(2048);
+        QCOMPARE(painter.textWidth("A W", font), 1479 + 512 + 1933);
+        font.setPixelSize(100);
+        QCOMPARE(painter.textWidth("AV", font),
+                 painter.textWidth("A", font) + painter.textWidth("V", font));
+        QCOMPARE(painter.textWidth("", font), 0);
+        QCOMPARE(painter.cellHeight(font), 89 + 22);
+    }
+
+    // A rule from (0, y) to (W, y) blackens exactly W pixels of row y, in
+    // either direction; a vertical one leaves its end point out too.
+    void rulesLeaveOutTheirEndPoint() {
+        QImage image(120, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            printing::PagePainter::line(painter, QPoint(0, 10), QPoint(100, 10));
+            printing::PagePainter::line(painter, QPoint(100, 20), QPoint(40, 20));
+            printing::PagePainter::line(painter, QPoint(5, 30), QPoint(5, 50));
+        }
+        QCOMPARE(darkPixelsInRow(image, 10), 100);
+        QCOMPARE(qGray(image.pixel(99, 10)), 0);
+        QCOMPARE(qGray(image.pixel(100, 10)), 255);
+        QCOMPARE(darkPixelsInRow(image, 20), 60);
+        QCOMPARE(qGray(image.pixel(40, 20)), 255);
+        QCOMPARE(qGray(image.pixel(41, 20)), 0);
+        QCOMPARE(qGray(image.pixel(100, 20)), 0);
+        QCOMPARE(qGray(image.pixel(5, 49)), 0);
+        QCOMPARE(qGray(image.pixel(5, 50)), 255);
+        QCOMPARE(darkPixelsInRow(image, 9) + darkPixelsInRow(image, 11), 0);
+    }
+
+    // The text cell is opaque white: text drawn after a rule whitens the rule
+    // along the text's width and no further; the glyphs stay in the cell and
+    // take the font's colour.
+    void textCellCoversWhatIsBelow() {
+        QImage image(400, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        printing::PagePainter pagePainter;
+        QFont font("Times New Roman");
+        font.setPixelSize(40);
+        const int width = pagePainter.textWidth("mm", font);
+        const int cell = pagePainter.cellHeight(font);
+        {
+            QPainter painter(&image);
+            printing::PagePainter::line(painter, QPoint(0, 30), QPoint(400, 30));
+            pagePainter.textOut(painter, QPoint(100, 30 - cell + 1), "mm", font, Qt::red);
+        }
+        QCOMPARE(darkPixelsInRow(image, 30, 0, 100), 100);
+        QCOMPARE(darkPixelsInRow(image, 30, 100, 100 + width), 0);
+        QCOMPARE(darkPixelsInRow(image, 30, 100 + width, 400), 300 - width);
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 200 && c.green() < 80) {
+                    ++red;
+                    QVERIFY(x >= 100 && x < 100 + width && y > 30 - cell && y <= 30);
+                }
+            }
+        }
+        QVERIFY(red > 100);
+    }
+};
+
+QTEST_MAIN(PrinterTest)
+#include "PrinterTest.moc"

@@ -1,0 +1,88 @@
+#include "PdfText.h"
+
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+namespace printing::test {
+
+namespace {
+
+QByteArray runTool(const QString& tool, const QStringList& arguments) {
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+        return {};
+    }
+    return process.readAllStandardOutput();
+}
+
+struct Word {
+    QString text;
+    QRectF box;
+};
+
+// Words sharing a top make a line; lines run down the page, words across.
+QList<PdfLine> linesOf(QList<Word> words) {
+    std::sort(words.begin(), words.end(), [](const Word& a, const Word& b) {
+        return a.box.top() != b.box.top() ? a.box.top() < b.box.top() : a.box.left() < b.box.left();
+    });
+    QList<PdfLine> lines;
+    for (const Word& word : words) {
+        if (!lines.isEmpty() && qAbs(lines.last().box.top() - word.box.top()) < 0.01) {
+            lines.last().text += QLatin1Char(' ') + word.text;
+            lines.last().box |= word.box;
+        } else {
+            lines << PdfLine{word.text, word.box};
+        }
+    }
+    return lines;
+}
+
+double number(const QXmlStreamAttributes& attributes, const char* name) {
+    return attributes.value(QLatin1String(name)).toDouble();
+}
+
+}  // namespace
+
+QList<PdfPage> readPdfText(const QString& path) {
+    QXmlStreamReader xml(runTool(QStringLiteral("pdftotext"), {"-bbox", path, "-"}));
+    QList<PdfPage> pages;
+    QList<Word> words;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("page")) {
+            words.clear();
+            pages << PdfPage{
+                QSizeF(number(xml.attributes(), "width"), number(xml.attributes(), "height")), {}};
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("word")) {
+            const QXmlStreamAttributes a = xml.attributes();
+            const QRectF box(QPointF(number(a, "xMin"), number(a, "yMin")),
+                             QPointF(number(a, "xMax"), number(a, "yMax")));
+            words << Word{xml.readElementText(), box};
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("page")) {
+            pages.last().lines = linesOf(words);
+        }
+    }
+    return pages;
+}
+
+QStringList readPdfFonts(const QString& path) {
+    const QStringList rows =
+        QString::fromUtf8(runTool(QStringLiteral("pdffonts"), {path})).split(QLatin1Char('\n'));
+    static const QRegularExpression subsetPrefix(QStringLiteral("^[A-Z]{6}\\+"));
+    QStringList names;
+    // Two heading rows, then one font a row, its name first.
+    for (qsizetype i = 2; i < rows.size(); ++i) {
+        const QString name = rows[i].section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+        if (!name.isEmpty()) {
+            names << QString(name).remove(subsetPrefix);
+        }
+    }
+    return names;
+}
+
+}  // namespace printing::test

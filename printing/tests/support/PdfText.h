@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+namespace printing::test {
+
+// What a printed PDF holds, read back with poppler's tools. Boxes are in
+// points from the page's top-left corner.
+struct PdfLine {
+    QString text;  // the line's words, one space apart
+    QRectF box;    // from the first word's left to the last word's right
+};
+
+struct PdfPage {
+    QSizeF size;
+    QList<PdfLine> lines;  // from the top of the page down
+};
+
+// The pages of a PDF with their lines of text (pdftotext -bbox); empty when
+// the file cannot be read.
+QList<PdfPage> readPdfText(const QString& path);
+
+// The names of the fonts a PDF embeds, without subset prefixes (pdffonts).
+QStringList readPdfFonts(const QString& path);
+
+// Page pixels as a printer at dpi maps them into points from the page's corner.
+inline double pointsOf(double pixels, int dpi) {
+    return pixels * 72.0 / dpi;
+}
+
+}  // namespace printing::test

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "PrintDevice.h"
+
+namespace printing::test {
+
+// A printer with fixed metrics that records what is drawn on it, sheet by
+// sheet, instead of printing: layouts are checked against it to the pixel.
+class RecordingDevice : public PrintDevice {
+  public:
+    struct Options {
+        int pixelsPerInch = 600;
+        QSize printableSize{4800, 6600};
+        // The text width of a line; by default 10 pixels a character.
+        std::function<int(const QString&)> textWidth = {};
+        // Raised by select() while set.
+        std::optional<QString> selectFailure = std::nullopt;
+        // textOut raises "Drawing failed" on this call (counted from 1 over
+        // the whole run); 0 never.
+        int failingTextOut = 0;
+    };
+
+    struct Drawn {
+        enum Kind { Text, Line } kind = Text;
+        QPoint at;  // a text's top-left, a line's start
+        QPoint to;  // a line's end point (left out)
+        QString text;
+        QFont font;
+        QColor color;
+    };
+    struct Sheet {
+        QList<Drawn> drawn;
+        bool handedOver = false;
+        // The texts' tops and lefts, in drawing order.
+        QList<int> textTops() const;
+        QList<int> textLefts() const;
+        QStringList texts() const;
+    };
+
+    RecordingDevice();
+    explicit RecordingDevice(Options options);
+
+    void select() override;
+    QPaintDevice& context() override { return context_; }
+    int pixelsPerInch() const override { return options_.pixelsPerInch; }
+    QSize printableSize() const override { return options_.printableSize; }
+    int textWidth(const QString& text, const QFont& font) override;
+    void beginPage() override;
+    void textOut(QPoint at, const QString& text, const QFont& font, const QColor& color) override;
+    void line(QPoint from, QPoint to) override;
+    void endPage() override;
+
+    Options& options() { return options_; }
+    QList<Sheet> sheets;
+    int selections = 0;  // calls of select(), failed ones included
+
+  private:
+    Options options_;
+    QImage context_;
+    int textOuts_ = 0;
+};
+
+}  // namespace printing::test
