@@ -32,14 +32,38 @@ const char* noPassword(const char*, http_t*, const char*, const char*, void*) {
     return nullptr;
 }
 
+// Asks the scheduler itself for a job on the queue, so a queue that is gone
+// or refuses jobs is reported in the scheduler's words.
+Outcome createJob(http_t* http, const QByteArray& queue) {
+    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", queue.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "");
+    ipp_t* response = cupsDoRequest(http, request, ("/printers/" + queue).constData());
+    if (response == nullptr) {
+        return {0, QString::fromLatin1(messages::kNoScheduler)};
+    }
+    ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
+    const Outcome outcome{
+        id != nullptr && cupsLastError() <= IPP_STATUS_OK_CONFLICTING ? ippGetInteger(id, 0) : 0,
+        lastError()};
+    ippDelete(response);
+    return outcome;
+}
+
 // Runs on its own thread: libcups keeps its connection and last error per
 // thread, and a fresh thread reads the scheduler's address afresh.
 Outcome send(const QByteArray& queue, const QByteArray& pdf) {
     cupsSetPasswordCB2(noPassword, nullptr);
     http_t* const http = CUPS_HTTP_DEFAULT;
-    const int job = cupsCreateJob(http, queue.constData(), "", 0, nullptr);
+    const Outcome created = createJob(http, queue);
+    const int job = created.job;
     if (job <= 0) {
-        return {0, lastError()};
+        return created;
     }
     if (cupsStartDocument(http, queue.constData(), job, "", CUPS_FORMAT_PDF, 1) !=
             HTTP_STATUS_CONTINUE ||

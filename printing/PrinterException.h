@@ -14,5 +14,7 @@ inline constexpr char kNoDefaultPrinter[] = "There is no default printer current
 inline constexpr char kPrinterNotValid[] = "Printer selected is not valid";
 inline constexpr char kPrinting[] = "Printing in progress";
 inline constexpr char kNotPrinting[] = "Printer is not currently printing";
+// A sheet handed over when the print scheduler cannot be reached.
+inline constexpr char kNoScheduler[] = "Scheduler is not running";
 
 }  // namespace printing::messages

@@ -1,0 +1,205 @@
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+#include "CupsDevice.h"
+#include "PdfText.h"
+#include "Printer.h"
+#include "PrinterException.h"
+#include "TestScheduler.h"
+
+using printing::test::PdfPage;
+using printing::test::pointsOf;
+using printing::test::TestScheduler;
+
+namespace {
+
+struct CupsPrinter {
+    CupsPrinter() {
+        auto owned = std::make_unique<printing::CupsDevice>();
+        device = owned.get();
+        printer = std::make_unique<printing::TPrinter>(std::move(owned));
+    }
+    printing::CupsDevice* device = nullptr;
+    std::unique_ptr<printing::TPrinter> printer;
+};
+
+QString messageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const EPrinter& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
+// Sets a 12-point Times New Roman as the print font.
+void useTwelvePoints(printing::TPrinter& printer) {
+    printing::TFont& font = printer.Canvas().Font;
+    font.Face = QFont(QStringLiteral("Times New Roman"));
+    font.PixelsPerInch = 72;
+    font.setSize(12);
+}
+
+}  // namespace
+
+// The printer on a real CUPS queue of a scheduler of the test's own.
+class CupsPrinterTest : public QObject {
+    Q_OBJECT
+  private slots:
+    // LOGPIXELSY is the queue's default resolution, or 1200 when it announces
+    // none; the printable area is the queue's page at that resolution, the
+    // same page the sheet is printed on.
+    void resolutionAndPageAreTheQueues_data() {
+        QTest::addColumn<int>("announced");
+        QTest::addColumn<int>("resolution");
+        QTest::newRow("queue at 600 dpi") << 600 << 600;
+        QTest::newRow("queue at 300 dpi") << 300 << 300;
+        QTest::newRow("raw queue") << 0 << 1200;
+    }
+    void resolutionAndPageAreTheQueues() {
+        QFETCH(int, announced);
+        QFETCH(int, resolution);
+        TestScheduler scheduler({.resolutionDpi = announced});
+        CupsPrinter p;
+        printing::TPrinter& printer = *p.printer;
+        useTwelvePoints(printer);
+        printer.BeginDoc();
+        QCOMPARE(printer.Canvas().Font.Height, -MulDivOf12(resolution));
+        QCOMPARE(printer.Canvas().Font.Size(), 12);
+        const int width = printer.PageWidth();
+        const int height = printer.PageHeight();
+        printer.Canvas().TextOut(0, 0, QStringLiteral("Canto"));
+        printer.EndDoc();
+
+        QVERIFY2(scheduler.waitForJobs(1, 10000), qPrintable(scheduler.errorLog()));
+        const QList<PdfPage> pages = printing::test::readPdfText(scheduler.jobFiles().first());
+        QCOMPARE(pages.size(), 1);
+        QVERIFY(qAbs(pages[0].size.width() - pointsOf(width, resolution)) < 1);
+        QVERIFY(qAbs(pages[0].size.height() - pointsOf(height, resolution)) < 1);
+        QCOMPARE(pages[0].lines.size(), 1);
+        // The cell's top, give or take the pixel its ascent is rounded to.
+        QVERIFY(pages[0].lines[0].box.topLeft().manhattanLength() < pointsOf(1, resolution));
+    }
+    static int MulDivOf12(int resolution) { return (12 * resolution + 36) / 72; }
+
+    // One job per page job; what is drawn lands where it was drawn, in
+    // points = pixels x 72 / resolution from the page's corner, and the text
+    // measures in the PDF what TextWidth said.
+    void eachPageJobIsOneJob() {
+        TestScheduler scheduler({.resolutionDpi = 600});
+        CupsPrinter p;
+        printing::TPrinter& printer = *p.printer;
+        useTwelvePoints(printer);
+        QList<int> jobs;
+        for (int sheet = 1; sheet <= 2; ++sheet) {
+            printer.BeginDoc();
+            printer.Canvas().TextOut(1200, 600 * sheet, QStringLiteral("Folha %1").arg(sheet));
+            printer.EndDoc();
+            jobs << p.device->lastJob();
+        }
+        const int width = printer.Canvas().TextWidth(QStringLiteral("Folha 1"));
+        QVERIFY2(scheduler.waitForJobs(2, 10000), qPrintable(scheduler.errorLog()));
+        const QStringList files = scheduler.jobFiles();
+        QCOMPARE(files.size(), 2);
+        for (int sheet = 1; sheet <= 2; ++sheet) {
+            QVERIFY(files[sheet - 1].endsWith(QStringLiteral("job-%1.pdf").arg(jobs[sheet - 1])));
+            const QList<PdfPage> pages = printing::test::readPdfText(files[sheet - 1]);
+            QCOMPARE(pages.size(), 1);
+            QCOMPARE(pages[0].lines.size(), 1);
+            const auto& line = pages[0].lines[0];
+            QCOMPARE(line.text, QStringLiteral("Folha %1").arg(sheet));
+            QVERIFY(qAbs(line.box.left() - 144) < 0.05);
+            QVERIFY(qAbs(line.box.top() - 72 * sheet) < 0.05);
+            QVERIFY(qAbs(line.box.width() - pointsOf(width, 600)) < pointsOf(2, 600));
+        }
+    }
+
+    void noDefaultDestination() {
+        TestScheduler scheduler;
+        scheduler.unsetDefault();
+        CupsPrinter p;
+        QCOMPARE(messageOf([&] { p.printer->BeginDoc(); }),
+                 QString(printing::messages::kNoDefaultPrinter));
+        QCOMPARE(messageOf([&] { p.printer->Handle(); }),
+                 QString(printing::messages::kNoDefaultPrinter));
+        QVERIFY(!p.printer->Printing());
+        QTest::qWait(200);
+        QVERIFY(scheduler.jobFiles().isEmpty());
+    }
+
+    void schedulerNotRunning() {
+        TestScheduler scheduler;
+        scheduler.stop();
+        CupsPrinter p;
+        QCOMPARE(messageOf([&] { p.printer->BeginDoc(); }),
+                 QString(printing::messages::kNoDefaultPrinter));
+    }
+
+    // Whatever the scheduler answers when a sheet is handed over reaches the
+    // caller, and the page job is closed all the same.
+    void refusedSheetsRaiseTheSchedulersMessage_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("queue rejects jobs") << "reject"
+                                            << "not accepting jobs";
+        QTest::newRow("queue deleted") << "delete"
+                                       << "does not exist";
+        QTest::newRow("scheduler stopped") << "stop" << printing::messages::kNoScheduler;
+    }
+    void refusedSheetsRaiseTheSchedulersMessage() {
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        TestScheduler scheduler;
+        CupsPrinter p;
+        printing::TPrinter& printer = *p.printer;
+        printer.BeginDoc();
+        printer.Canvas().TextOut(0, 0, QStringLiteral("x"));
+        if (change == "reject")
+            scheduler.rejectJobs();
+        else if (change == "delete")
+            scheduler.deleteQueue();
+        else
+            scheduler.stop();
+        const QString raised = messageOf([&] { printer.EndDoc(); });
+        QVERIFY2(!raised.isEmpty(), "the failure was not reported");
+        QVERIFY2(raised.contains(message), qPrintable(raised));
+        QVERIFY(!printer.Printing());
+        QVERIFY(scheduler.jobFiles().isEmpty());
+    }
+
+    // A disabled queue holds the job but takes it: that is no failure.
+    void disabledQueueTakesTheSheet() {
+        TestScheduler scheduler;
+        scheduler.disableQueue();
+        CupsPrinter p;
+        p.printer->BeginDoc();
+        p.printer->EndDoc();
+        QVERIFY(p.device->lastJob() > 0);
+        scheduler.enableQueue();
+        QVERIFY2(scheduler.waitForJobs(1, 10000), qPrintable(scheduler.errorLog()));
+    }
+
+    // While the sheet is handed over, events keep coming: a print started
+    // then is refused with "Printing in progress", and the first sheet
+    // still arrives.
+    void eventsAreHandledWhileTheSheetIsHandedOver() {
+        TestScheduler scheduler;
+        CupsPrinter p;
+        printing::TPrinter& printer = *p.printer;
+        printer.BeginDoc();
+        QString meanwhile = QStringLiteral("not run");
+        QTimer::singleShot(0, [&] { meanwhile = messageOf([&] { printer.BeginDoc(); }); });
+        printer.EndDoc();
+        QCOMPARE(meanwhile, QString(printing::messages::kPrinting));
+        QVERIFY2(scheduler.waitForJobs(1, 10000), qPrintable(scheduler.errorLog()));
+        QTest::qWait(200);
+        QCOMPARE(scheduler.jobFiles().size(), 1);
+    }
+};
+
+QTEST_MAIN(CupsPrinterTest)
+#include "CupsPrinterTest.moc"
