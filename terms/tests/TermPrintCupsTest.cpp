@@ -1,0 +1,236 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "CupsDevice.h"
+#include "FontDialog.h"
+#include "ModalDriver.h"
+#include "PdfText.h"
+#include "Printer.h"
+#include "PrinterException.h"
+#include "StoreFixture.h"
+#include "TermoAberturaFrm.h"
+#include "TermoEncerraFrm.h"
+#include "TestScheduler.h"
+
+using printing::test::PdfLine;
+using printing::test::PdfPage;
+using printing::test::pointsOf;
+using printing::test::TestScheduler;
+using terms::TTermWnd;
+
+namespace {
+
+constexpr int kDpi = 600;
+
+QPushButton* button(const QWidget& w, const char* name) {
+    return w.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+QPlainTextEdit* memoOf(const QWidget& w) {
+    return w.findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
+}
+
+// Presses a button and answers any message box, returning what they said.
+QStringList press(QPushButton* pressed) {
+    ModalDriver driver;
+    pressed->click();
+    QStringList messages;
+    for (const ModalDriver::Box& box : driver.boxes)
+        messages << box.text;
+    return messages;
+}
+
+std::unique_ptr<TTermWnd> openTerm(bool abertura) {
+    std::unique_ptr<TTermWnd> w;
+    if (abertura)
+        w = std::make_unique<TTermoAberturaWnd>();
+    else
+        w = std::make_unique<TTermoEncerraWnd>();
+    w->show();
+    return w;
+}
+
+// The page as a printer of the given resolution would print it.
+QImage render(const QString& pdf, int dpi) {
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("page"));
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {"-r", QString::number(dpi), "-png", "-singlefile", pdf, base});
+    return QImage(base + QStringLiteral(".png"));
+}
+
+// Whether a dark rule runs under the text of a line, across nine tenths of it.
+bool isUnderlined(const QImage& page, const PdfLine& line, int dpi) {
+    const auto px = [dpi](double points) { return qRound(points * dpi / 72.0); };
+    const int left = px(line.box.left()), right = px(line.box.right());
+    for (int y = px(line.box.center().y()); y <= px(line.box.bottom()) + 2; ++y) {
+        int dark = 0;
+        for (int x = left; x < right; ++x)
+            dark += qGray(page.pixel(x, y)) < 160 ? 1 : 0;
+        if (dark >= (right - left) * 9 / 10)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// "Imprimir" in the term windows, printing for real to a CUPS queue of the
+// test's own, read back from the PDF the queue received.
+class TermPrintCupsTest : public QObject {
+    Q_OBJECT
+  private:
+    std::unique_ptr<StoreFixture> store_;
+    std::unique_ptr<TestScheduler> scheduler_;
+
+    QList<PdfPage> onlyJob() {
+        [&] { QVERIFY2(scheduler_->waitForJobs(1, 10000), qPrintable(scheduler_->errorLog())); }();
+        QTest::qWait(100);
+        const QStringList files = scheduler_->jobFiles();
+        [&] { QCOMPARE(files.size(), 1); }();
+        return files.isEmpty() ? QList<PdfPage>() : printing::test::readPdfText(files.first());
+    }
+
+  private slots:
+    void init() {
+        store_ = std::make_unique<StoreFixture>();
+        scheduler_ = std::make_unique<TestScheduler>(TestScheduler::Options{.resolutionDpi = kDpi});
+        printing::Printer().useDevice(std::make_unique<printing::CupsDevice>());
+    }
+    void cleanup() {
+        scheduler_.reset();
+        store_.reset();
+    }
+
+    // One press, one job: the lines in their order, each centred on the
+    // printable width, their tops one line step (83 pixels at 10 points)
+    // apart, the last line's top (11 x 83) div 2 below the middle.
+    void printsTheTermOnOneSheet_data() {
+        QTest::addColumn<bool>("abertura");
+        QTest::newRow("Termo de Abertura") << true;
+        QTest::newRow("Termo de Encerramento") << false;
+    }
+    void printsTheTermOnOneSheet() {
+        QFETCH(bool, abertura);
+        const auto w = openTerm(abertura);
+        QVERIFY(press(button(*w, "ButtonImprimir")).isEmpty());
+        const int pageWidth = printing::Printer().PageWidth();
+        const int pageHeight = printing::Printer().PageHeight();
+
+        const QList<PdfPage> pages = onlyJob();
+        QCOMPARE(pages.size(), 1);
+        const QStringList text = w->Lines().lines();
+        const int count = static_cast<int>(text.size());
+        const int lastTop = pageHeight / 2 + (count * 83) / 2;
+        QList<PdfLine> printed = pages[0].lines;
+        for (int i = 0; i < count; ++i) {
+            if (text[i].isEmpty())
+                continue;
+            QVERIFY2(!printed.isEmpty(), qPrintable(text[i]));
+            const PdfLine line = printed.takeFirst();
+            QCOMPARE(line.text, text[i].simplified());
+            QVERIFY2(qAbs(line.box.center().x() - pointsOf(pageWidth, kDpi) / 2) < 0.5,
+                     qPrintable(text[i]));
+            const int top = lastTop - (count - 1 - i) * 83;
+            QVERIFY2(qAbs(line.box.top() - pointsOf(top, kDpi)) < pointsOf(1, kDpi),
+                     qPrintable(QStringLiteral("%1 at %2").arg(text[i]).arg(line.box.top())));
+        }
+        QVERIFY(printed.isEmpty());
+    }
+
+    // What "Fonte" chooses is what prints: face, style, size and colour.
+    void printsTheChosenFont() {
+        const auto w = openTerm(true);
+        {
+            ModalDriver driver;
+            driver.expect([](QWidget* dialogWindow) {
+                auto* dialog = qobject_cast<ui::FontDialog*>(dialogWindow);
+                QFont font(QStringLiteral("Liberation Sans"));
+                font.setPointSize(14);
+                font.setBold(true);
+                font.setItalic(true);
+                font.setUnderline(true);
+                dialog->setCurrentFont(font);
+                auto* colors = dialog->findChild<QComboBox*>(QStringLiteral("ColorBox"));
+                colors->setCurrentIndex(colors->findText(QStringLiteral("Vermelho")));
+                dialog->accept();
+            });
+            button(*w, "ButtonFonte")->click();
+            QCOMPARE(driver.pending(), 0);
+        }
+        QVERIFY(press(button(*w, "ButtonImprimir")).isEmpty());
+        const QList<PdfPage> pages = onlyJob();
+        QCOMPARE(pages.size(), 1);
+        const QString file = scheduler_->jobFiles().first();
+        QCOMPARE(printing::test::readPdfFonts(file),
+                 QStringList(QStringLiteral("LiberationSans-BoldItalic")));
+
+        // 14 points at 600 dpi: em height 117, line step 121.
+        const PdfLine first = pages[0].lines.first();
+        QCOMPARE(first.text, QStringLiteral("TERMO DE ABERTURA"));
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setBold(true);
+        font.setItalic(true);
+        font.setPixelSize(117);
+        printing::PagePainter measure;
+        QVERIFY(qAbs(first.box.width() - pointsOf(measure.textWidth(first.text, font), kDpi)) <
+                pointsOf(3, kDpi));
+        QVERIFY(qAbs(pages[0].lines[2].box.top() - pages[0].lines[1].box.top() -
+                     pointsOf(121, kDpi)) < 0.01);
+
+        const QImage page = render(file, 150);
+        QVERIFY(isUnderlined(page, first, 150));
+        int red = 0;
+        for (int y = 0; y < page.height(); y += 2)
+            for (int x = 0; x < page.width(); x += 2)
+                red += page.pixelColor(x, y).red() > 150 && page.pixelColor(x, y).green() < 100;
+        QVERIFY(red > 200);
+    }
+
+    // The window's own font is neither underlined nor coloured.
+    void designFontPrintsPlain() {
+        const auto w = openTerm(false);
+        press(button(*w, "ButtonImprimir"));
+        const QList<PdfPage> pages = onlyJob();
+        const QString file = scheduler_->jobFiles().first();
+        QCOMPARE(printing::test::readPdfFonts(file), QStringList("LiberationSerif"));
+        QVERIFY(!isUnderlined(render(file, 150), pages.at(0).lines.first(), 150));
+    }
+
+    void noDefaultDestination() {
+        scheduler_->unsetDefault();
+        const auto w = openTerm(true);
+        const QString text = memoOf(*w)->toPlainText();
+        QCOMPARE(press(button(*w, "ButtonImprimir")),
+                 QStringList(QString(printing::messages::kNoDefaultPrinter) + QLatin1Char('.')));
+        QTest::qWait(200);
+        QVERIFY(scheduler_->jobFiles().isEmpty());
+        QVERIFY(w->isVisible());
+        QCOMPARE(memoOf(*w)->toPlainText(), text);
+    }
+
+    // A second press while the first sheet is being handed over is refused
+    // with "Printing in progress"; the first sheet still arrives, alone.
+    void secondPressWhileHandingOver() {
+        const auto w = openTerm(true);
+        QPushButton* imprimir = button(*w, "ButtonImprimir");
+        QMetaObject::invokeMethod(imprimir, &QPushButton::click, Qt::QueuedConnection);
+        QCOMPARE(press(imprimir),
+                 QStringList(QString(printing::messages::kPrinting) + QLatin1Char('.')));
+        QCOMPARE(onlyJob().size(), 1);
+        QVERIFY(!printing::Printer().Printing());
+        QVERIFY(press(imprimir).isEmpty());
+        QVERIFY(scheduler_->waitForJobs(2, 10000));
+    }
+};
+
+QTEST_MAIN(TermPrintCupsTest)
+#include "TermPrintCupsTest.moc"

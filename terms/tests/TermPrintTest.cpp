@@ -1,0 +1,257 @@
+#include <QAction>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+#include "FontSize.h"
+#include "ModalDriver.h"
+#include "Printer.h"
+#include "PrinterException.h"
+#include "RecordingDevice.h"
+#include "StoreFixture.h"
+#include "TermoAberturaFrm.h"
+#include "TermoEncerraFrm.h"
+
+using printing::test::RecordingDevice;
+using terms::TTermWnd;
+
+namespace {
+
+// Lines of text are 611 pixels wide, empty ones 0, unless a test says more.
+int widthOfTheExample(const QString& line) {
+    return line.isEmpty() ? 0 : 611;
+}
+
+// The program's printer, printing on a fresh recording device.
+RecordingDevice& recordOn(RecordingDevice::Options options) {
+    if (!options.textWidth)
+        options.textWidth = widthOfTheExample;
+    auto device = std::make_unique<RecordingDevice>(std::move(options));
+    RecordingDevice& recording = *device;
+    printing::Printer().useDevice(std::move(device));
+    return recording;
+}
+
+QPlainTextEdit* memoOf(const QWidget& w) {
+    return w.findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
+}
+
+void setPoints(TTermWnd& w, int size) {
+    QPlainTextEdit* memo = memoOf(w);
+    memo->setFont(printing::withSize(memo->font(), size, memo->logicalDpiY()));
+}
+
+// Presses "Imprimir" and answers any message box, returning what they said.
+QStringList pressImprimir(TTermWnd& w) {
+    ModalDriver driver;
+    w.findChild<QPushButton*>(QStringLiteral("ButtonImprimir"))->click();
+    QStringList messages;
+    for (const ModalDriver::Box& box : driver.boxes)
+        messages << box.text;
+    return messages;
+}
+
+// The tops a block of n lines gets, in drawing order (last line first).
+QList<int> topsFrom(int lastTop, int step, int n) {
+    QList<int> tops;
+    for (int i = 0; i < n; ++i)
+        tops << lastTop - i * step;
+    return tops;
+}
+
+}  // namespace
+
+// Term printing on a printer with fixed metrics: where every line goes.
+class TermPrintTest : public QObject {
+    Q_OBJECT
+  private:
+    std::unique_ptr<StoreFixture> store_;
+
+  private slots:
+    void init() { store_ = std::make_unique<StoreFixture>(); }
+    void cleanup() { store_.reset(); }
+
+    // The starting text at 12 points on a 600-dpi printer: em height 100,
+    // surplus 2, line step 102; the block's last line anchored 550 pixels
+    // below the middle of a 6600-pixel page.
+    void startingTextAtTwelvePoints() {
+        RecordingDevice& device = recordOn({.printableSize = QSize(4800, 6600)});
+        TTermoAberturaWnd w;
+        setPoints(w, 12);
+        QVERIFY(pressImprimir(w).isEmpty());
+
+        QCOMPARE(device.sheets.size(), 1);
+        const RecordingDevice::Sheet& sheet = device.sheets[0];
+        QVERIFY(sheet.handedOver);
+        QCOMPARE(sheet.textTops(),
+                 QList<int>({3850, 3748, 3646, 3544, 3442, 3340, 3238, 3136, 3034, 2932, 2830}));
+        QStringList texts = w.Lines().lines();
+        std::reverse(texts.begin(), texts.end());
+        QCOMPARE(sheet.texts(), texts);
+        QCOMPARE(sheet.texts().first(), QStringLiteral("O Ajudante"));
+        QCOMPARE(sheet.textLefts()[0], 2095);
+        QCOMPARE(sheet.textLefts()[1], 2400);  // line 9 is empty
+        const QFont printed = sheet.drawn[0].font;
+        QCOMPARE(printed.pixelSize(), 100);
+        QCOMPARE(printed.family(), QStringLiteral("Times New Roman"));
+    }
+
+    // "Ler (originais)" adds an empty last line: drawn first, as nothing, at
+    // 3300 + 12 x 100 / 2 = 3900, it lifts the visible text by 52 pixels.
+    void originalsEndWithAnEmptyLine() {
+        RecordingDevice& device = recordOn({.printableSize = QSize(4800, 6600)});
+        TTermoAberturaWnd w;
+        setPoints(w, 12);
+        w.findChild<QAction*>(QStringLiteral("ItemLeroriginais"))->trigger();
+        pressImprimir(w);
+        const RecordingDevice::Sheet& sheet = device.sheets.at(0);
+        QCOMPARE(sheet.textTops(), topsFrom(3900, 102, 12));
+        QCOMPARE(sheet.texts()[0], QString());
+        QCOMPARE(sheet.texts()[1], QStringLiteral("O Ajudante"));
+        QCOMPARE(sheet.textTops()[1], 3798);
+        QCOMPARE(sheet.texts().last(), QStringLiteral("TERMO DE ABERTURA"));
+        QCOMPARE(sheet.textTops().last(), 2778);
+    }
+
+    // The window's own 10 points: 11 x -83 = -913 halves toward zero to
+    // -456; the page's width and the line's are halved apart.
+    void designFontOnAnOddPage() {
+        RecordingDevice& device = recordOn({.printableSize = QSize(4961, 6803)});
+        TTermoAberturaWnd w;
+        pressImprimir(w);
+        const RecordingDevice::Sheet& sheet = device.sheets.at(0);
+        QCOMPARE(sheet.textTops(), topsFrom(3857, 83, 11));
+        QCOMPARE(sheet.textTops().last(), 3027);
+        QCOMPARE(sheet.textLefts().first(), 2175);
+        QCOMPARE(sheet.drawn[0].font.pixelSize(), 83);
+    }
+
+    // The line step is the em height plus the points above 10.
+    void lineStepGrowsWithTheSize_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("step");
+        QTest::newRow("8 pt") << 8 << 67;
+        QTest::newRow("10 pt") << 10 << 83;
+        QTest::newRow("11 pt") << 11 << 93;
+        QTest::newRow("14 pt") << 14 << 121;
+        QTest::newRow("20 pt") << 20 << 177;
+    }
+    void lineStepGrowsWithTheSize() {
+        QFETCH(int, size);
+        QFETCH(int, step);
+        RecordingDevice& device = recordOn({});
+        TTermoEncerraWnd w;
+        setPoints(w, size);
+        pressImprimir(w);
+        const QList<int> tops = device.sheets.at(0).textTops();
+        QCOMPARE(tops.size(), 12);
+        const int em = -printing::heightOfSize(size, 600);
+        QCOMPARE(tops.first(), 3300 + (12 * em) / 2);
+        QCOMPARE(tops, topsFrom(tops.first(), step, 12));
+    }
+
+    // No fitting and no wrapping: a line wider than the page starts left of
+    // it, and a text taller than the page runs off both ends.
+    void textLargerThanThePage() {
+        RecordingDevice& device =
+            recordOn({.pixelsPerInch = 720,  // 10 points: em height 100, no surplus
+                      .printableSize = QSize(4800, 6600),
+                      .textWidth = [](const QString& s) { return s == "wide" ? 5000 : 611; }});
+        TTermoAberturaWnd w;
+        QStringList lines;
+        for (int i = 0; i < 70; ++i)
+            lines << (i == 0 ? QStringLiteral("wide") : QStringLiteral("line %1").arg(i));
+        memoOf(w)->setPlainText(lines.join('\n'));
+        pressImprimir(w);
+        const RecordingDevice::Sheet& sheet = device.sheets.at(0);
+        QCOMPARE(sheet.textTops().size(), 70);
+        QCOMPARE(sheet.textTops().first(), 6800);
+        QCOMPARE(sheet.textTops().last(), -100);
+        QCOMPARE(sheet.texts().last(), QStringLiteral("wide"));
+        QCOMPARE(sheet.textLefts().last(), -100);
+    }
+
+    // An empty text still makes its one sheet: a blank one.
+    void emptyTextPrintsABlankSheet() {
+        RecordingDevice& device = recordOn({});
+        TTermoEncerraWnd w;
+        memoOf(w)->clear();
+        QVERIFY(pressImprimir(w).isEmpty());
+        QCOMPARE(device.sheets.size(), 1);
+        QVERIFY(device.sheets[0].handedOver);
+        QVERIFY(device.sheets[0].drawn.isEmpty());
+    }
+
+    // Two presses, two sheets, the same; the window keeps its text and font.
+    void eachPressIsItsOwnSheet() {
+        RecordingDevice& device = recordOn({});
+        TTermoAberturaWnd w;
+        const QString text = memoOf(w)->toPlainText();
+        const QFont font = memoOf(w)->font();
+        pressImprimir(w);
+        pressImprimir(w);
+        QCOMPARE(device.sheets.size(), 2);
+        QCOMPARE(device.sheets[1].textTops(), device.sheets[0].textTops());
+        QCOMPARE(device.sheets[1].texts(), device.sheets[0].texts());
+        QCOMPARE(memoOf(w)->toPlainText(), text);
+        QCOMPARE(memoOf(w)->font(), font);
+    }
+
+    // The font of the text is the font printed: face, style and colour.
+    void printsInTheTextsFont() {
+        RecordingDevice& device = recordOn({});
+        TTermoAberturaWnd w;
+        QPlainTextEdit* memo = memoOf(w);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setBold(true);
+        font.setItalic(true);
+        font.setUnderline(true);
+        font.setStrikeOut(true);
+        memo->setFont(printing::withSize(font, 14, memo->logicalDpiY()));
+        QPalette palette = memo->palette();
+        palette.setColor(QPalette::Text, Qt::darkBlue);
+        memo->setPalette(palette);
+        pressImprimir(w);
+        for (const RecordingDevice::Drawn& drawn : device.sheets.at(0).drawn) {
+            QCOMPARE(drawn.font.family(), QStringLiteral("Liberation Sans"));
+            QCOMPARE(drawn.font.pixelSize(), 117);
+            QVERIFY(drawn.font.bold() && drawn.font.italic());
+            QVERIFY(drawn.font.underline() && drawn.font.strikeOut());
+            QCOMPARE(drawn.color, QColor(Qt::darkBlue));
+        }
+    }
+
+    // A printer failure is shown; nothing is printed and the window stays
+    // with its text.
+    void noDefaultPrinter() {
+        RecordingDevice& device =
+            recordOn({.selectFailure = QString(printing::messages::kNoDefaultPrinter)});
+        TTermoAberturaWnd w;
+        w.show();
+        const QString text = memoOf(w)->toPlainText();
+        QCOMPARE(pressImprimir(w),
+                 QStringList(QString(printing::messages::kNoDefaultPrinter) + QLatin1Char('.')));
+        QVERIFY(device.sheets.isEmpty());
+        QVERIFY(w.isVisible());
+        QCOMPARE(memoOf(w)->toPlainText(), text);
+        QVERIFY(!printing::Printer().Printing());
+    }
+
+    // A failure while the lines are drawn still ends the sheet, with the
+    // lines drawn before it, and is then shown.
+    void failureWhileDrawingEndsTheSheet() {
+        RecordingDevice& device = recordOn({.failingTextOut = 4});
+        TTermoAberturaWnd w;
+        QCOMPARE(pressImprimir(w), QStringList("Drawing failed."));
+        QCOMPARE(device.sheets.size(), 1);
+        QVERIFY(device.sheets[0].handedOver);
+        QCOMPARE(device.sheets[0].texts().size(), 3);
+        QVERIFY(!printing::Printer().Printing());
+    }
+};
+
+QTEST_MAIN(TermPrintTest)
+#include "TermPrintTest.moc"
