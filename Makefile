@@ -3,7 +3,7 @@ BUILD      ?= build
 BUILD_SAN  ?= build-sanitize
 CMAKE_GEN  := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: run test test-sanitize build deps package format clean
+.PHONY: run test test-sanitize build bench deps package format clean
 
 run: build
 	./$(BUILD)/app/ortavel
@@ -20,6 +20,10 @@ build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD)
 
+# Speed against the toolkit's and the print system's floors; not part of test.
+bench: build
+	./$(BUILD)/bench/ortavel_print_bench
+
 deps:
 	@sh scripts/ensure-packages
 
@@ -29,7 +33,7 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 format:
-	find app ui settings printing terms header resources -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find app ui settings printing terms header resources bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN)
