@@ -9,6 +9,7 @@
 #include "PdfText.h"
 #include "Printer.h"
 #include "PrinterException.h"
+#include "PrinterFixture.h"
 #include "TestScheduler.h"
 
 using printing::test::PdfPage;
@@ -17,24 +18,7 @@ using printing::test::TestScheduler;
 
 namespace {
 
-struct CupsPrinter {
-    CupsPrinter() {
-        auto owned = std::make_unique<printing::CupsDevice>();
-        device = owned.get();
-        printer = std::make_unique<printing::TPrinter>(std::move(owned));
-    }
-    printing::CupsDevice* device = nullptr;
-    std::unique_ptr<printing::TPrinter> printer;
-};
-
-QString messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EPrinter& e) {
-        return QString::fromUtf8(e.what());
-    }
-    return QString();
-}
+using CupsPrinter = printing::test::PrinterOn<printing::CupsDevice>;
 
 // Sets a 12-point Times New Roman as the print font.
 void useTwelvePoints(printing::TPrinter& printer) {
@@ -122,9 +106,9 @@ class CupsPrinterTest : public QObject {
         TestScheduler scheduler;
         scheduler.unsetDefault();
         CupsPrinter p;
-        QCOMPARE(messageOf([&] { p.printer->BeginDoc(); }),
+        QCOMPARE(printing::test::printerFailure([&] { p.printer->BeginDoc(); }),
                  QString(printing::messages::kNoDefaultPrinter));
-        QCOMPARE(messageOf([&] { p.printer->Handle(); }),
+        QCOMPARE(printing::test::printerFailure([&] { p.printer->Handle(); }),
                  QString(printing::messages::kNoDefaultPrinter));
         QVERIFY(!p.printer->Printing());
         QTest::qWait(200);
@@ -135,7 +119,7 @@ class CupsPrinterTest : public QObject {
         TestScheduler scheduler;
         scheduler.stop();
         CupsPrinter p;
-        QCOMPARE(messageOf([&] { p.printer->BeginDoc(); }),
+        QCOMPARE(printing::test::printerFailure([&] { p.printer->BeginDoc(); }),
                  QString(printing::messages::kNoDefaultPrinter));
     }
 
@@ -164,7 +148,7 @@ class CupsPrinterTest : public QObject {
             scheduler.deleteQueue();
         else
             scheduler.stop();
-        const QString raised = messageOf([&] { printer.EndDoc(); });
+        const QString raised = printing::test::printerFailure([&] { printer.EndDoc(); });
         QVERIFY2(!raised.isEmpty(), "the failure was not reported");
         QVERIFY2(raised.contains(message), qPrintable(raised));
         QVERIFY(!printer.Printing());
@@ -192,7 +176,8 @@ class CupsPrinterTest : public QObject {
         printing::TPrinter& printer = *p.printer;
         printer.BeginDoc();
         QString meanwhile = QStringLiteral("not run");
-        QTimer::singleShot(0, [&] { meanwhile = messageOf([&] { printer.BeginDoc(); }); });
+        QTimer::singleShot(
+            0, [&] { meanwhile = printing::test::printerFailure([&] { printer.BeginDoc(); }); });
         printer.EndDoc();
         QCOMPARE(meanwhile, QString(printing::messages::kPrinting));
         QVERIFY2(scheduler.waitForJobs(1, 10000), qPrintable(scheduler.errorLog()));

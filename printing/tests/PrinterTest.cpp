@@ -11,22 +11,14 @@
 #include "PrintFont.h"
 #include "Printer.h"
 #include "PrinterException.h"
+#include "PrinterFixture.h"
 #include "RecordingDevice.h"
 
 using printing::test::RecordingDevice;
 
 namespace {
 
-// A printer over a recording device; the device stays reachable for checks.
-struct RecordingPrinter {
-    explicit RecordingPrinter(RecordingDevice::Options options = {}) {
-        auto owned = std::make_unique<RecordingDevice>(std::move(options));
-        device = owned.get();
-        printer = std::make_unique<printing::TPrinter>(std::move(owned));
-    }
-    RecordingDevice* device = nullptr;
-    std::unique_ptr<printing::TPrinter> printer;
-};
+using RecordingPrinter = printing::test::PrinterOn<RecordingDevice>;
 
 // A control showing a face at a whole point size, held as pixels of its
 // screen, as the windows hold their fonts.
@@ -34,15 +26,6 @@ std::unique_ptr<QWidget> controlWithSize(int size, const QString& family = "Time
     auto control = std::make_unique<QWidget>();
     control->setFont(printing::withSize(QFont(family), size, control->logicalDpiY()));
     return control;
-}
-
-QString messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EPrinter& e) {
-        return QString::fromUtf8(e.what());
-    }
-    return QString();
 }
 
 int darkPixelsInRow(const QImage& image, int y, int from = 0, int to = -1) {
@@ -85,7 +68,7 @@ class PrinterTest : public QObject {
         QFETCH(int, em);
         QFETCH(int, surplus);
         QFETCH(int, step);
-        RecordingPrinter p({.pixelsPerInch = resolution});
+        RecordingPrinter p(RecordingDevice::Options{.pixelsPerInch = resolution});
         const auto control = controlWithSize(size);
         const printing::TFont& font = p.printer->Canvas().Font;
         for (int print = 1; print <= 2; ++print) {
@@ -129,9 +112,9 @@ class PrinterTest : public QObject {
         printing::TPrinter& printer = *p.printer;
         printing::TCanvas& canvas = printer.Canvas();
         const QString notPrinting = printing::messages::kNotPrinting;
-        QCOMPARE(messageOf([&] { printer.EndDoc(); }), notPrinting);
-        QCOMPARE(messageOf([&] { canvas.TextOut(0, 0, "A"); }), notPrinting);
-        QCOMPARE(messageOf([&] { canvas.LineTo(10, 0); }), notPrinting);
+        QCOMPARE(printing::test::printerFailure([&] { printer.EndDoc(); }), notPrinting);
+        QCOMPARE(printing::test::printerFailure([&] { canvas.TextOut(0, 0, "A"); }), notPrinting);
+        QCOMPARE(printing::test::printerFailure([&] { canvas.LineTo(10, 0); }), notPrinting);
         // Measuring and the page's size need no page job.
         QCOMPARE(canvas.TextWidth("ABC"), 30);
         QCOMPARE(printer.PageWidth(), 4800);
@@ -140,7 +123,8 @@ class PrinterTest : public QObject {
 
         printer.BeginDoc();
         canvas.TextOut(1, 2, "first");
-        QCOMPARE(messageOf([&] { printer.BeginDoc(); }), QString(printing::messages::kPrinting));
+        QCOMPARE(printing::test::printerFailure([&] { printer.BeginDoc(); }),
+                 QString(printing::messages::kPrinting));
         QVERIFY(printer.Printing());
         canvas.TextOut(3, 4, "second");
         printer.EndDoc();
@@ -148,7 +132,7 @@ class PrinterTest : public QObject {
         QCOMPARE(p.device->sheets.size(), 1);
         QCOMPARE(p.device->sheets[0].texts(), QStringList({"first", "second"}));
         QVERIFY(p.device->sheets[0].handedOver);
-        QCOMPARE(messageOf([&] { printer.EndDoc(); }), notPrinting);
+        QCOMPARE(printing::test::printerFailure([&] { printer.EndDoc(); }), notPrinting);
 
         printer.BeginDoc();
         printer.EndDoc();
@@ -159,13 +143,14 @@ class PrinterTest : public QObject {
     // The printer is chosen at the first need and kept; a failed choice is
     // tried again at the next need.
     void printerIsChosenOnceItSucceeds() {
-        RecordingPrinter p({.selectFailure = QString(printing::messages::kNoDefaultPrinter)});
+        RecordingPrinter p(RecordingDevice::Options{
+            .selectFailure = QString(printing::messages::kNoDefaultPrinter)});
         printing::TPrinter& printer = *p.printer;
         QCOMPARE(p.device->selections, 0);
-        QCOMPARE(messageOf([&] { printer.BeginDoc(); }),
+        QCOMPARE(printing::test::printerFailure([&] { printer.BeginDoc(); }),
                  QString(printing::messages::kNoDefaultPrinter));
         QVERIFY(!printer.Printing());
-        QCOMPARE(messageOf([&] { printer.Handle(); }),
+        QCOMPARE(printing::test::printerFailure([&] { printer.Handle(); }),
                  QString(printing::messages::kNoDefaultPrinter));
         QCOMPARE(p.device->selections, 2);
         QVERIFY(p.device->sheets.isEmpty());
@@ -197,10 +182,10 @@ class PrinterTest : public QObject {
     // A failure while the sheet is drawn still hands the sheet over, as
     // drawn so far, and is then reported.
     void failedDrawingStillEndsTheJob() {
-        RecordingPrinter p({.failingTextOut = 2});
+        RecordingPrinter p(RecordingDevice::Options{.failingTextOut = 2});
         printing::TPrinter& printer = *p.printer;
         printer.BeginDoc();
-        const QString message = messageOf([&] {
+        const QString message = printing::test::printerFailure([&] {
             printing::drawAndEndDoc(printer, [&] {
                 printer.Canvas().TextOut(0, 0, "one");
                 printer.Canvas().TextOut(0, 100, "two");
