@@ -41,13 +41,14 @@ int PagePainter::cellHeight(const QFont& font) {
 void PagePainter::textOut(QPainter& painter, QPoint at, const QString& text, const QFont& font,
                           const QColor& color) {
     const SetText setText = set(text, font);
-    const int ascent = qRound(raw_.ascent());
+    const QRawFont& raw = rawFont(font);
+    const int ascent = qRound(raw.ascent());
     painter.fillRect(QRect(at.x(), at.y(), setText.width, cellHeight(font)), Qt::white);
     if (setText.glyphs.isEmpty()) {
         return;
     }
     QGlyphRun run;
-    run.setRawFont(raw_);
+    run.setRawFont(raw);
     run.setGlyphIndexes(setText.glyphs);
     run.setPositions(setText.positions);
     run.setUnderline(font.underline());

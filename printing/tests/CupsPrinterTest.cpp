@@ -40,19 +40,21 @@ class CupsPrinterTest : public QObject {
     void resolutionAndPageAreTheQueues_data() {
         QTest::addColumn<int>("announced");
         QTest::addColumn<int>("resolution");
-        QTest::newRow("queue at 600 dpi") << 600 << 600;
-        QTest::newRow("queue at 300 dpi") << 300 << 300;
-        QTest::newRow("raw queue") << 0 << 1200;
+        QTest::addColumn<int>("twelvePointHeight");
+        QTest::newRow("queue at 600 dpi") << 600 << 600 << -100;
+        QTest::newRow("queue at 300 dpi") << 300 << 300 << -50;
+        QTest::newRow("raw queue") << 0 << 1200 << -200;
     }
     void resolutionAndPageAreTheQueues() {
         QFETCH(int, announced);
         QFETCH(int, resolution);
+        QFETCH(int, twelvePointHeight);
         TestScheduler scheduler({.resolutionDpi = announced});
         CupsPrinter p;
         printing::TPrinter& printer = *p.printer;
         useTwelvePoints(printer);
         printer.BeginDoc();
-        QCOMPARE(printer.Canvas().Font.Height, -MulDivOf12(resolution));
+        QCOMPARE(printer.Canvas().Font.Height, twelvePointHeight);
         QCOMPARE(printer.Canvas().Font.Size(), 12);
         const int width = printer.PageWidth();
         const int height = printer.PageHeight();
@@ -68,7 +70,6 @@ class CupsPrinterTest : public QObject {
         // The cell's top, give or take the pixel its ascent is rounded to.
         QVERIFY(pages[0].lines[0].box.topLeft().manhattanLength() < pointsOf(1, resolution));
     }
-    static int MulDivOf12(int resolution) { return (12 * resolution + 36) / 72; }
 
     // One job per page job; what is drawn lands where it was drawn, in
     // points = pixels x 72 / resolution from the page's corner, and the text

@@ -42,10 +42,7 @@ QPlainTextEdit* memoOf(const QWidget& w) {
 QStringList press(QPushButton* pressed) {
     ModalDriver driver;
     pressed->click();
-    QStringList messages;
-    for (const ModalDriver::Box& box : driver.boxes)
-        messages << box.text;
-    return messages;
+    return driver.texts();
 }
 
 std::unique_ptr<TTermWnd> openTerm(bool abertura) {

@@ -48,10 +48,7 @@ void setPoints(TTermWnd& w, int size) {
 QStringList pressImprimir(TTermWnd& w) {
     ModalDriver driver;
     w.findChild<QPushButton*>(QStringLiteral("ButtonImprimir"))->click();
-    QStringList messages;
-    for (const ModalDriver::Box& box : driver.boxes)
-        messages << box.text;
-    return messages;
+    return driver.texts();
 }
 
 // The tops a block of n lines gets, in drawing order (last line first).

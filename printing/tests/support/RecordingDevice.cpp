@@ -6,31 +6,31 @@
 
 namespace printing::test {
 
-QList<int> RecordingDevice::Sheet::textTops() const {
-    QList<int> tops;
-    for (const Drawn& d : drawn) {
-        if (d.kind == Drawn::Text)
-            tops << d.at.y();
+namespace {
+
+// One thing of every text drawn on a sheet, in drawing order.
+template <class T, class Of>
+QList<T> ofTexts(const QList<RecordingDevice::Drawn>& drawn, Of of) {
+    QList<T> found;
+    for (const RecordingDevice::Drawn& d : drawn) {
+        if (d.kind == RecordingDevice::Drawn::Text)
+            found << of(d);
     }
-    return tops;
+    return found;
+}
+
+}  // namespace
+
+QList<int> RecordingDevice::Sheet::textTops() const {
+    return ofTexts<int>(drawn, [](const Drawn& d) { return d.at.y(); });
 }
 
 QList<int> RecordingDevice::Sheet::textLefts() const {
-    QList<int> lefts;
-    for (const Drawn& d : drawn) {
-        if (d.kind == Drawn::Text)
-            lefts << d.at.x();
-    }
-    return lefts;
+    return ofTexts<int>(drawn, [](const Drawn& d) { return d.at.x(); });
 }
 
 QStringList RecordingDevice::Sheet::texts() const {
-    QStringList texts;
-    for (const Drawn& d : drawn) {
-        if (d.kind == Drawn::Text)
-            texts << d.text;
-    }
-    return texts;
+    return ofTexts<QString>(drawn, [](const Drawn& d) { return d.text; });
 }
 
 RecordingDevice::RecordingDevice() : RecordingDevice(Options{}) {}

@@ -28,6 +28,14 @@ void ModalDriver::expectBox() {
     });
 }
 
+QStringList ModalDriver::texts() const {
+    QStringList said;
+    for (const Box& box : boxes) {
+        said << box.text;
+    }
+    return said;
+}
+
 ModalDriver::Box ModalDriver::describe(QMessageBox* box) {
     Box seen;
     seen.title = box->windowTitle();

@@ -32,6 +32,8 @@ class ModalDriver : public QObject {
 
     int pending() const { return static_cast<int>(actions_.size()); }
     QList<Box> boxes;
+    // What the boxes seen said, in order.
+    QStringList texts() const;
 
     static Box describe(QMessageBox* box);
 
