@@ -2,6 +2,7 @@
 
 #include "AboutFrm.h"
 #include "AjudaFrm.h"
+#include "CabecalhoFrm.h"
 #include "ExceptionHandler.h"
 #include "ModalWindow.h"
 #include "TermoAberturaFrm.h"
@@ -25,6 +26,7 @@ TMainWnd::TMainWnd() {
                     &TMainWnd::ItemTermodeAberturaClick);
     ui::bindHandler(ItemTermodeEncerramento, &QAction::triggered, this,
                     &TMainWnd::ItemTermodeEncerramentoClick);
+    ui::bindHandler(ItemCabecalho, &QAction::triggered, this, &TMainWnd::ItemCabecalhoClick);
     ui::bindHandler(ItemConteudos, &QAction::triggered, this, &TMainWnd::ItemConteudosClick);
     ui::bindHandler(ItemAcercade, &QAction::triggered, this, &TMainWnd::ItemAcercadeClick);
     FormCreate();
@@ -46,6 +48,10 @@ void TMainWnd::ItemTermodeAberturaClick() {
 
 void TMainWnd::ItemTermodeEncerramentoClick() {
     ui::openModal(TermoEncerraWnd);
+}
+
+void TMainWnd::ItemCabecalhoClick() {
+    ui::openModal(CabecalhoWnd);
 }
 
 void TMainWnd::ItemConteudosClick() {

@@ -18,6 +18,7 @@ class TMainWnd : public QMainWindow, private Ui::MainWnd {
     void ItemSairClick();
     void ItemTermodeAberturaClick();
     void ItemTermodeEncerramentoClick();
+    void ItemCabecalhoClick();
     void ItemConteudosClick();
     void ItemAcercadeClick();
 };

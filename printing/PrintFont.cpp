@@ -51,6 +51,16 @@ QFont TFont::toQFont() const {
     return font;
 }
 
+void setControlFont(QWidget& control, const QFont& font, const QColor& color) {
+    const int resolution = control.logicalDpiY();
+    control.setFont(withSize(font, sizeOf(font, resolution), resolution));
+    if (color.rgb() != control.palette().color(QPalette::Text).rgb()) {
+        QPalette palette = control.palette();
+        palette.setColor(QPalette::Text, color);
+        control.setPalette(palette);
+    }
+}
+
 int sizeSurplus(const TFont& font) {
     const int size = font.Size();
     return size > 10 ? size - 10 : 0;

@@ -45,6 +45,11 @@ class TFont {
     QFont toQFont() const;
 };
 
+// Gives a window control a chosen font and text colour, the way
+// TFont::ofControl reads them back: the font at its whole point size, held
+// as its em height in pixels of the control's resolution.
+void setControlFont(QWidget& control, const QFont& font, const QColor& color);
+
 // Point size - 10 when the point size exceeds 10, else 0; a number of
 // printer pixels, whatever the resolution.
 int sizeSurplus(const TFont& font);

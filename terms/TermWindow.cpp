@@ -71,14 +71,7 @@ void TTermWnd::ButtonFonteClick() {
     if (!FontDialog->Execute()) {
         return;
     }
-    const QFont chosen = FontDialog->currentFont();
-    Memo->setFont(printing::withSize(chosen, printing::sizeOf(chosen, Memo->logicalDpiY()),
-                                     Memo->logicalDpiY()));
-    if (FontDialog->color().rgb() != textColor.rgb()) {
-        QPalette palette = Memo->palette();
-        palette.setColor(QPalette::Text, FontDialog->color());
-        Memo->setPalette(palette);
-    }
+    printing::setControlFont(*Memo, FontDialog->currentFont(), FontDialog->color());
 }
 
 // Prints the text on one sheet in the window's font: every line centred

@@ -1,0 +1,169 @@
+#include "CabecalhoFrm.h"
+
+#include <memory>
+
+#include "BookNames.h"
+#include "ExceptionHandler.h"
+#include "FontDialog.h"
+#include "FontSize.h"
+#include "HeaderTexts.h"
+#include "Printer.h"
+#include "ProgressWindow.h"
+#include "TextFilterValidator.h"
+#include "Windows1252.h"
+
+TCabecalhoWnd* CabecalhoWnd = nullptr;
+
+using settings::CompanyField;
+
+TCabecalhoWnd::TCabecalhoWnd() : ui::Form(Frame::MinimiseBox) {
+    setupUi(this);
+    fixClientSize(285, 311);
+    ComboBoxLivro->addItems(header::bookNames());
+    for (CompanyField field : settings::kCompanyFields) {
+        QLineEdit* edit = editOf(field);
+        // The design's 10 points, held as the whole 13-pixel em the screen shows.
+        edit->setFont(
+            printing::withSize(edit->font(), edit->font().pointSize(), edit->logicalDpiY()));
+        edit->setValidator(new ui::TextFilterValidator(settings::windows1252::fit, edit));
+    }
+
+    ui::bindHandler(ItemSair, &QAction::triggered, this, &TCabecalhoWnd::ItemSairClick);
+    ui::bindHandler(ItemLeroriginais, &QAction::triggered, this,
+                    &TCabecalhoWnd::ItemLeroriginaisClick);
+    ui::bindHandler(ItemGuardaractuais, &QAction::triggered, this,
+                    &TCabecalhoWnd::ItemGuardaractuaisClick);
+    ui::bindHandler(ButtonFonte, &QPushButton::clicked, this, &TCabecalhoWnd::ButtonFonteClick);
+    ui::bindHandler(ButtonImprimir, &QPushButton::clicked, this,
+                    &TCabecalhoWnd::ButtonImprimirClick);
+    ui::bindHandler(CheckBoxPage, &QCheckBox::toggled, this, &TCabecalhoWnd::CheckBoxPageClick);
+    ui::bindHandler(CheckBoxLivro, &QCheckBox::toggled, this, &TCabecalhoWnd::CheckBoxLivroClick);
+    ButtonFonte->setFocus();
+    runCreationHandler([this] { FormCreate(); });
+}
+
+QLineEdit* TCabecalhoWnd::editOf(CompanyField field) const {
+    switch (field) {
+        case CompanyField::Empresa:
+            return EditEmpresa;
+        case CompanyField::Sede:
+            return EditSede;
+        case CompanyField::Cont:
+            return EditCont;
+        case CompanyField::Matr:
+            return EditMatr;
+    }
+    return EditEmpresa;
+}
+
+// The first book name is selected whatever the load does; a value that
+// cannot be read stops the load, the fields read before it kept.
+void TCabecalhoWnd::FormCreate() {
+    ComboBoxLivro->setCurrentIndex(0);
+    settings::readCompanyFields(
+        [this](CompanyField field, const QString& text) { editOf(field)->setText(text); });
+}
+
+void TCabecalhoWnd::ItemSairClick() {
+    close();
+}
+
+// One font for the four fields, started from the company name's; it lasts
+// until the window closes. The dialog lists the printer's fonts too, so it
+// needs the printer first.
+void TCabecalhoWnd::ButtonFonteClick() {
+    printing::Printer().Handle();
+    if (FontDialog == nullptr) {
+        FontDialog = new ui::FontDialog(this);
+    }
+    FontDialog->select(EditEmpresa->font(), EditEmpresa->palette().color(QPalette::Text));
+    if (!FontDialog->Execute()) {
+        return;
+    }
+    for (CompanyField field : settings::kCompanyFields) {
+        printing::setControlFont(*editOf(field), FontDialog->currentFont(), FontDialog->color());
+    }
+}
+
+// Empties the four fields; the store keeps what was saved.
+void TCabecalhoWnd::ItemLeroriginaisClick() {
+    for (CompanyField field : settings::kCompanyFields) {
+        editOf(field)->clear();
+    }
+}
+
+void TCabecalhoWnd::ItemGuardaractuaisClick() {
+    settings::CompanyTexts texts;
+    for (CompanyField field : settings::kCompanyFields) {
+        texts[static_cast<std::size_t>(field)] = editOf(field)->text();
+    }
+    settings::writeCompanyFields(texts);
+}
+
+void TCabecalhoWnd::CheckBoxPageClick() {
+    SpinEditPage->setEnabled(CheckBoxPage->isChecked());
+}
+
+void TCabecalhoWnd::CheckBoxLivroClick() {
+    ComboBoxLivro->setEnabled(CheckBoxLivro->isChecked());
+}
+
+// Prints the heading on each of the run's sheets, one page job a sheet. The
+// font and the number of sheets are read once; everything else is read
+// again for every sheet. A failure ends the run: the sheets already handed
+// over stay printed.
+void TCabecalhoWnd::ButtonImprimirClick() {
+    printing::TPrinter& printer = printing::Printer();
+    printing::setUpPrintFont(printer, *EditEmpresa);
+    const int n = SpinEditNumero->Value();
+    std::unique_ptr<ui::ProgressWindow> progress;
+    if (n > 1) {
+        progress =
+            std::make_unique<ui::ProgressWindow>(this, QString::fromUtf8(header::kProgressCaption));
+    }
+    for (int k = 0; k < n; ++k) {
+        if (progress) {
+            progress->showProgress(QString::fromUtf8(header::kProgressMessage).arg(k + 1).arg(n), k,
+                                   n);
+        }
+        printer.BeginDoc();
+        printing::drawAndEndDoc(printer, [&] { drawHeading(printer, k); });
+    }
+}
+
+// The book name's block lowest, between two rules across the page; the
+// heading lines above it, drawn from the bottom up one line step apart; the
+// page number in the top right corner. Every halving truncates toward zero,
+// each quantity on its own; H is negative, so adding it moves up the sheet.
+void TCabecalhoWnd::drawHeading(printing::TPrinter& printer, int k) {
+    printing::TCanvas& canvas = printer.Canvas();
+    const int s = printing::sizeSurplus(canvas.Font);
+    const int H = canvas.Font.Height;
+    int y = -8 * H;
+    if (CheckBoxLivro->isChecked()) {
+        drawRule(printer, y);
+        y = y + H - 10;
+        const QString name = ComboBoxLivro->selectedItem();
+        canvas.TextOut(printer.PageWidth() / 2 - canvas.TextWidth(name) / 2, y, name);
+        y = y + H;
+        drawRule(printer, y);
+    }
+    const int x =
+        printer.PageWidth() / 2 - 10 * canvas.TextWidth(QLatin1String(header::kLineMeasure));
+    y = y + 2 * H;
+    for (const header::HeadingLine& line : header::kHeadingLines) {
+        canvas.TextOut(x, y, QLatin1String(line.prefix) + editOf(line.field)->text());
+        y = y + H - s;
+    }
+    if (CheckBoxPage->isChecked()) {
+        const qint64 page = qint64(SpinEditPage->Value()) + k;
+        canvas.TextOut(
+            printer.PageWidth() - canvas.TextWidth(QLatin1String(header::kPageNumberMeasure)), 0,
+            QString::number(page));
+    }
+}
+
+void TCabecalhoWnd::drawRule(printing::TPrinter& printer, int y) {
+    printer.Canvas().MoveTo(0, y);
+    printer.Canvas().LineTo(printer.PageWidth(), y);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+
+#include "Form.h"
+#include "SavedSettings.h"
+#include "ui_CabecalhoWnd.h"
+
+namespace printing {
+class TPrinter;
+}
+namespace ui {
+class FontDialog;
+}
+
+// The header window: the company's four fields, the book's name, the page
+// numbers, the number of sheets and the font of the heading printed at the
+// top of each blank sheet of a company's book.
+class TCabecalhoWnd : public ui::Form, protected Ui::CabecalhoWnd {
+    Q_OBJECT
+  public:
+    TCabecalhoWnd();
+
+  protected:
+    ui::FontDialog* FontDialog = nullptr;  // made at its first use
+
+  private:
+    void FormCreate();
+    void ItemSairClick();
+    void ButtonFonteClick();
+    void ItemLeroriginaisClick();
+    void ItemGuardaractuaisClick();
+    void ButtonImprimirClick();
+    void CheckBoxPageClick();
+    void CheckBoxLivroClick();
+
+    // The company field's edit.
+    QLineEdit* editOf(settings::CompanyField field) const;
+    // Draws the heading of the k-th sheet of a run on the open page job.
+    void drawHeading(printing::TPrinter& printer, int k);
+    void drawRule(printing::TPrinter& printer, int y);
+};
+
+extern TCabecalhoWnd* CabecalhoWnd;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+
+#include "SavedSettings.h"
+
+namespace header {
+
+// One line of a sheet's heading: a fixed prefix, then the company field's
+// text, nothing trimmed or added.
+struct HeadingLine {
+    settings::CompanyField field;
+    const char* prefix;
+};
+
+// The heading's lines in the order they are drawn: from the lowest on the
+// sheet, the registry line, up to the company's name.
+inline constexpr std::array<HeadingLine, 4> kHeadingLines = {{
+    {settings::CompanyField::Matr, "Matr.Cons.Reg.Comercial de : "},
+    {settings::CompanyField::Cont, "No Cont.: "},
+    {settings::CompanyField::Sede, "Sede       : "},
+    {settings::CompanyField::Empresa, "Empresa : "},
+}};
+
+// The texts that set the left edges of the heading lines and the page number.
+inline constexpr char kLineMeasure[] = "A";
+inline constexpr char kPageNumberMeasure[] = "AAAA";
+
+// The progress window of a run of several sheets: its caption, and its
+// message with the sheet being sent (from 1) and the number of sheets.
+inline constexpr char kProgressCaption[] = "Cabeçalho";
+inline constexpr char kProgressMessage[] = "A imprimir folha %1 de %2";
+
+}  // namespace header
