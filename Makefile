@@ -23,6 +23,7 @@ build: deps
 # Speed against the toolkit's and the print system's floors; not part of test.
 bench: build
 	./$(BUILD)/bench/ortavel_print_bench
+	./$(BUILD)/bench/ortavel_header_bench
 
 deps:
 	@sh scripts/ensure-packages

@@ -109,7 +109,11 @@ void SpinEdit::keyPressEvent(QKeyEvent* event) {
         default:
             break;
     }
-    for (QChar c : event->text()) {
+    // With Ctrl, Alt or Meta held a key is a command (select all, copy,
+    // paste), not a character typed.
+    const bool command =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    for (QChar c : command ? QString() : event->text()) {
         if (!takesCharacter(c)) {
             refuse();
             return;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "Application.h"
+#include "CabecalhoFrm.h"
 #include "MainFrm.h"
 #include "ModalDriver.h"
 #include "RegistryException.h"
@@ -90,17 +91,19 @@ class MainWindowTest : public QObject {
         QCOMPARE(window.pos(), expected);
     }
 
-    // Each term command opens its window modally in the middle of the screen,
+    // Each command of "Imprimir" opens its window modally in the middle of the screen,
     // with the main window disabled, and destroys it when it closes.
-    void termCommandsOpenTheirWindows_data() {
+    void printCommandsOpenTheirWindows_data() {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("caption");
         QTest::newRow("opening term") << "ItemTermodeAbertura"
                                       << "Termo de Abertura";
         QTest::newRow("closing term") << "ItemTermodeEncerramento"
                                       << "Termo de Encerramento";
+        QTest::newRow("header") << "ItemCabecalho"
+                                << "Cabeçalho";
     }
-    void termCommandsOpenTheirWindows() {
+    void printCommandsOpenTheirWindows() {
         QFETCH(QString, item);
         QFETCH(QString, caption);
         StoreFixture store;
@@ -124,6 +127,7 @@ class MainWindowTest : public QObject {
         QVERIFY(mainDisabled);
         QVERIFY(main.isEnabled());
         QVERIFY(TermoAberturaWnd == nullptr && TermoEncerraWnd == nullptr);
+        QVERIFY(CabecalhoWnd == nullptr);
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QCOMPARE(seenFrame.topLeft(), QPoint((screen.width() - seenFrame.width()) / 2,
                                              (screen.height() - seenFrame.height()) / 2));

@@ -1,0 +1,199 @@
+// How a long run of sheets from the header window reaches the print
+// scheduler, next to `lp` handing the scheduler the same one-page PDF as many
+// times in a row: the floor of the printing system. And whether the program's
+// memory stays flat however long the run: the peak resident size of a short
+// run against that of a long one.
+//
+// Each run of the window happens in a child process of this program
+// (--run-sheets N), with its own private scheduler, so that the peaks of two
+// runs do not mix. A run is timed from the press of "Imprimir" to the run's
+// last job file written by the queue's backend.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "CabecalhoFrm.h"
+#include "TestScheduler.h"
+
+namespace {
+
+constexpr int kLongRun = 999;
+constexpr int kShortRun = 10;
+constexpr double kSpeedGoal = 1.5;
+constexpr double kMemoryGoal = 1.10;
+
+const char kRunOption[] = "--run-sheets";
+const char kKeepOption[] = "--keep-sheet";
+
+// Generous: a run that takes this long has gone wrong, not slow.
+int timeoutMsFor(int sheets) {
+    return 60000 + 1000 * sheets;
+}
+
+[[noreturn]] void fail(const QString& what) {
+    std::fprintf(stderr, "%s\n", qPrintable(what));
+    std::exit(1);
+}
+
+// The process's peak resident size so far, in KiB (VmHWM).
+long peakResidentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot read /proc/self/status"));
+    // A /proc file tells no size, so it is read whole rather than line by line.
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    fail(QStringLiteral("no VmHWM in /proc/self/status"));
+}
+
+template <class T>
+T* control(const QWidget& window, const char* name) {
+    T* found = window.findChild<T*>(QLatin1String(name));
+    if (found == nullptr)
+        fail(QStringLiteral("the header window has no %1").arg(QLatin1String(name)));
+    return found;
+}
+
+// The child: one run of `sheets` sheets from a fresh header window to a fresh
+// scheduler. Prints "<milliseconds> <peak KiB>" on one line; keeps the run's
+// last sheet at keepPath when there is one.
+int runSheets(int argc, char** argv, int sheets, const QString& keepPath) {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QApplication app(argc, argv);
+    printing::test::TestScheduler scheduler;
+
+    // A failure of the run shows a modal message box, which nobody here
+    // would close: tell it and stop.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            fail(QStringLiteral("the run stopped: ") + box->text());
+    });
+    watch.start(200);
+
+    TCabecalhoWnd window;
+    window.show();
+    control<QCheckBox>(window, "CheckBoxLivro")->setChecked(true);
+    control<QCheckBox>(window, "CheckBoxPage")->setChecked(true);
+    control<QLineEdit>(window, "SpinEditNumero")->setText(QString::number(sheets));
+    auto* imprimir = control<QPushButton>(window, "ButtonImprimir");
+
+    QElapsedTimer timer;
+    timer.start();
+    imprimir->click();
+    if (!scheduler.waitForJobs(sheets, timeoutMsFor(sheets)))
+        fail(QStringLiteral("%1 of %2 sheets arrived:\n%3")
+                 .arg(scheduler.jobFiles().size())
+                 .arg(sheets)
+                 .arg(scheduler.errorLog()));
+    const double ms = timer.nsecsElapsed() / 1e6;
+    const long peak = peakResidentKiB();
+
+    if (!keepPath.isEmpty() && !QFile::copy(scheduler.jobFiles().last(), keepPath))
+        fail(QStringLiteral("cannot keep a sheet at ") + keepPath);
+    std::printf("%.3f %ld\n", ms, peak);
+    return 0;
+}
+
+struct Run {
+    double ms = 0;
+    long peakKiB = 0;
+};
+
+// Runs `sheets` sheets in a child process of this program.
+Run runChild(int sheets, const QString& keepPath = QString()) {
+    QStringList arguments{QLatin1String(kRunOption), QString::number(sheets)};
+    if (!keepPath.isEmpty())
+        arguments << QLatin1String(kKeepOption) << keepPath;
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(2 * timeoutMsFor(sheets))) {
+        child.kill();
+        child.waitForFinished();
+        fail(QStringLiteral("the run of %1 sheets did not end").arg(sheets));
+    }
+    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || fields.size() != 2)
+        fail(QStringLiteral("the run of %1 sheets failed").arg(sheets));
+    return {fields[0].toDouble(), fields[1].toLong()};
+}
+
+// Milliseconds for lp to hand `sheet` to a fresh scheduler `times` times in
+// a row, until the last job has arrived.
+double lpRun(const QString& sheet, int times) {
+    printing::test::TestScheduler scheduler;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < times; ++i) {
+        if (QProcess::execute(QStringLiteral("lp"),
+                              {"-s", "-d", scheduler.queueName(), "-t", "", sheet}) != 0)
+            fail(QStringLiteral("lp failed:\n") + scheduler.errorLog());
+    }
+    if (!scheduler.waitForJobs(times, timeoutMsFor(times)))
+        fail(QStringLiteral("%1 of %2 lp jobs arrived:\n%3")
+                 .arg(scheduler.jobFiles().size())
+                 .arg(times)
+                 .arg(scheduler.errorLog()));
+    return timer.nsecsElapsed() / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    std::optional<int> sheets;
+    QString keepPath;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const QByteArray option = argv[i];
+        if (option == kRunOption)
+            sheets = QByteArray(argv[i + 1]).toInt();
+        else if (option == kKeepOption)
+            keepPath = QFile::decodeName(argv[i + 1]);
+    }
+    if (sheets)
+        return runSheets(argc, argv, *sheets, keepPath);
+
+    QCoreApplication app(argc, argv);
+    QTemporaryDir kept;
+    const QString sheet = kept.filePath(QStringLiteral("sheet.pdf"));
+    const Run shortRun = runChild(kShortRun);
+    const Run longRun = runChild(kLongRun, sheet);
+    const double lp = lpRun(sheet, kLongRun);
+
+    const double ours = longRun.ms / kLongRun;
+    const double floor = lp / kLongRun;
+    const double speedRatio = ours / floor;
+    const double memoryRatio = double(longRun.peakKiB) / shortRun.peakKiB;
+    std::printf("| Benchmark | Ortavel | Floor | Ratio | Goal |\n");
+    std::printf("|---|---|---|---|---|\n");
+    std::printf(
+        "| Header run of %d sheets, press of Imprimir to the last job at the scheduler, per "
+        "sheet | %.1f ms | %.1f ms (lp, same PDF, %d times) | %.2f | <= %.1f %s |\n",
+        kLongRun, ours, floor, kLongRun, speedRatio, kSpeedGoal,
+        speedRatio <= kSpeedGoal ? "met" : "NOT MET");
+    std::printf(
+        "| Header run, peak resident size at %d sheets against %d | %.1f MiB | %.1f MiB (%d "
+        "sheets) | %.2f | <= %.2f %s |\n",
+        kLongRun, kShortRun, longRun.peakKiB / 1024.0, shortRun.peakKiB / 1024.0, kShortRun,
+        memoryRatio, kMemoryGoal, memoryRatio <= kMemoryGoal ? "met" : "NOT MET");
+    return 0;
+}

@@ -1,0 +1,545 @@
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "Bevel.h"
+#include "CabecalhoFrm.h"
+#include "ComboBox.h"
+#include "FontDialog.h"
+#include "FontSize.h"
+#include "ModalDriver.h"
+#include "Printer.h"
+#include "PrinterException.h"
+#include "RecordingDevice.h"
+#include "Registry.h"
+#include "SavedSettings.h"
+#include "SpinEdit.h"
+#include "StoreFixture.h"
+
+using printing::test::RecordingDevice;
+
+namespace {
+
+constexpr quint32 kTypeString = 1;
+
+template <class T = QWidget>
+T* child(const QWidget& w, const QString& name) {
+    auto* found = w.findChild<T*>(name);
+    Q_ASSERT(found != nullptr);
+    return found;
+}
+
+// Creates the window as the main menu does (its load included), shows it
+// and makes it active.
+std::unique_ptr<TCabecalhoWnd> openWindow() {
+    auto window = std::make_unique<TCabecalhoWnd>();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    return window;
+}
+
+void command(const QWidget& w, const char* item) {
+    child<QAction>(w, QString::fromLatin1(item))->trigger();
+}
+
+const QStringList kEdits = {"EditEmpresa", "EditSede", "EditCont", "EditMatr"};
+
+QStringList fieldsOf(const QWidget& w) {
+    QStringList texts;
+    for (const QString& name : kEdits) {
+        texts << child<QLineEdit>(w, name)->text();
+    }
+    return texts;
+}
+
+void setFields(const QWidget& w, const QStringList& texts) {
+    for (int i = 0; i < kEdits.size(); ++i) {
+        child<QLineEdit>(w, kEdits[i])->setText(texts[i]);
+    }
+}
+
+// What a window shows of everything but the company fields.
+QStringList stateOf(const QWidget& w) {
+    auto* book = child<ui::ComboBox>(w, "ComboBoxLivro");
+    auto* livro = child<QCheckBox>(w, "CheckBoxLivro");
+    auto* page = child<QCheckBox>(w, "CheckBoxPage");
+    auto* pageNumber = child<ui::SpinEdit>(w, "SpinEditPage");
+    return {book->currentText(),
+            QString::number(book->ItemIndex()),
+            book->isEnabled() ? "book on" : "book off",
+            livro->isChecked() ? "ticked" : "unticked",
+            page->isChecked() ? "ticked" : "unticked",
+            pageNumber->isEnabled() ? "page on" : "page off",
+            pageNumber->text(),
+            child<ui::SpinEdit>(w, "SpinEditNumero")->text()};
+}
+
+const QStringList kStartingState = {"A C T A S", "0",        "book off", "unticked",
+                                    "unticked",  "page off", "1",        "1"};
+
+// Types text as a keyboard would, a character at a time.
+void type(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+// The printer, a recording one; a failure to choose it when given.
+RecordingDevice& useRecordingPrinter(std::optional<QString> selectFailure = std::nullopt) {
+    auto device = std::make_unique<RecordingDevice>(
+        RecordingDevice::Options{.selectFailure = std::move(selectFailure)});
+    RecordingDevice& recording = *device;
+    printing::Printer().useDevice(std::move(device));
+    return recording;
+}
+
+}  // namespace
+
+class HeaderWindowTest : public QObject {
+    Q_OBJECT
+  private:
+    std::unique_ptr<StoreFixture> store_;
+
+  private slots:
+    void init() { store_ = std::make_unique<StoreFixture>(); }
+    void cleanup() { store_.reset(); }
+
+    void windowLooksAsDesigned() {
+        ModalDriver driver;
+        const auto w = openWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Cabeçalho"));
+        QVERIFY(!w->windowIcon().isNull());
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
+
+        auto* bar = child<QMenuBar>(*w, "MainMenu");
+        QCOMPARE(child(*w, "ClientArea")->geometry(), QRect(0, bar->height(), 285, 311));
+        QCOMPARE(w->size(), QSize(285, 311 + bar->height()));
+        QCOMPARE(bar->actions().size(), 1);
+        auto* menu = child<QMenu>(*w, "MenuFicheiro");
+        QCOMPARE(menu->title(), QStringLiteral("Ficheiro"));
+        QStringList items;
+        for (QAction* a : menu->actions()) {
+            items << (a->isSeparator() ? a->objectName() + "-" : a->text());
+        }
+        QCOMPARE(items,
+                 (QStringList{"Ler (originais)", "Guardar (actuais)", "LineBreakN1-", "Sair"}));
+
+        struct Control {
+            const char* name;
+            QRect geometry;
+            const char* text;
+        };
+        const Control controls[] = {
+            {"Label1", {8, 14, 50, 13}, "Empresa : "},
+            {"EditEmpresa", {64, 8, 209, 21}, ""},
+            {"Label2", {8, 40, 34, 13}, "Sede : "},
+            {"EditSede", {64, 36, 209, 21}, ""},
+            {"Label3", {8, 70, 49, 13}, "Nº Cont. : "},
+            {"EditCont", {64, 64, 209, 21}, ""},
+            {"Label4", {8, 96, 107, 13}, "Matr.Cons.Reg.Com. : "},
+            {"EditMatr", {120, 92, 153, 21}, ""},
+            {"Bevel1", {0, 120, 281, 10}, nullptr},
+            {"Label6", {8, 144, 98, 13}, "Numero de páginas :"},
+            {"SpinEditNumero", {112, 140, 57, 22}, "1"},
+            {"CheckBoxPage", {8, 172, 89, 17}, "Página Inicial : "},
+            {"SpinEditPage", {112, 170, 57, 22}, "1"},
+            {"CheckBoxLivro", {8, 202, 97, 17}, "Nome do Livro"},
+            {"ComboBoxLivro", {104, 200, 169, 21}, "A C T A S"},
+            {"Label7",
+             {8, 238, 273, 29},
+             "O tamanho da folha (A4 ou A3) deverá ser definido no painel de controlo da "
+             "impressora."},
+            {"ButtonFonte", {8, 280, 75, 25}, "Fonte"},
+            {"ButtonImprimir", {200, 280, 75, 25}, "Imprimir"},
+        };
+        for (const Control& c : controls) {
+            QWidget* control = child(*w, QString::fromLatin1(c.name));
+            QCOMPARE(control->geometry(), c.geometry);
+            if (c.text != nullptr) {
+                QVariant text = control->property("text");
+                if (auto* combo = qobject_cast<QComboBox*>(control)) {
+                    text = combo->currentText();
+                }
+                QCOMPARE(text.toString(), QString::fromUtf8(c.text));
+            }
+        }
+
+        // Hints on the two buttons only.
+        QStringList hinted;
+        for (QWidget* control : w->findChildren<QWidget*>()) {
+            if (!control->toolTip().isEmpty()) {
+                hinted << control->objectName() + ": " + control->toolTip();
+            }
+        }
+        hinted.sort();
+        QCOMPARE(hinted, (QStringList{"ButtonFonte: Mudar a fonte actual a ser usada na impressão",
+                                      "ButtonImprimir: Imprimir o texto actual"}));
+
+        // The field font on the four edits, the window font elsewhere; the
+        // note in red, wrapped in its box.
+        for (const QString& name : kEdits) {
+            const QFont font = child<QLineEdit>(*w, name)->font();
+            QCOMPARE(font.family(), QStringLiteral("Times New Roman"));
+            QCOMPARE(font.pixelSize(), 13);
+            QVERIFY(!font.bold() && !font.italic());
+            QCOMPARE(QFontInfo(font).family(), QStringLiteral("Liberation Serif"));
+        }
+        auto* note = child<QLabel>(*w, "Label7");
+        QCOMPARE(note->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QVERIFY(note->wordWrap());
+        QCOMPARE(note->font(), w->font());
+        QCOMPARE(child<ui::Bevel>(*w, "Bevel1")->shape(), ui::Bevel::BottomLine);
+
+        // The book names, editable; the number ranges.
+        auto* book = child<ui::ComboBox>(*w, "ComboBoxLivro");
+        QVERIFY(book->isEditable());
+        QStringList names;
+        for (int i = 0; i < book->count(); ++i) {
+            names << book->itemText(i);
+        }
+        QCOMPARE(names, (QStringList{"A C T A S", "DIÁRIO - RAZÃO - BALANCETE", "DIÁRIO E RAZÃO",
+                                     "INVENTÁRIO E BALANÇO"}));
+        auto* numero = child<ui::SpinEdit>(*w, "SpinEditNumero");
+        auto* page = child<ui::SpinEdit>(*w, "SpinEditPage");
+        QCOMPARE(numero->MinValue(), 1);
+        QCOMPARE(numero->MaxValue(), 999);
+        QCOMPARE(page->MinValue(), 1);
+        QCOMPARE(page->MaxValue(), 9999999);
+        QVERIFY(driver.boxes.isEmpty());
+    }
+
+    // "Fonte" has the focus first; Tab runs through the controls in their
+    // order, skipping the disabled ones, and comes back round.
+    void tabOrder_data() {
+        QTest::addColumn<bool>("switchesOn");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("as opened")
+            << false
+            << QStringList{"ButtonFonte",    "ButtonImprimir", "EditEmpresa",   "EditSede",
+                           "EditCont",       "EditMatr",       "CheckBoxLivro", "CheckBoxPage",
+                           "SpinEditNumero", "ButtonFonte"};
+        QTest::newRow("both switches on")
+            << true
+            << QStringList{"ButtonFonte",  "ButtonImprimir", "EditEmpresa",    "EditSede",
+                           "EditCont",     "EditMatr",       "CheckBoxLivro",  "ComboBoxLivro",
+                           "SpinEditPage", "CheckBoxPage",   "SpinEditNumero", "ButtonFonte"};
+    }
+    void tabOrder() {
+        QFETCH(bool, switchesOn);
+        QFETCH(QStringList, order);
+        const auto w = openWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        if (switchesOn) {
+            child<QCheckBox>(*w, "CheckBoxLivro")->setChecked(true);
+            child<QCheckBox>(*w, "CheckBoxPage")->setChecked(true);
+            child(*w, "ButtonFonte")->setFocus();
+        }
+        QStringList seen;
+        for (int i = 0; i < order.size(); ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            // An editable list takes the focus in its text field.
+            seen << (qobject_cast<ui::ComboBox*>(focus->parentWidget())
+                         ? focus->parentWidget()->objectName()
+                         : focus->objectName());
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        QCOMPARE(seen, order);
+    }
+
+    // The very first opening: nothing saved, nothing written.
+    void firstOpening() {
+        ModalDriver driver;
+        const auto w = openWindow();
+        QCOMPARE(fieldsOf(*w), QStringList(4, QString()));
+        QCOMPARE(stateOf(*w), kStartingState);
+        QVERIFY(driver.boxes.isEmpty());
+        QCOMPARE(store_->dump(), QStringLiteral("<no store>"));
+    }
+
+    // What is saved comes back at the next opening; everything else starts
+    // again from its first state.
+    void saveAndReopen_data() {
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("filled") << QStringList{"Pastelaria Açoriana, Lda", "Rua da Sé, 12 - Évora",
+                                               "501 234 567", "C.R.C. Évora n.º 1234"};
+        QTest::newRow("empty") << QStringList(4, QString());
+        QTest::newRow("some empty") << QStringList{"Condomínio do Prédio 7", "", "", "n.º 9"};
+    }
+    void saveAndReopen() {
+        QFETCH(QStringList, fields);
+        ModalDriver driver;
+        {
+            const auto w = openWindow();
+            setFields(*w, {"old", "old", "old", "old"});
+            command(*w, "ItemGuardaractuais");
+            setFields(*w, fields);
+            command(*w, "ItemGuardaractuais");
+            QCOMPARE(fieldsOf(*w), fields);  // saving leaves the fields as they are
+            child<QCheckBox>(*w, "CheckBoxLivro")->setChecked(true);
+            child<QCheckBox>(*w, "CheckBoxPage")->setChecked(true);
+            child<QComboBox>(*w, "ComboBoxLivro")->setCurrentIndex(3);
+            child<QLineEdit>(*w, "SpinEditPage")->setText("17");
+            child<QLineEdit>(*w, "SpinEditNumero")->setText("5");
+            command(*w, "ItemSair");
+            QVERIFY(!w->isVisible());
+        }
+        const auto again = openWindow();
+        QCOMPARE(fieldsOf(*again), fields);
+        QCOMPARE(stateOf(*again), kStartingState);
+        QVERIFY(driver.boxes.isEmpty());
+        for (const char* name : {"Empresa", "Sede", "Cont", "Matr"}) {  // empty ones too
+            QVERIFY(store_->dump().contains(QStringLiteral("|%1|%2|").arg(name).arg(kTypeString)));
+        }
+    }
+
+    // "Ler (originais)" empties the four fields and nothing else; the saved
+    // values come back at the next opening.
+    void lerOriginaisEmptiesTheFieldsOnly() {
+        {
+            const auto w = openWindow();
+            setFields(*w, {"A", "B", "C", "D"});
+            command(*w, "ItemGuardaractuais");
+            child<QCheckBox>(*w, "CheckBoxLivro")->setChecked(true);
+            child<QComboBox>(*w, "ComboBoxLivro")->setCurrentIndex(2);
+            child<QLineEdit>(*w, "SpinEditNumero")->setText("3");
+            const QStringList state = stateOf(*w);
+            const QString stored = store_->dump();
+            command(*w, "ItemLeroriginais");
+            QCOMPARE(fieldsOf(*w), QStringList(4, QString()));
+            QCOMPARE(stateOf(*w), state);
+            QCOMPARE(store_->dump(), stored);
+            w->close();
+        }
+        const auto again = openWindow();
+        QCOMPARE(fieldsOf(*again), (QStringList{"A", "B", "C", "D"}));
+    }
+
+    // A value of another type stops the load: the message is shown, the
+    // fields read before it keep their texts, the window opens all the same.
+    void valueOfAnotherTypeStopsTheLoad_data() {
+        QTest::addColumn<QString>("wrong");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("Empresa") << "Empresa" << QStringList{"", "", "", ""};
+        QTest::newRow("Cont") << "Cont" << QStringList{"E", "S", "", ""};
+        QTest::newRow("Matr") << "Matr" << QStringList{"E", "S", "C", ""};
+    }
+    void valueOfAnotherTypeStopsTheLoad() {
+        QFETCH(QString, wrong);
+        QFETCH(QStringList, fields);
+        const QString key = QString::fromLatin1(settings::kCabecalhoKey);
+        const QStringList names = {"Empresa", "Sede", "Cont", "Matr"};
+        for (const QString& name : names) {
+            if (name == wrong) {
+                store_->putInteger(key, name, 7);
+            } else {
+                store_->putString(key, name, name.left(1).toLatin1());
+            }
+        }
+        ModalDriver driver;
+        const auto w = openWindow();
+        QCOMPARE(driver.texts(), QStringList("Invalid data type for '" + wrong + "'"));
+        QVERIFY(w->isVisible());
+        QCOMPARE(fieldsOf(*w), fields);
+        QCOMPARE(stateOf(*w), kStartingState);
+    }
+
+    // A save that fails writes nothing: the store keeps the earlier values.
+    void failedSaveKeepsTheStore() {
+        const auto w = openWindow();
+        setFields(*w, {"A", "B", "C", "D"});
+        command(*w, "ItemGuardaractuais");
+        store_->refuseWritesOf(QStringLiteral("Matr"));
+        const QString before = store_->dump();
+        setFields(*w, {"1", "2", "3", "4"});
+        ModalDriver driver;
+        command(*w, "ItemGuardaractuais");
+        QCOMPARE(driver.texts(), QStringList("Failed to set data for 'Matr'"));
+        QCOMPARE(store_->dump(), before);
+        QVERIFY(w->isVisible());
+        QCOMPARE(fieldsOf(*w), (QStringList{"1", "2", "3", "4"}));
+    }
+
+    // Each switch enables its control by mouse or keyboard; switching off
+    // keeps the chosen name and number.
+    void switchesEnableTheirControls() {
+        const auto w = openWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        auto* livro = child<QCheckBox>(*w, "CheckBoxLivro");
+        auto* book = child<ui::ComboBox>(*w, "ComboBoxLivro");
+        QTest::mouseClick(livro, Qt::LeftButton);
+        QVERIFY(book->isEnabled());
+        book->setCurrentIndex(book->findText(QStringLiteral("DIÁRIO E RAZÃO")));
+        QTest::mouseClick(livro, Qt::LeftButton);
+        QVERIFY(!book->isEnabled());
+        QCOMPARE(book->currentText(), QStringLiteral("DIÁRIO E RAZÃO"));
+        livro->setFocus();
+        QTest::keyClick(livro, Qt::Key_Space);
+        QVERIFY(book->isEnabled());
+        QCOMPARE(book->ItemIndex(), 2);
+
+        auto* pageBox = child<QCheckBox>(*w, "CheckBoxPage");
+        auto* page = child<ui::SpinEdit>(*w, "SpinEditPage");
+        pageBox->setFocus();
+        QTest::keyClick(pageBox, Qt::Key_Space);
+        QVERIFY(page->isEnabled());
+        page->setText(QStringLiteral("250"));
+        QTest::mouseClick(pageBox, Qt::LeftButton);
+        QVERIFY(!page->isEnabled());
+        QCOMPARE(page->text(), QStringLiteral("250"));
+    }
+
+    // The book name is picked from the list or typed; a typed name that is
+    // not in the list leaves no item selected, and is never added to it.
+    void typedBookName() {
+        const auto w = openWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        child<QCheckBox>(*w, "CheckBoxLivro")->setChecked(true);
+        auto* book = child<ui::ComboBox>(*w, "ComboBoxLivro");
+        book->setFocus();
+        book->lineEdit()->selectAll();
+        type(book->lineEdit(), QStringLiteral("DIÁRIO E RAZÃO"));
+        QCOMPARE(book->ItemIndex(), 2);
+        QTest::keyClicks(book->lineEdit(), QStringLiteral(" II"));
+        QCOMPARE(book->currentText(), QStringLiteral("DIÁRIO E RAZÃO II"));
+        QCOMPARE(book->ItemIndex(), -1);
+        QCOMPARE(book->selectedItem(), QString());
+        QTest::keyClick(book->lineEdit(), Qt::Key_Return);
+        QCOMPARE(book->count(), 4);
+        QCOMPARE(book->ItemIndex(), -1);
+        book->setCurrentIndex(0);
+        QCOMPARE(book->currentText(), QStringLiteral("A C T A S"));
+    }
+
+    // Typing into the number of sheets as a user does.
+    void numberOfSheetsAsTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("above the range") << "1500"
+                                         << "999";
+        QTest::newRow("zero") << "0"
+                              << "1";
+        QTest::newRow("a letter is refused") << "2x"
+                                             << "2";
+    }
+    void numberOfSheetsAsTyped() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        const auto w = openWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        auto* numero = child<ui::SpinEdit>(*w, "SpinEditNumero");
+        numero->setFocus();
+        numero->selectAll();
+        QTest::keyClicks(numero, typed);
+        QTest::keyClick(numero, Qt::Key_Tab);
+        QCOMPARE(numero->text(), shown);
+    }
+
+    // A character the store cannot hold becomes "?" as it enters a field,
+    // typed or pasted.
+    void fieldsHoldWhatIsStored() {
+        const auto w = openWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        auto* empresa = child<QLineEdit>(*w, "EditEmpresa");
+        empresa->setFocus();
+        type(empresa, QStringLiteral("Ação € ✓"));
+        QCOMPARE(empresa->text(), QStringLiteral("Ação € ?"));
+        QApplication::clipboard()->setText(QStringLiteral("Łódź 😀 Ç"));
+        QTest::keyClick(empresa, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(empresa->text(), QStringLiteral("Ação € ??ód? ? Ç"));
+        command(*w, "ItemGuardaractuais");
+        command(*w, "ItemSair");
+        const auto again = openWindow();
+        QCOMPARE(child<QLineEdit>(*again, "EditEmpresa")->text(),
+                 QStringLiteral("Ação € ??ód? ? Ç"));
+    }
+
+    // One font for the four fields, never stored; the dialog needs a printer.
+    void fonteSetsTheFourFields() {
+        useRecordingPrinter();
+        {
+            const auto w = openWindow();
+            ModalDriver driver;
+            QString startFamily;
+            int startSize = 0;
+            driver.expect([&](QWidget* dialogWindow) {
+                auto* dialog = qobject_cast<ui::FontDialog*>(dialogWindow);
+                QVERIFY(dialog != nullptr);
+                startFamily = dialog->currentFont().family();
+                startSize = dialog->currentFont().pointSize();
+                QFont font(QStringLiteral("Liberation Sans"));
+                font.setPointSize(14);
+                font.setBold(true);
+                font.setUnderline(true);
+                dialog->setCurrentFont(font);
+                auto* colors = dialog->findChild<QComboBox*>(QStringLiteral("ColorBox"));
+                colors->setCurrentIndex(colors->findText(QStringLiteral("Vermelho")));
+                dialog->accept();
+            });
+            child<QPushButton>(*w, "ButtonFonte")->click();
+            QCOMPARE(driver.pending(), 0);
+            QVERIFY(driver.boxes.isEmpty());
+            QCOMPARE(startFamily, QStringLiteral("Liberation Serif"));
+            QCOMPARE(startSize, 10);
+            for (const QString& name : kEdits) {
+                auto* edit = child<QLineEdit>(*w, name);
+                QCOMPARE(edit->font().family(), QStringLiteral("Liberation Sans"));
+                QCOMPARE(edit->font().pixelSize(), 19);
+                QVERIFY(edit->font().bold() && edit->font().underline());
+                QCOMPARE(edit->palette().color(QPalette::Text), QColor(Qt::red));
+            }
+        }
+        const auto again = openWindow();
+        for (const QString& name : kEdits) {
+            auto* edit = child<QLineEdit>(*again, name);
+            QCOMPARE(edit->font().family(), QStringLiteral("Times New Roman"));
+            QCOMPARE(edit->font().pixelSize(), 13);
+            QVERIFY(!edit->font().bold());
+        }
+        QCOMPARE(store_->dump(), QStringLiteral("<no store>"));
+    }
+
+    void fonteWithoutAPrinter() {
+        useRecordingPrinter(QString(printing::messages::kNoDefaultPrinter));
+        const auto w = openWindow();
+        const QFont before = child<QLineEdit>(*w, "EditEmpresa")->font();
+        ModalDriver driver;
+        child<QPushButton>(*w, "ButtonFonte")->click();
+        QCOMPARE(driver.texts(),
+                 QStringList(QString(printing::messages::kNoDefaultPrinter) + QLatin1Char('.')));
+        QVERIFY(w->findChild<QFontDialog*>() == nullptr);
+        QCOMPARE(child<QLineEdit>(*w, "EditEmpresa")->font(), before);
+        QVERIFY(w->isVisible());
+    }
+
+    void sairAndTheCloseBoxClose() {
+        for (bool sair : {true, false}) {
+            const auto w = openWindow();
+            if (sair) {
+                command(*w, "ItemSair");
+            } else {
+                w->close();
+            }
+            QVERIFY(!w->isVisible());
+        }
+    }
+};
+
+QTEST_MAIN(HeaderWindowTest)
+#include "HeaderWindowTest.moc"
