@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -61,6 +62,20 @@ long peakResidentKiB() {
     fail(QStringLiteral("no VmHWM in /proc/self/status"));
 }
 
+// The scheduler refuses a new job while it holds MaxJobs (500 unless set)
+// jobs that are not done yet, and a run that outpaces the capture backend
+// gets there. The bench times the run, not that cap, so its schedulers hold
+// any number.
+void liftJobCap() {
+    QString cupsctl = QStandardPaths::findExecutable(QStringLiteral("cupsctl"));
+    if (cupsctl.isEmpty())
+        cupsctl = QStandardPaths::findExecutable(QStringLiteral("cupsctl"), {"/usr/sbin", "/sbin"});
+    // The scheduler reloads its settings on the same socket; connections made
+    // meanwhile wait for it.
+    if (cupsctl.isEmpty() || QProcess::execute(cupsctl, {QStringLiteral("MaxJobs=0")}) != 0)
+        fail(QStringLiteral("cupsctl could not lift the scheduler's cap on jobs"));
+}
+
 template <class T>
 T* control(const QWidget& window, const char* name) {
     T* found = window.findChild<T*>(QLatin1String(name));
@@ -70,13 +85,15 @@ T* control(const QWidget& window, const char* name) {
 }
 
 // The child: one run of `sheets` sheets from a fresh header window to a fresh
-// scheduler. Prints "<milliseconds> <peak KiB>" on one line; keeps the run's
+// scheduler. Prints on one line the milliseconds to the last job at the
+// scheduler, those to the press's return and the peak in KiB; keeps the run's
 // last sheet at keepPath when there is one.
 int runSheets(int argc, char** argv, int sheets, const QString& keepPath) {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QApplication app(argc, argv);
     printing::test::TestScheduler scheduler;
+    liftJobCap();
 
     // A failure of the run shows a modal message box, which nobody here
     // would close: tell it and stop.
@@ -97,22 +114,27 @@ int runSheets(int argc, char** argv, int sheets, const QString& keepPath) {
     QElapsedTimer timer;
     timer.start();
     imprimir->click();
+    // The press returns once the scheduler has taken every sheet, so this
+    // is the program's peak; the wait below lists the job files over and
+    // over, which would add the bench's own memory.
+    const double handedMs = timer.nsecsElapsed() / 1e6;
+    const long peak = peakResidentKiB();
     if (!scheduler.waitForJobs(sheets, timeoutMsFor(sheets)))
         fail(QStringLiteral("%1 of %2 sheets arrived:\n%3")
                  .arg(scheduler.jobFiles().size())
                  .arg(sheets)
                  .arg(scheduler.errorLog()));
     const double ms = timer.nsecsElapsed() / 1e6;
-    const long peak = peakResidentKiB();
 
     if (!keepPath.isEmpty() && !QFile::copy(scheduler.jobFiles().last(), keepPath))
         fail(QStringLiteral("cannot keep a sheet at ") + keepPath);
-    std::printf("%.3f %ld\n", ms, peak);
+    std::printf("%.3f %.3f %ld\n", ms, handedMs, peak);
     return 0;
 }
 
 struct Run {
-    double ms = 0;
+    double ms = 0;        // to the last job at the scheduler
+    double handedMs = 0;  // to the press's return: the scheduler has every sheet
     long peakKiB = 0;
 };
 
@@ -130,15 +152,16 @@ Run runChild(int sheets, const QString& keepPath = QString()) {
         fail(QStringLiteral("the run of %1 sheets did not end").arg(sheets));
     }
     const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || fields.size() != 2)
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || fields.size() != 3)
         fail(QStringLiteral("the run of %1 sheets failed").arg(sheets));
-    return {fields[0].toDouble(), fields[1].toLong()};
+    return {fields[0].toDouble(), fields[1].toDouble(), fields[2].toLong()};
 }
 
 // Milliseconds for lp to hand `sheet` to a fresh scheduler `times` times in
 // a row, until the last job has arrived.
 double lpRun(const QString& sheet, int times) {
     printing::test::TestScheduler scheduler;
+    liftJobCap();
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < times; ++i) {
@@ -190,6 +213,10 @@ int main(int argc, char** argv) {
         "sheet | %.1f ms | %.1f ms (lp, same PDF, %d times) | %.2f | <= %.1f %s |\n",
         kLongRun, ours, floor, kLongRun, speedRatio, kSpeedGoal,
         speedRatio <= kSpeedGoal ? "met" : "NOT MET");
+    std::printf(
+        "| Header run of %d sheets, press of Imprimir to its return (every sheet handed to the "
+        "scheduler), per sheet | %.1f ms | - | - | - |\n",
+        kLongRun, longRun.handedMs / kLongRun);
     std::printf(
         "| Header run, peak resident size at %d sheets against %d | %.1f MiB | %.1f MiB (%d "
         "sheets) | %.2f | <= %.2f %s |\n",

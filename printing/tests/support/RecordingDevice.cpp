@@ -71,6 +71,9 @@ void RecordingDevice::line(QPoint from, QPoint to) {
 
 void RecordingDevice::endPage() {
     sheets.last().handedOver = true;
+    if (options_.onEndPage) {
+        options_.onEndPage();
+    }
 }
 
 }  // namespace printing::test

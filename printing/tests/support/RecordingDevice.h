@@ -29,6 +29,9 @@ class RecordingDevice : public PrintDevice {
         // textOut raises "Drawing failed" on this call (counted from 1 over
         // the whole run); 0 never.
         int failingTextOut = 0;
+        // Called as each sheet is handed over, after it is recorded: where a
+        // test looks at the program in the middle of a run.
+        std::function<void()> onEndPage = {};
     };
 
     struct Drawn {
