@@ -1,0 +1,218 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "CabecalhoFrm.h"
+#include "ComboBox.h"
+#include "CupsDevice.h"
+#include "ModalDriver.h"
+#include "PdfText.h"
+#include "Printer.h"
+#include "PrinterException.h"
+#include "ProgressWindow.h"
+#include "SpinEdit.h"
+#include "StoreFixture.h"
+#include "TestScheduler.h"
+
+using printing::test::PdfLine;
+using printing::test::PdfPage;
+using printing::test::pointsOf;
+using printing::test::TestScheduler;
+
+namespace {
+
+constexpr int kDpi = 600;
+constexpr int kEm = 83;  // 10 points at 600 dpi; no surplus
+
+template <class T = QWidget>
+T* child(const QWidget& w, const char* name) {
+    auto* found = w.findChild<T*>(QString::fromLatin1(name));
+    Q_ASSERT(found != nullptr);
+    return found;
+}
+
+// Types into a field as a user does: click, select what is there, type.
+void typeInto(QWidget* field, const QString& text) {
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+}
+
+// Clicks "Imprimir" and answers any message box, returning what they said.
+QStringList clickImprimir(const QWidget& w) {
+    ModalDriver driver;
+    QTest::mouseClick(child(w, "ButtonImprimir"), Qt::LeftButton);
+    return driver.texts();
+}
+
+// The page as a printer of the given resolution would print it.
+QImage render(const QString& pdf, int dpi) {
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("page"));
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {"-r", QString::number(dpi), "-png", "-singlefile", pdf, base});
+    return QImage(base + QStringLiteral(".png"));
+}
+
+// The rows of the page that are dark across nine tenths of its width.
+QList<int> rulesOf(const QImage& page) {
+    QList<int> rows;
+    for (int y = 0; y < page.height(); ++y) {
+        int dark = 0;
+        for (int x = 0; x < page.width(); ++x) {
+            dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+        }
+        if (dark >= page.width() * 9 / 10) {
+            rows << y;
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
+// "Imprimir" in the header window, printing for real to a CUPS queue of the
+// test's own, read back from the PDFs the queue received.
+class HeaderPrintCupsTest : public QObject {
+    Q_OBJECT
+  private:
+    std::unique_ptr<StoreFixture> store_;
+    std::unique_ptr<TestScheduler> scheduler_;
+    std::unique_ptr<TCabecalhoWnd> window_;
+
+    // A new user's window: the company fields typed in, 3 sheets, the book
+    // name and page numbers from 10 ticked.
+    TCabecalhoWnd& fillInAsAUser() {
+        window_ = std::make_unique<TCabecalhoWnd>();
+        TCabecalhoWnd& w = *window_;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        [&] { QVERIFY(QTest::qWaitForWindowActive(&w)); }();
+        typeInto(child(w, "EditEmpresa"), QStringLiteral("Sol Nascente, Lda"));
+        typeInto(child(w, "EditSede"), QStringLiteral("Rua do Sol, 12 Faro"));
+        typeInto(child(w, "EditCont"), QStringLiteral("501234567"));
+        typeInto(child(w, "EditMatr"), QStringLiteral("Faro 1234"));
+        QTest::mouseClick(child(w, "CheckBoxLivro"), Qt::LeftButton);
+        child<ui::ComboBox>(w, "ComboBoxLivro")->setCurrentIndex(2);  // DIÁRIO E RAZÃO
+        QTest::mouseClick(child(w, "CheckBoxPage"), Qt::LeftButton);
+        typeInto(child(w, "SpinEditPage"), QStringLiteral("10"));
+        typeInto(child(w, "SpinEditNumero"), QStringLiteral("3"));
+        return w;
+    }
+
+  private slots:
+    void init() {
+        store_ = std::make_unique<StoreFixture>();
+        scheduler_ = std::make_unique<TestScheduler>(TestScheduler::Options{.resolutionDpi = kDpi});
+        printing::Printer().useDevice(std::make_unique<printing::CupsDevice>());
+    }
+    void cleanup() {
+        window_.reset();
+        scheduler_.reset();
+        store_.reset();
+    }
+
+    // Three sheets, three jobs: on each the page number top right, the four
+    // heading lines from the company's name down, one em apart, and the book
+    // name between two rules across the page.
+    void threeSheetsThreeJobs() {
+        TCabecalhoWnd& w = fillInAsAUser();
+        QStringList progress;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            if (auto* window = w.findChild<ui::ProgressWindow*>()) {
+                if (window->isVisible() && !progress.contains(window->message()))
+                    progress << window->message();
+            }
+        });
+        watch.start(0);
+        QVERIFY(clickImprimir(w).isEmpty());
+        watch.stop();
+        QVERIFY2(scheduler_->waitForJobs(3, 20000), qPrintable(scheduler_->errorLog()));
+        QTest::qWait(200);
+        const QStringList files = scheduler_->jobFiles();
+        QCOMPARE(files.size(), 3);
+        QCOMPARE(progress, QStringList({"A imprimir folha 1 de 3", "A imprimir folha 2 de 3",
+                                        "A imprimir folha 3 de 3"}));
+        QVERIFY(w.findChild<ui::ProgressWindow*>() == nullptr);
+
+        const int pageWidth = printing::Printer().PageWidth();
+        const QStringList expected = {"Empresa : Sol Nascente, Lda", "Sede : Rua do Sol, 12 Faro",
+                                      "No Cont.: 501234567",
+                                      "Matr.Cons.Reg.Comercial de : Faro 1234", "DIÁRIO E RAZÃO"};
+        const QList<int> tops = {kEm - 10, 2 * kEm - 10, 3 * kEm - 10, 4 * kEm - 10, 7 * kEm - 10};
+        for (int k = 0; k < 3; ++k) {
+            const QList<PdfPage> pages = printing::test::readPdfText(files[k]);
+            QCOMPARE(pages.size(), 1);
+            QList<PdfLine> lines = pages[0].lines;
+            QCOMPARE(lines.size(), 6);
+            const PdfLine number = lines.takeFirst();
+            QCOMPARE(number.text, QString::number(10 + k));
+            QVERIFY(qAbs(number.box.top()) < pointsOf(1, kDpi));
+            const int numberLeft = pageWidth - printing::Printer().Canvas().TextWidth("AAAA");
+            QVERIFY(qAbs(number.box.left() - pointsOf(numberLeft, kDpi)) < pointsOf(2, kDpi));
+            for (int i = 0; i < lines.size(); ++i) {
+                QCOMPARE(lines[i].text, expected[i]);
+                QVERIFY2(qAbs(lines[i].box.top() - pointsOf(tops[i], kDpi)) < pointsOf(1, kDpi),
+                         qPrintable(
+                             QStringLiteral("%1 at %2").arg(expected[i]).arg(lines[i].box.top())));
+            }
+            QVERIFY(qAbs(lines.last().box.center().x() - pointsOf(pageWidth, kDpi) / 2) < 0.5);
+            QCOMPARE(lines[0].box.left(), lines[3].box.left());
+
+            // The rules at 6E - 10 and 8E, seen at a quarter of the resolution.
+            const QImage page = render(files[k], kDpi / 4);
+            QCOMPARE(rulesOf(page), QList<int>({(6 * kEm - 10) / 4, (8 * kEm) / 4}));
+        }
+        // Nothing changed in the window.
+        QCOMPARE(child<QLineEdit>(w, "SpinEditNumero")->text(), QStringLiteral("3"));
+        QCOMPARE(child<ui::ComboBox>(w, "ComboBoxLivro")->ItemIndex(), 2);
+    }
+
+    // A second press during a run is refused with "Printing in progress",
+    // and the first run goes on to its last sheet.
+    void secondPressDuringARun() {
+        TCabecalhoWnd& w = fillInAsAUser();
+        auto* imprimir = child<QPushButton>(w, "ButtonImprimir");
+        QMetaObject::invokeMethod(imprimir, &QPushButton::click, Qt::QueuedConnection);
+        QCOMPARE(clickImprimir(w),
+                 QStringList(QString(printing::messages::kPrinting) + QLatin1Char('.')));
+        QVERIFY(scheduler_->waitForJobs(3, 20000));
+        QTest::qWait(300);
+        QCOMPARE(scheduler_->jobFiles().size(), 3);
+        QVERIFY(!printing::Printer().Printing());
+    }
+
+    // A queue that refuses jobs stops the run at its first sheet, with the
+    // scheduler's words, once.
+    void refusedRunStopsAtOnce() {
+        TCabecalhoWnd& w = fillInAsAUser();
+        scheduler_->rejectJobs();
+        QCOMPARE(clickImprimir(w), QStringList("Destination \"Capture\" is not accepting jobs."));
+        QTest::qWait(300);
+        QVERIFY(scheduler_->jobFiles().isEmpty());
+        QVERIFY(w.isVisible());
+        QCOMPARE(child<QLineEdit>(w, "EditEmpresa")->text(), QStringLiteral("Sol Nascente, Lda"));
+    }
+
+    void noDefaultDestination() {
+        scheduler_->unsetDefault();
+        TCabecalhoWnd& w = fillInAsAUser();
+        QCOMPARE(clickImprimir(w),
+                 QStringList(QString(printing::messages::kNoDefaultPrinter) + QLatin1Char('.')));
+        QTest::qWait(300);
+        QVERIFY(scheduler_->jobFiles().isEmpty());
+        QVERIFY(w.isVisible());
+        QCOMPARE(child<QLineEdit>(w, "SpinEditPage")->text(), QStringLiteral("10"));
+    }
+};
+
+QTEST_MAIN(HeaderPrintCupsTest)
+#include "HeaderPrintCupsTest.moc"
