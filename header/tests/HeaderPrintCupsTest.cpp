@@ -2,9 +2,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -50,15 +48,6 @@ QStringList clickImprimir(const QWidget& w) {
     ModalDriver driver;
     QTest::mouseClick(child(w, "ButtonImprimir"), Qt::LeftButton);
     return driver.texts();
-}
-
-// The page as a printer of the given resolution would print it.
-QImage render(const QString& pdf, int dpi) {
-    QTemporaryDir dir;
-    const QString base = dir.filePath(QStringLiteral("page"));
-    QProcess::execute(QStringLiteral("pdftoppm"),
-                      {"-r", QString::number(dpi), "-png", "-singlefile", pdf, base});
-    return QImage(base + QStringLiteral(".png"));
 }
 
 // The rows of the page that are dark across nine tenths of its width.
@@ -168,7 +157,7 @@ class HeaderPrintCupsTest : public QObject {
             QCOMPARE(lines[0].box.left(), lines[3].box.left());
 
             // The rules at 6E - 10 and 8E, seen at a quarter of the resolution.
-            const QImage page = render(files[k], kDpi / 4);
+            const QImage page = printing::test::renderPdf(files[k], kDpi / 4);
             QCOMPARE(rulesOf(page), QList<int>({(6 * kEm - 10) / 4, (8 * kEm) / 4}));
         }
         // Nothing changed in the window.

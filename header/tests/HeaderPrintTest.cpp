@@ -36,14 +36,13 @@ int widthOfTheExample(const QString& s) {
     return 10 * static_cast<int>(s.size());
 }
 
+// The program's printer on a fresh recording device, with the example's
+// widths unless a test says otherwise.
 RecordingDevice& recordOn(RecordingDevice::Options options = {}) {
     if (!options.textWidth) {
         options.textWidth = widthOfTheExample;
     }
-    auto device = std::make_unique<RecordingDevice>(std::move(options));
-    RecordingDevice& recording = *device;
-    printing::Printer().useDevice(std::move(device));
-    return recording;
+    return printing::test::recordOnThePrinter(std::move(options));
 }
 
 template <class T = QWidget>

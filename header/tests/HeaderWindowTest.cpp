@@ -26,8 +26,6 @@
 #include "SpinEdit.h"
 #include "StoreFixture.h"
 
-using printing::test::RecordingDevice;
-
 namespace {
 
 constexpr quint32 kTypeString = 1;
@@ -95,15 +93,6 @@ void type(QWidget* w, const QString& text) {
         QApplication::sendEvent(w, &press);
         QApplication::sendEvent(w, &release);
     }
-}
-
-// The printer, a recording one; a failure to choose it when given.
-RecordingDevice& useRecordingPrinter(std::optional<QString> selectFailure = std::nullopt) {
-    auto device = std::make_unique<RecordingDevice>(
-        RecordingDevice::Options{.selectFailure = std::move(selectFailure)});
-    RecordingDevice& recording = *device;
-    printing::Printer().useDevice(std::move(device));
-    return recording;
 }
 
 }  // namespace
@@ -472,7 +461,7 @@ class HeaderWindowTest : public QObject {
 
     // One font for the four fields, never stored; the dialog needs a printer.
     void fonteSetsTheFourFields() {
-        useRecordingPrinter();
+        printing::test::recordOnThePrinter();
         {
             const auto w = openWindow();
             ModalDriver driver;
@@ -516,7 +505,8 @@ class HeaderWindowTest : public QObject {
     }
 
     void fonteWithoutAPrinter() {
-        useRecordingPrinter(QString(printing::messages::kNoDefaultPrinter));
+        printing::test::recordOnThePrinter(
+            {.selectFailure = QString(printing::messages::kNoDefaultPrinter)});
         const auto w = openWindow();
         const QFont before = child<QLineEdit>(*w, "EditEmpresa")->font();
         ModalDriver driver;

@@ -2,9 +2,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -53,15 +51,6 @@ std::unique_ptr<TTermWnd> openTerm(bool abertura) {
         w = std::make_unique<TTermoEncerraWnd>();
     w->show();
     return w;
-}
-
-// The page as a printer of the given resolution would print it.
-QImage render(const QString& pdf, int dpi) {
-    QTemporaryDir dir;
-    const QString base = dir.filePath(QStringLiteral("page"));
-    QProcess::execute(QStringLiteral("pdftoppm"),
-                      {"-r", QString::number(dpi), "-png", "-singlefile", pdf, base});
-    return QImage(base + QStringLiteral(".png"));
 }
 
 // Whether a dark rule runs under the text of a line, across nine tenths of it.
@@ -183,7 +172,7 @@ class TermPrintCupsTest : public QObject {
         QVERIFY(qAbs(pages[0].lines[2].box.top() - pages[0].lines[1].box.top() -
                      pointsOf(121, kDpi)) < 0.01);
 
-        const QImage page = render(file, 150);
+        const QImage page = printing::test::renderPdf(file, 150);
         QVERIFY(isUnderlined(page, first, 150));
         int red = 0;
         for (int y = 0; y < page.height(); y += 2)
@@ -199,7 +188,8 @@ class TermPrintCupsTest : public QObject {
         const QList<PdfPage> pages = onlyJob();
         const QString file = scheduler_->jobFiles().first();
         QCOMPARE(printing::test::readPdfFonts(file), QStringList("LiberationSerif"));
-        QVERIFY(!isUnderlined(render(file, 150), pages.at(0).lines.first(), 150));
+        QVERIFY(
+            !isUnderlined(printing::test::renderPdf(file, 150), pages.at(0).lines.first(), 150));
     }
 
     void noDefaultDestination() {

@@ -25,14 +25,12 @@ int widthOfTheExample(const QString& line) {
     return line.isEmpty() ? 0 : 611;
 }
 
-// The program's printer, printing on a fresh recording device.
+// The program's printer on a fresh recording device; lines of text as wide
+// as in the worked examples unless a test says otherwise.
 RecordingDevice& recordOn(RecordingDevice::Options options) {
     if (!options.textWidth)
         options.textWidth = widthOfTheExample;
-    auto device = std::make_unique<RecordingDevice>(std::move(options));
-    RecordingDevice& recording = *device;
-    printing::Printer().useDevice(std::move(device));
-    return recording;
+    return printing::test::recordOnThePrinter(std::move(options));
 }
 
 QPlainTextEdit* memoOf(const QWidget& w) {

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -83,6 +84,14 @@ QStringList readPdfFonts(const QString& path) {
         }
     }
     return names;
+}
+
+QImage renderPdf(const QString& path, int dpi) {
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("page"));
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {"-r", QString::number(dpi), "-png", "-singlefile", path, base});
+    return QImage(base + QStringLiteral(".png"));
 }
 
 }  // namespace printing::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -26,6 +27,10 @@ QList<PdfPage> readPdfText(const QString& path);
 
 // The names of the fonts a PDF embeds, without subset prefixes (pdffonts).
 QStringList readPdfFonts(const QString& path);
+
+// The PDF's first page as a printer of the given resolution prints it
+// (pdftoppm); a null image when it cannot be rendered.
+QImage renderPdf(const QString& path, int dpi);
 
 // Page pixels as a printer at dpi maps them into points from the page's corner.
 inline double pointsOf(double pixels, int dpi) {

@@ -1,7 +1,9 @@
 #include "RecordingDevice.h"
 
+#include <memory>
 #include <stdexcept>
 
+#include "Printer.h"
 #include "PrinterException.h"
 
 namespace printing::test {
@@ -74,6 +76,13 @@ void RecordingDevice::endPage() {
     if (options_.onEndPage) {
         options_.onEndPage();
     }
+}
+
+RecordingDevice& recordOnThePrinter(RecordingDevice::Options options) {
+    auto device = std::make_unique<RecordingDevice>(std::move(options));
+    RecordingDevice& recording = *device;
+    Printer().useDevice(std::move(device));
+    return recording;
 }
 
 }  // namespace printing::test

@@ -74,4 +74,8 @@ class RecordingDevice : public PrintDevice {
     int textOuts_ = 0;
 };
 
+// Makes the program's printer print on a fresh recording device with these
+// options, and returns the device.
+RecordingDevice& recordOnThePrinter(RecordingDevice::Options options = {});
+
 }  // namespace printing::test
