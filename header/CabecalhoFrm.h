@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-
 #include "Form.h"
 #include "SavedSettings.h"
 #include "ui_CabecalhoWnd.h"

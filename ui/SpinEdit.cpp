@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace ui {
 namespace {
@@ -16,8 +17,8 @@ bool isAsciiDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-}  // namespace
-
+// The text as a signed decimal integer of 32 bits: an optional sign and at
+// least one digit, nothing else; no value otherwise.
 std::optional<int> integerOf(const QString& text) {
     qsizetype i = 0;
     if (!text.isEmpty() && (text[0] == QLatin1Char('+') || text[0] == QLatin1Char('-'))) {
@@ -42,6 +43,8 @@ std::optional<int> integerOf(const QString& text) {
     }
     return static_cast<int>(value);
 }
+
+}  // namespace
 
 SpinEdit::SpinEdit(QWidget* parent)
     : QLineEdit(parent), up_(makeArrow(Qt::UpArrow, +1)), down_(makeArrow(Qt::DownArrow, -1)) {

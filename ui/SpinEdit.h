@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QLineEdit>
-#include <optional>
 
 class QToolButton;
 
@@ -33,9 +32,6 @@ class SpinEdit : public QLineEdit {
     // Text := value clamped to MinValue ... MaxValue.
     void setValue(int value);
 
-    // The value clamped to MinValue ... MaxValue.
-    int clamped(qint64 value) const;
-
     QToolButton* upButton() const { return up_; }
     QToolButton* downButton() const { return down_; }
 
@@ -50,6 +46,8 @@ class SpinEdit : public QLineEdit {
 
   private:
     QToolButton* makeArrow(Qt::ArrowType arrow, int step);
+    // The value clamped to MinValue ... MaxValue.
+    int clamped(qint64 value) const;
     void step(int by);
     bool takesCharacter(QChar c) const;
     void refuse();
@@ -59,9 +57,5 @@ class SpinEdit : public QLineEdit {
     QToolButton* up_;
     QToolButton* down_;
 };
-
-// The text as a signed decimal integer of 32 bits: an optional sign and at
-// least one digit, nothing else; no value otherwise.
-std::optional<int> integerOf(const QString& text);
 
 }  // namespace ui
