@@ -18,7 +18,6 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -62,18 +61,11 @@ long peakResidentKiB() {
     fail(QStringLiteral("no VmHWM in /proc/self/status"));
 }
 
-// The scheduler refuses a new job while it holds MaxJobs (500 unless set)
-// jobs that are not done yet, and a run that outpaces the capture backend
-// gets there. The bench times the run, not that cap, so its schedulers hold
-// any number.
-void liftJobCap() {
-    QString cupsctl = QStandardPaths::findExecutable(QStringLiteral("cupsctl"));
-    if (cupsctl.isEmpty())
-        cupsctl = QStandardPaths::findExecutable(QStringLiteral("cupsctl"), {"/usr/sbin", "/sbin"});
-    // The scheduler reloads its settings on the same socket; connections made
-    // meanwhile wait for it.
-    if (cupsctl.isEmpty() || QProcess::execute(cupsctl, {QStringLiteral("MaxJobs=0")}) != 0)
-        fail(QStringLiteral("cupsctl could not lift the scheduler's cap on jobs"));
+// The scheduler keeps at most 500 unfinished jobs unless told otherwise, and
+// a run that outpaces the capture backend gets there: the program then waits
+// for room, lp fails. The bench times the hand-over, not that cap.
+void liftJobCap(printing::test::TestScheduler& scheduler) {
+    scheduler.setMaxJobs(0);
 }
 
 template <class T>
@@ -93,7 +85,7 @@ int runSheets(int argc, char** argv, int sheets, const QString& keepPath) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QApplication app(argc, argv);
     printing::test::TestScheduler scheduler;
-    liftJobCap();
+    liftJobCap(scheduler);
 
     // A failure of the run shows a modal message box, which nobody here
     // would close: tell it and stop.
@@ -161,7 +153,7 @@ Run runChild(int sheets, const QString& keepPath = QString()) {
 // a row, until the last job has arrived.
 double lpRun(const QString& sheet, int times) {
     printing::test::TestScheduler scheduler;
-    liftJobCap();
+    liftJobCap(scheduler);
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < times; ++i) {

@@ -1,10 +1,12 @@
 #include "CupsJob.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QThread>
 
 #include <cups/cups.h>
 
+#include <atomic>
 #include <memory>
 
 #include "PrinterException.h"
@@ -16,7 +18,11 @@ namespace {
 struct Outcome {
     int job = 0;
     QString error;
+    ipp_status_t status = IPP_STATUS_OK;
 };
+
+constexpr std::chrono::milliseconds kRoomPoll{250};
+std::atomic<std::chrono::milliseconds::rep> roomWaitMs{60000};
 
 QString lastError() {
     const char* message = cupsLastErrorString();
@@ -45,14 +51,28 @@ Outcome createJob(http_t* http, const QByteArray& queue) {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "");
     ipp_t* response = cupsDoRequest(http, request, ("/printers/" + queue).constData());
     if (response == nullptr) {
-        return {0, QString::fromLatin1(messages::kNoScheduler)};
+        return {0, QString::fromLatin1(messages::kNoScheduler), cupsLastError()};
     }
     ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
     const Outcome outcome{
         id != nullptr && cupsLastError() <= IPP_STATUS_OK_CONFLICTING ? ippGetInteger(id, 0) : 0,
-        lastError()};
+        lastError(), cupsLastError()};
     ippDelete(response);
     return outcome;
+}
+
+// The scheduler answers "not possible" while it holds as many unfinished
+// jobs as it may (500 by default): a long run outpaces any printer. The job
+// is asked for again until there is room or the wait is over.
+Outcome createJobWhenThereIsRoom(http_t* http, const QByteArray& queue) {
+    QDeadlineTimer deadline(std::chrono::milliseconds(roomWaitMs.load()));
+    Outcome created = createJob(http, queue);
+    while (created.job <= 0 && created.status == IPP_STATUS_ERROR_NOT_POSSIBLE &&
+           !deadline.hasExpired()) {
+        QThread::msleep(kRoomPoll.count());
+        created = createJob(http, queue);
+    }
+    return created;
 }
 
 // Runs on its own thread: libcups keeps its connection and last error per
@@ -60,7 +80,7 @@ Outcome createJob(http_t* http, const QByteArray& queue) {
 Outcome send(const QByteArray& queue, const QByteArray& pdf) {
     cupsSetPasswordCB2(noPassword, nullptr);
     http_t* const http = CUPS_HTTP_DEFAULT;
-    const Outcome created = createJob(http, queue);
+    const Outcome created = createJobWhenThereIsRoom(http, queue);
     const int job = created.job;
     if (job <= 0) {
         return created;
@@ -70,14 +90,18 @@ Outcome send(const QByteArray& queue, const QByteArray& pdf) {
         cupsWriteRequestData(http, pdf.constData(), static_cast<size_t>(pdf.size())) !=
             HTTP_STATUS_CONTINUE ||
         cupsFinishDocument(http, queue.constData()) != IPP_STATUS_OK) {
-        const Outcome failed{0, lastError()};
+        const Outcome failed{0, lastError(), cupsLastError()};
         cupsCancelJob2(http, queue.constData(), job, 0);
         return failed;
     }
-    return {job, {}};
+    return {job, {}, IPP_STATUS_OK};
 }
 
 }  // namespace
+
+void setWaitForRoom(std::chrono::milliseconds wait) {
+    roomWaitMs = wait.count();
+}
 
 int submitPdf(const QString& queue, const QByteArray& pdf) {
     Outcome outcome;

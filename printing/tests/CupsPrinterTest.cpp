@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QTest>
@@ -6,6 +7,7 @@
 #include <memory>
 
 #include "CupsDevice.h"
+#include "CupsJob.h"
 #include "PdfText.h"
 #include "Printer.h"
 #include "PrinterException.h"
@@ -166,6 +168,43 @@ class CupsPrinterTest : public QObject {
         QVERIFY(p.device->lastJob() > 0);
         scheduler.enableQueue();
         QVERIFY2(scheduler.waitForJobs(1, 10000), qPrintable(scheduler.errorLog()));
+    }
+
+    // A scheduler full of unfinished jobs refuses more; the sheet waits for
+    // room, and goes as soon as the printer has worked one off.
+    void fullSchedulerTakesTheSheetOnceThereIsRoom() {
+        TestScheduler scheduler;
+        scheduler.setMaxJobs(2);
+        scheduler.disableQueue();
+        CupsPrinter p;
+        for (int sheet = 0; sheet < 2; ++sheet) {
+            p.printer->BeginDoc();
+            p.printer->EndDoc();
+        }
+        QTimer::singleShot(1000, [&] { scheduler.enableQueue(); });
+        p.printer->BeginDoc();
+        const QString failure = printing::test::printerFailure([&] { p.printer->EndDoc(); });
+        QCOMPARE(failure, QString());
+        QVERIFY2(scheduler.waitForJobs(3, 10000), qPrintable(scheduler.errorLog()));
+    }
+
+    // When no room comes within the wait, the scheduler's refusal is raised.
+    void fullSchedulerThatStaysFull() {
+        TestScheduler scheduler;
+        scheduler.setMaxJobs(1);
+        scheduler.disableQueue();
+        printing::setWaitForRoom(std::chrono::milliseconds(600));
+        CupsPrinter p;
+        p.printer->BeginDoc();
+        p.printer->EndDoc();
+        p.printer->BeginDoc();
+        QElapsedTimer waited;
+        waited.start();
+        const QString failure = printing::test::printerFailure([&] { p.printer->EndDoc(); });
+        printing::setWaitForRoom(std::chrono::minutes(1));
+        QCOMPARE(failure, QStringLiteral("Too many active jobs."));
+        QVERIFY(waited.elapsed() >= 600);
+        QVERIFY(!p.printer->Printing());
     }
 
     // While the sheet is handed over, events keep coming: a print started

@@ -214,6 +214,10 @@ void TestScheduler::enableQueue() {
     run(QStringLiteral("cupsenable"), {options_.queueName});
 }
 
+void TestScheduler::setMaxJobs(int jobs) {
+    run(QStringLiteral("cupsctl"), {QStringLiteral("MaxJobs=%1").arg(jobs)});
+}
+
 void TestScheduler::rejectJobs() {
     run(QStringLiteral("cupsreject"), {options_.queueName});
 }

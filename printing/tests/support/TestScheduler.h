@@ -74,6 +74,9 @@ class TestScheduler {
     void disableQueue();  // jobs are accepted but held
     void enableQueue();
     void rejectJobs();  // new jobs are refused
+    // The most unfinished jobs the scheduler keeps before it refuses more;
+    // 0 for no limit. It restarts to take the setting.
+    void setMaxJobs(int jobs);
     void deleteQueue();
     void unsetDefault();  // the queue stays, but there is no default destination
 
