@@ -8,6 +8,10 @@
 // (--run-sheets N), with its own private scheduler, so that the peaks of two
 // runs do not mix. A run is timed from the press of "Imprimir" to the run's
 // last job file written by the queue's backend.
+//
+// The scheduler keeps at most 500 unfinished jobs unless told otherwise, and
+// a run that outpaces the capture backend gets there: the program then waits
+// for room, lp fails. The bench times the hand-over, not that cap.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -61,13 +65,6 @@ long peakResidentKiB() {
     fail(QStringLiteral("no VmHWM in /proc/self/status"));
 }
 
-// The scheduler keeps at most 500 unfinished jobs unless told otherwise, and
-// a run that outpaces the capture backend gets there: the program then waits
-// for room, lp fails. The bench times the hand-over, not that cap.
-void liftJobCap(printing::test::TestScheduler& scheduler) {
-    scheduler.setMaxJobs(0);
-}
-
 template <class T>
 T* control(const QWidget& window, const char* name) {
     T* found = window.findChild<T*>(QLatin1String(name));
@@ -85,7 +82,7 @@ int runSheets(int argc, char** argv, int sheets, const QString& keepPath) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QApplication app(argc, argv);
     printing::test::TestScheduler scheduler;
-    liftJobCap(scheduler);
+    scheduler.setMaxJobs(0);  // no cap on unfinished jobs: see the top of this file
 
     // A failure of the run shows a modal message box, which nobody here
     // would close: tell it and stop.
@@ -153,7 +150,7 @@ Run runChild(int sheets, const QString& keepPath = QString()) {
 // a row, until the last job has arrived.
 double lpRun(const QString& sheet, int times) {
     printing::test::TestScheduler scheduler;
-    liftJobCap(scheduler);
+    scheduler.setMaxJobs(0);  // no cap on unfinished jobs: see the top of this file
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < times; ++i) {

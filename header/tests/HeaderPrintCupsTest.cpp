@@ -54,11 +54,7 @@ QStringList clickImprimir(const QWidget& w) {
 QList<int> rulesOf(const QImage& page) {
     QList<int> rows;
     for (int y = 0; y < page.height(); ++y) {
-        int dark = 0;
-        for (int x = 0; x < page.width(); ++x) {
-            dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
-        }
-        if (dark >= page.width() * 9 / 10) {
+        if (printing::test::isDarkAcross(page, y, 0, page.width(), 128)) {
             rows << y;
         }
     }

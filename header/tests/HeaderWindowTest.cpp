@@ -17,6 +17,7 @@
 #include "ComboBox.h"
 #include "FontDialog.h"
 #include "FontSize.h"
+#include "FormShape.h"
 #include "ModalDriver.h"
 #include "Printer.h"
 #include "PrinterException.h"
@@ -112,22 +113,11 @@ class HeaderWindowTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QCOMPARE(w->windowTitle(), QStringLiteral("Cabeçalho"));
         QVERIFY(!w->windowIcon().isNull());
-        QCOMPARE(w->minimumSize(), w->maximumSize());
-        QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
-        QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
-        QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
-
-        auto* bar = child<QMenuBar>(*w, "MainMenu");
-        QCOMPARE(child(*w, "ClientArea")->geometry(), QRect(0, bar->height(), 285, 311));
-        QCOMPARE(w->size(), QSize(285, 311 + bar->height()));
-        QCOMPARE(bar->actions().size(), 1);
+        QCOMPARE(formShapeOf(*w), formShape(285, 311));
+        QCOMPARE(child<QMenuBar>(*w, "MainMenu")->actions().size(), 1);
         auto* menu = child<QMenu>(*w, "MenuFicheiro");
         QCOMPARE(menu->title(), QStringLiteral("Ficheiro"));
-        QStringList items;
-        for (QAction* a : menu->actions()) {
-            items << (a->isSeparator() ? a->objectName() + "-" : a->text());
-        }
-        QCOMPARE(items,
+        QCOMPARE(menuItemsOf(*menu),
                  (QStringList{"Ler (originais)", "Guardar (actuais)", "LineBreakN1-", "Sair"}));
 
         struct Control {

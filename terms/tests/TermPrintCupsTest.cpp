@@ -58,10 +58,7 @@ bool isUnderlined(const QImage& page, const PdfLine& line, int dpi) {
     const auto px = [dpi](double points) { return qRound(points * dpi / 72.0); };
     const int left = px(line.box.left()), right = px(line.box.right());
     for (int y = px(line.box.center().y()); y <= px(line.box.bottom()) + 2; ++y) {
-        int dark = 0;
-        for (int x = left; x < right; ++x)
-            dark += qGray(page.pixel(x, y)) < 160 ? 1 : 0;
-        if (dark >= (right - left) * 9 / 10)
+        if (printing::test::isDarkAcross(page, y, left, right, 160))
             return true;
     }
     return false;

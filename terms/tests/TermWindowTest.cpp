@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "FontSize.h"
+#include "FormShape.h"
 #include "ModalDriver.h"
 #include "Registry.h"
 #include "SavedSettings.h"
@@ -137,26 +138,12 @@ class TermWindowTest : public QObject {
 
         QCOMPARE(w->windowTitle(), caption);
         QVERIFY(!w->windowIcon().isNull());
-        QCOMPARE(w->minimumSize(), w->maximumSize());
-        QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
-        QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
-        QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
-
-        auto* bar = child<QMenuBar>(*w, "MainMenu");
-        auto* client = child(*w, "ClientArea");
-        QCOMPARE(bar->geometry().topLeft(), QPoint(0, 0));
-        QCOMPARE(client->geometry(), QRect(0, bar->height(), 361, 239));
-        QCOMPARE(w->size(), QSize(361, 239 + bar->height()));
-
-        QCOMPARE(bar->actions().size(), 1);
+        QCOMPARE(formShapeOf(*w), formShape(361, 239));
+        QCOMPARE(child<QMenuBar>(*w, "MainMenu")->actions().size(), 1);
         auto* menu = child<QMenu>(*w, "MenuFicheiro");
         QCOMPARE(menu->title(), QStringLiteral("Ficheiro"));
-        QStringList items;
-        for (QAction* a : menu->actions()) {
-            items << (a->isSeparator() ? a->objectName() + "-" : a->text());
-            QVERIFY(a->shortcut().isEmpty());
-        }
-        QCOMPARE(items,
+        // No shortcuts: an item with one would show it in brackets.
+        QCOMPARE(menuItemsOf(*menu),
                  (QStringList{"Ler (originais)", "Guardar (actuais)", "LineBreakN1-", "Sair"}));
 
         auto* memo = memoOf(*w);

@@ -94,4 +94,12 @@ QImage renderPdf(const QString& path, int dpi) {
     return QImage(base + QStringLiteral(".png"));
 }
 
+bool isDarkAcross(const QImage& page, int y, int left, int right, int darkBelow) {
+    int dark = 0;
+    for (int x = left; x < right; ++x) {
+        dark += qGray(page.pixel(x, y)) < darkBelow ? 1 : 0;
+    }
+    return dark >= (right - left) * 9 / 10;
+}
+
 }  // namespace printing::test

@@ -32,6 +32,10 @@ QStringList readPdfFonts(const QString& path);
 // (pdftoppm); a null image when it cannot be rendered.
 QImage renderPdf(const QString& path, int dpi);
 
+// Whether nine tenths of row y of a rendered page, from left up to right,
+// is darker than the grey level darkBelow: a rule or an underline there.
+bool isDarkAcross(const QImage& page, int y, int left, int right, int darkBelow);
+
 // Page pixels as a printer at dpi maps them into points from the page's corner.
 inline double pointsOf(double pixels, int dpi) {
     return pixels * 72.0 / dpi;
