@@ -66,6 +66,9 @@ bool Registry::OpenKey(const QString& path, bool create) {
     if (!file_->open(create)) {
         return false;
     }
+    if (!create) {
+        file_->beginRead();  // until CloseKey, the key reads as one save left it
+    }
     const bool opened = create ? file_->createKey(full) : file_->keyExists(full);
     if (opened) {
         currentKey_ = full;
@@ -75,6 +78,11 @@ bool Registry::OpenKey(const QString& path, bool create) {
 
 void Registry::CloseKey() {
     currentKey_.reset();
+    file_->endRead();
+}
+
+int Registry::ValueCount() {
+    return currentKey_ ? file_->valueCount(*currentKey_) : 0;
 }
 
 std::int32_t Registry::ReadInteger(const QString& name) {
@@ -101,6 +109,7 @@ QString Registry::ReadString(const QString& name) {
 }
 
 void Registry::WriteValue(const QString& name, std::uint32_t type, const QByteArray& data) {
+    file_->endRead();  // a write outside an update is kept at once
     if (!currentKey_ || !file_->writeValue(*currentKey_, name, {type, data})) {
         fail(messages::kFailedToSetData, name);
     }

@@ -44,6 +44,8 @@ class Registry {
     void CloseKey();
 
     std::int32_t ReadInteger(const QString& name);
+    // How many values the current key holds (0 when no key is open).
+    int ValueCount();
     QString ReadString(const QString& name);
     void WriteInteger(const QString& name, std::int32_t value);
     void WriteString(const QString& name, const QString& text);

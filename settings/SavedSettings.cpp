@@ -25,8 +25,10 @@ void readTermText(const QString& key, const TermTextSink& sink) {
     if (!registry.OpenKey(key, false)) {
         return;
     }
-    const int count =
-        std::min(registry.ReadInteger(QLatin1String(kLineCountName)), kMaxStoredLines);
+    int count = registry.ReadInteger(QLatin1String(kLineCountName));
+    if (count > kMaxStoredLines) {
+        count = std::min(count, std::max(kMaxStoredLines, registry.ValueCount()));
+    }
     sink.clear();
     for (int i = 0; i < count; ++i) {
         sink.add(registry.ReadString(lineName(i)));

@@ -16,9 +16,11 @@ inline constexpr char kCabecalhoKey[] = "\\Software\\KELMARO Lda\\ORV\\Cabecalho
 inline constexpr char kLineCountName[] = "Linhas";
 inline constexpr char kLineNamePrefix[] = "Linha";
 
-// A stored line count above this is read as this many lines: enough for any
-// real term, and an open window can still hold that many. Counts up to it
-// are read exactly as stored, missing entries as empty lines.
+// A stored line count above this is read as at most this many lines, or as
+// many as the key holds values when that is more: every text saved whole
+// reads back whole, however long, while a damaged count cannot fill the
+// window with millions of empty lines. Counts up to it are read exactly as
+// stored, missing entries as empty lines.
 inline constexpr int kMaxStoredLines = 65536;
 
 QString lineName(int index);  // "Linha0", "Linha1", ...

@@ -33,7 +33,7 @@ constexpr char kSchema[] =
     "  data BLOB NOT NULL,"
     "  UNIQUE (key, fold));";
 
-enum Slot { kKeyExists, kCreateKey, kReadValue, kWriteValue };
+enum Slot { kKeyExists, kCreateKey, kReadValue, kWriteValue, kValueCount };
 
 QString fold(const QString& name) {
     return name.toCaseFolded();
@@ -235,6 +235,18 @@ std::optional<StoreFile::Value> StoreFile::readValue(const QString& key, const Q
     return value;
 }
 
+int StoreFile::valueCount(const QString& key) {
+    sqlite3_stmt* s = prepared(kValueCount, "SELECT count(*) FROM vals WHERE key = ?1");
+    if (s == nullptr) {
+        return 0;
+    }
+    Use use(s);
+    bindText(s, 1, fold(key));
+    const int rc = sqlite3_step(s);
+    raiseIfUnusable(rc);
+    return rc == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
+}
+
 bool StoreFile::writeValue(const QString& key, const QString& name, const Value& value) {
     sqlite3_stmt* s = prepared(kWriteValue,
                                "INSERT INTO vals (key, fold, name, type, data) "
@@ -257,13 +269,14 @@ bool StoreFile::writeValue(const QString& key, const QString& name, const Value&
 }
 
 void StoreFile::begin() {
-    if (db_ != nullptr && !inTransaction_ && exec("BEGIN IMMEDIATE")) {
-        inTransaction_ = true;
+    endRead();
+    if (db_ != nullptr && transaction_ == Transaction::None && exec("BEGIN IMMEDIATE")) {
+        transaction_ = Transaction::Update;
     }
 }
 
 bool StoreFile::commit() {
-    if (!inTransaction_) {
+    if (transaction_ != Transaction::Update) {
         return true;
     }
     const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
@@ -272,14 +285,26 @@ bool StoreFile::commit() {
         raiseIfUnusable(rc);
         return false;
     }
-    inTransaction_ = false;
+    transaction_ = Transaction::None;
     return true;
 }
 
 void StoreFile::rollback() noexcept {
-    if (inTransaction_) {
+    if (transaction_ != Transaction::None) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        inTransaction_ = false;
+        transaction_ = Transaction::None;
+    }
+}
+
+void StoreFile::beginRead() {
+    if (db_ != nullptr && transaction_ == Transaction::None && exec("BEGIN")) {
+        transaction_ = Transaction::Read;
+    }
+}
+
+void StoreFile::endRead() noexcept {
+    if (transaction_ == Transaction::Read) {
+        rollback();  // nothing was written: ending it releases the file
     }
 }
 

@@ -40,6 +40,7 @@ class StoreFile {
     bool keyExists(const QString& path);
     bool createKey(const QString& path);  // with every key above it
     std::optional<Value> readValue(const QString& key, const QString& name);
+    int valueCount(const QString& key);
     bool writeValue(const QString& key, const QString& name, const Value& value);
 
     // One transaction around a save. A failed commit leaves the file as it
@@ -47,6 +48,11 @@ class StoreFile {
     void begin();
     bool commit();
     void rollback() noexcept;
+
+    // The reads between beginRead and endRead see one state of the file: a
+    // save by another instance lands wholly before them or wholly after.
+    void beginRead();
+    void endRead() noexcept;
 
   private:
     bool exec(const char* sql);
@@ -57,8 +63,9 @@ class StoreFile {
     QString path_;
     sqlite3* db_ = nullptr;
     bool readOnly_ = false;
-    bool inTransaction_ = false;
-    static constexpr int kStatementSlots = 4;
+    enum class Transaction { None, Read, Update };
+    Transaction transaction_ = Transaction::None;
+    static constexpr int kStatementSlots = 5;
     sqlite3_stmt* statements_[kStatementSlots] = {};
 };
 

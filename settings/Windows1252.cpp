@@ -64,6 +64,9 @@ QString fit(const QString& text) {
     QString fitted;
     fitted.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isNull()) {
+            continue;  // a stored text ends at its first zero byte
+        }
         fitted.append(canHold(text[i]) ? text[i] : QLatin1Char(kReplacement));
         if (isSurrogatePair(text, i)) {
             ++i;

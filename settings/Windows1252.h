@@ -13,7 +13,8 @@ namespace settings::windows1252 {
 QByteArray encode(const QString& text);
 QString decode(const QByteArray& bytes);
 
-// The text as it will be stored: every character outside the set becomes '?'.
+// The text as it will be stored: every character outside the set becomes '?',
+// and NUL, which would end a stored text, is left out.
 QString fit(const QString& text);
 
 bool canHold(QChar c);

@@ -31,7 +31,7 @@ TTermWnd::TTermWnd(const TermKind& kind) : ui::Form(Frame::MinimiseBox), kind_(k
 }
 
 TermLines TTermWnd::Lines() const {
-    return TermLines(Memo->toPlainText());
+    return TermLines(Memo->text());
 }
 
 // Loads the saved text. The count is read before the text is cleared, so a

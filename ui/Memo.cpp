@@ -22,6 +22,16 @@ void Memo::setTextFilter(TextFilter filter) {
     filter_ = std::move(filter);
 }
 
+QString Memo::text() const {
+    QString raw = document()->toRawText();
+    for (QChar& c : raw) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
+            c = QLatin1Char('\n');
+        }
+    }
+    return raw;
+}
+
 // Line breaks pass as they are; the filter sees the pieces between them.
 QString Memo::filtered(const QString& text) const {
     if (!filter_) {

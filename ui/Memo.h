@@ -23,6 +23,10 @@ class Memo : public QPlainTextEdit {
 
     void setTextFilter(TextFilter filter);
 
+    // The text as held, its lines separated by '\n'. Unlike toPlainText(),
+    // which shows no-break spaces as plain spaces, every character is kept.
+    QString text() const;
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;

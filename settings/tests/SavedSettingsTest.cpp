@@ -65,6 +65,8 @@ class SavedSettingsTest : public QObject {
         QTest::newRow("eleven") << numbered(11, QStringLiteral("linha "));
         QTest::newRow("accents and blanks")
             << QStringList{"Contem este livro     folhas", "INVENTÁRIO E BALANÇO  "};
+        QTest::newRow("more lines than any stored count is trusted for")
+            << numbered(kMaxStoredLines + 3, QStringLiteral("l"));
     }
     void savedTextReadsBackExactly() {
         QFETCH(QStringList, lines);

@@ -22,14 +22,16 @@ class Windows1252Test : public QObject {
         QTest::newRow("undefined bytes as controls")
             << QString(QChar(0x81)) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D)
             << QByteArray("\x81\x8D\x8F\x90\x9D");
-        QTest::newRow("nul kept") << QString(QChar(0)) << QByteArray(1, '\0');
+        QTest::newRow("nul kept") << QStringLiteral("a") + QChar(0) + QStringLiteral("b")
+                                  << QByteArray("a\0b", 3);
     }
     void encodesEveryHeldCharacterToItsByte() {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
         QCOMPARE(windows1252::encode(text), bytes);
         QCOMPARE(windows1252::decode(bytes), text);
-        QCOMPARE(windows1252::fit(text), text);
+        // Only NUL does not enter a text: it would end it in the store.
+        QCOMPARE(windows1252::fit(text), QString(text).remove(QChar(0)));
     }
 
     void everyByteRoundTrips() {

@@ -1,0 +1,182 @@
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+#include "ModalDriver.h"
+#include "RecordingDevice.h"
+#include "Registry.h"
+#include "SavedSettings.h"
+#include "StoreFixture.h"
+#include "TermoAberturaFrm.h"
+
+using printing::test::RecordingDevice;
+using terms::TTermWnd;
+
+namespace {
+
+const QString kKey = QString::fromLatin1(settings::kTermoAberturaKey);
+
+QPlainTextEdit* memoOf(const QWidget& w) {
+    return w.findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
+}
+
+std::unique_ptr<TTermWnd> openWindow() {
+    auto window = std::make_unique<TTermoAberturaWnd>();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    return window;
+}
+
+// Replaces the whole text with what the clipboard holds, as Ctrl+A, Ctrl+V.
+void pasteOver(QPlainTextEdit* memo, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+}
+
+// The window still answers the keyboard: a key typed at the end of the text
+// lands there.
+bool takesATypedKey(QPlainTextEdit* memo) {
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+    const QString before = memo->toPlainText();
+    QTest::keyClick(memo, Qt::Key_Z, Qt::NoModifier, 10);
+    QCoreApplication::processEvents();
+    const bool landed = memo->toPlainText() == before + QLatin1Char('z');
+    QTest::keyClick(memo, Qt::Key_Backspace);
+    return landed;
+}
+
+void save(const TTermWnd& w) {
+    w.findChild<QAction*>(QStringLiteral("ItemGuardaractuais"))->trigger();
+}
+
+// The lines a press of "Imprimir" draws, top line first.
+QStringList printedLines(TTermWnd& w) {
+    RecordingDevice& device = printing::test::recordOnThePrinter();
+    w.findChild<QPushButton*>(QStringLiteral("ButtonImprimir"))->click();
+    if (device.sheets.size() != 1) {
+        return {QStringLiteral("<%1 sheets>").arg(device.sheets.size())};
+    }
+    QStringList texts = device.sheets[0].texts();
+    std::reverse(texts.begin(), texts.end());
+    return texts;
+}
+
+QString storedLine(int i) {
+    settings::Registry registry;
+    if (!registry.OpenKey(kKey, false)) {
+        return QStringLiteral("<no key>");
+    }
+    return registry.ReadString(settings::lineName(i));
+}
+
+QString numberedLines(int n) {
+    QString text;
+    for (int i = 0; i < n; ++i) {
+        text += QStringLiteral("linha número %1 do termo\n").arg(i);
+    }
+    return text;
+}
+
+}  // namespace
+
+// Unusual and very large texts entering a term window: what the window keeps,
+// saves and prints, and that it keeps answering.
+class TermTextInputTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void pastedCharacters_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QStringList>("lines");
+        const QString c0 = QStringLiteral("a\x01\x02\x1b\x1f\x7f b");
+        QTest::newRow("controls are kept") << c0 << QStringList{c0};
+        QTest::newRow("tab") << QStringLiteral("\tDIÁRIO\t") << QStringList{"\tDIÁRIO\t"};
+        QTest::newRow("bytes without a character of their own")
+            << QStringLiteral("\u0081\u008d\u008f\u0090\u009d")
+            << QStringList{"\u0081\u008d\u008f\u0090\u009d"};
+        QTest::newRow("other C1 controls have no byte")
+            << QStringLiteral("x\u0085\u0080y") << QStringList{"x??y"};
+        QTest::newRow("CR LF is one line break")
+            << QStringLiteral("um\r\ndois\r\n") << QStringList{"um", "dois"};
+        QTest::newRow("lone CR breaks the line")
+            << QStringLiteral("um\rdois") << QStringList{"um", "dois"};
+        QTest::newRow("paragraph separator breaks the line")
+            << QStringLiteral("um\u2029dois") << QStringList{"um", "dois"};
+        QTest::newRow("line separator has no byte")
+            << QStringLiteral("um\u2028dois") << QStringList{"um?dois"};
+        QTest::newRow("no-break space stays itself")
+            << QStringLiteral("Nº\u00a01") << QStringList{"Nº\u00a01"};
+        QTest::newRow("NUL is left out") << QString::fromUtf16(u"ab\0cd", 5) << QStringList{"abcd"};
+        QTest::newRow("outside the set") << QStringLiteral("Łódź ✓ 😀") << QStringList{"?ód? ? ?"};
+    }
+    void pastedCharacters() {
+        QFETCH(QString, pasted);
+        QFETCH(QStringList, lines);
+        StoreFixture store;
+        {
+            ModalDriver driver;
+            const auto w = openWindow();
+            pasteOver(memoOf(*w), pasted);
+            QCOMPARE(w->Lines().lines(), lines);
+            QCOMPARE(printedLines(*w), lines);
+            save(*w);
+            QCOMPARE(driver.boxes.size(), 0);
+            for (int i = 0; i < lines.size(); ++i) {
+                QCOMPARE(storedLine(i), lines[i]);
+            }
+        }
+        const auto again = openWindow();
+        QCOMPARE(again->Lines().lines(), lines);
+    }
+
+    void hundredThousandLinePaste() {
+        StoreFixture store;
+        constexpr int kLines = 100000;
+        const QString text = numberedLines(kLines);
+        {
+            ModalDriver driver;
+            const auto w = openWindow();
+            pasteOver(memoOf(*w), text);
+            QVERIFY(takesATypedKey(memoOf(*w)));
+            QCOMPARE(w->Lines().count(), kLines);
+            const QStringList printed = printedLines(*w);
+            QCOMPARE(printed.size(), kLines);
+            QCOMPARE(printed.last(), QStringLiteral("linha número 99999 do termo"));
+            save(*w);
+            QCOMPARE(driver.texts(), QStringList());
+        }
+        const auto again = openWindow();
+        QCOMPARE(memoOf(*again)->toPlainText(), text);
+        QVERIFY(takesATypedKey(memoOf(*again)));
+    }
+
+    void oneMegabyteLine() {
+        StoreFixture store;
+        QString line;
+        line.reserve(1 << 20);
+        while (line.size() < (1 << 20)) {
+            line += QStringLiteral("DIÁRIO - RAZÃO - BALANCETE %1 ").arg(line.size());
+        }
+        line.truncate(1 << 20);
+        {
+            ModalDriver driver;
+            const auto w = openWindow();
+            pasteOver(memoOf(*w), line);
+            QVERIFY(takesATypedKey(memoOf(*w)));
+            QCOMPARE(printedLines(*w), QStringList{line.left(4096)});
+            save(*w);
+            QCOMPARE(driver.texts(), QStringList());
+        }
+        QCOMPARE(storedLine(0), line.left(4096));
+        const auto again = openWindow();
+        QCOMPARE(again->Lines().lines(), QStringList{line.left(4096)});
+    }
+};
+
+QTEST_MAIN(TermTextInputTest)
+#include "TermTextInputTest.moc"
