@@ -1,0 +1,312 @@
+// How long the opening-term window takes to open with a long saved text, and
+// to save it again, each next to its floor:
+//
+// - open: from the window's creation (which reads the text from the store)
+//   until its text box has painted, against a plain dialog of the same size
+//   whose plain text box is given the same lines;
+// - save: the menu command "Guardar (actuais)", triggered as a user would,
+//   until the store is written, against SQLite writing the same values to a
+//   table of its own in one transaction.
+//
+// The store is a real one in a temporary folder. The windows are shown on the
+// offscreen platform, as the tests do.
+
+#include <sqlite3.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Application.h"
+#include "SavedSettings.h"
+#include "TermoAberturaFrm.h"
+
+namespace {
+
+constexpr int kLines = 1000;
+constexpr int kRuns = 21;
+constexpr int kWarmUps = 2;
+constexpr double kGoalMs = 50;
+constexpr int kPaintTimeoutMs = 30000;
+
+// The term window's size and that of its text box.
+constexpr int kWindowWidth = 361;
+constexpr int kWindowHeight = 239;
+constexpr QRect kTextBox(8, 8, 345, 193);
+
+const char kSaveCommand[] = "Guardar (actuais)";
+
+[[noreturn]] void fail(const QString& what) {
+    std::fprintf(stderr, "ortavel_term_bench: %s\n", qPrintable(what));
+    std::exit(1);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double millisecondsOf(const std::function<void()>& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// Lines of 40 to 60 characters, in the words of a term and in the letters
+// of the language.
+QStringList termText() {
+    static const char* const kWords[] = {
+        "Contém",        "este",     "livro",    "folhas",       "numeradas", "rubricadas",
+        "que",           "servirão", "para",     "lançamento",   "das",       "actas",
+        "assembleia",    "geral",    "da",       "sociedade",    "comercial", "por",
+        "quotas",        "com",      "sede",     "em",           "Lisboa",    "matriculada",
+        "Conservatória", "do",       "Registo",  "Comercial",    "sob",       "o",
+        "número",        "único",    "pessoa",   "colectiva",    "capital",   "social",
+        "euros",         "gerência", "abertura", "encerramento", "página",    "Março"};
+    constexpr int kWordCount = sizeof kWords / sizeof *kWords;
+    QStringList lines;
+    int word = 0;
+    for (int i = 0; i < kLines; ++i) {
+        const int enough = 40 + i % 7;
+        QString line;
+        while (line.size() < enough) {
+            if (!line.isEmpty())
+                line += QLatin1Char(' ');
+            line += QString::fromUtf8(kWords[word++ % kWordCount]);
+        }
+        if (line.size() > 60)
+            fail(QStringLiteral("a line of %1 characters").arg(line.size()));
+        lines << line;
+    }
+    return lines;
+}
+
+QStringList storedText() {
+    QStringList lines;
+    settings::readTermText(
+        QString::fromUtf8(settings::kTermoAberturaKey),
+        {[&lines] { lines.clear(); }, [&lines](const QString& line) { lines << line; }});
+    return lines;
+}
+
+// Whether a widget has been painted since it was watched.
+class PaintWatch : public QObject {
+  public:
+    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+
+    // Processes events until the widget's paint event has been handled.
+    void waitForPaint() {
+        QElapsedTimer timer;
+        timer.start();
+        while (!painted_) {
+            if (timer.elapsed() > kPaintTimeoutMs)
+                fail(QStringLiteral("the window was never painted"));
+            QCoreApplication::processEvents();
+        }
+    }
+
+  protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted_ = true;
+        return false;
+    }
+
+  private:
+    bool painted_ = false;
+};
+
+QPlainTextEdit* textBoxOf(const QWidget& window) {
+    auto* memo = window.findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
+    if (memo == nullptr)
+        fail(QStringLiteral("the term window has no text box"));
+    return memo;
+}
+
+QAction* saveCommandOf(const QWidget& window) {
+    for (QAction* action : window.findChildren<QAction*>()) {
+        if (action->text() == QLatin1String(kSaveCommand))
+            return action;
+    }
+    fail(QStringLiteral("the term window has no \"%1\"").arg(QLatin1String(kSaveCommand)));
+}
+
+// Opens the window as the main menu does, and shows it until painted.
+double openTermWindow(std::unique_ptr<TTermoAberturaWnd>& window) {
+    return millisecondsOf([&window] {
+        window = std::make_unique<TTermoAberturaWnd>();
+        PaintWatch watch(textBoxOf(*window)->viewport());
+        window->show();
+        watch.waitForPaint();
+    });
+}
+
+// The toolkit's own cost of showing the lines: a dialog of the window's size
+// with a plain text box holding them.
+double openPlainDialog(const QString& text) {
+    std::unique_ptr<QDialog> dialog;
+    return millisecondsOf([&dialog, &text] {
+        dialog = std::make_unique<QDialog>();
+        dialog->setFixedSize(kWindowWidth, kWindowHeight);
+        auto* box = new QPlainTextEdit(dialog.get());
+        box->setGeometry(kTextBox);
+        box->setLineWrapMode(QPlainTextEdit::NoWrap);
+        box->setPlainText(text);
+        PaintWatch watch(box->viewport());
+        dialog->show();
+        watch.waitForPaint();
+    });
+}
+
+class SqliteFile {
+  public:
+    explicit SqliteFile(const QString& path) {
+        if (sqlite3_open(QFile::encodeName(path).constData(), &db_) != SQLITE_OK)
+            fail(QStringLiteral("cannot open ") + path);
+    }
+    ~SqliteFile() {
+        sqlite3_finalize(insert_);
+        sqlite3_close(db_);
+    }
+    SqliteFile(const SqliteFile&) = delete;
+    SqliteFile& operator=(const SqliteFile&) = delete;
+
+    void exec(const char* sql) {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(QStringLiteral("SQLite: ") + QString::fromUtf8(sqlite3_errmsg(db_)));
+    }
+
+    void put(const QByteArray& name, const QByteArray& data) {
+        if (insert_ == nullptr &&
+            sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO value(name, data) VALUES(?, ?)", -1,
+                               &insert_, nullptr) != SQLITE_OK)
+            fail(QStringLiteral("SQLite: ") + QString::fromUtf8(sqlite3_errmsg(db_)));
+        sqlite3_bind_text(insert_, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(insert_, 2, data.constData(), int(data.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(insert_) != SQLITE_DONE)
+            fail(QStringLiteral("SQLite: ") + QString::fromUtf8(sqlite3_errmsg(db_)));
+        sqlite3_reset(insert_);
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+};
+
+// SQLite's own cost of keeping the text: the count and every line written
+// to a table of names and values, in one transaction of a connection opened
+// for it, with SQLite's default durability.
+double saveWithSqlite(const QString& path, const QStringList& lines) {
+    return millisecondsOf([&path, &lines] {
+        SqliteFile file(path);
+        file.exec("CREATE TABLE IF NOT EXISTS value(name TEXT PRIMARY KEY, data BLOB)");
+        file.exec("BEGIN");
+        const auto count = static_cast<quint32>(lines.size());
+        file.put("Linhas", QByteArray(reinterpret_cast<const char*>(&count), sizeof count));
+        for (int i = 0; i < lines.size(); ++i)
+            file.put("Linha" + QByteArray::number(i), lines[i].toLatin1());
+        file.exec("COMMIT");
+    });
+}
+
+struct Samples {
+    std::vector<double> open;
+    std::vector<double> save;
+    std::vector<double> plainOpen;
+    std::vector<double> sqliteSave;
+};
+
+// One run of each: the term window opened with the saved text and saved,
+// then the two floors. Checks that the window showed and saved every line.
+void runOnce(Samples* samples, const QStringList& lines, const QString& floorStore) {
+    std::unique_ptr<TTermoAberturaWnd> window;
+    const double open = openTermWindow(window);
+    if (window->Lines().lines() != lines)
+        fail(QStringLiteral("the window did not show the saved text"));
+    QAction* save = saveCommandOf(*window);
+    const double saved = millisecondsOf([save] { save->trigger(); });
+    window.reset();
+    if (storedText() != lines)
+        fail(QStringLiteral("the store does not hold the saved text"));
+
+    const double plainOpen = openPlainDialog(lines.join(QLatin1Char('\n')));
+    const double sqliteSave = saveWithSqlite(floorStore, lines);
+    if (samples != nullptr) {
+        samples->open.push_back(open);
+        samples->save.push_back(saved);
+        samples->plainOpen.push_back(plainOpen);
+        samples->sqliteSave.push_back(sqliteSave);
+    }
+}
+
+void printRow(const char* what, double ms, double floorMs, const char* floor) {
+    const double ratio = ms / floorMs;
+    std::printf("| %s | %.1f ms | %.1f ms (%s) | %.2f | < %.0f ms %s |\n", what, ms, floorMs, floor,
+                ratio, kGoalMs, ms < kGoalMs ? "met" : "NOT MET");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    ui::Application app(argc, argv);
+
+    // A failure shows a modal message box, which nobody here would close:
+    // tell it and stop.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            fail(QStringLiteral("the window stopped: ") + box->text());
+    });
+    watch.start(200);
+
+    const QStringList lines = termText();
+    settings::writeTermText(QString::fromUtf8(settings::kTermoAberturaKey), lines);
+    const QString floorStore = config.filePath(QStringLiteral("floor.db"));
+
+    for (int i = 0; i < kWarmUps; ++i)
+        runOnce(nullptr, lines, floorStore);
+    Samples samples;
+    for (int i = 0; i < kRuns; ++i)
+        runOnce(&samples, lines, floorStore);
+
+    std::printf("| Benchmark | Ortavel | Floor | Ratio | Goal |\n");
+    std::printf("|---|---|---|---|---|\n");
+    const QByteArray open =
+        QStringLiteral(
+            "Opening-term window with %1 saved lines, creation (store read) to painted "
+            "(offscreen, median of %2)")
+            .arg(kLines)
+            .arg(kRuns)
+            .toUtf8();
+    printRow(open.constData(), median(samples.open), median(samples.plainOpen),
+             "QDialog with a QPlainTextEdit given the same lines");
+    const QByteArray save =
+        QStringLiteral(
+            "Opening-term window, \"%1\" of %2 lines to the store written (median of %3)")
+            .arg(QLatin1String(kSaveCommand))
+            .arg(kLines)
+            .arg(kRuns)
+            .toUtf8();
+    printRow(save.constData(), median(samples.save), median(samples.sqliteSave),
+             "SQLite, the same values in one transaction");
+    return 0;
+}
