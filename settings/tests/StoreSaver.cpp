@@ -1,0 +1,49 @@
+// A second instance of the program, as far as the store goes: it saves a
+// numbered series of texts, as the windows save them, and says "k" on its
+// own line once save k is done.
+//
+//   settings_store_saver <writer> <saves> <key>...
+//
+// where each key is "abertura", "encerramento" or "cabecalho". Exits 2 at the
+// first save that fails, with its message.
+
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
+
+#include "RegistryException.h"
+#include "SaveSeries.h"
+
+namespace {
+
+void saveTo(const QString& keyName, const save_series::Save& save) {
+    if (keyName == QLatin1String(save_series::kCompanyKeyName)) {
+        settings::writeCompanyFields(save_series::companyTexts(save));
+    } else {
+        settings::writeTermText(save_series::termKeyNamed(keyName), save_series::termText(save));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s <writer> <saves> <key>...\n", argv[0]);
+        return 1;
+    }
+    const QString writer = QString::fromLocal8Bit(argv[1]);
+    const int saves = std::atoi(argv[2]);
+    for (int k = 1; k <= saves; ++k) {
+        try {
+            for (int i = 3; i < argc; ++i) {
+                saveTo(QString::fromLocal8Bit(argv[i]), {writer, k});
+            }
+        } catch (const ERegistryException& e) {
+            std::fprintf(stderr, "save %d failed: %s\n", k, e.what());
+            return 2;
+        }
+        std::printf("%d\n", k);
+        std::fflush(stdout);
+    }
+    return 0;
+}
