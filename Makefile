@@ -1,9 +1,12 @@
 # Set-up, build, run and test on Debian 12. Each target installs what is missing.
 BUILD      ?= build
 BUILD_SAN  ?= build-sanitize
+BUILD_FUZZ ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZERS    := term_lines saved_settings
 CMAKE_GEN  := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: run test test-sanitize build bench deps package format clean
+.PHONY: run test test-sanitize fuzz build bench deps package format clean
 
 run: build
 	./$(BUILD)/app/ortavel
@@ -15,6 +18,23 @@ test-sanitize: deps
 	cmake -S . -B $(BUILD_SAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DORTAVEL_SANITIZE=ON
 	cmake --build $(BUILD_SAN)
 	cd $(BUILD_SAN) && ctest --output-on-failure
+
+# libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer, built with
+# clang: FUZZ_SECONDS for each target, one after the other, growing the corpus
+# in $(BUILD_FUZZ)/corpus from the seeds in fuzz/corpus. An input that breaks a
+# rule, crashes or hangs is kept in $(BUILD_FUZZ)/crashes and fails the run.
+# Not part of test.
+fuzz:
+	@sh scripts/ensure-packages clang libclang-rt-14-dev
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DORTAVEL_FUZZ=ON
+	cmake --build $(BUILD_FUZZ) --target ortavel_fuzzers
+	@for t in $(FUZZERS); do \
+	    mkdir -p $(BUILD_FUZZ)/corpus/$$t $(BUILD_FUZZ)/crashes || exit 1; \
+	    echo "== $$t, $(FUZZ_SECONDS) s"; \
+	    ./$(BUILD_FUZZ)/fuzz/ortavel_fuzz_$$t $(BUILD_FUZZ)/corpus/$$t fuzz/corpus/$$t \
+	        -max_total_time=$(FUZZ_SECONDS) -timeout=60 -print_final_stats=1 \
+	        -artifact_prefix=$(BUILD_FUZZ)/crashes/$$t- || exit 1; \
+	done
 
 build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -34,7 +54,7 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 format:
-	find app ui settings printing terms header resources bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find app ui settings printing terms header resources bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN)
