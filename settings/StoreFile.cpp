@@ -120,8 +120,12 @@ bool StoreFile::open(bool create) {
         if (!exists && !(create && makeFile(path_))) {
             return false;
         }
+        // A file its owner has made read-only stays so, whoever runs the program.
+        const int mode = QFileInfo(path_).permissions().testFlag(QFile::WriteOwner)
+                             ? SQLITE_OPEN_READWRITE
+                             : SQLITE_OPEN_READONLY;
         const QByteArray name = QFile::encodeName(path_);
-        const int rc = sqlite3_open_v2(name.constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        const int rc = sqlite3_open_v2(name.constData(), &db_, mode, nullptr);
         if (rc != SQLITE_OK) {
             sqlite3_close(db_);
             db_ = nullptr;

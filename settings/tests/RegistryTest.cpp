@@ -283,9 +283,6 @@ class RegistryTest : public QObject {
     }
 
     void readOnlyStoreRefusesTheKey() {
-        if (::geteuid() == 0) {
-            QSKIP("root writes to read-only files");
-        }
         StoreFixture store;
         store.putInteger(kKey, QStringLiteral("Linhas"), 1);
         QVERIFY(QFile::setPermissions(store.storePath(), QFile::ReadOwner));
