@@ -132,6 +132,16 @@ void endChild(pid_t pid) {
     }
 }
 
+// The time the child's main thread has run on a CPU so far, in milliseconds:
+// unlike the time to the window, hardly touched by what else the machine runs.
+double cpuMilliseconds(pid_t pid) {
+    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+    double ns = 0;
+    if (!(schedstat >> ns))
+        fail("no schedstat for process " + std::to_string(pid));
+    return ns / 1e6;
+}
+
 // The child's resident size, in KiB (VmRSS).
 long residentKiB(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -275,12 +285,14 @@ class MapWatch {
 
 struct Sample {
     double ms = 0;
+    double cpuMs = 0;
     long residentKiB = 0;
 };
 
 // What one program's runs gave.
 struct Samples {
     std::vector<double> ms;
+    std::vector<double> cpuMs;
     std::vector<double> residentKiB;
 };
 
@@ -307,10 +319,11 @@ class StartupRunner {
             endChild(pid);
             fail(program + " showed no window:\n" + readWhole(log));
         }
+        Sample sample{millisecondsBetween(start, *shown), cpuMilliseconds(pid), 0};
         std::this_thread::sleep_for(kSettle);
         if (hasEnded(pid))
             fail(program + " ended by itself:\n" + readWhole(log));
-        const Sample sample{millisecondsBetween(start, *shown), residentKiB(pid)};
+        sample.residentKiB = residentKiB(pid);
         endChild(pid);
         fs::remove_all(home);
         return sample;
@@ -339,13 +352,17 @@ class StartupRunner {
 
 void add(Samples& samples, const Sample& sample) {
     samples.ms.push_back(sample.ms);
+    samples.cpuMs.push_back(sample.cpuMs);
     samples.residentKiB.push_back(static_cast<double>(sample.residentKiB));
 }
 
 void describe(const char* what, const Samples& samples) {
     const auto [fastest, slowest] = std::minmax_element(samples.ms.begin(), samples.ms.end());
-    std::fprintf(stderr, "%s: %.1f ms median, %.1f to %.1f ms; %.1f MiB median\n", what,
-                 median(samples.ms), *fastest, *slowest, median(samples.residentKiB) / 1024);
+    std::fprintf(stderr,
+                 "%s: %.1f ms median, %.1f to %.1f ms; main thread on a CPU %.1f ms median; "
+                 "%.1f MiB median\n",
+                 what, median(samples.ms), *fastest, *slowest, median(samples.cpuMs),
+                 median(samples.residentKiB) / 1024);
 }
 
 const char* verdict(bool met) {
@@ -354,7 +371,11 @@ const char* verdict(bool met) {
 
 }  // namespace
 
-int main() {
+// With two arguments, times those programs in place of Ortavel and the bare
+// window: a way to see where a difference between them comes from.
+int main(int argc, char** argv) {
+    const std::string program = argc == 3 ? argv[1] : ORTAVEL_PROGRAM;
+    const std::string floorProgram = argc == 3 ? argv[2] : BARE_WINDOW_PROGRAM;
     const fs::path folder = makeTemporaryFolder();
     Samples ortavel;
     Samples bare;
@@ -363,21 +384,23 @@ int main() {
         MapWatch watch(display.name());
         StartupRunner runner(folder, display, watch);
         for (int i = 0; i < kWarmUps; ++i) {
-            runner.run(BARE_WINDOW_PROGRAM);
-            runner.run(ORTAVEL_PROGRAM);
+            runner.run(floorProgram);
+            runner.run(program);
         }
         for (int i = 0; i < kRuns; ++i) {
-            add(ortavel, runner.run(ORTAVEL_PROGRAM));
-            add(bare, runner.run(BARE_WINDOW_PROGRAM));
+            add(ortavel, runner.run(program));
+            add(bare, runner.run(floorProgram));
         }
     }
     fs::remove_all(folder);
-    describe("ortavel", ortavel);
-    describe("bare window", bare);
+    describe(program.c_str(), ortavel);
+    describe(floorProgram.c_str(), bare);
 
     const double ms = median(ortavel.ms);
     const double floorMs = median(bare.ms);
     const double timeRatio = ms / floorMs;
+    const double cpuMs = median(ortavel.cpuMs);
+    const double floorCpuMs = median(bare.cpuMs);
     const double mib = median(ortavel.residentKiB) / 1024;
     const double floorMib = median(bare.residentKiB) / 1024;
     const double memoryRatio = mib / floorMib;
@@ -387,6 +410,10 @@ int main() {
         "| Start-up, exec to the main window mapped (Xvfb, fresh settings, median of %d) "
         "| %.1f ms | %.1f ms (bare Qt window, same build) | %.2f | <= %.1f %s |\n",
         kRuns, ms, floorMs, timeRatio, kTimeGoal, verdict(timeRatio <= kTimeGoal));
+    std::printf(
+        "| Start-up, CPU time of the main thread until the window is mapped (median of %d) "
+        "| %.1f ms | %.1f ms (bare Qt window, same build) | %.2f | - |\n",
+        kRuns, cpuMs, floorCpuMs, cpuMs / floorCpuMs);
     std::printf(
         "| Idle resident memory, VmRSS 1 s after the main window is mapped (median of %d) "
         "| %.1f MiB | %.1f MiB (bare Qt window, same build) | %.2f | <= %.1f %s |\n",
