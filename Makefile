@@ -40,13 +40,16 @@ build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD)
 
-# Speed against the toolkit's and the print system's floors; not part of test.
+# Speed and memory against the toolkit's and the print system's floors; not
+# part of test. Prints one table and writes it to bench/results.md. The
+# start-up bench runs an X server of its own and watches it over xcb, so those
+# packages are installed before the build.
+bench: EXTRA_PACKAGES = xvfb libxcb1-dev
 bench: build
-	./$(BUILD)/bench/ortavel_print_bench
-	./$(BUILD)/bench/ortavel_header_bench
+	sh bench/run $(BUILD)
 
 deps:
-	@sh scripts/ensure-packages
+	@sh scripts/ensure-packages $(EXTRA_PACKAGES)
 
 # A .deb of the program in the build folder (ortavel_<version>_<arch>.deb).
 package: build
