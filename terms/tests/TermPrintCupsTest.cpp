@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 #include <memory>
 
@@ -189,16 +190,46 @@ class TermPrintCupsTest : public QObject {
             !isUnderlined(printing::test::renderPdf(file, 150), pages.at(0).lines.first(), 150));
     }
 
-    void noDefaultDestination() {
-        scheduler_->unsetDefault();
+    // A print system that cannot take the sheet: the user is told in one
+    // box, the text stays as it was and nothing reaches the scheduler. Once
+    // the fault is mended the next press prints, except that the installed
+    // printers, read at the first press, stay as read for the whole run.
+    void faultsReachTheUser_data() {
+        using Fault = std::function<void(TestScheduler&)>;
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("printsOnceMended");
+        const QString noDefault = QString(printing::messages::kNoDefaultPrinter) + '.';
+        QTest::newRow("no default destination")
+            << Fault(&TestScheduler::unsetDefault) << noDefault << true;
+        QTest::newRow("scheduler not running") << Fault(&TestScheduler::stop) << noDefault << false;
+        QTest::newRow("queue refusing jobs")
+            << Fault(&TestScheduler::rejectJobs)
+            << QStringLiteral("Destination \"Capture\" is not accepting jobs.") << true;
+    }
+    void faultsReachTheUser() {
+        QFETCH(std::function<void(TestScheduler&)>, fault);
+        QFETCH(QString, message);
+        QFETCH(bool, printsOnceMended);
+        const QString text = QStringLiteral("TERMO\n\nDIÁRIO\n");
+        fault(*scheduler_);
         const auto w = openTerm(true);
-        const QString text = memoOf(*w)->toPlainText();
-        QCOMPARE(press(button(*w, "ButtonImprimir")),
-                 QStringList(QString(printing::messages::kNoDefaultPrinter) + QLatin1Char('.')));
+        memoOf(*w)->setPlainText(text);
+        QCOMPARE(press(button(*w, "ButtonImprimir")), QStringList(message));
         QTest::qWait(200);
-        QVERIFY(scheduler_->jobFiles().isEmpty());
+        QCOMPARE(scheduler_->documentsReceived(), 0);
         QVERIFY(w->isVisible());
         QCOMPARE(memoOf(*w)->toPlainText(), text);
+        QVERIFY(!printing::Printer().Printing());
+
+        scheduler_.reset();  // a scheduler gives the environment back as it found it
+        scheduler_ = std::make_unique<TestScheduler>(TestScheduler::Options{.resolutionDpi = kDpi});
+        if (printsOnceMended) {
+            QCOMPARE(press(button(*w, "ButtonImprimir")), QStringList());
+            QCOMPARE(onlyJob().first().lines.size(), 2);
+        } else {
+            QCOMPARE(press(button(*w, "ButtonImprimir")), QStringList(message));
+        }
     }
 
     // A second press while the first sheet is being handed over is refused

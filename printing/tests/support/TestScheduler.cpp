@@ -249,6 +249,11 @@ void TestScheduler::stop() {
     cupsd_.reset();
 }
 
+int TestScheduler::documentsReceived() const {
+    const QByteArray log = readFile(root_ + QStringLiteral("/log/access_log")).toLatin1();
+    return static_cast<int>(log.count("Send-Document successful-ok"));
+}
+
 QString TestScheduler::errorLog() const {
     return readFile(root_ + QStringLiteral("/log/error_log")) +
            readFile(root_ + QStringLiteral("/cupsd.out"));
@@ -307,6 +312,7 @@ Sandboxing Relaxed
     // Anyone may do anything: the socket is reachable only through the private folder.
     writeFile(root_ + QStringLiteral("/cupsd.conf"), QStringLiteral(R"(Listen %1
 LogLevel warn
+AccessLogLevel all
 WebInterface No
 Browsing No
 DefaultShared No

@@ -70,6 +70,10 @@ class TestScheduler {
     // timeoutMs.
     bool waitForJobs(int n, int timeoutMs) const;
 
+    // How many job documents the scheduler has taken in so far, whatever became of
+    // their jobs since (held, printed, or removed with their queue).
+    int documentsReceived() const;
+
     // Queue state changes; each throws std::runtime_error if the command fails.
     void disableQueue();  // jobs are accepted but held
     void enableQueue();

@@ -1,0 +1,182 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "CabecalhoFrm.h"
+#include "CupsDevice.h"
+#include "ModalDriver.h"
+#include "Printer.h"
+#include "PrinterException.h"
+#include "ProgressWindow.h"
+#include "StoreFixture.h"
+#include "TestScheduler.h"
+
+using printing::test::TestScheduler;
+
+namespace {
+
+constexpr int kSheets = 20;
+constexpr int kFaultAt = 8;  // the sheet being handed over when the fault comes
+
+// What the test does to the print system, and when.
+enum class When { Before, AtSheet };
+using Fault = std::function<void(TestScheduler&)>;
+
+template <class T = QWidget>
+T* child(const QWidget& w, const char* name) {
+    auto* found = w.findChild<T*>(QString::fromLatin1(name));
+    Q_ASSERT(found != nullptr);
+    return found;
+}
+
+const QStringList kEdits = {"EditEmpresa", "EditSede",     "EditCont",
+                            "EditMatr",    "SpinEditPage", "SpinEditNumero"};
+
+QStringList valuesOf(const QWidget& w) {
+    QStringList values;
+    for (const QString& name : kEdits) {
+        values << w.findChild<QLineEdit*>(name)->text();
+    }
+    values << (child<QCheckBox>(w, "CheckBoxPage")->isChecked() ? "page on" : "page off");
+    return values;
+}
+
+// The sheet the progress window names ("A imprimir folha k de n"); 0 when
+// none is shown.
+int sheetShownBy(const QWidget& w) {
+    const auto* progress = w.findChild<ui::ProgressWindow*>();
+    if (progress == nullptr || !progress->isVisible()) {
+        return 0;
+    }
+    return progress->message().section(QLatin1Char(' '), 3, 3).toInt();
+}
+
+QString withStop(const char* message) {
+    return QString::fromLatin1(message) + QLatin1Char('.');
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(When)
+Q_DECLARE_METATYPE(Fault)
+
+// A run of 20 sheets from the header window when the print system fails
+// before it or in its middle: the user is told in one box, the window stays
+// as it was, and the sheets the window showed as handed over are exactly
+// those the scheduler took in.
+class HeaderPrintFaultTest : public QObject {
+    Q_OBJECT
+  private:
+    std::unique_ptr<StoreFixture> store_;
+    std::unique_ptr<TestScheduler> scheduler_;
+
+    // The scheduler logs a document just after answering for it: the count
+    // is read once it has had the time to reach `expected`, and to pass it.
+    int documentsReceived(int expected) const {
+        (void)QTest::qWaitFor([&] { return scheduler_->documentsReceived() >= expected; }, 5000);
+        QTest::qWait(200);
+        return scheduler_->documentsReceived();
+    }
+
+  private slots:
+    void init() {
+        store_ = std::make_unique<StoreFixture>();
+        scheduler_ = std::make_unique<TestScheduler>(TestScheduler::Options{.resolutionDpi = 300});
+        printing::Printer().useDevice(std::make_unique<printing::CupsDevice>());
+    }
+    void cleanup() {
+        scheduler_.reset();
+        store_.reset();
+    }
+
+    void faultDuringARun_data() {
+        QTest::addColumn<When>("when");
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QString>("message");
+        const QString refused = QStringLiteral("Destination \"Capture\" is not accepting jobs.");
+        QTest::newRow("no default destination")
+            << When::Before << Fault(&TestScheduler::unsetDefault)
+            << withStop(printing::messages::kNoDefaultPrinter);
+        QTest::newRow("scheduler not running") << When::Before << Fault(&TestScheduler::stop)
+                                               << withStop(printing::messages::kNoDefaultPrinter);
+        QTest::newRow("queue refusing jobs")
+            << When::Before << Fault(&TestScheduler::rejectJobs) << refused;
+        QTest::newRow("queue starts refusing")
+            << When::AtSheet << Fault(&TestScheduler::rejectJobs) << refused;
+        QTest::newRow("queue deleted") << When::AtSheet << Fault(&TestScheduler::deleteQueue)
+                                       << QStringLiteral("The printer or class does not exist.");
+        QTest::newRow("scheduler stopped") << When::AtSheet << Fault(&TestScheduler::stop)
+                                           << withStop(printing::messages::kNoScheduler);
+        // A disabled queue takes jobs and holds them: nothing fails.
+        QTest::newRow("queue disabled")
+            << When::AtSheet << Fault(&TestScheduler::disableQueue) << QString();
+    }
+    void faultDuringARun() {
+        QFETCH(When, when);
+        QFETCH(Fault, fault);
+        QFETCH(QString, message);
+
+        TCabecalhoWnd w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        child<QLineEdit>(w, "EditEmpresa")->setText(QStringLiteral("Sol Nascente, Lda"));
+        child<QLineEdit>(w, "EditSede")->setText(QStringLiteral("Faro"));
+        QTest::mouseClick(child(w, "CheckBoxPage"), Qt::LeftButton);
+        child<QLineEdit>(w, "SpinEditNumero")->setText(QString::number(kSheets));
+        const QStringList values = valuesOf(w);
+
+        if (when == When::Before) {
+            fault(*scheduler_);
+        }
+        int lastShown = 0;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            const int shown = sheetShownBy(w);
+            if (shown == 0 || shown == lastShown) {
+                return;
+            }
+            lastShown = shown;
+            if (when == When::AtSheet && shown == kFaultAt) {
+                fault(*scheduler_);
+            }
+        });
+        watch.start(0);
+        ModalDriver driver;
+        QTest::mouseClick(child(w, "ButtonImprimir"), Qt::LeftButton);
+        watch.stop();
+
+        QCOMPARE(driver.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        // A failing sheet is the one shown; those before it were handed over.
+        const int reportedSent = message.isEmpty() ? kSheets : qMax(lastShown - 1, 0);
+        if (when == When::AtSheet) {
+            QVERIFY2(lastShown >= kFaultAt, qPrintable(QString::number(lastShown)));
+        }
+        QCOMPARE(documentsReceived(reportedSent), reportedSent);
+        QVERIFY(w.isVisible());
+        QVERIFY(w.findChild<ui::ProgressWindow*>() == nullptr);
+        QCOMPARE(valuesOf(w), values);
+        QVERIFY(!printing::Printer().Printing());
+    }
+
+    // The held sheets of a disabled queue all print once it is enabled.
+    void disabledQueueKeepsEverySheet() {
+        TCabecalhoWnd w;
+        w.show();
+        child<QLineEdit>(w, "SpinEditNumero")->setText(QString::number(kSheets));
+        scheduler_->disableQueue();
+        ModalDriver driver;
+        QTest::mouseClick(child(w, "ButtonImprimir"), Qt::LeftButton);
+        QCOMPARE(driver.texts(), QStringList());
+        QCOMPARE(scheduler_->jobFiles().size(), 0);
+        scheduler_->enableQueue();
+        QVERIFY2(scheduler_->waitForJobs(kSheets, 30000), qPrintable(scheduler_->errorLog()));
+    }
+};
+
+QTEST_MAIN(HeaderPrintFaultTest)
+#include "HeaderPrintFaultTest.moc"
