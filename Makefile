@@ -23,7 +23,8 @@ test-sanitize: deps
 # clang: FUZZ_SECONDS for each target, one after the other, growing the corpus
 # in $(BUILD_FUZZ)/corpus from the seeds in fuzz/corpus. An input that breaks a
 # rule, crashes or hangs is kept in $(BUILD_FUZZ)/crashes and fails the run.
-# Not part of test.
+# Quick inputs are mutated more: a term read with a huge stored count takes
+# seconds here. Not part of test.
 fuzz:
 	@sh scripts/ensure-packages clang libclang-rt-14-dev
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DORTAVEL_FUZZ=ON
@@ -32,7 +33,8 @@ fuzz:
 	    mkdir -p $(BUILD_FUZZ)/corpus/$$t $(BUILD_FUZZ)/crashes || exit 1; \
 	    echo "== $$t, $(FUZZ_SECONDS) s"; \
 	    ./$(BUILD_FUZZ)/fuzz/ortavel_fuzz_$$t $(BUILD_FUZZ)/corpus/$$t fuzz/corpus/$$t \
-	        -max_total_time=$(FUZZ_SECONDS) -timeout=60 -print_final_stats=1 \
+	        -max_total_time=$(FUZZ_SECONDS) -timeout=60 -entropic_scale_per_exec_time=1 \
+	        -print_final_stats=1 \
 	        -artifact_prefix=$(BUILD_FUZZ)/crashes/$$t- || exit 1; \
 	done
 

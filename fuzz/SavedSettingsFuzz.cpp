@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -136,6 +135,9 @@ std::vector<Entry> decodeEntries(fuzz::FuzzInput& input) {
     return entries;
 }
 
+// One key's values by their case-folded names.
+using KeyValues = QHash<QString, Value>;
+
 // The store as the registry's rules see it: keys and names compare
 // case-insensitively, a key's path ignores empty parts, and a later value
 // under the same name replaces the earlier one.
@@ -144,23 +146,18 @@ class Model {
     void put(const Entry& entry) {
         const QStringList parts = entry.key.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
         for (qsizetype n = 1; n <= parts.size(); ++n) {
-            keys_.insert(folded(parts.first(n)));
+            keys_[folded(parts.first(n))];
         }
         if (entry.name) {
-            values_.insert(folded(parts) + QLatin1Char('\0') + entry.name->toCaseFolded(),
-                           entry.value);
+            keys_[folded(parts)].insert(entry.name->toCaseFolded(), entry.value);
         }
     }
 
-    bool hasKey(const QString& path) const {
-        return keys_.contains(folded(path.split(QLatin1Char('\\'), Qt::SkipEmptyParts)));
-    }
-
-    std::optional<Value> value(const QString& key, const QString& name) const {
-        const QString id = folded(key.split(QLatin1Char('\\'), Qt::SkipEmptyParts)) +
-                           QLatin1Char('\0') + name.toCaseFolded();
-        const auto found = values_.constFind(id);
-        return found == values_.constEnd() ? std::nullopt : std::optional<Value>(*found);
+    // The key's values, or none when there is no such key.
+    const KeyValues* key(const QString& path) const {
+        const auto found =
+            keys_.constFind(folded(path.split(QLatin1Char('\\'), Qt::SkipEmptyParts)));
+        return found == keys_.constEnd() ? nullptr : &*found;
     }
 
   private:
@@ -168,8 +165,7 @@ class Model {
         return parts.join(QLatin1Char('\\')).toCaseFolded();
     }
 
-    QSet<QString> keys_;
-    QHash<QString, Value> values_;
+    QHash<QString, KeyValues> keys_;
 };
 
 // What a read did: its calls in order, and the message it failed with.
@@ -184,10 +180,15 @@ struct ModelFailure {
     QString message;
 };
 
+const Value* valueOf(const KeyValues& key, const QString& name) {
+    const auto found = key.constFind(name.toCaseFolded());
+    return found == key.constEnd() ? nullptr : &*found;
+}
+
 // ReadInteger: a 32-bit integer of up to 4 bytes, little-endian.
-std::int32_t modelInteger(const Model& model, const QString& key, const QString& name) {
-    const std::optional<Value> value = model.value(key, name);
-    if (!value || value->data.size() > kIntegerSize) {
+std::int32_t modelInteger(const KeyValues& key, const QString& name) {
+    const Value* value = valueOf(key, name);
+    if (value == nullptr || value->data.size() > kIntegerSize) {
         throw ModelFailure{kFailedToGetData.arg(name)};
     }
     if (value->type != kInteger) {
@@ -201,9 +202,9 @@ std::int32_t modelInteger(const Model& model, const QString& key, const QString&
 }
 
 // ReadString: a text up to its first zero byte; nothing stored reads as "".
-QString modelString(const Model& model, const QString& key, const QString& name) {
-    const std::optional<Value> value = model.value(key, name);
-    if (!value || value->data.isEmpty()) {
+QString modelString(const KeyValues& key, const QString& name) {
+    const Value* value = valueOf(key, name);
+    if (value == nullptr || value->data.isEmpty()) {
         return {};
     }
     if (value->type != kString && value->type != kExpandString) {
@@ -223,16 +224,17 @@ QString setCall(CompanyField field, const QString& text) {
     return settings::valueName(field) + QLatin1Char('=') + text;
 }
 
-Outcome expectedTermRead(const Model& model, const QString& key) {
+Outcome expectedTermRead(const Model& model, const QString& path) {
     Outcome outcome;
-    if (!model.hasKey(key)) {
+    const KeyValues* key = model.key(path);
+    if (key == nullptr) {
         return outcome;
     }
     try {
-        const int stored = modelInteger(model, key, QLatin1String(settings::kLineCountName));
+        const int stored = modelInteger(*key, QLatin1String(settings::kLineCountName));
         outcome.calls << kClearCall;
         for (int i = 0; i < std::min(stored, settings::kMaxStoredLines); ++i) {
-            outcome.calls << addCall(modelString(model, key, settings::lineName(i)));
+            outcome.calls << addCall(modelString(*key, settings::lineName(i)));
         }
     } catch (const ModelFailure& failure) {
         outcome.failure = failure.message;
@@ -242,13 +244,13 @@ Outcome expectedTermRead(const Model& model, const QString& key) {
 
 Outcome expectedCompanyRead(const Model& model) {
     Outcome outcome;
-    if (!model.hasKey(kCabecalhoKey)) {
+    const KeyValues* key = model.key(kCabecalhoKey);
+    if (key == nullptr) {
         return outcome;
     }
     try {
         for (CompanyField field : settings::kCompanyFields) {
-            outcome.calls << setCall(field,
-                                     modelString(model, kCabecalhoKey, settings::valueName(field)));
+            outcome.calls << setCall(field, modelString(*key, settings::valueName(field)));
         }
     } catch (const ModelFailure& failure) {
         outcome.failure = failure.message;
@@ -310,7 +312,9 @@ void checkTermCalls(const Model& model, const QString& key, const Outcome& outco
     FUZZ_CHECK(adds == 0 || outcome.calls.first() == kClearCall);
     FUZZ_CHECK(adds <= settings::kMaxStoredLines);
     try {
-        const int stored = modelInteger(model, key, QLatin1String(settings::kLineCountName));
+        const KeyValues* values = model.key(key);
+        const int stored =
+            modelInteger(values ? *values : KeyValues(), QLatin1String(settings::kLineCountName));
         FUZZ_CHECK(adds <= std::max(stored, 0));
     } catch (const ModelFailure&) {
         FUZZ_CHECK(outcome.calls.isEmpty());
