@@ -135,33 +135,53 @@ bool StoreFile::open(bool create) {
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
         readOnly_ = sqlite3_db_readonly(db_, "main") == 1;
-        ensureSchema();
+        checkItIsAStore();
     }
     if (create && !readOnly_) {
-        // Before the first write, make sure the whole file is sound: a damaged
-        // store is reported and left as it is, never written over.
-        sqlite3_stmt* check = nullptr;
-        int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr);
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(check);
-        }
-        const bool sound =
-            rc == SQLITE_ROW &&
-            qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
-        sqlite3_finalize(check);
-        raiseIfUnusable(rc);
-        if (!sound) {
-            raiseIfUnusable(SQLITE_CORRUPT);
+        checkItIsSound();
+        if (!exec(kSchema)) {
+            readOnly_ = true;
         }
     }
     return !readOnly_;
 }
 
-void StoreFile::ensureSchema() {
-    // Reading the schema is what tells a store from any other file.
-    exec("SELECT count(*) FROM sqlite_master");
-    if (!readOnly_ && !exec(kSchema)) {
-        readOnly_ = true;
+// Reading the schema tells a store from any other file. A database of some
+// other program's, with tables but not the store's, is not one either; an
+// empty one is a store that has not been written yet.
+void StoreFile::checkItIsAStore() {
+    sqlite3_stmt* tables = nullptr;
+    int rc = sqlite3_prepare_v2(db_,
+                                "SELECT count(*), count(*) FILTER (WHERE name IN ('keys', 'vals')) "
+                                "FROM sqlite_master WHERE type = 'table'",
+                                -1, &tables, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(tables);
+    }
+    const bool foreign =
+        rc == SQLITE_ROW && sqlite3_column_int(tables, 0) > 0 && sqlite3_column_int(tables, 1) < 2;
+    sqlite3_finalize(tables);
+    raiseIfUnusable(rc);
+    if (foreign) {
+        raiseIfUnusable(SQLITE_NOTADB);
+    }
+}
+
+// Before a write, the whole file must be sound: a damaged store is reported
+// and left as it is, never written over.
+void StoreFile::checkItIsSound() {
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(check);
+    }
+    const bool sound =
+        rc == SQLITE_ROW &&
+        qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
+    sqlite3_finalize(check);
+    raiseIfUnusable(rc);
+    if (!sound) {
+        raiseIfUnusable(SQLITE_CORRUPT);
     }
 }
 

@@ -57,7 +57,8 @@ class StoreFile {
   private:
     bool exec(const char* sql);
     void raiseIfUnusable(int rc) const;
-    void ensureSchema();
+    void checkItIsAStore();
+    void checkItIsSound();
     sqlite3_stmt* prepared(int slot, const char* sql);
 
     QString path_;

@@ -275,7 +275,8 @@ class StoreFaultTest : public QObject {
     void unusableStoreFile_data() {
         QTest::addColumn<Window>("window");
         QTest::addColumn<QString>("damage");
-        for (const char* damage : {"not a database", "truncated", "read-only"}) {
+        for (const char* damage :
+             {"not a database", "another program's database", "truncated", "read-only"}) {
             QTest::addRow("opening term, %s", damage) << Window::Abertura << damage;
             QTest::addRow("closing term, %s", damage) << Window::Encerramento << damage;
             QTest::addRow("header, %s", damage) << Window::Cabecalho << damage;
@@ -330,6 +331,8 @@ class StoreFaultTest : public QObject {
         file.seek(0);
         if (damage == QLatin1String("truncated")) {
             file.write(bytes.left(bytes.size() / 2));
+        } else if (damage == QLatin1String("another program's database")) {
+            file.write(StoreFixture::databaseMadeBy("CREATE TABLE contas (numero INTEGER);"));
         } else {
             file.write(QByteArray("Empresa=Kelmaro Lda\nSede=Lisboa\n").repeated(400));
         }

@@ -233,6 +233,8 @@ class RegistryTest : public QObject {
         QTest::newRow("text file") << QByteArray("Isto não é uma base de dados.\n").repeated(200);
         QByteArray header("SQLite format 3\0", 16);
         QTest::newRow("header only") << header + QByteArray(84, '\x07');
+        QTest::newRow("another program's database") << StoreFixture::databaseMadeBy(
+            "CREATE TABLE notas (texto TEXT); INSERT INTO notas VALUES ('reunião');");
     }
     void damagedStoreIsReportedAndLeftAlone() {
         QFETCH(QByteArray, content);

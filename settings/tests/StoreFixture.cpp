@@ -37,6 +37,21 @@ void StoreFixture::putInteger(const QString& key, const QString& name, std::int3
     registry.WriteInteger(name, value);
 }
 
+QByteArray StoreFixture::databaseMadeBy(const QString& sql) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("other.db"));
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    const bool made =
+        sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    QFile file(path);
+    if (!made || !file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return file.readAll();
+}
+
 void StoreFixture::execute(const QString& sql) const {
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open(QFile::encodeName(storePath()).constData(), &db), SQLITE_OK);

@@ -28,6 +28,9 @@ class StoreFixture {
     // Runs sql on the file through a connection of its own.
     void execute(const QString& sql) const;
 
+    // The bytes of a new SQLite database made by sql: another program's file.
+    static QByteArray databaseMadeBy(const QString& sql);
+
   private:
     QTemporaryDir dir_;
     QByteArray previousConfig_;
