@@ -4,9 +4,10 @@
 // - open: from the window's creation (which reads the text from the store)
 //   until its text box has painted, against a plain dialog of the same size
 //   whose plain text box is given the same lines;
-// - save: the menu command "Guardar (actuais)", triggered as a user would,
-//   until the store is written, against SQLite writing the same values to a
-//   table of its own in one transaction.
+// - save: the menu command "Guardar (actuais)", triggered as a user would
+//   once the window holds another text of as many lines, until the store is
+//   written, against SQLite writing the same values over the previous ones
+//   in a table of its own, in one transaction.
 //
 // The store is a real one in a temporary folder. The windows are shown on the
 // offscreen platform, as the tests do.
@@ -32,6 +33,7 @@
 
 #include "Application.h"
 #include "SavedSettings.h"
+#include "TermLines.h"
 #include "TermoAberturaFrm.h"
 
 namespace {
@@ -68,8 +70,9 @@ double millisecondsOf(const std::function<void()>& work) {
 }
 
 // Lines of 40 to 60 characters, in the words of a term and in the letters
-// of the language.
-QStringList termText() {
+// of the language. Texts from different first words differ on almost every
+// line.
+QStringList termText(int firstWord) {
     static const char* const kWords[] = {
         "Contém",        "este",     "livro",    "folhas",       "numeradas", "rubricadas",
         "que",           "servirão", "para",     "lançamento",   "das",       "actas",
@@ -80,7 +83,7 @@ QStringList termText() {
         "euros",         "gerência", "abertura", "encerramento", "página",    "Março"};
     constexpr int kWordCount = sizeof kWords / sizeof *kWords;
     QStringList lines;
-    int word = 0;
+    int word = firstWord;
     for (int i = 0; i < kLines; ++i) {
         const int enough = 40 + i % 7;
         QString line;
@@ -193,8 +196,10 @@ class SqliteFile {
 
     void put(const QByteArray& name, const QByteArray& data) {
         if (insert_ == nullptr &&
-            sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO value(name, data) VALUES(?, ?)", -1,
-                               &insert_, nullptr) != SQLITE_OK)
+            sqlite3_prepare_v2(db_,
+                               "INSERT INTO value(name, data) VALUES(?1, ?2) ON CONFLICT (name) DO "
+                               "UPDATE SET data = excluded.data",
+                               -1, &insert_, nullptr) != SQLITE_OK)
             fail(QStringLiteral("SQLite: ") + QString::fromUtf8(sqlite3_errmsg(db_)));
         sqlite3_bind_text(insert_, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         sqlite3_bind_blob(insert_, 2, data.constData(), int(data.size()), SQLITE_TRANSIENT);
@@ -231,24 +236,28 @@ struct Samples {
     std::vector<double> sqliteSave;
 };
 
-// One run of each: the term window opened with the saved text and saved,
-// then the two floors. Checks that the window showed and saved every line.
-void runOnce(Samples* samples, const QStringList& lines, const QString& floorStore) {
+// One run of each: the term window opened with the saved text, given the
+// other text (the store would not write values that stay the same) and
+// saved, then the two floors. Checks that the window showed the saved text
+// and that the store then holds the other one.
+void runOnce(Samples* samples, const QStringList& saved, const QStringList& edited,
+             const QString& floorStore) {
     std::unique_ptr<TTermoAberturaWnd> window;
     const double open = openTermWindow(window);
-    if (window->Lines().lines() != lines)
+    if (window->Lines().lines() != saved)
         fail(QStringLiteral("the window did not show the saved text"));
-    QAction* save = saveCommandOf(*window);
-    const double saved = millisecondsOf([save] { save->trigger(); });
+    textBoxOf(*window)->setPlainText(terms::TermLines::textOf(edited));
+    QAction* command = saveCommandOf(*window);
+    const double save = millisecondsOf([command] { command->trigger(); });
     window.reset();
-    if (storedText() != lines)
+    if (storedText() != edited)
         fail(QStringLiteral("the store does not hold the saved text"));
 
-    const double plainOpen = openPlainDialog(lines.join(QLatin1Char('\n')));
-    const double sqliteSave = saveWithSqlite(floorStore, lines);
+    const double plainOpen = openPlainDialog(saved.join(QLatin1Char('\n')));
+    const double sqliteSave = saveWithSqlite(floorStore, edited);
     if (samples != nullptr) {
         samples->open.push_back(open);
-        samples->save.push_back(saved);
+        samples->save.push_back(save);
         samples->plainOpen.push_back(plainOpen);
         samples->sqliteSave.push_back(sqliteSave);
     }
@@ -278,15 +287,14 @@ int main(int argc, char** argv) {
     });
     watch.start(200);
 
-    const QStringList lines = termText();
-    settings::writeTermText(QString::fromUtf8(settings::kTermoAberturaKey), lines);
+    // Each run saves the text the previous run did not.
+    const QStringList texts[] = {termText(0), termText(17)};
+    settings::writeTermText(QString::fromUtf8(settings::kTermoAberturaKey), texts[0]);
     const QString floorStore = config.filePath(QStringLiteral("floor.db"));
 
-    for (int i = 0; i < kWarmUps; ++i)
-        runOnce(nullptr, lines, floorStore);
     Samples samples;
-    for (int i = 0; i < kRuns; ++i)
-        runOnce(&samples, lines, floorStore);
+    for (int i = 0; i < kWarmUps + kRuns; ++i)
+        runOnce(i < kWarmUps ? nullptr : &samples, texts[i % 2], texts[(i + 1) % 2], floorStore);
 
     std::printf("| Benchmark | Ortavel | Floor | Ratio | Goal |\n");
     std::printf("|---|---|---|---|---|\n");
