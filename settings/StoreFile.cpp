@@ -139,7 +139,7 @@ bool StoreFile::open(bool create) {
     }
     if (create && !readOnly_) {
         checkItIsSound();
-        if (!exec(kSchema)) {
+        if (!createTables()) {
             readOnly_ = true;
         }
     }
@@ -160,11 +160,30 @@ void StoreFile::checkItIsAStore() {
     }
     const bool foreign =
         rc == SQLITE_ROW && sqlite3_column_int(tables, 0) > 0 && sqlite3_column_int(tables, 1) < 2;
+    tablesMade_ = rc == SQLITE_ROW && sqlite3_column_int(tables, 1) == 2;
     sqlite3_finalize(tables);
     raiseIfUnusable(rc);
     if (foreign) {
         raiseIfUnusable(SQLITE_NOTADB);
     }
+}
+
+// Makes the store's tables in one transaction of their own, so that another
+// instance finds both or neither. False when the file cannot take them.
+bool StoreFile::createTables() {
+    if (tablesMade_ || transaction_ == Transaction::Update) {
+        return tablesMade_ || exec(kSchema);
+    }
+    begin();
+    if (transaction_ != Transaction::Update) {
+        return false;
+    }
+    if (!exec(kSchema)) {
+        rollback();
+        return false;
+    }
+    tablesMade_ = commit();
+    return tablesMade_;
 }
 
 // Before a write, the whole file must be sound: a damaged store is reported

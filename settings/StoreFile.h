@@ -59,11 +59,13 @@ class StoreFile {
     void raiseIfUnusable(int rc) const;
     void checkItIsAStore();
     void checkItIsSound();
+    bool createTables();
     sqlite3_stmt* prepared(int slot, const char* sql);
 
     QString path_;
     sqlite3* db_ = nullptr;
     bool readOnly_ = false;
+    bool tablesMade_ = false;
     enum class Transaction { None, Read, Update };
     Transaction transaction_ = Transaction::None;
     static constexpr int kStatementSlots = 5;

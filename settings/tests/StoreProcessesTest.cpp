@@ -115,6 +115,18 @@ class StoreProcessesTest : public QObject {
         QCOMPARE(readTerm(QStringLiteral("abertura")), QStringList{"depois"});
     }
 
+    // Two instances making their first saves at the same moment, on a store
+    // that does not exist yet: both find a sound store, whoever makes it.
+    void twoInstancesMakingTheStoreAtOnce() {
+        for (int round = 0; round < 60; ++round) {
+            StoreFixture store;
+            Saver a(QStringLiteral("A"), 1, {"abertura"});
+            Saver b(QStringLiteral("B"), 1, {"cabecalho"});
+            QVERIFY2(a.finishes(), qPrintable(a.errors()));
+            QVERIFY2(b.finishes(), qPrintable(b.errors()));
+        }
+    }
+
     // Two instances saving 500 times each, one key each and one key both,
     // while a third reads: every save succeeds, every read sees whole saves,
     // and each key ends with the last save made to it.
@@ -133,8 +145,9 @@ class StoreProcessesTest : public QObject {
                 ++reads;
             }
             QTest::qWait(5);
-            if (a.lastReported() + b.lastReported() == 0) {
-                QVERIFY(a.waitFor(1) && b.waitFor(1));
+            if (a.lastReported() == 0 || b.lastReported() == 0) {
+                QVERIFY2(a.waitFor(1), qPrintable(a.errors()));
+                QVERIFY2(b.waitFor(1), qPrintable(b.errors()));
             }
         }
         QVERIFY2(a.finishes(), qPrintable(a.errors()));
