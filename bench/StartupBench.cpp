@@ -6,7 +6,8 @@
 // itself) and watches its root window for windows being mapped. A run is timed
 // from just before the program is spawned to the MapNotify of its first
 // top-level window (one that is not override-redirect, and whose _NET_WM_PID
-// is the child's). A second later the child's VmRSS is read, then the child
+// is the child's); the time its main thread has run on a CPU until then is
+// read as well. A second later the child's VmRSS is read, then the child
 // is ended with SIGTERM. Each run has a fresh configuration folder, so the
 // program starts as on a first use; the font and other caches are shared by
 // the runs, as on a machine in use. Runs of the program and of the floor
