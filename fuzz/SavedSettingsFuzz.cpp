@@ -224,6 +224,15 @@ QString setCall(CompanyField field, const QString& text) {
     return settings::valueName(field) + QLatin1Char('=') + text;
 }
 
+// How many lines a stored count gives: above the ceiling, the ceiling or the
+// number of values the key holds, whichever is more, but never above the count.
+int linesRead(int stored, const KeyValues& key) {
+    if (stored <= settings::kMaxStoredLines) {
+        return stored;
+    }
+    return std::min(stored, std::max(settings::kMaxStoredLines, static_cast<int>(key.size())));
+}
+
 Outcome expectedTermRead(const Model& model, const QString& path) {
     Outcome outcome;
     const KeyValues* key = model.key(path);
@@ -233,7 +242,7 @@ Outcome expectedTermRead(const Model& model, const QString& path) {
     try {
         const int stored = modelInteger(*key, QLatin1String(settings::kLineCountName));
         outcome.calls << kClearCall;
-        for (int i = 0; i < std::min(stored, settings::kMaxStoredLines); ++i) {
+        for (int i = 0; i < linesRead(stored, *key); ++i) {
             outcome.calls << addCall(modelString(*key, settings::lineName(i)));
         }
     } catch (const ModelFailure& failure) {
@@ -303,18 +312,21 @@ QString failingName(const QString& message) {
 }
 
 // The count is read before the text is cleared, the text is cleared once
-// before any line, no more lines than stored nor than the ceiling, and a
+// before any line, no more lines than stored nor than the ceiling (or the
+// key's number of values, when more), and a
 // failure names the value being read.
 void checkTermCalls(const Model& model, const QString& key, const Outcome& outcome) {
     const auto clears = outcome.calls.count(kClearCall);
     const auto adds = outcome.calls.size() - clears;
     FUZZ_CHECK(clears <= 1);
     FUZZ_CHECK(adds == 0 || outcome.calls.first() == kClearCall);
-    FUZZ_CHECK(adds <= settings::kMaxStoredLines);
+    const KeyValues* values = model.key(key);
+    const KeyValues none;
+    FUZZ_CHECK(adds <=
+               std::max<qsizetype>(settings::kMaxStoredLines, (values ? *values : none).size()));
     try {
-        const KeyValues* values = model.key(key);
         const int stored =
-            modelInteger(values ? *values : KeyValues(), QLatin1String(settings::kLineCountName));
+            modelInteger(values ? *values : none, QLatin1String(settings::kLineCountName));
         FUZZ_CHECK(adds <= std::max(stored, 0));
     } catch (const ModelFailure&) {
         FUZZ_CHECK(outcome.calls.isEmpty());

@@ -19,18 +19,6 @@ namespace {
 
 enum class Window { Abertura, Encerramento, Cabecalho };
 
-// Value types as the store numbers them.
-enum : std::uint32_t {
-    kNone = 0,
-    kSz = 1,
-    kExpandSz = 2,
-    kBinary = 3,
-    kDword = 4,
-    kDwordBigEndian = 5,
-    kMultiSz = 7,
-    kQword = 11,
-};
-
 const QString kAbertura = QString::fromLatin1(settings::kTermoAberturaKey);
 const QString kEncerramento = QString::fromLatin1(settings::kTermoEncerramentoKey);
 const QString kCabecalho = QString::fromLatin1(settings::kCabecalhoKey);

@@ -14,16 +14,7 @@ namespace {
 
 const QString kKey = QStringLiteral("\\Software\\KELMARO Lda\\ORV\\Teste");
 
-enum Type : std::uint32_t {
-    kNone = 0,
-    kSz = 1,
-    kExpandSz = 2,
-    kBinary = 3,
-    kDword = 4,
-    kDwordBe = 5,
-    kMultiSz = 7,
-    kOther = 99
-};
+constexpr std::uint32_t kOther = 99;  // a type the program never writes
 
 }  // namespace
 
@@ -97,7 +88,8 @@ class RegistryTest : public QObject {
         QTest::newRow("string of 4 chars") << +kSz << QByteArray("abcd\0", 5) << 0 << getData;
         QTest::newRow("empty string") << +kSz << QByteArray(1, '\0') << 0 << badType;
         QTest::newRow("binary 4") << +kBinary << QByteArray(4, '\1') << 0 << badType;
-        QTest::newRow("big endian dword") << +kDwordBe << QByteArray(4, '\1') << 0 << badType;
+        QTest::newRow("big endian dword")
+            << +kDwordBigEndian << QByteArray(4, '\1') << 0 << badType;
         QTest::newRow("expand string") << +kExpandSz << QByteArray("1\0", 2) << 0 << badType;
         QTest::newRow("unknown type") << +kOther << QByteArray(2, '\1') << 0 << badType;
         QTest::newRow("none type, no data") << +kNone << QByteArray() << 0 << badType;

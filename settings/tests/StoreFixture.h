@@ -6,6 +6,18 @@
 #include <cstdint>
 #include <functional>
 
+// Value types by the numbers the store keeps them under, for hand-made values.
+enum StoredType : std::uint32_t {
+    kNone = 0,
+    kSz = 1,
+    kExpandSz = 2,
+    kBinary = 3,
+    kDword = 4,
+    kDwordBigEndian = 5,
+    kMultiSz = 7,
+    kQword = 11,
+};
+
 // A fresh, empty configuration folder for each test: the store lives in it.
 class StoreFixture {
   public:
