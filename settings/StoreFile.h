@@ -16,7 +16,7 @@ namespace settings {
 //
 // A file that is not a store (damaged, truncated, another kind of file) or
 // that another program keeps locked raises ERegistryException with a message
-// naming the file; such a file is never written.
+// naming the file; such a file is never written. Reading never writes.
 class StoreFile {
   public:
     struct Value {
