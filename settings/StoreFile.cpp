@@ -171,8 +171,11 @@ void StoreFile::checkItIsAStore() {
 // Makes the store's tables in one transaction of their own, so that another
 // instance finds both or neither. False when the file cannot take them.
 bool StoreFile::createTables() {
-    if (tablesMade_ || transaction_ == Transaction::Update) {
-        return tablesMade_ || exec(kSchema);
+    if (tablesMade_) {
+        return true;
+    }
+    if (transaction_ == Transaction::Update) {
+        return exec(kSchema);  // kept or undone with the update around it
     }
     begin();
     if (transaction_ != Transaction::Update) {
