@@ -1,47 +1,12 @@
 #include "CupsDevice.h"
 
 #include <QPrinterInfo>
-#include <QScopeGuard>
-
-#include <cups/cups.h>
 
 #include "CupsJob.h"
 #include "PrinterException.h"
+#include "QueueDefaults.h"
 
 namespace printing {
-
-namespace {
-
-constexpr int kResolutionWhenNoneAnnounced = 1200;
-
-// The queue's default vertical resolution in pixels per inch; 0 when the
-// queue is not there.
-int defaultResolutionOf(const QString& queue) {
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), nullptr);
-    if (dest == nullptr) {
-        return 0;
-    }
-    const auto freeDest = qScopeGuard([dest] { cupsFreeDests(1, dest); });
-    cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
-    if (info == nullptr) {
-        return kResolutionWhenNoneAnnounced;
-    }
-    const auto freeInfo = qScopeGuard([info] { cupsFreeDestInfo(info); });
-    ipp_attribute_t* resolution =
-        cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
-    if (resolution == nullptr || ippGetValueTag(resolution) != IPP_TAG_RESOLUTION) {
-        return kResolutionWhenNoneAnnounced;
-    }
-    int yres = 0;
-    ipp_res_t units = IPP_RES_PER_INCH;
-    ippGetResolution(resolution, 0, &yres, &units);
-    if (units == IPP_RES_PER_CM) {
-        yres = qRound(yres * 2.54);
-    }
-    return yres >= 72 ? yres : kResolutionWhenNoneAnnounced;
-}
-
-}  // namespace
 
 CupsDevice::CupsDevice() = default;
 
@@ -52,14 +17,17 @@ CupsDevice::~CupsDevice() {
 }
 
 // Takes the default destination's name and looks it up, exactly, among the
-// installed printers, then takes that queue's page and resolution. A lookup
+// installed printers, then takes that queue's paper and resolution. The list
+// of printers is read at the first lookup and again whenever the name is not
+// in it, so a printer added (or a scheduler started) since is found. A lookup
 // that fails leaves the printer unchosen, to be tried again at the next need.
 void CupsDevice::select() {
     const QString name = QPrinterInfo::defaultPrinterName();
-    if (!installed_) {
+    const auto isInstalled = [&] { return installed_->contains(name, Qt::CaseSensitive); };
+    if (!installed_ || !isInstalled()) {
         installed_ = QPrinterInfo::availablePrinterNames();
     }
-    if (name.isEmpty() || !installed_->contains(name, Qt::CaseSensitive)) {
+    if (name.isEmpty() || !isInstalled()) {
         throw EPrinter(messages::kNoDefaultPrinter);
     }
     auto printer =
@@ -68,10 +36,11 @@ void CupsDevice::select() {
     if (resolution == 0) {
         throw EPrinter(messages::kPrinterNotValid);
     }
+    const QPageLayout page = defaultPageOf(name);
     printer->setFullPage(false);
-    printer->setPageMargins(printer->pageLayout().minimumMargins(), printer->pageLayout().units());
+    printer->setPageLayout(page);
     printer->setResolution(resolution);
-    layout_ = printer->pageLayout();
+    layout_ = page;
     resolution_ = resolution;
     queue_ = name;
     printer_ = std::move(printer);

@@ -11,6 +11,7 @@
 #include "ComboBox.h"
 #include "CupsDevice.h"
 #include "ModalDriver.h"
+#include "MulDiv.h"
 #include "PdfText.h"
 #include "Printer.h"
 #include "PrinterException.h"
@@ -159,6 +160,61 @@ class HeaderPrintCupsTest : public QObject {
         // Nothing changed in the window.
         QCOMPARE(child<QLineEdit>(w, "SpinEditNumero")->text(), QStringLiteral("3"));
         QCOMPARE(child<ui::ComboBox>(w, "ComboBoxLivro")->ItemIndex(), 2);
+    }
+
+    // On the queue's own paper, in either orientation: the page number at
+    // the printable area's top right, the heading lines at the formula's
+    // tops from the area's top, the book name centred on its width.
+    void printsOnTheQueuesPaper_data() {
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<QPointF>("corner");  // the printable area's, in points
+        QTest::newRow("Letter 600 dpi") << "Letter" << 600 << false << QPointF(18, 24);
+        QTest::newRow("A3 300 dpi landscape") << "A3" << 300 << true << QPointF(36, 18);
+        QTest::newRow("A5 300 dpi") << "A5" << 300 << false << QPointF(18, 24);
+        QTest::newRow("Legal 600 dpi") << "Legal" << 600 << false << QPointF(18, 24);
+    }
+    void printsOnTheQueuesPaper() {
+        QFETCH(QString, paper);
+        QFETCH(int, dpi);
+        QFETCH(bool, landscape);
+        QFETCH(QPointF, corner);
+        scheduler_.reset();
+        TestScheduler::Options queue{.resolutionDpi = dpi, .paper = paper};
+        queue.marginLeft = 18;
+        queue.marginBottom = 36;
+        queue.marginRight = 12;
+        queue.marginTop = 24;
+        if (landscape)
+            queue.queueOptions << QStringLiteral("orientation-requested-default=4");
+        scheduler_ = std::make_unique<TestScheduler>(queue);
+        TCabecalhoWnd& w = fillInAsAUser();
+        typeInto(child(w, "SpinEditNumero"), QStringLiteral("1"));
+        QVERIFY(clickImprimir(w).isEmpty());
+        QVERIFY2(scheduler_->waitForJobs(1, 20000), qPrintable(scheduler_->errorLog()));
+
+        const int em = printing::MulDiv(10, dpi, 72);
+        const int pageWidth = printing::Printer().PageWidth();
+        const QList<PdfPage> pages = printing::test::readPdfText(scheduler_->jobFiles().first());
+        QCOMPARE(pages.size(), 1);
+        const QList<PdfLine> lines = pages[0].lines;
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines[0].text, QStringLiteral("10"));
+        const int numberLeft = pageWidth - printing::Printer().Canvas().TextWidth("AAAA");
+        QVERIFY(qAbs(lines[0].box.left() - corner.x() - pointsOf(numberLeft, dpi)) <
+                pointsOf(2, dpi));
+        QVERIFY(qAbs(lines[0].box.top() - corner.y()) < pointsOf(1, dpi));
+        const QList<int> tops = {em - 10, 2 * em - 10, 3 * em - 10, 4 * em - 10, 7 * em - 10};
+        for (int i = 1; i < lines.size(); ++i) {
+            QVERIFY2(qAbs(lines[i].box.top() - corner.y() - pointsOf(tops[i - 1], dpi)) <
+                         pointsOf(1, dpi),
+                     qPrintable(lines[i].text));
+        }
+        const int headingLeft = pageWidth / 2 - 10 * printing::Printer().Canvas().TextWidth("A");
+        QVERIFY(qAbs(lines[1].box.left() - corner.x() - pointsOf(headingLeft, dpi)) <
+                pointsOf(2, dpi));
+        QVERIFY(qAbs(lines[5].box.center().x() - corner.x() - pointsOf(pageWidth, dpi) / 2) < 0.5);
     }
 
     // A second press during a run is refused with "Printing in progress",

@@ -1,5 +1,6 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMarginsF>
 #include <QPageSize>
 #include <QTest>
 #include <QTimer>
@@ -71,6 +72,98 @@ class CupsPrinterTest : public QObject {
         QCOMPARE(pages[0].lines.size(), 1);
         // The cell's top, give or take the pixel its ascent is rounded to.
         QVERIFY(pages[0].lines[0].box.topLeft().manhattanLength() < pointsOf(1, resolution));
+    }
+
+    // The page is the queue's default paper in its default orientation, less
+    // the part its PPD says the printer cannot reach: PageWidth and
+    // PageHeight are that area, the job's page is the paper, and (0, 0) is
+    // the area's corner on it.
+    void pageIsTheQueuesDefaultPaper_data() {
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<QSizeF>("points");
+        const QList<std::pair<QString, QSizeF>> papers{{"A4", {595, 842}},
+                                                       {"A3", {842, 1191}},
+                                                       {"A5", {420, 595}},
+                                                       {"Letter", {612, 792}},
+                                                       {"Legal", {612, 1008}}};
+        for (const auto& [paper, points] : papers) {
+            for (int dpi : {300, 600}) {
+                for (bool landscape : {false, true}) {
+                    const QString row = QStringLiteral("%1 %2 dpi %3")
+                                            .arg(paper)
+                                            .arg(dpi)
+                                            .arg(landscape ? "landscape" : "portrait");
+                    QTest::newRow(qPrintable(row)) << paper << dpi << landscape << points;
+                }
+            }
+        }
+    }
+    void pageIsTheQueuesDefaultPaper() {
+        QFETCH(QString, paper);
+        QFETCH(int, dpi);
+        QFETCH(bool, landscape);
+        QFETCH(QSizeF, points);
+        // Unequal margins, so that a side taken for another shows.
+        TestScheduler::Options queue{.resolutionDpi = dpi, .paper = paper};
+        queue.marginLeft = 18;
+        queue.marginBottom = 36;
+        queue.marginRight = 12;
+        queue.marginTop = 24;
+        if (landscape)
+            queue.queueOptions << QStringLiteral("orientation-requested-default=4");
+        TestScheduler scheduler(queue);
+        CupsPrinter p;
+        printing::TPrinter& printer = *p.printer;
+        useTwelvePoints(printer);
+
+        // Turned a quarter counter-clockwise, the sheet's left edge is the top.
+        const QSizeF page = landscape ? points.transposed() : points;
+        const QMarginsF margins = landscape ? QMarginsF(36, 18, 24, 12) : QMarginsF(18, 24, 12, 36);
+        const auto px = [dpi](double pt) { return qRound(pt * dpi / 72); };
+        QCOMPARE(printer.PageWidth(), px(page.width()) - px(margins.left()) - px(margins.right()));
+        QCOMPARE(printer.PageHeight(),
+                 px(page.height()) - px(margins.top()) - px(margins.bottom()));
+
+        printer.BeginDoc();
+        printer.Canvas().TextOut(0, 0, QStringLiteral("Canto"));
+        printer.Canvas().TextOut(printer.PageWidth() - printer.Canvas().TextWidth("Fim"),
+                                 printer.PageHeight() - 3 * -printer.Canvas().Font.Height,
+                                 QStringLiteral("Fim"));
+        printer.EndDoc();
+        QVERIFY2(scheduler.waitForJobs(1, 10000), qPrintable(scheduler.errorLog()));
+        const QList<PdfPage> pages = printing::test::readPdfText(scheduler.jobFiles().first());
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(qAbs(pages[0].size.width() - page.width()) < 1, qPrintable(paper));
+        QVERIFY(qAbs(pages[0].size.height() - page.height()) < 1);
+        QCOMPARE(pages[0].lines.size(), 2);
+        const QRectF corner = pages[0].lines[0].box;
+        QVERIFY2(qAbs(corner.left() - margins.left()) < pointsOf(2, dpi),
+                 qPrintable(QString::number(corner.left())));
+        QVERIFY2(qAbs(corner.top() - margins.top()) < pointsOf(2, dpi),
+                 qPrintable(QString::number(corner.top())));
+        QVERIFY(qAbs(pages[0].lines[1].box.right() - (page.width() - margins.right())) < 1);
+    }
+
+    // A queue without a PPD prints on the paper it announces as its IPP
+    // media-default, all of it printable; on A4 when it announces none.
+    void rawQueueTakesItsMediaDefault_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QSizeF>("points");
+        QTest::newRow("A3") << QStringList{"media-default=iso_a3_297x420mm"} << QSizeF(842, 1191);
+        QTest::newRow("Letter landscape")
+            << QStringList{"media-default=na_letter_8.5x11in", "orientation-requested-default=4"}
+            << QSizeF(792, 612);
+        QTest::newRow("none") << QStringList() << QSizeF(595, 842);
+    }
+    void rawQueueTakesItsMediaDefault() {
+        QFETCH(QStringList, options);
+        QFETCH(QSizeF, points);
+        TestScheduler scheduler({.queueOptions = options});
+        CupsPrinter p;
+        QCOMPARE(p.printer->PageWidth(), qRound(points.width() * 1200 / 72));
+        QCOMPARE(p.printer->PageHeight(), qRound(points.height() * 1200 / 72));
     }
 
     // One job per page job; what is drawn lands where it was drawn, in

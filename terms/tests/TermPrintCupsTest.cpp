@@ -11,6 +11,7 @@
 #include "CupsDevice.h"
 #include "FontDialog.h"
 #include "ModalDriver.h"
+#include "MulDiv.h"
 #include "PdfText.h"
 #include "Printer.h"
 #include "PrinterException.h"
@@ -83,6 +84,35 @@ class TermPrintCupsTest : public QObject {
         return files.isEmpty() ? QList<PdfPage>() : printing::test::readPdfText(files.first());
     }
 
+    // The term's one job: the lines in their order, each centred on the
+    // printable width, their tops one line step apart, the last line's top
+    // (lines x step) div 2 below the middle; corner is where the printable
+    // area starts on the page, in points.
+    void checkTheSheet(const TTermWnd& w, int dpi, QPointF corner) {
+        const int step = printing::MulDiv(10, dpi, 72);
+        const int pageWidth = printing::Printer().PageWidth();
+        const int pageHeight = printing::Printer().PageHeight();
+        const QList<PdfPage> pages = onlyJob();
+        QCOMPARE(pages.size(), 1);
+        const QStringList text = w.Lines().lines();
+        const int count = static_cast<int>(text.size());
+        const int lastTop = pageHeight / 2 + (count * step) / 2;
+        QList<PdfLine> printed = pages[0].lines;
+        for (int i = 0; i < count; ++i) {
+            if (text[i].isEmpty())
+                continue;
+            QVERIFY2(!printed.isEmpty(), qPrintable(text[i]));
+            const PdfLine line = printed.takeFirst();
+            QCOMPARE(line.text, text[i].simplified());
+            QVERIFY2(qAbs(line.box.center().x() - corner.x() - pointsOf(pageWidth, dpi) / 2) < 0.5,
+                     qPrintable(text[i]));
+            const int top = lastTop - (count - 1 - i) * step;
+            QVERIFY2(qAbs(line.box.top() - corner.y() - pointsOf(top, dpi)) < pointsOf(1, dpi),
+                     qPrintable(QStringLiteral("%1 at %2").arg(text[i]).arg(line.box.top())));
+        }
+        QVERIFY(printed.isEmpty());
+    }
+
   private slots:
     void init() {
         store_ = std::make_unique<StoreFixture>();
@@ -106,28 +136,40 @@ class TermPrintCupsTest : public QObject {
         QFETCH(bool, abertura);
         const auto w = openTerm(abertura);
         QVERIFY(press(button(*w, "ButtonImprimir")).isEmpty());
-        const int pageWidth = printing::Printer().PageWidth();
-        const int pageHeight = printing::Printer().PageHeight();
+        checkTheSheet(*w, kDpi, QPointF());
+    }
 
-        const QList<PdfPage> pages = onlyJob();
-        QCOMPARE(pages.size(), 1);
-        const QStringList text = w->Lines().lines();
-        const int count = static_cast<int>(text.size());
-        const int lastTop = pageHeight / 2 + (count * 83) / 2;
-        QList<PdfLine> printed = pages[0].lines;
-        for (int i = 0; i < count; ++i) {
-            if (text[i].isEmpty())
-                continue;
-            QVERIFY2(!printed.isEmpty(), qPrintable(text[i]));
-            const PdfLine line = printed.takeFirst();
-            QCOMPARE(line.text, text[i].simplified());
-            QVERIFY2(qAbs(line.box.center().x() - pointsOf(pageWidth, kDpi) / 2) < 0.5,
-                     qPrintable(text[i]));
-            const int top = lastTop - (count - 1 - i) * 83;
-            QVERIFY2(qAbs(line.box.top() - pointsOf(top, kDpi)) < pointsOf(1, kDpi),
-                     qPrintable(QStringLiteral("%1 at %2").arg(text[i]).arg(line.box.top())));
-        }
-        QVERIFY(printed.isEmpty());
+    // On any paper the queue has by default, in either orientation, the
+    // lines are centred on its printable area, which starts where its PPD
+    // says; the line step follows the queue's resolution (10 points: 42
+    // pixels at 300 dpi, 83 at 600).
+    void printsOnTheQueuesPaper_data() {
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<QPointF>("corner");  // the printable area's, in points
+        QTest::newRow("Letter 600 dpi") << "Letter" << 600 << false << QPointF(18, 24);
+        QTest::newRow("A3 300 dpi") << "A3" << 300 << false << QPointF(18, 24);
+        QTest::newRow("A5 600 dpi landscape") << "A5" << 600 << true << QPointF(36, 18);
+        QTest::newRow("Legal 300 dpi") << "Legal" << 300 << false << QPointF(18, 24);
+    }
+    void printsOnTheQueuesPaper() {
+        QFETCH(QString, paper);
+        QFETCH(int, dpi);
+        QFETCH(bool, landscape);
+        QFETCH(QPointF, corner);
+        scheduler_.reset();
+        TestScheduler::Options queue{.resolutionDpi = dpi, .paper = paper};
+        queue.marginLeft = 18;
+        queue.marginBottom = 36;
+        queue.marginRight = 12;
+        queue.marginTop = 24;
+        if (landscape)
+            queue.queueOptions << QStringLiteral("orientation-requested-default=4");
+        scheduler_ = std::make_unique<TestScheduler>(queue);
+        const auto w = openTerm(true);
+        QVERIFY(press(button(*w, "ButtonImprimir")).isEmpty());
+        checkTheSheet(*w, dpi, corner);
     }
 
     // What "Fonte" chooses is what prints: face, style, size and colour.
@@ -192,8 +234,8 @@ class TermPrintCupsTest : public QObject {
 
     // A print system that cannot take the sheet: the user is told in one
     // box, the text stays as it was and nothing reaches the scheduler. Once
-    // the fault is mended the next press prints, except that the installed
-    // printers, read at the first press, stay as read for the whole run.
+    // the fault is mended the next press prints: a printer not among those
+    // read at the first press is looked for again.
     void faultsReachTheUser_data() {
         using Fault = std::function<void(TestScheduler&)>;
         QTest::addColumn<Fault>("fault");
@@ -202,7 +244,7 @@ class TermPrintCupsTest : public QObject {
         const QString noDefault = QString(printing::messages::kNoDefaultPrinter) + '.';
         QTest::newRow("no default destination")
             << Fault(&TestScheduler::unsetDefault) << noDefault << true;
-        QTest::newRow("scheduler not running") << Fault(&TestScheduler::stop) << noDefault << false;
+        QTest::newRow("scheduler not running") << Fault(&TestScheduler::stop) << noDefault << true;
         QTest::newRow("queue refusing jobs")
             << Fault(&TestScheduler::rejectJobs)
             << QStringLiteral("Destination \"Capture\" is not accepting jobs.") << true;

@@ -3,7 +3,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
+#include <QSizeF>
 #include <QStandardPaths>
 
 #include <cups/cups.h>
@@ -47,7 +49,9 @@ fi
 mv "$part" "$OUT/job-$1.pdf"
 )";
 
-// A PPD that announces one resolution and hands PDF to the backend unchanged.
+// A PPD that announces one resolution and one paper, and hands PDF to the
+// backend unchanged: %1 the resolution, %2 the paper's name, %3 its width and
+// height in points, %4 its imageable area (left bottom right top).
 constexpr char kPpd[] = R"ppd(*PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
 *FileVersion: "1.0"
@@ -70,24 +74,49 @@ constexpr char kPpd[] = R"ppd(*PPD-Adobe: "4.3"
 *cupsFilter2: "application/pdf application/pdf 0 -"
 *OpenUI *PageSize/Media Size: PickOne
 *OrderDependency: 10 AnySetup *PageSize
-*DefaultPageSize: A4
-*PageSize A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*DefaultPageSize: %2
+*PageSize %2/%2: "<</PageSize[%3]>>setpagedevice"
 *CloseUI: *PageSize
 *OpenUI *PageRegion/Media Size: PickOne
 *OrderDependency: 10 AnySetup *PageRegion
-*DefaultPageRegion: A4
-*PageRegion A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*DefaultPageRegion: %2
+*PageRegion %2/%2: "<</PageSize[%3]>>setpagedevice"
 *CloseUI: *PageRegion
-*DefaultImageableArea: A4
-*ImageableArea A4/A4: "0 0 595 842"
-*DefaultPaperDimension: A4
-*PaperDimension A4/A4: "595 842"
+*DefaultImageableArea: %2
+*ImageableArea %2/%2: "%4"
+*DefaultPaperDimension: %2
+*PaperDimension %2/%2: "%3"
 *OpenUI *Resolution/Resolution: PickOne
 *OrderDependency: 10 AnySetup *Resolution
 *DefaultResolution: %1dpi
 *Resolution %1dpi/%1 dpi: "<</HWResolution[%1 %1]>>setpagedevice"
 *CloseUI: *Resolution
 )ppd";
+
+// Width and height in points of the papers a test queue may have.
+QSizeF paperPoints(const QString& paper) {
+    static const QHash<QString, QSizeF> sizes{
+        {QStringLiteral("A4"), {595, 842}},     {QStringLiteral("A3"), {842, 1191}},
+        {QStringLiteral("A5"), {420, 595}},     {QStringLiteral("Letter"), {612, 792}},
+        {QStringLiteral("Legal"), {612, 1008}},
+    };
+    if (!sizes.contains(paper))
+        throw std::runtime_error("TestScheduler: no such paper " + paper.toStdString());
+    return sizes.value(paper);
+}
+
+QByteArray ppdFor(const TestSchedulerOptions& options) {
+    const QSizeF size = paperPoints(options.paper);
+    const auto points = [](double value) { return QString::number(value, 'g', 10); };
+    const QString dimension = points(size.width()) + ' ' + points(size.height());
+    const QString area = QStringList{points(options.marginLeft), points(options.marginBottom),
+                                     points(size.width() - options.marginRight),
+                                     points(size.height() - options.marginTop)}
+                             .join(' ');
+    return QString::fromLatin1(kPpd)
+        .arg(QString::number(options.resolutionDpi), options.paper, dimension, area)
+        .toLatin1();
+}
 
 const char* const kEnvironment[] = {"CUPS_SERVER", "CUPS_SERVERROOT", "LPDEST", "PRINTER"};
 
@@ -340,8 +369,7 @@ DefaultAuthType None
                                                          .toLocal8Bit());
 
     if (options_.resolutionDpi > 0)
-        writeFile(root_ + QStringLiteral("/capture.ppd"),
-                  QString::fromLatin1(kPpd).arg(options_.resolutionDpi).toLatin1());
+        writeFile(root_ + QStringLiteral("/capture.ppd"), ppdFor(options_));
 }
 
 void TestScheduler::startCupsd() {
@@ -377,6 +405,8 @@ void TestScheduler::createQueue() const {
     QStringList arguments{"-p", options_.queueName, "-E", "-v", "capture:/"};
     if (options_.resolutionDpi > 0)
         arguments << "-P" << root_ + QStringLiteral("/capture.ppd");
+    for (const QString& option : options_.queueOptions)
+        arguments << "-o" << option;
     run(lpadmin, arguments);
     if (options_.makeDefault)
         run(lpadmin, {"-d", options_.queueName});

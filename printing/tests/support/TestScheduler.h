@@ -21,6 +21,15 @@ struct TestSchedulerOptions {
     // Default resolution the queue announces (IPP printer-resolution-default), in dpi;
     // 0 makes a raw queue that announces none.
     int resolutionDpi = 0;
+    // The queue's default paper, by its PPD name: A4, A3, A5, Letter or Legal
+    // (needs a resolution, for the PPD).
+    QString paper = QStringLiteral("A4");
+    // The part of the paper the printer cannot reach, in points, as the PPD's
+    // ImageableArea gives it.
+    double marginLeft = 0, marginBottom = 0, marginRight = 0, marginTop = 0;
+    // Queue options set with lpadmin -o, such as orientation-requested-default=4
+    // or, on a raw queue, media-default=iso_a3_297x420mm.
+    QStringList queueOptions = {};
 };
 
 // A CUPS scheduler (cupsd) private to one test: it runs as a child process on a Unix
