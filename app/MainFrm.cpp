@@ -32,10 +32,12 @@ TMainWnd::TMainWnd() {
     FormCreate();
 }
 
-// Placed once, in the middle of the primary display by the plain formula.
+// Placed once, in the middle of the primary display by the plain formula,
+// with the frame the window manager will give it.
 void TMainWnd::FormCreate() {
-    move(ui::placement::formulaPosition(frameGeometry().size(),
-                                        ui::placement::primaryScreen().size()));
+    ui::placement::placeFrameAt(*this, [](QSize outer) {
+        return ui::placement::formulaPosition(outer, ui::placement::primaryScreen().size());
+    });
 }
 
 void TMainWnd::ItemSairClick() {

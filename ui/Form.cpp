@@ -1,10 +1,12 @@
 #include "Form.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
 
 #include "ExceptionHandler.h"
+#include "X11Window.h"
 
 namespace ui {
 namespace {
@@ -20,7 +22,7 @@ Qt::WindowFlags flagsFor(Form::Frame frame) {
 
 }  // namespace
 
-Form::Form(Frame frame) : QDialog(nullptr, flagsFor(frame)) {
+Form::Form(Frame frame) : QDialog(nullptr, flagsFor(frame)), frame_(frame) {
     setSizeGripEnabled(false);
 }
 
@@ -45,6 +47,21 @@ void Form::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void Form::showEvent(QShowEvent* event) {
+    if (frame_ == Frame::Dialog) {
+        x11::announceCaptionOnly(*this);
+    }
+    QDialog::showEvent(event);
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+    if (frame_ == Frame::Dialog && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 }  // namespace ui

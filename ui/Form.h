@@ -27,6 +27,15 @@ class Form : public QDialog {
     void runCreationHandler(const std::function<void()>& handler);
 
     void keyPressEvent(QKeyEvent* event) override;
+    // A dialog frame announces a caption with no buttons as it appears.
+    void showEvent(QShowEvent* event) override;
+    // A dialog frame has no close box, so a close request from the window
+    // manager (or its close keystroke) is refused; only the window's own
+    // buttons close it.
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    Frame frame_;
 };
 
 }  // namespace ui

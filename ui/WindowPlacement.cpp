@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "X11Window.h"
+
 namespace ui::placement {
 
 QPoint formulaPosition(QSize outer, QSize screen) {
@@ -47,6 +49,17 @@ QSize outerSize(const QWidget& window, const QWidget* reference) {
     }
     const QSize referenceFrame = reference->frameGeometry().size() - reference->size();
     return window.size() + referenceFrame;
+}
+
+// Asking about the frame makes the native window, and the toolkit places a
+// made window that it has not seen framed yet by its client area: that goes
+// inside the frame's top-left corner.
+void placeFrameAt(QWidget& window, const std::function<QPoint(QSize)>& position) {
+    if (const std::optional<QMargins> frame = x11::frameExtents(window)) {
+        window.move(position(window.size().grownBy(*frame)) + QPoint(frame->left(), frame->top()));
+        return;
+    }
+    window.move(position(window.frameGeometry().size()));
 }
 
 QRect primaryScreen() {

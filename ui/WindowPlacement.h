@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -31,6 +32,12 @@ QRect monitorOf(const QRect& rect, const QRect& primary, const QList<QRect>& mon
 // The window's outer size as it stands; the frame is taken from reference
 // (an already shown window) when the window itself has none yet.
 QSize outerSize(const QWidget& window, const QWidget* reference);
+
+// Places a window not yet shown so that its frame's top-left corner is at
+// position(outer size), the outer size taken with the frame the window
+// manager announces for it (as the window stands when no window manager
+// tells), so that it appears there at once.
+void placeFrameAt(QWidget& window, const std::function<QPoint(QSize)>& position);
 
 // The size and monitors of this session's displays.
 QRect primaryScreen();
