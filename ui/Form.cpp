@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QMenuBar>
 
+#include "CaptionFit.h"
 #include "ExceptionHandler.h"
 #include "X11Window.h"
 
@@ -35,6 +36,7 @@ void Form::fixClientSize(int width, int height) {
         }
     }
     setFixedSize(width, height + menuHeight);
+    fitCaptionsToText(*this);
 }
 
 void Form::runCreationHandler(const std::function<void()>& handler) {

@@ -19,7 +19,7 @@ class Form : public QDialog {
     explicit Form(Frame frame);
 
     // Fixes the size so that the client area below any menu bar is exactly
-    // width x height.
+    // width x height, and has every caption shown whole.
     void fixClientSize(int width, int height);
 
     // The window's creation handler, run as the last step of construction;

@@ -148,9 +148,18 @@ class HeaderWindowTest : public QObject {
             {"ButtonFonte", {8, 280, 75, 25}, "Fonte"},
             {"ButtonImprimir", {200, 280, 75, 25}, "Imprimir"},
         };
+        // Labels and check boxes grow to the right where the face standing in
+        // for the design's needs more room for their text.
         for (const Control& c : controls) {
             QWidget* control = child(*w, QString::fromLatin1(c.name));
-            QCOMPARE(control->geometry(), c.geometry);
+            if (qobject_cast<QLabel*>(control) != nullptr ||
+                qobject_cast<QCheckBox*>(control) != nullptr) {
+                QCOMPARE(control->pos(), c.geometry.topLeft());
+                QCOMPARE(control->height(), c.geometry.height());
+                QVERIFY2(control->width() >= c.geometry.width(), c.name);
+            } else {
+                QCOMPARE(control->geometry(), c.geometry);
+            }
             if (c.text != nullptr) {
                 QVariant text = control->property("text");
                 if (auto* combo = qobject_cast<QComboBox*>(control)) {
