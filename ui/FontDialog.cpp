@@ -5,7 +5,12 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QPixmap>
+#include <QStyledItemDelegate>
+
+#include "FontStyleNames.h"
 
 namespace ui {
 namespace {
@@ -44,11 +49,40 @@ QGroupBox* effectsBox(QFontDialog& dialog) {
     return nullptr;
 }
 
+// Shows a style list's names in Portuguese; the list keeps the fonts' own.
+class PortugueseStyleDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        return portugueseStyleName(QStyledItemDelegate::displayText(value, locale));
+    }
+};
+
 }  // namespace
 
 FontDialog::FontDialog(QWidget* parent) : QFontDialog(parent) {
     setOptions(QFontDialog::ScalableFonts | QFontDialog::DontUseNativeDialog);
     addColorChoice();
+    showStylesInPortuguese();
+}
+
+// The dialog lists the styles by the names the font files give, in English,
+// and chooses the face by them; only what the list and the box above it show
+// changes. Its lists and boxes come in the order face, style, size.
+void FontDialog::showStylesInPortuguese() {
+    const QList<QListView*> lists = findChildren<QListView*>();
+    const QList<QLineEdit*> boxes = findChildren<QLineEdit*>();
+    if (lists.size() < 3 || boxes.size() < 3) {
+        return;
+    }
+    lists[1]->setItemDelegate(new PortugueseStyleDelegate(lists[1]));
+    QLineEdit* styleBox = boxes[1];
+    connect(styleBox, &QLineEdit::textChanged, styleBox, [styleBox](const QString& text) {
+        const QString shown = portugueseStyleName(text);
+        if (shown != text) {
+            styleBox->setText(shown);
+        }
+    });
 }
 
 void FontDialog::addColorChoice() {

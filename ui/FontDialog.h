@@ -7,7 +7,8 @@
 namespace ui {
 
 // The font dialog of the windows: scalable fonts only, with the effects
-// (strikeout, underline) and a choice of text colour.
+// (strikeout, underline) and a choice of text colour; style names in
+// Portuguese.
 class FontDialog : public QFontDialog {
     Q_OBJECT
   public:
@@ -25,6 +26,7 @@ class FontDialog : public QFontDialog {
 
   private:
     void addColorChoice();
+    void showStylesInPortuguese();
 
     QComboBox* colorBox_ = nullptr;
 };

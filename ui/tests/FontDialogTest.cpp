@@ -1,8 +1,12 @@
 #include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 #include "Application.h"
 #include "FontDialog.h"
+#include "FontStyleNames.h"
 
 // The colour list of the font dialog, and where the dialog starts.
 class FontDialogTest : public QObject {
@@ -18,6 +22,71 @@ class FontDialogTest : public QObject {
         QCOMPARE(dialog.currentFont().pointSize(), 10);
         QVERIFY(dialog.currentFont().italic());
         QVERIFY(dialog.testOption(QFontDialog::ScalableFonts));
+    }
+
+    void styleNamesInPortuguese_data() {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Regular") << "Regular"
+                                 << "Normal";
+        QTest::newRow("Bold") << "Bold"
+                              << "Negrito";
+        QTest::newRow("Italic") << "Italic"
+                                << "Itálico";
+        QTest::newRow("Bold Italic") << "Bold Italic"
+                                     << "Negrito Itálico";
+        QTest::newRow("Oblique") << "Oblique"
+                                 << "Oblíquo";
+        QTest::newRow("Regular Italic") << "Regular Italic"
+                                        << "Itálico";
+        QTest::newRow("SemiBold") << "SemiBold"
+                                  << "Seminegrito";
+        QTest::newRow("Semi Bold Italic") << "Semi Bold Italic"
+                                          << "Seminegrito Itálico";
+        QTest::newRow("Demi-Bold") << "Demi-Bold"
+                                   << "Seminegrito";
+        QTest::newRow("Light Oblique") << "Light Oblique"
+                                       << "Leve Oblíquo";
+        QTest::newRow("ExtraBold") << "ExtraBold"
+                                   << "Extra negrito";
+        QTest::newRow("BOLD") << "BOLD"
+                              << "Negrito";
+        QTest::newRow("unknown stays") << "Condensed Bold"
+                                       << "Condensed Bold";
+        QTest::newRow("empty stays") << ""
+                                     << "";
+    }
+    void styleNamesInPortuguese() {
+        QFETCH(QString, style);
+        QFETCH(QString, shown);
+        QCOMPARE(ui::portugueseStyleName(style), shown);
+    }
+
+    // The list and its box show the Portuguese names, and picking one still
+    // selects the face's real style.
+    void dialogShowsPortugueseStylesAndSelectsTheFace() {
+        ui::FontDialog dialog(nullptr);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPointSize(10);
+        dialog.select(font, Qt::black);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QListView* styles = dialog.findChildren<QListView*>().at(1);
+        QStringList shown;
+        for (int row = 0; row < styles->model()->rowCount(); ++row) {
+            const QModelIndex index = styles->model()->index(row, 0);
+            auto* delegate = qobject_cast<QStyledItemDelegate*>(styles->itemDelegate());
+            shown << delegate->displayText(index.data(), QLocale());
+        }
+        QStringList sorted = shown;
+        sorted.sort();
+        QCOMPARE(sorted, (QStringList{"Itálico", "Negrito", "Negrito Itálico", "Normal"}));
+
+        const int bold = static_cast<int>(shown.indexOf(QStringLiteral("Negrito")));
+        styles->setCurrentIndex(styles->model()->index(bold, 0));
+        QVERIFY(dialog.currentFont().bold());
+        QVERIFY(!dialog.currentFont().italic());
+        QCOMPARE(dialog.findChildren<QLineEdit*>().at(1)->text(), QStringLiteral("Negrito"));
     }
 
     void colourOutsideTheListIsOfferedFirst() {
