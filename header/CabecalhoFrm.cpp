@@ -8,6 +8,7 @@
 #include "FontSize.h"
 #include "HeaderTexts.h"
 #include "Printer.h"
+#include "PrinterException.h"
 #include "ProgressWindow.h"
 #include "TextFilterValidator.h"
 #include "Windows1252.h"
@@ -111,7 +112,8 @@ void TCabecalhoWnd::CheckBoxLivroClick() {
 // Prints the heading on each of the run's sheets, one page job a sheet. The
 // font and the number of sheets are read once; everything else is read
 // again for every sheet. A failure ends the run: the sheets already handed
-// over stay printed.
+// over stay printed. A run of several sheets shows its progress and can be
+// stopped there; the user is then told how many sheets went.
 void TCabecalhoWnd::ButtonImprimirClick() {
     printing::TPrinter& printer = printing::Printer();
     printing::setUpPrintFont(printer, *EditEmpresa);
@@ -120,14 +122,36 @@ void TCabecalhoWnd::ButtonImprimirClick() {
     if (n > 1) {
         progress =
             std::make_unique<ui::ProgressWindow>(this, QString::fromUtf8(header::kProgressCaption));
+        connect(progress.get(), &ui::ProgressWindow::cancelRequested, this,
+                [&printer] { printer.Abort(); });
     }
+    int sent = 0;
+    try {
+        printSheets(printer, n, progress.get(), sent);
+    } catch (const printing::ECancelled&) {
+        // The sheet in hand was stopped before the spooler had it.
+    }
+    if (progress != nullptr && progress->cancelled()) {
+        progress.reset();
+        ui::showInformation(QString::fromUtf8(header::kCancelledRun).arg(sent).arg(n));
+    }
+}
+
+// The run's sheets, until the last or until the progress window is
+// cancelled; sent counts those the spooler took, however the run ends.
+void TCabecalhoWnd::printSheets(printing::TPrinter& printer, int n, ui::ProgressWindow* progress,
+                                int& sent) {
     for (int k = 0; k < n; ++k) {
-        if (progress) {
+        if (progress != nullptr) {
+            if (progress->cancelled()) {
+                break;
+            }
             progress->showProgress(QString::fromUtf8(header::kProgressMessage).arg(k + 1).arg(n), k,
                                    n);
         }
         printer.BeginDoc();
         printing::drawAndEndDoc(printer, [&] { drawHeading(printer, k); });
+        sent = k + 1;
     }
 }
 

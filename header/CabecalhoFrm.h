@@ -9,7 +9,8 @@ class TPrinter;
 }
 namespace ui {
 class FontDialog;
-}
+class ProgressWindow;
+}  // namespace ui
 
 // The header window: the company's four fields, the book's name, the page
 // numbers, the number of sheets and the font of the heading printed at the
@@ -34,6 +35,7 @@ class TCabecalhoWnd : public ui::Form, protected Ui::CabecalhoWnd {
 
     // The company field's edit.
     QLineEdit* editOf(settings::CompanyField field) const;
+    void printSheets(printing::TPrinter& printer, int n, ui::ProgressWindow* progress, int& sent);
     // Draws the heading of the k-th sheet of a run on the open page job.
     void drawHeading(printing::TPrinter& printer, int k);
     void drawRule(printing::TPrinter& printer, int y);

@@ -30,5 +30,8 @@ inline constexpr char kPageNumberMeasure[] = "AAAA";
 // message with the sheet being sent (from 1) and the number of sheets.
 inline constexpr char kProgressCaption[] = "Cabeçalho";
 inline constexpr char kProgressMessage[] = "A imprimir folha %1 de %2";
+// What a run stopped with "Cancelar" tells: the sheets the print system
+// took, of the run's.
+inline constexpr char kCancelledRun[] = "Foram enviadas %1 de %2 folhas.";
 
 }  // namespace header

@@ -86,4 +86,8 @@ void CupsDevice::endPage() {
     lastJob_ = submitPdf(queue_, pdf);
 }
 
+void CupsDevice::abort() {
+    cancelHandOver();
+}
+
 }  // namespace printing

@@ -34,6 +34,7 @@ class CupsDevice : public PrintDevice {
     void textOut(QPoint at, const QString& text, const QFont& font, const QColor& color) override;
     void line(QPoint from, QPoint to) override;
     void endPage() override;
+    void abort() override;
 
     // The id CUPS gave the last sheet handed over.
     int lastJob() const { return lastJob_; }

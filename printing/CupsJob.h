@@ -15,10 +15,21 @@ namespace printing {
 //
 // A scheduler keeps only so many unfinished jobs and refuses more until the
 // printer has worked some off; a job refused for that waits for room, up to
-// a minute, before the refusal is raised.
+// a minute, before the refusal is raised. A scheduler that says nothing for
+// a minute (it hangs) is given up on: the sheet is not sent and EPrinter
+// says so.
+//
+// cancelHandOver, called meanwhile, stops the sheet unless the scheduler
+// already has all of it: a job begun for it is cancelled at the scheduler,
+// and ECancelled is raised. Each sheet starts uncancelled.
 int submitPdf(const QString& queue, const QByteArray& pdf);
+
+// Stops the sheet being handed over, if it can still be stopped.
+void cancelHandOver();
 
 // How long a job refused for lack of room waits for it.
 void setWaitForRoom(std::chrono::milliseconds wait);
+// How long the scheduler may stay silent before the sheet is given up.
+void setWaitForAnswer(std::chrono::milliseconds wait);
 
 }  // namespace printing

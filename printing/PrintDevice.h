@@ -44,8 +44,12 @@ class PrintDevice {
     // A 1-pixel black line from `from` to `to`, the end point left out.
     virtual void line(QPoint from, QPoint to) = 0;
     // Ends the sheet and hands it to the spooler; returns once the spooler
-    // has it. Raises EPrinter with the spooler's message when it refuses.
+    // has it. Raises EPrinter with the spooler's message when it refuses,
+    // ECancelled when abort stopped it.
     virtual void endPage() = 0;
+    // Stops the sheet being handed over, while that can still keep it from
+    // the spooler; called while endPage runs (or just before).
+    virtual void abort() {}
 };
 
 }  // namespace printing

@@ -70,6 +70,10 @@ void TPrinter::EndDoc() {
     device.endPage();
 }
 
+void TPrinter::Abort() {
+    device_->abort();
+}
+
 int TPrinter::PageWidth() {
     return selected().printableSize().width();
 }

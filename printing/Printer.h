@@ -65,6 +65,9 @@ class TPrinter {
     // job is open; the spooler's message when it refuses the sheet.
     void EndDoc();
     bool Printing() const { return printing_; }
+    // Stops the sheet being handed over, unless the spooler already has it
+    // all; EndDoc then raises ECancelled.
+    void Abort();
 
     // The printable area, in printer pixels.
     int PageWidth();

@@ -8,6 +8,16 @@ class EPrinter : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+namespace printing {
+
+// A sheet the user stopped before the spooler had it.
+class ECancelled : public EPrinter {
+  public:
+    using EPrinter::EPrinter;
+};
+
+}  // namespace printing
+
 namespace printing::messages {
 
 inline constexpr char kNoDefaultPrinter[] = "There is no default printer currently selected";
@@ -16,5 +26,11 @@ inline constexpr char kPrinting[] = "Printing in progress";
 inline constexpr char kNotPrinting[] = "Printer is not currently printing";
 // A sheet handed over when the print scheduler cannot be reached.
 inline constexpr char kNoScheduler[] = "Scheduler is not running";
+// A sheet given up on because the print scheduler stopped answering; %1 the
+// seconds waited.
+inline constexpr char kNoAnswer[] =
+    "O serviço de impressão não respondeu durante %1 segundos; a folha não foi enviada";
+// A sheet the user cancelled.
+inline constexpr char kCancelled[] = "Impressão cancelada";
 
 }  // namespace printing::messages

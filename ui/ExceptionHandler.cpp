@@ -31,6 +31,12 @@ void handleException(const std::exception& e) noexcept {
     }
 }
 
+void showInformation(const QString& text) {
+    QMessageBox box(QMessageBox::Information, Application::Title(), text, QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
 void runHandler(const std::function<void()>& handler) noexcept {
     try {
         handler();

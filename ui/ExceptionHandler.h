@@ -20,6 +20,10 @@ class EAbort : public std::runtime_error {
 // to the whole program. The handler's work simply ends there.
 void handleException(const std::exception& e) noexcept;
 
+// A notice in the same kind of box, with the information icon: what became
+// of something the user asked for that is no failure.
+void showInformation(const QString& text);
+
 // The message as that box shows it: a full stop is added when the message
 // is not empty and its last character comes after '.'.
 QString messageForDisplay(const QString& message);

@@ -11,6 +11,14 @@ ProgressWindow::ProgressWindow(QWidget* owner, const QString& caption)
     setWindowTitle(caption);
     setFixedSize(size());
     setModal(false);
+    connect(ButtonCancelar, &QPushButton::clicked, this, &ProgressWindow::ButtonCancelarClick);
+}
+
+// Pressed once: the task is asked to stop, and the button says it has been.
+void ProgressWindow::ButtonCancelarClick() {
+    cancelled_ = true;
+    ButtonCancelar->setEnabled(false);
+    emit cancelRequested();
 }
 
 void ProgressWindow::showProgress(const QString& message, int done, int total) {

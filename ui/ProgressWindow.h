@@ -7,8 +7,8 @@
 namespace ui {
 
 // A small window that tells how far a long task has come, over the window
-// that runs it. It has no buttons and cannot be closed by the user: it goes
-// when its owner destroys it. It blocks nothing.
+// that runs it. The user cannot close it (it goes when its owner destroys
+// it) but can ask the task to stop with "Cancelar". It blocks nothing.
 class ProgressWindow : public QDialog, private Ui::ProgressWindow {
     Q_OBJECT
   public:
@@ -19,9 +19,21 @@ class ProgressWindow : public QDialog, private Ui::ProgressWindow {
 
     QString message() const;
 
+    // Whether "Cancelar" has been pressed.
+    bool cancelled() const { return cancelled_; }
+
+  signals:
+    // "Cancelar" pressed: the task should stop as soon as it can.
+    void cancelRequested();
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void ButtonCancelarClick();
+
+    bool cancelled_ = false;
 };
 
 }  // namespace ui

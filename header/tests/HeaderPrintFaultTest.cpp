@@ -1,7 +1,10 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -9,6 +12,7 @@
 
 #include "CabecalhoFrm.h"
 #include "CupsDevice.h"
+#include "CupsJob.h"
 #include "ModalDriver.h"
 #include "Printer.h"
 #include "PrinterException.h"
@@ -160,6 +164,88 @@ class HeaderPrintFaultTest : public QObject {
         QVERIFY(w.isVisible());
         QVERIFY(w.findChild<ui::ProgressWindow*>() == nullptr);
         QCOMPARE(valuesOf(w), values);
+        QVERIFY(!printing::Printer().Printing());
+    }
+
+    // A scheduler that hangs in the middle of a long run (stopped at the
+    // sheet shown) ends the run once the wait for its answer is over, with
+    // one message; the sheets before it are the ones it took.
+    void hungSchedulerEndsTheRun() {
+        printing::setWaitForAnswer(std::chrono::seconds(2));
+        const auto restoreWait =
+            qScopeGuard([] { printing::setWaitForAnswer(std::chrono::minutes(1)); });
+        TCabecalhoWnd w;
+        w.show();
+        child<QLineEdit>(w, "SpinEditNumero")->setText(QStringLiteral("200"));
+        int lastShown = 0;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            const int shown = sheetShownBy(w);
+            if (shown > lastShown) {
+                lastShown = shown;
+                if (shown == 50)
+                    scheduler_->pause();
+            }
+        });
+        watch.start(0);
+        ModalDriver driver;
+        QTest::mouseClick(child(w, "ButtonImprimir"), Qt::LeftButton);
+        watch.stop();
+        scheduler_->resume();
+        QCOMPARE(driver.texts(),
+                 QStringList("O serviço de impressão não respondeu durante 2 segundos; a folha "
+                             "não foi enviada."));
+        QVERIFY2(lastShown >= 50 && lastShown < 200, qPrintable(QString::number(lastShown)));
+        QCOMPARE(documentsReceived(lastShown - 1), lastShown - 1);
+        QVERIFY(w.findChild<ui::ProgressWindow*>() == nullptr);
+        QVERIFY(!printing::Printer().Printing());
+    }
+
+    // "Cancelar" in the progress window stops the run, on a healthy
+    // scheduler as on a hung one (where the sheet in hand is given up at
+    // once): the user is told how many sheets went, and those are exactly
+    // the ones the scheduler took.
+    void cancelStopsTheRun_data() {
+        QTest::addColumn<bool>("hung");
+        QTest::newRow("healthy scheduler") << false;
+        QTest::newRow("hung scheduler") << true;
+    }
+    void cancelStopsTheRun() {
+        QFETCH(bool, hung);
+        TCabecalhoWnd w;
+        w.show();
+        child<QLineEdit>(w, "SpinEditNumero")->setText(QString::number(kSheets));
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            auto* progress = w.findChild<ui::ProgressWindow*>();
+            if (sheetShownBy(w) == kFaultAt && !progress->cancelled()) {
+                if (hung)
+                    scheduler_->pause();
+                QTest::mouseClick(child<QPushButton>(*progress, "ButtonCancelar"), Qt::LeftButton);
+            }
+        });
+        watch.start(0);
+        ModalDriver driver;
+        QElapsedTimer run;
+        run.start();
+        QTest::mouseClick(child(w, "ButtonImprimir"), Qt::LeftButton);
+        watch.stop();
+        const qint64 took = run.elapsed();
+        scheduler_->resume();
+
+        const QStringList texts = driver.texts();
+        QCOMPARE(texts.size(), 1);
+        const QRegularExpression told(QStringLiteral("^Foram enviadas (\\d+) de 20 folhas\\.$"));
+        const QRegularExpressionMatch match = told.match(texts.first());
+        QVERIFY2(match.hasMatch(), qPrintable(texts.first()));
+        const int sent = match.captured(1).toInt();
+        // The sheet in hand when "Cancelar" came went whole or not at all.
+        QVERIFY2(sent == kFaultAt - 1 || sent == kFaultAt, qPrintable(texts.first()));
+        QCOMPARE(documentsReceived(sent), sent);
+        QCOMPARE(driver.boxes.first().icon, QMessageBox::Information);
+        // A hung scheduler is not waited for (its wait is a minute here).
+        QVERIFY2(took < 30000, qPrintable(QString::number(took)));
+        QVERIFY(w.findChild<ui::ProgressWindow*>() == nullptr);
         QVERIFY(!printing::Printer().Printing());
     }
 

@@ -300,6 +300,56 @@ class CupsPrinterTest : public QObject {
         QVERIFY(!p.printer->Printing());
     }
 
+    // A scheduler that hangs (stopped, it takes the connection and answers
+    // nothing) is given up on after the wait, with a message that says so;
+    // the page job is closed.
+    void hungSchedulerIsGivenUpOn() {
+        TestScheduler scheduler;
+        CupsPrinter p;
+        printing::setWaitForAnswer(std::chrono::milliseconds(2000));
+        p.printer->BeginDoc();
+        scheduler.pause();
+        QElapsedTimer waited;
+        waited.start();
+        const QString failure = printing::test::printerFailure([&] { p.printer->EndDoc(); });
+        const qint64 elapsed = waited.elapsed();
+        printing::setWaitForAnswer(std::chrono::minutes(1));
+        scheduler.resume();
+        QCOMPARE(failure, QStringLiteral("O serviço de impressão não respondeu durante 2 segundos; "
+                                         "a folha não foi enviada"));
+        QVERIFY2(elapsed >= 2000 && elapsed < 6000, qPrintable(QString::number(elapsed)));
+        QVERIFY(!p.printer->Printing());
+        QTest::qWait(300);
+        QCOMPARE(scheduler.documentsReceived(), 0);
+    }
+
+    // Abort during the hand-over stops a sheet the scheduler does not have
+    // yet at once, with ECancelled; the next sheet goes as usual.
+    void abortStopsTheSheetInHand() {
+        TestScheduler scheduler;
+        CupsPrinter p;
+        p.printer->BeginDoc();
+        scheduler.pause();
+        QTimer::singleShot(300, [&] { p.printer->Abort(); });
+        QElapsedTimer waited;
+        waited.start();
+        bool cancelled = false;
+        try {
+            p.printer->EndDoc();
+        } catch (const printing::ECancelled&) {
+            cancelled = true;
+        }
+        QVERIFY(cancelled);
+        QVERIFY2(waited.elapsed() < 3000, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY(!p.printer->Printing());
+        scheduler.resume();
+        p.printer->BeginDoc();
+        p.printer->EndDoc();
+        QVERIFY2(scheduler.waitForJobs(1, 10000), qPrintable(scheduler.errorLog()));
+        QTest::qWait(300);
+        QCOMPARE(scheduler.documentsReceived(), 1);
+    }
+
     // While the sheet is handed over, events keep coming: a print started
     // then is refused with "Printing in progress", and the first sheet
     // still arrives.

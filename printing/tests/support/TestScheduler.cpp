@@ -265,9 +265,20 @@ void TestScheduler::unsetDefault() {
     run(lpadmin, {"-x", placeholder});
 }
 
+void TestScheduler::pause() {
+    if (cupsd_ && cupsd_->state() == QProcess::Running)
+        ::kill(static_cast<pid_t>(cupsd_->processId()), SIGSTOP);
+}
+
+void TestScheduler::resume() {
+    if (cupsd_ && cupsd_->state() == QProcess::Running)
+        ::kill(static_cast<pid_t>(cupsd_->processId()), SIGCONT);
+}
+
 void TestScheduler::stop() {
     if (!cupsd_)
         return;
+    resume();  // a frozen scheduler would not hear the request to end
     if (cupsd_->state() != QProcess::NotRunning) {
         cupsd_->terminate();
         if (!cupsd_->waitForFinished(kStopTimeoutMs)) {

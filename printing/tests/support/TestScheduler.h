@@ -93,6 +93,11 @@ class TestScheduler {
     void deleteQueue();
     void unsetDefault();  // the queue stays, but there is no default destination
 
+    // Freezes the scheduler (SIGSTOP), as a hung one: it takes connections
+    // and answers nothing until resumed (SIGCONT).
+    void pause();
+    void resume();
+
     // Ends the scheduler (also done by the destructor). The environment keeps pointing
     // at its socket, so libcups calls then fail instead of reaching another scheduler.
     void stop();
