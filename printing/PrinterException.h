@@ -26,10 +26,10 @@ inline constexpr char kPrinting[] = "Printing in progress";
 inline constexpr char kNotPrinting[] = "Printer is not currently printing";
 // A sheet handed over when the print scheduler cannot be reached.
 inline constexpr char kNoScheduler[] = "Scheduler is not running";
-// A sheet given up on because the print scheduler stopped answering; %1 the
-// seconds waited.
+// A sheet given up on because the print scheduler stopped answering (it may
+// still have taken it); %1 the seconds waited.
 inline constexpr char kNoAnswer[] =
-    "O serviço de impressão não respondeu durante %1 segundos; a folha não foi enviada";
+    "O serviço de impressão não respondeu durante %1 segundos; a impressão foi interrompida";
 // A sheet the user cancelled.
 inline constexpr char kCancelled[] = "Impressão cancelada";
 

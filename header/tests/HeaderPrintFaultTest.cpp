@@ -169,7 +169,7 @@ class HeaderPrintFaultTest : public QObject {
 
     // A scheduler that hangs in the middle of a long run (stopped at the
     // sheet shown) ends the run once the wait for its answer is over, with
-    // one message; the sheets before it are the ones it took.
+    // one message; it took the sheets before, and perhaps the one in hand.
     void hungSchedulerEndsTheRun() {
         printing::setWaitForAnswer(std::chrono::seconds(2));
         const auto restoreWait =
@@ -193,10 +193,13 @@ class HeaderPrintFaultTest : public QObject {
         watch.stop();
         scheduler_->resume();
         QCOMPARE(driver.texts(),
-                 QStringList("O serviço de impressão não respondeu durante 2 segundos; a folha "
-                             "não foi enviada."));
+                 QStringList("O serviço de impressão não respondeu durante 2 segundos; a "
+                             "impressão foi interrompida."));
         QVERIFY2(lastShown >= 50 && lastShown < 200, qPrintable(QString::number(lastShown)));
-        QCOMPARE(documentsReceived(lastShown - 1), lastShown - 1);
+        // The sheet in hand may have reached the scheduler before it hung.
+        const int received = documentsReceived(lastShown - 1);
+        QVERIFY2(received == lastShown - 1 || received == lastShown,
+                 qPrintable(QStringLiteral("%1 of %2").arg(received).arg(lastShown)));
         QVERIFY(w.findChild<ui::ProgressWindow*>() == nullptr);
         QVERIFY(!printing::Printer().Printing());
     }

@@ -316,7 +316,7 @@ class CupsPrinterTest : public QObject {
         printing::setWaitForAnswer(std::chrono::minutes(1));
         scheduler.resume();
         QCOMPARE(failure, QStringLiteral("O serviço de impressão não respondeu durante 2 segundos; "
-                                         "a folha não foi enviada"));
+                                         "a impressão foi interrompida"));
         QVERIFY2(elapsed >= 2000 && elapsed < 6000, qPrintable(QString::number(elapsed)));
         QVERIFY(!p.printer->Printing());
         QTest::qWait(300);

@@ -27,7 +27,7 @@ namespace printing::test {
 
 namespace {
 
-constexpr int kStartTimeoutMs = 5000;
+constexpr int kStartTimeoutMs = 20000;  // a loaded machine starts cupsd slowly
 constexpr int kToolTimeoutMs = 10000;
 constexpr int kStopTimeoutMs = 5000;
 
