@@ -17,6 +17,15 @@ TCabecalhoWnd* CabecalhoWnd = nullptr;
 
 using settings::CompanyField;
 
+namespace {
+
+// The most characters typing or pasting puts in a company field, as in a
+// term's line: a longer line would only run off the sheet, and the field
+// stays quick to lay out. A longer saved value still loads whole.
+constexpr int kFieldEntryLimit = 4096;
+
+}  // namespace
+
 TCabecalhoWnd::TCabecalhoWnd() : ui::Form(Frame::MinimiseBox) {
     setupUi(this);
     fixClientSize(285, 311);
@@ -26,7 +35,8 @@ TCabecalhoWnd::TCabecalhoWnd() : ui::Form(Frame::MinimiseBox) {
         // The design's 10 points, held as the whole 13-pixel em the screen shows.
         edit->setFont(
             printing::withSize(edit->font(), edit->font().pointSize(), edit->logicalDpiY()));
-        edit->setValidator(new ui::TextFilterValidator(settings::windows1252::fit, edit));
+        edit->setValidator(
+            new ui::TextFilterValidator(settings::windows1252::fit, kFieldEntryLimit, edit));
     }
 
     ui::bindHandler(ItemSair, &QAction::triggered, this, &TCabecalhoWnd::ItemSairClick);
@@ -61,8 +71,9 @@ QLineEdit* TCabecalhoWnd::editOf(CompanyField field) const {
 // cannot be read stops the load, the fields read before it kept.
 void TCabecalhoWnd::FormCreate() {
     ComboBoxLivro->setCurrentIndex(0);
-    settings::readCompanyFields(
-        [this](CompanyField field, const QString& text) { editOf(field)->setText(text); });
+    settings::readCompanyFields([this](CompanyField field, const QString& text) {
+        ui::TextFilterValidator::setLoadedText(*editOf(field), text);
+    });
 }
 
 void TCabecalhoWnd::ItemSairClick() {

@@ -32,7 +32,8 @@ QString Memo::text() const {
     return raw;
 }
 
-// Line breaks pass as they are; the filter sees the pieces between them.
+// Line breaks (CR LF, CR, LF) pass as they are; the filter sees the pieces
+// between them, the Unicode line and paragraph separators included.
 QString Memo::filtered(const QString& text) const {
     if (!filter_) {
         return text;
@@ -40,8 +41,7 @@ QString Memo::filtered(const QString& text) const {
     QString result;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == QLatin1Char('\n') || text[i] == QLatin1Char('\r') ||
-            text[i] == QChar::ParagraphSeparator) {
+        if (i == text.size() || text[i] == QLatin1Char('\n') || text[i] == QLatin1Char('\r')) {
             result += filter_(text.mid(start, i - start));
             if (i < text.size()) {
                 result += text[i];

@@ -297,6 +297,44 @@ class HeaderWindowTest : public QObject {
         }
     }
 
+    // What is pasted into a company field enters as a single-line field
+    // takes it: its first line only, and no more than makes the field 4096
+    // characters long; what the field shows is what is saved.
+    void pasteIntoAField_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("first line of several")
+            << "" << 0 << QString("Sol, Lda\nRua do Sol\r\nFaro\n") << "Sol, Lda";
+        QTest::newRow("into the middle") << "Sol Lda" << 3 << QString(",\n2.ª linha") << "Sol, Lda";
+        QTest::newRow("a million line feeds")
+            << "Sol" << 3 << QString(999999, QLatin1Char('\n')) << "Sol";
+        QTest::newRow("CR first") << "" << 0 << QString("\rSol") << "";
+        QTest::newRow("a 10 MB line is cut") << "Sol" << 0 << QString(10'000'000, QLatin1Char('x'))
+                                             << QString(4093, QLatin1Char('x')) + "Sol";
+        QTest::newRow("full field takes nothing")
+            << QString(4096, QLatin1Char('y')) << 4096 << QString("z")
+            << QString(4096, QLatin1Char('y'));
+    }
+    void pasteIntoAField() {
+        QFETCH(QString, before);
+        QFETCH(int, cursor);
+        QFETCH(QString, pasted);
+        QFETCH(QString, after);
+        const auto w = openWindow();
+        auto* empresa = child<QLineEdit>(*w, "EditEmpresa");
+        empresa->setText(before);
+        empresa->setCursorPosition(cursor);
+        QApplication::clipboard()->setText(pasted);
+        empresa->paste();
+        QCOMPARE(empresa->text(), after);
+        command(*w, "ItemGuardaractuais");
+        settings::Registry registry;
+        QVERIFY(registry.OpenKey(QString::fromLatin1(settings::kCabecalhoKey), false));
+        QCOMPARE(registry.ReadString("Empresa"), after);
+    }
+
     // "Ler (originais)" empties the four fields and nothing else; the saved
     // values come back at the next opening.
     void lerOriginaisEmptiesTheFieldsOnly() {

@@ -105,8 +105,8 @@ class TermTextInputTest : public QObject {
             << QStringLiteral("um\r\ndois\r\n") << QStringList{"um", "dois"};
         QTest::newRow("lone CR breaks the line")
             << QStringLiteral("um\rdois") << QStringList{"um", "dois"};
-        QTest::newRow("paragraph separator breaks the line")
-            << QStringLiteral("um\u2029dois") << QStringList{"um", "dois"};
+        QTest::newRow("paragraph separator has no byte")
+            << QStringLiteral("um\u2029dois") << QStringList{"um?dois"};
         QTest::newRow("line separator has no byte")
             << QStringLiteral("um\u2028dois") << QStringList{"um?dois"};
         QTest::newRow("no-break space stays itself")
