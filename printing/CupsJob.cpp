@@ -137,14 +137,29 @@ Outcome createJobWhenThereIsRoom(http_t* http, const QByteArray& queue, Silence&
     return created;
 }
 
+// Whether the scheduler takes a connection now.
+bool schedulerIsThere() {
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                5000, nullptr);
+    if (http == nullptr) {
+        return false;
+    }
+    httpClose(http);
+    return true;
+}
+
 // Why a request came to nothing: the user's cancel, the scheduler's
-// silence, or what the request itself says.
+// silence, the scheduler gone while it was asked (the connection broke, and
+// no new one is taken), or what the scheduler itself said.
 Outcome unanswered(const Outcome& outcome, const Silence& silence) {
     if (silence.cancelled) {
         return {0, QString::fromLatin1(messages::kCancelled), outcome.status, true};
     }
     if (silence.timedOut) {
         return {0, noAnswerMessage(), outcome.status, false};
+    }
+    if (outcome.status >= IPP_STATUS_ERROR_INTERNAL && !schedulerIsThere()) {
+        return {0, QString::fromLatin1(messages::kNoScheduler), outcome.status, false};
     }
     return outcome;
 }
