@@ -10,6 +10,15 @@
 
 namespace terms {
 
+namespace {
+
+// The most lines typing or pasting makes of a term: room for any book's
+// term many times over, while the window stays quick to answer. A longer
+// saved text still loads whole.
+constexpr int kMaxEnteredLines = 100000;
+
+}  // namespace
+
 TTermWnd::TTermWnd(const TermKind& kind) : ui::Form(Frame::MinimiseBox), kind_(kind) {
     setupUi(this);
     setWindowTitle(QString::fromUtf8(kind_.caption));
@@ -17,6 +26,7 @@ TTermWnd::TTermWnd(const TermKind& kind) : ui::Form(Frame::MinimiseBox), kind_(k
     // The design's 10 points, held as the whole 13-pixel em the screen shows.
     Memo->setFont(printing::withSize(Memo->font(), Memo->font().pointSize(), Memo->logicalDpiY()));
     Memo->setTextFilter(settings::windows1252::fit);
+    Memo->setEntryLimits(TermLines::kMaxLineLength, kMaxEnteredLines);
     Memo->setPlainText(TermLines::textOf(kind_.startingText()));
     fixClientSize(361, 239);
 

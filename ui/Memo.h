@@ -23,6 +23,12 @@ class Memo : public QPlainTextEdit {
 
     void setTextFilter(TextFilter filter);
 
+    // What is typed, pasted, dropped or composed may make no line longer
+    // than maxLineLength characters and the text no longer than maxLines
+    // lines: what would go past is cut as it enters, with a beep. Text set
+    // by the program (a saved text loaded) is not cut.
+    void setEntryLimits(int maxLineLength, int maxLines);
+
     // The text as held, its lines separated by '\n'. Unlike toPlainText(),
     // which shows no-break spaces as plain spaces, every character is kept.
     QString text() const;
@@ -34,8 +40,16 @@ class Memo : public QPlainTextEdit {
 
   private:
     QString filtered(const QString& text) const;
+    // The entering text (line breaks as CR LF, CR or LF), cut to what the
+    // limits leave room for where the cursor is (cut tells whether it was);
+    // its lines joined by LF.
+    QString withinLimits(const QString& text, bool* cut) const;
+    // Filtered and within the limits, with a beep when cut.
+    QString entering(const QString& text) const;
 
     TextFilter filter_;
+    int maxLineLength_ = -1;  // no limits until set
+    int maxLines_ = -1;
 };
 
 }  // namespace ui

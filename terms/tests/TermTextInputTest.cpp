@@ -4,6 +4,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -155,6 +158,9 @@ class TermTextInputTest : public QObject {
         QVERIFY(takesATypedKey(memoOf(*again)));
     }
 
+    // A line longer than a term's line enters cut to 4096 characters, as it
+    // prints and saves; the window keeps answering, and a key typed at the
+    // end of the full line is refused.
     void oneMegabyteLine() {
         StoreFixture store;
         QString line;
@@ -167,6 +173,10 @@ class TermTextInputTest : public QObject {
             ModalDriver driver;
             const auto w = openWindow();
             pasteOver(memoOf(*w), line);
+            QCOMPARE(memoOf(*w)->toPlainText(), line.left(4096));
+            QTest::keyClick(memoOf(*w), Qt::Key_Z);
+            QCOMPARE(memoOf(*w)->toPlainText(), line.left(4096));
+            QTest::keyClick(memoOf(*w), Qt::Key_Return);
             QVERIFY(takesATypedKey(memoOf(*w)));
             QCOMPARE(printedLines(*w), QStringList{line.left(4096)});
             save(*w);
@@ -175,6 +185,48 @@ class TermTextInputTest : public QObject {
         QCOMPARE(storedLine(0), line.left(4096));
         const auto again = openWindow();
         QCOMPARE(again->Lines().lines(), QStringList{line.left(4096)});
+    }
+
+    // Pasted or typed text makes no more than 100,000 lines and no line
+    // longer than 4096 characters, wherever it enters; the text around the
+    // cursor stays.
+    void entryLimits_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("longest");
+        QTest::newRow("a million short lines") << "" << 0 << numberedLines(1000000) << 100000 << 27;
+        QTest::newRow("into a line, both halves count")
+            << QString(2000, 'a') + QString(2000, 'b') << 2000 << QString(500, 'x') << 1 << 4096;
+        QTest::newRow("lines after a long one")
+            << "" << 0 << QString(5000, 'x') + "\n" + QString(10, 'y') << 2 << 4096;
+    }
+    void entryLimits() {
+        QFETCH(QString, before);
+        QFETCH(int, cursor);
+        QFETCH(QString, pasted);
+        QFETCH(int, lines);
+        QFETCH(int, longest);
+        StoreFixture store;
+        const auto w = openWindow();
+        QPlainTextEdit* memo = memoOf(*w);
+        memo->setPlainText(before);
+        QTextCursor at = memo->textCursor();
+        at.setPosition(cursor);
+        memo->setTextCursor(at);
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+        const QStringList kept = w->Lines().lines();
+        QCOMPARE(kept.size(), lines);
+        qsizetype longestKept = 0;
+        for (const QString& line : kept)
+            longestKept = std::max(longestKept, line.size());
+        QCOMPARE(longestKept, longest);
+        if (!before.isEmpty()) {
+            QVERIFY(kept.first().startsWith(before.left(cursor)));
+            QVERIFY(kept.last().endsWith(before.mid(cursor)));
+        }
     }
 };
 
