@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include "Messages.h"
 #include "RegistryException.h"
@@ -39,20 +41,63 @@ QString fold(const QString& name) {
     return name.toCaseFolded();
 }
 
-bool makeFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath())) {
-        return false;
+// Makes every missing folder of path, each 0700 whatever the umask; a folder
+// that is there (or a link to one) keeps its mode.
+bool makeFolders(const QString& path) {
+    const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
+    qsizetype end = 0;
+    while (end < absolute.size()) {
+        end = absolute.indexOf(QLatin1Char('/'), end + 1);
+        if (end < 0) {
+            end = absolute.size();
+        }
+        const QByteArray folder = QFile::encodeName(absolute.left(end));
+        if (::mkdir(folder.constData(), 0700) == 0) {
+            ::chmod(folder.constData(), 0700);
+        } else if (errno != EEXIST) {
+            return false;
+        }
     }
-    QFile::setPermissions(info.absolutePath(),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    return QFileInfo(absolute).isDir();
+}
+
+bool writeEmptyStore(const QByteArray& path) {
+    sqlite3* db = nullptr;
+    const bool written =
+        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                        nullptr) == SQLITE_OK &&
+        sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
+    return sqlite3_close(db) == SQLITE_OK && written;
+}
+
+// Makes the store in its folder, 0600 whatever the umask: its tables are made
+// in a file of its own beside it, which is then linked into place, so that the file is
+// never seen empty and never replaces one that is there (another instance
+// may have made it meanwhile).
+bool makeFile(const QString& path) {
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray fresh = target + ".new-XXXXXX";
+    const int fd = ::mkostemp(fresh.data(), O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
+    ::fchmod(fd, 0600);
     ::close(fd);
-    return true;
+    const bool made = writeEmptyStore(fresh) &&
+                      (::link(fresh.constData(), target.constData()) == 0 || errno == EEXIST);
+    ::unlink(fresh.constData());
+    return made;
+}
+
+// A store is a regular file of the user's own that is not empty (the program
+// never leaves one empty), reached without a link: anything else is no store
+// to write into.
+bool isAStoreFile(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+        return false;
+    }
+    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_size > 0;
 }
 
 void bindText(sqlite3_stmt* s, int index, const QString& text) {
@@ -77,8 +122,12 @@ class Use {
 
 }  // namespace
 
+// The XDG rule: a configuration home that is not an absolute path is ignored.
 QString StoreFile::defaultPath() {
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QString config = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
+    if (config.isEmpty() || !QDir::isAbsolutePath(config)) {
+        config = QDir::homePath() + QStringLiteral("/.config");
+    }
     return QDir(config).filePath(QStringLiteral("%1/%2").arg(kFolderName, kFileName));
 }
 
@@ -116,16 +165,26 @@ bool StoreFile::exec(const char* sql) {
 
 bool StoreFile::open(bool create) {
     if (db_ == nullptr) {
-        const bool exists = QFileInfo::exists(path_);
-        if (!exists && !(create && makeFile(path_))) {
+        const QFileInfo file(path_);
+        const bool exists = file.exists() || file.isSymLink();
+        if (!exists && !(create && makeFolders(file.absolutePath()))) {
             return false;
+        }
+        // The folder may be reached through links; the file itself may not.
+        const QString real = QDir(file.dir().canonicalPath()).filePath(file.fileName());
+        if (!exists && !makeFile(real)) {
+            return false;
+        }
+        if (!isAStoreFile(real)) {
+            raiseIfUnusable(SQLITE_NOTADB);
         }
         // A file its owner has made read-only stays so, whoever runs the program.
         const int mode = QFileInfo(path_).permissions().testFlag(QFile::WriteOwner)
                              ? SQLITE_OPEN_READWRITE
                              : SQLITE_OPEN_READONLY;
-        const QByteArray name = QFile::encodeName(path_);
-        const int rc = sqlite3_open_v2(name.constData(), &db_, mode, nullptr);
+        const QByteArray name = QFile::encodeName(real);
+        const int rc =
+            sqlite3_open_v2(name.constData(), &db_, mode | SQLITE_OPEN_NOFOLLOW, nullptr);
         if (rc != SQLITE_OK) {
             sqlite3_close(db_);
             db_ = nullptr;
