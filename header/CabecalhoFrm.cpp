@@ -7,6 +7,7 @@
 #include "FontDialog.h"
 #include "FontSize.h"
 #include "HeaderTexts.h"
+#include "Messages.h"
 #include "Printer.h"
 #include "PrinterException.h"
 #include "ProgressWindow.h"
@@ -71,9 +72,11 @@ QLineEdit* TCabecalhoWnd::editOf(CompanyField field) const {
 // cannot be read stops the load, the fields read before it kept.
 void TCabecalhoWnd::FormCreate() {
     ComboBoxLivro->setCurrentIndex(0);
+    savedFieldsUnread_ = true;
     settings::readCompanyFields([this](CompanyField field, const QString& text) {
         ui::TextFilterValidator::setLoadedText(*editOf(field), text);
     });
+    savedFieldsUnread_ = false;
 }
 
 void TCabecalhoWnd::ItemSairClick() {
@@ -104,12 +107,18 @@ void TCabecalhoWnd::ItemLeroriginaisClick() {
     }
 }
 
+// Saved fields that could not be read when the window opened are replaced
+// only when the user says so.
 void TCabecalhoWnd::ItemGuardaractuaisClick() {
+    if (savedFieldsUnread_ && !ui::confirm(QString::fromUtf8(settings::messages::kReplaceUnread))) {
+        return;
+    }
     settings::CompanyTexts texts;
     for (CompanyField field : settings::kCompanyFields) {
         texts[static_cast<std::size_t>(field)] = editOf(field)->text();
     }
     settings::writeCompanyFields(texts);
+    savedFieldsUnread_ = false;
 }
 
 void TCabecalhoWnd::CheckBoxPageClick() {

@@ -39,6 +39,8 @@ class TCabecalhoWnd : public ui::Form, protected Ui::CabecalhoWnd {
     // Draws the heading of the k-th sheet of a run on the open page job.
     void drawHeading(printing::TPrinter& printer, int k);
     void drawRule(printing::TPrinter& printer, int y);
+
+    bool savedFieldsUnread_ = false;  // the saved fields could not be read at opening
 };
 
 extern TCabecalhoWnd* CabecalhoWnd;

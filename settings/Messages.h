@@ -12,7 +12,12 @@ inline constexpr char kStoreDamaged[] =
     "O Ortavel não o altera: mude-o de lugar ou apague-o para recomeçar com os textos "
     "originais";
 inline constexpr char kStoreBusy[] =
-    "O ficheiro das definições guardadas (%1) está a ser usado por outra instância do "
-    "Ortavel. Tente de novo dentro de momentos";
+    "O ficheiro das definições guardadas (%1) está a ser usado por outro programa (talvez "
+    "outra instância do Ortavel). Tente de novo dentro de momentos";
+// Asked before a save from a window whose saved values could not be read
+// when it opened: saving would put what the window shows in their place.
+inline constexpr char kReplaceUnread[] =
+    "Não foi possível ler os valores guardados quando esta janela abriu. Quer substituí-los "
+    "pelos que a janela mostra agora?";
 
 }  // namespace settings::messages

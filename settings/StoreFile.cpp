@@ -7,8 +7,10 @@
 
 #include <cerrno>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 #include "Messages.h"
 #include "RegistryException.h"
@@ -16,9 +18,10 @@
 namespace settings {
 namespace {
 
-// How long an access waits for another instance of the program to finish
-// its own before it reports the store as busy.
+// How long an access (one whole read or save) waits, in all, for another
+// program holding the store to let go before it reports the store as busy.
 constexpr int kBusyTimeoutMs = 5000;
+constexpr int kBusyPollMs = 10;
 
 constexpr char kFileName[] = "settings.db";
 constexpr char kFolderName[] = "ortavel";
@@ -157,6 +160,25 @@ void StoreFile::raiseIfUnusable(int rc) const {
     }
 }
 
+// Called by SQLite while another connection holds the store. The waits of
+// one access share one budget, and the windows keep repainting meanwhile
+// (the user's input waits: nothing else may reach the store in between).
+int StoreFile::waitWhileBusy(void* self, int /*count*/) {
+    auto* file = static_cast<StoreFile*>(self);
+    if (!file->busySince_.isValid()) {
+        file->busySince_.start();
+    }
+    if (file->busySince_.elapsed() >= kBusyTimeoutMs) {
+        return 0;
+    }
+    if (QCoreApplication::instance() != nullptr &&
+        QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, kBusyPollMs);
+    }
+    QThread::msleep(kBusyPollMs);
+    return 1;
+}
+
 bool StoreFile::exec(const char* sql) {
     const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
     raiseIfUnusable(rc);
@@ -192,7 +214,7 @@ bool StoreFile::open(bool create) {
             return false;
         }
         sqlite3_extended_result_codes(db_, 1);
-        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        sqlite3_busy_handler(db_, &StoreFile::waitWhileBusy, this);
         readOnly_ = sqlite3_db_readonly(db_, "main") == 1;
         checkItIsAStore();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -55,6 +56,7 @@ class StoreFile {
     void endRead() noexcept;
 
   private:
+    static int waitWhileBusy(void* self, int count);
     bool exec(const char* sql);
     void raiseIfUnusable(int rc) const;
     void checkItIsAStore();
@@ -64,6 +66,7 @@ class StoreFile {
 
     QString path_;
     sqlite3* db_ = nullptr;
+    QElapsedTimer busySince_;  // the first wait for another program's lock
     bool readOnly_ = false;
     bool tablesMade_ = false;
     enum class Transaction { None, Read, Update };

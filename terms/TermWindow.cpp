@@ -3,6 +3,7 @@
 #include "ExceptionHandler.h"
 #include "FontDialog.h"
 #include "FontSize.h"
+#include "Messages.h"
 #include "Printer.h"
 #include "SavedSettings.h"
 #include "TermLines.h"
@@ -59,9 +60,11 @@ void TTermWnd::FormCreate() {
             }
         }
     } loaded{Memo, false, {}};
+    savedTextUnread_ = true;
     settings::readTermText(QString::fromUtf8(kind_.settingsKey),
                            {[&loaded] { loaded.cleared = true; },
                             [&loaded](const QString& line) { loaded.lines << line; }});
+    savedTextUnread_ = false;
 }
 
 void TTermWnd::ItemSairClick() {
@@ -113,8 +116,14 @@ void TTermWnd::ItemLeroriginaisClick() {
     Memo->setPlainText(TermLines::textOf(kind_.originals));
 }
 
+// A saved text that could not be read when the window opened is replaced
+// only when the user says so.
 void TTermWnd::ItemGuardaractuaisClick() {
+    if (savedTextUnread_ && !ui::confirm(QString::fromUtf8(settings::messages::kReplaceUnread))) {
+        return;
+    }
     settings::writeTermText(QString::fromUtf8(kind_.settingsKey), Lines().lines());
+    savedTextUnread_ = false;
 }
 
 }  // namespace terms

@@ -37,6 +37,7 @@ class TTermWnd : public ui::Form, protected Ui::TermWnd {
     void ItemGuardaractuaisClick();
 
     const TermKind& kind_;
+    bool savedTextUnread_ = false;  // the saved text could not be read at opening
 };
 
 }  // namespace terms

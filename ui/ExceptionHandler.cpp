@@ -37,6 +37,15 @@ void showInformation(const QString& text) {
     box.exec();
 }
 
+bool confirm(const QString& question) {
+    QMessageBox box(QMessageBox::Question, Application::Title(), question,
+                    QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    box.setWindowModality(Qt::ApplicationModal);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void runHandler(const std::function<void()>& handler) noexcept {
     try {
         handler();

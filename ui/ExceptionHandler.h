@@ -24,6 +24,10 @@ void handleException(const std::exception& e) noexcept;
 // of something the user asked for that is no failure.
 void showInformation(const QString& text);
 
+// A question in the same kind of box, with "Sim" and "Não", "Não" the
+// default: true when the user answers "Sim".
+bool confirm(const QString& question);
+
 // The message as that box shows it: a full stop is added when the message
 // is not empty and its last character comes after '.'.
 QString messageForDisplay(const QString& message);

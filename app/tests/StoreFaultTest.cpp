@@ -4,11 +4,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
+
+#include <sqlite3.h>
 #include <functional>
 #include <memory>
 
 #include "CabecalhoFrm.h"
+#include "Messages.h"
 #include "ModalDriver.h"
 #include "SavedSettings.h"
 #include "StoreFixture.h"
@@ -18,6 +23,8 @@
 namespace {
 
 enum class Window { Abertura, Encerramento, Cabecalho };
+
+const char* const kReplaceUnread = settings::messages::kReplaceUnread;
 
 const QString kAbertura = QString::fromLatin1(settings::kTermoAberturaKey);
 const QString kEncerramento = QString::fromLatin1(settings::kTermoEncerramentoKey);
@@ -258,8 +265,10 @@ class StoreFaultTest : public QObject {
     }
 
     // Files that are not a sound store: opening shows what it always shows
-    // and says so, or (read-only) nothing; saving says it failed; the window
-    // keeps its values and the file is never written.
+    // and says so, or (read-only) nothing. Saving after a failed read first
+    // asks whether to replace what could not be read: "Não" writes nothing,
+    // "Sim" tries and says it failed. The window keeps its values and the
+    // file is never written.
     void unusableStoreFile_data() {
         QTest::addColumn<Window>("window");
         QTest::addColumn<QString>("damage");
@@ -293,11 +302,19 @@ class StoreFaultTest : public QObject {
             QVERIFY(driver.boxes[0].text.contains(store.storePath()));
         }
 
+        if (!readOnly) {
+            save(*w);  // the question, answered "Não"
+            QCOMPARE(driver.boxes.size(), 2);
+            QCOMPARE(driver.boxes.last().text, QString::fromUtf8(kReplaceUnread));
+            QCOMPARE(driver.boxes.last().icon, QMessageBox::Question);
+            QVERIFY(filesOf(store) == before);
+            driver.expect(answerSim);
+        }
         save(*w);
         const QString refused = window == Window::Cabecalho
                                     ? QStringLiteral("Failed to set data for 'Empresa'")
                                     : QStringLiteral("Failed to set data for 'Linhas'");
-        QCOMPARE(driver.boxes.size(), readOnly ? 1 : 2);
+        QCOMPARE(driver.boxes.size(), readOnly ? 1 : 3);
         QVERIFY2(readOnly ? driver.boxes.last().text == refused
                           : driver.boxes.last().text.contains(damaged),
                  qPrintable(driver.boxes.last().text));
@@ -306,7 +323,56 @@ class StoreFaultTest : public QObject {
         QVERIFY(filesOf(store) == before);
     }
 
+    // While another program holds the store locked, a window that opens
+    // says so in words true of any program, keeps repainting while it waits,
+    // and opens with its starting content; a save then asks before it would
+    // replace the saved values, and "Não" leaves them as they were.
+    void lockedStoreTrap_data() {
+        QTest::addColumn<Window>("window");
+        QTest::newRow("header") << Window::Cabecalho;
+        QTest::newRow("opening term") << Window::Abertura;
+    }
+    void lockedStoreTrap() {
+        QFETCH(Window, window);
+        const QStringList starting = startingContentOf(window);
+        StoreFixture store;
+        settings::writeTermText(kAbertura, numbered(30, QStringLiteral("abertura ")));
+        settings::writeCompanyFields({"Kelmaro Lda", "Lisboa", "500100200", "1234"});
+        const QString saved = store.dump();
+
+        sqlite3* holder = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(store.storePath()).constData(), &holder),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        bool eventsMeanwhile = false;
+        QTimer::singleShot(200, [&] { eventsMeanwhile = true; });
+        ModalDriver driver;
+        const auto w = openWindow(window);
+        QVERIFY(eventsMeanwhile);
+        QCOMPARE(
+            driver.texts(),
+            QStringList(QString::fromUtf8(settings::messages::kStoreBusy).arg(store.storePath()) +
+                        '.'));
+        QCOMPARE(contentOf(*w), starting);
+        sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(holder);
+
+        save(*w);  // answered "Não"
+        QCOMPARE(driver.boxes.last().text, QString::fromUtf8(kReplaceUnread));
+        QCOMPARE(store.dump(), saved);
+        driver.expect(answerSim);
+        save(*w);
+        QCOMPARE(driver.boxes.size(), 2);
+        QVERIFY(store.dump() != saved);
+        save(*w);  // the saved values are the window's now: no question
+        QCOMPARE(driver.boxes.size(), 2);
+    }
+
   private:
+    static void answerSim(QWidget* box) {
+        qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click();
+    }
+
     static void damageFile(const QString& path, const QString& damage) {
         QFile file(path);
         if (damage == QLatin1String("read-only")) {
