@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "CupsDevice.h"
+#include "ModuleDevice.h"
 #include "PrintDevice.h"
 #include "PrinterException.h"
 
@@ -93,7 +93,7 @@ void TPrinter::useDevice(std::unique_ptr<PrintDevice> device) {
 TPrinter& Printer() {
     static TPrinter* printer = nullptr;
     if (printer == nullptr) {
-        printer = new TPrinter(std::make_unique<CupsDevice>());
+        printer = new TPrinter(std::make_unique<ModuleDevice>());
         qAddPostRoutine([] {
             delete printer;
             printer = nullptr;

@@ -73,8 +73,9 @@ class TPrinter {
     int PageWidth();
     int PageHeight();
 
-    // The printing system this printer goes through (CUPS unless replaced,
-    // as tests do); the printer is chosen again at the next need.
+    // The printing system this printer goes through (the print module,
+    // loaded at the first need, unless replaced, as tests do); the printer
+    // is chosen again at the next need.
     void useDevice(std::unique_ptr<PrintDevice> device);
 
   private:

@@ -30,6 +30,10 @@ inline constexpr char kNoScheduler[] = "Scheduler is not running";
 // still have taken it); %1 the seconds waited.
 inline constexpr char kNoAnswer[] =
     "O serviço de impressão não respondeu durante %1 segundos; a impressão foi interrompida";
+// The print module (%1: where it was looked for, or why it would not load).
+inline constexpr char kNoPrintModule[] =
+    "O módulo de impressão do Ortavel não foi encontrado ou está danificado (%1); "
+    "reinstale o programa para poder imprimir";
 // A sheet the user cancelled.
 inline constexpr char kCancelled[] = "Impressão cancelada";
 

@@ -1,0 +1,8 @@
+// The entry point of the print module that ModuleDevice loads.
+
+#include "CupsDevice.h"
+
+extern "C" __attribute__((visibility("default"))) printing::PrintDevice*
+ortavel_create_print_device() {
+    return new printing::CupsDevice();
+}
