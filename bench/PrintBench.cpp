@@ -60,8 +60,10 @@ int main(int argc, char** argv) {
     TTermoAberturaWnd window;
     window.show();
     auto* imprimir = window.findChild<QPushButton*>(QStringLiteral("ButtonImprimir"));
-    // One sheet first: it chooses the printer and gives the PDF for lp.
-    timeToArrival(scheduler, [imprimir] { imprimir->click(); });
+    // The first press after start loads the print module (from beside the
+    // bench, as the program does from beside itself) and chooses the
+    // printer: timed on its own. It gives the PDF for lp too.
+    const double first = timeToArrival(scheduler, [imprimir] { imprimir->click(); });
     std::vector<double> program;
     for (int i = 0; i < kRuns; ++i)
         program.push_back(timeToArrival(scheduler, [imprimir] { imprimir->click(); }));
@@ -84,5 +86,10 @@ int main(int argc, char** argv) {
         "| Term sheet, press of Imprimir to job at the scheduler (median of %d) | %.1f ms "
         "| %.1f ms (lp, same PDF) | %.2f | <= %.1f %s |\n",
         kRuns, ours, floor, ratio, kGoal, ratio <= kGoal ? "met" : "NOT MET");
+    std::printf(
+        "| Term sheet, first press of Imprimir after start: the print module loaded, the "
+        "printer chosen, the sheet at the scheduler | %.1f ms | %.1f ms (a later press, "
+        "median) | %.2f | - |\n",
+        first, ours, first / ours);
     return 0;
 }

@@ -1,6 +1,8 @@
 // How long Ortavel takes from exec to its main window on the screen, and how
-// much memory it then holds, next to a bare Qt window program of the same
-// build (BareWindow.cpp): the toolkit's floor.
+// much memory it then holds, next to bare Qt window programs of the same
+// build (BareWindow.cpp): one with a menu bar of one title, the floor of a
+// program that must show a menu (the goals are against it), and one without
+// any text.
 //
 // The bench starts an X server of its own (Xvfb, on a display number it picks
 // itself) and watches its root window for windows being mapped. A run is timed
@@ -44,8 +46,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRuns = 20;
 constexpr int kWarmUps = 2;
-constexpr double kTimeGoal = 1.3;
-constexpr double kMemoryGoal = 1.3;
+constexpr double kTimeGoal = 1.1;
+constexpr double kMemoryGoal = 1.1;
 constexpr auto kSettle = std::chrono::seconds(1);
 constexpr auto kShowTimeout = std::chrono::seconds(30);
 constexpr auto kExitTimeout = std::chrono::seconds(5);
@@ -370,54 +372,71 @@ const char* verdict(bool met) {
     return met ? "met" : "NOT MET";
 }
 
+void printRows(const char* floorName, const Samples& ortavel, const Samples& floor, bool goals) {
+    const double ms = median(ortavel.ms);
+    const double floorMs = median(floor.ms);
+    const double mib = median(ortavel.residentKiB) / 1024;
+    const double floorMib = median(floor.residentKiB) / 1024;
+    const double timeRatio = ms / floorMs;
+    const double memoryRatio = mib / floorMib;
+    char timeGoal[32] = "-";
+    char memoryGoal[32] = "-";
+    if (goals) {
+        std::snprintf(timeGoal, sizeof timeGoal, "<= %.2f %s", kTimeGoal,
+                      verdict(timeRatio <= kTimeGoal));
+        std::snprintf(memoryGoal, sizeof memoryGoal, "<= %.2f %s", kMemoryGoal,
+                      verdict(memoryRatio <= kMemoryGoal));
+    }
+    std::printf(
+        "| Start-up, exec to the main window mapped (Xvfb, fresh settings, median of %d) "
+        "| %.1f ms | %.1f ms (%s) | %.2f | %s |\n",
+        kRuns, ms, floorMs, floorName, timeRatio, timeGoal);
+    std::printf(
+        "| Start-up, CPU time of the main thread until the window is mapped (median of %d) "
+        "| %.1f ms | %.1f ms (%s) | %.2f | - |\n",
+        kRuns, median(ortavel.cpuMs), median(floor.cpuMs), floorName,
+        median(ortavel.cpuMs) / median(floor.cpuMs));
+    std::printf(
+        "| Idle resident memory, VmRSS 1 s after the main window is mapped (median of %d) "
+        "| %.1f MiB | %.1f MiB (%s) | %.2f | %s |\n",
+        kRuns, mib, floorMib, floorName, memoryRatio, memoryGoal);
+}
+
 }  // namespace
 
-// With two arguments, times those programs in place of Ortavel and the bare
-// window: a way to see where a difference between them comes from.
+// With three arguments, times those programs in place of Ortavel and the two
+// bare windows: a way to see where a difference between them comes from.
 int main(int argc, char** argv) {
-    const std::string program = argc == 3 ? argv[1] : ORTAVEL_PROGRAM;
-    const std::string floorProgram = argc == 3 ? argv[2] : BARE_WINDOW_PROGRAM;
+    const std::string program = argc == 4 ? argv[1] : ORTAVEL_PROGRAM;
+    const std::string menuProgram = argc == 4 ? argv[2] : BARE_MENU_WINDOW_PROGRAM;
+    const std::string bareProgram = argc == 4 ? argv[3] : BARE_WINDOW_PROGRAM;
     const fs::path folder = makeTemporaryFolder();
     Samples ortavel;
+    Samples menu;
     Samples bare;
     {
         const VirtualDisplay display(folder);
         MapWatch watch(display.name());
         StartupRunner runner(folder, display, watch);
         for (int i = 0; i < kWarmUps; ++i) {
-            runner.run(floorProgram);
+            runner.run(bareProgram);
+            runner.run(menuProgram);
             runner.run(program);
         }
         for (int i = 0; i < kRuns; ++i) {
             add(ortavel, runner.run(program));
-            add(bare, runner.run(floorProgram));
+            add(menu, runner.run(menuProgram));
+            add(bare, runner.run(bareProgram));
         }
     }
     fs::remove_all(folder);
     describe(program.c_str(), ortavel);
-    describe(floorProgram.c_str(), bare);
+    describe(menuProgram.c_str(), menu);
+    describe(bareProgram.c_str(), bare);
 
-    const double ms = median(ortavel.ms);
-    const double floorMs = median(bare.ms);
-    const double timeRatio = ms / floorMs;
-    const double cpuMs = median(ortavel.cpuMs);
-    const double floorCpuMs = median(bare.cpuMs);
-    const double mib = median(ortavel.residentKiB) / 1024;
-    const double floorMib = median(bare.residentKiB) / 1024;
-    const double memoryRatio = mib / floorMib;
     std::printf("| Benchmark | Ortavel | Floor | Ratio | Goal |\n");
     std::printf("|---|---|---|---|---|\n");
-    std::printf(
-        "| Start-up, exec to the main window mapped (Xvfb, fresh settings, median of %d) "
-        "| %.1f ms | %.1f ms (bare Qt window, same build) | %.2f | <= %.1f %s |\n",
-        kRuns, ms, floorMs, timeRatio, kTimeGoal, verdict(timeRatio <= kTimeGoal));
-    std::printf(
-        "| Start-up, CPU time of the main thread until the window is mapped (median of %d) "
-        "| %.1f ms | %.1f ms (bare Qt window, same build) | %.2f | - |\n",
-        kRuns, cpuMs, floorCpuMs, cpuMs / floorCpuMs);
-    std::printf(
-        "| Idle resident memory, VmRSS 1 s after the main window is mapped (median of %d) "
-        "| %.1f MiB | %.1f MiB (bare Qt window, same build) | %.2f | <= %.1f %s |\n",
-        kRuns, mib, floorMib, memoryRatio, kMemoryGoal, verdict(memoryRatio <= kMemoryGoal));
+    printRows("bare Qt window with a one-title menu, same build", ortavel, menu, true);
+    printRows("bare Qt window without text, same build", ortavel, bare, false);
     return 0;
 }
