@@ -1,5 +1,7 @@
 #include "MainFrm.h"
 
+#include <QApplication>
+
 #include "AboutFrm.h"
 #include "AjudaFrm.h"
 #include "CabecalhoFrm.h"
@@ -19,6 +21,9 @@ constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::Wi
 
 TMainWnd::TMainWnd() {
     setupUi(this);
+    // The program's icon is the main window's: every window without one of
+    // its own, and every message box, shows it too. Read once.
+    QApplication::setWindowIcon(windowIcon());
     setWindowFlags(kFrame);
     setFixedSize(kClientWidth, kClientHeight + MainMenu->sizeHint().height());
     ui::bindHandler(ItemSair, &QAction::triggered, this, &TMainWnd::ItemSairClick);

@@ -1,11 +1,8 @@
-#include <QIcon>
-
 #include "Application.h"
 #include "MainFrm.h"
 #include "Startup.h"
 
 int main(int argc, char** argv) {
     ui::Application application(argc, argv);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/ortavel/ortavel.ico")));
     return runProgram([] { return std::make_unique<TMainWnd>(); });
 }

@@ -1,19 +1,22 @@
 #include "Image.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace ui {
 
 Image::Image(QWidget* parent) : QWidget(parent) {}
 
-void Image::setPixmap(const QPixmap& pixmap) {
-    pixmap_ = pixmap;
+void Image::setPicture(const QString& path) {
+    path_ = path;
+    image_ = QImage(path);
     update();
 }
 
-void Image::paintEvent(QPaintEvent*) {
+void Image::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, pixmap_);
+    const QRect area = event->rect() & image_.rect();
+    painter.drawImage(area.topLeft(), image_, area);
 }
 
 }  // namespace ui
