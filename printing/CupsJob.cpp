@@ -137,10 +137,16 @@ Outcome createJobWhenThereIsRoom(http_t* http, const QByteArray& queue, Silence&
     return created;
 }
 
+// A connection of its own to the scheduler; null when it takes none within
+// the wait.
+http_t* connectToScheduler(std::chrono::milliseconds wait) {
+    return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                        static_cast<int>(wait.count()), nullptr);
+}
+
 // Whether the scheduler takes a connection now.
 bool schedulerIsThere() {
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                5000, nullptr);
+    http_t* http = connectToScheduler(std::chrono::seconds(5));
     if (http == nullptr) {
         return false;
     }
@@ -196,8 +202,7 @@ Outcome send(const QByteArray& queue, const QByteArray& pdf) {
     cupsSetPasswordCB2(noPassword, nullptr);
     Silence silence;
     silence.since.start();
-    http_t* const http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
-                                      1, static_cast<int>(silence.wait.count()), nullptr);
+    http_t* const http = connectToScheduler(silence.wait);
     if (http == nullptr) {
         return {0, QString::fromLatin1(messages::kNoScheduler), cupsLastError(), false};
     }

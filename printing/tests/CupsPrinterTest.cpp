@@ -105,14 +105,7 @@ class CupsPrinterTest : public QObject {
         QFETCH(int, dpi);
         QFETCH(bool, landscape);
         QFETCH(QSizeF, points);
-        // Unequal margins, so that a side taken for another shows.
-        TestScheduler::Options queue{.resolutionDpi = dpi, .paper = paper};
-        queue.marginLeft = 18;
-        queue.marginBottom = 36;
-        queue.marginRight = 12;
-        queue.marginTop = 24;
-        if (landscape)
-            queue.queueOptions << QStringLiteral("orientation-requested-default=4");
+        const TestScheduler::Options queue = printing::test::paperQueue(paper, dpi, landscape);
         TestScheduler scheduler(queue);
         CupsPrinter p;
         printing::TPrinter& printer = *p.printer;

@@ -159,13 +159,7 @@ class TermPrintCupsTest : public QObject {
         QFETCH(bool, landscape);
         QFETCH(QPointF, corner);
         scheduler_.reset();
-        TestScheduler::Options queue{.resolutionDpi = dpi, .paper = paper};
-        queue.marginLeft = 18;
-        queue.marginBottom = 36;
-        queue.marginRight = 12;
-        queue.marginTop = 24;
-        if (landscape)
-            queue.queueOptions << QStringLiteral("orientation-requested-default=4");
+        const TestScheduler::Options queue = printing::test::paperQueue(paper, dpi, landscape);
         scheduler_ = std::make_unique<TestScheduler>(queue);
         const auto w = openTerm(true);
         QVERIFY(press(button(*w, "ButtonImprimir")).isEmpty());

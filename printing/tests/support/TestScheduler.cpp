@@ -191,6 +191,17 @@ int jobId(const QString& fileName) {
 
 }  // namespace
 
+TestSchedulerOptions paperQueue(const QString& paper, int dpi, bool landscape) {
+    TestSchedulerOptions queue{.resolutionDpi = dpi, .paper = paper};
+    queue.marginLeft = 18;
+    queue.marginBottom = 36;
+    queue.marginRight = 12;
+    queue.marginTop = 24;
+    if (landscape)
+        queue.queueOptions << QStringLiteral("orientation-requested-default=4");
+    return queue;
+}
+
 TestScheduler::TestScheduler() : TestScheduler(Options{}) {}
 
 TestScheduler::TestScheduler(const Options& options) : options_(options) {

@@ -32,6 +32,11 @@ struct TestSchedulerOptions {
     QStringList queueOptions = {};
 };
 
+// A queue with a PPD for paper at dpi whose printable area leaves unequal
+// margins (left 18, bottom 36, right 12, top 24 points, so that a side taken
+// for another shows), turned to landscape by default when asked.
+TestSchedulerOptions paperQueue(const QString& paper, int dpi, bool landscape);
+
 // A CUPS scheduler (cupsd) private to one test: it runs as a child process on a Unix
 // socket in a fresh folder under /tmp, with one queue whose backend copies every job,
 // byte for byte, into outputDir() as job-<id>.pdf. Nothing of it needs a display or the
