@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+
+#include "Companies.h"
 #include "Form.h"
 #include "SavedSettings.h"
 #include "ui_CabecalhoWnd.h"
@@ -22,6 +25,10 @@ class TCabecalhoWnd : public ui::Form, protected Ui::CabecalhoWnd {
 
   protected:
     ui::FontDialog* FontDialog = nullptr;  // made at its first use
+    // After the window's own items, before the line above "Sair".
+    QAction* ItemEmpresas = nullptr;
+    QAction* ItemContinuarnumeracao = nullptr;
+    QLabel* LabelUltimaFolha = nullptr;  // the last page printed of this company's book
 
   private:
     void FormCreate();
@@ -32,6 +39,16 @@ class TCabecalhoWnd : public ui::Form, protected Ui::CabecalhoWnd {
     void ButtonImprimirClick();
     void CheckBoxPageClick();
     void CheckBoxLivroClick();
+    void ItemEmpresasClick();
+    void ItemContinuarnumeracaoClick();
+
+    // The saved companies and the page numbering of their books.
+    void addCompanyControls();
+    void readLastPages();
+    void showLastPage();
+    // After a run: the last page it printed, when it numbered its sheets.
+    void recordLastPage(int sent);
+    std::optional<int> lastPageOfThisBook() const;
 
     // The company field's edit.
     QLineEdit* editOf(settings::CompanyField field) const;
@@ -40,7 +57,8 @@ class TCabecalhoWnd : public ui::Form, protected Ui::CabecalhoWnd {
     void drawHeading(printing::TPrinter& printer, int k);
     void drawRule(printing::TPrinter& printer, int y);
 
-    bool savedFieldsUnread_ = false;  // the saved fields could not be read at opening
+    bool savedFieldsUnread_ = false;       // the saved fields could not be read at opening
+    QList<settings::LastPage> lastPages_;  // as read at opening, and as printed since
 };
 
 extern TCabecalhoWnd* CabecalhoWnd;
