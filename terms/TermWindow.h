@@ -27,6 +27,9 @@ class TTermWnd : public ui::Form, protected Ui::TermWnd {
     explicit TTermWnd(const TermKind& kind);
 
     ui::FontDialog* FontDialog = nullptr;  // made at its first use
+    // After the window's own items, before the line above "Sair".
+    QAction* ItemLermodeloactual = nullptr;
+    QAction* ItemPreenchercampos = nullptr;
 
   private:
     void FormCreate();
@@ -35,6 +38,9 @@ class TTermWnd : public ui::Form, protected Ui::TermWnd {
     void ButtonImprimirClick();
     void ItemLeroriginaisClick();
     void ItemGuardaractuaisClick();
+    void ItemLermodeloactualClick();
+    void ItemPreenchercamposClick();
+    void addFieldItems();
 
     const TermKind& kind_;
     bool savedTextUnread_ = false;  // the saved text could not be read at opening
