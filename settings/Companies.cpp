@@ -82,6 +82,7 @@ void readCompanies(const std::function<void(const CompanyTexts&)>& add) {
     if (!registry.OpenKey(QLatin1String(kEmpresasKey), false)) {
         return;
     }
+    registry.ReadWholeKey();
     const int count = entryCount(registry, static_cast<int>(kCompanyFields.size()));
     for (int i = 0; i < count; ++i) {
         const CompanyTexts company = readCompany(registry, i);
@@ -100,6 +101,7 @@ void saveCompany(const CompanyTexts& company) {
     registry.BeginUpdate();
     const bool existed = registry.OpenKey(QLatin1String(kEmpresasKey), false);
     registry.OpenKey(QLatin1String(kEmpresasKey), true);
+    registry.ReadWholeKey();
     const int count = existed ? entryCount(registry, static_cast<int>(kCompanyFields.size())) : 0;
     const int found = findCompany(registry, count, nameOf(company));
     if (found < 0) {
@@ -116,6 +118,7 @@ void deleteCompany(const QString& name) {
     if (!registry.OpenKey(QLatin1String(kEmpresasKey), false)) {
         return;
     }
+    registry.ReadWholeKey();
     const int count = entryCount(registry, static_cast<int>(kCompanyFields.size()));
     const int found = findCompany(registry, count, name);
     if (found < 0) {
@@ -138,6 +141,7 @@ void readLastPages(const std::function<void(const LastPage&)>& add) {
     if (!registry.OpenKey(QLatin1String(kNumeracaoKey), false)) {
         return;
     }
+    registry.ReadWholeKey();
     const int count = entryCount(registry, 3);
     for (int j = 0; j < count; ++j) {
         LastPage entry;
