@@ -59,7 +59,12 @@ TCabecalhoWnd::TCabecalhoWnd() : ui::Form(Frame::MinimiseBox) {
     addCompanyControls();
     ButtonFonte->setFocus();
     runCreationHandler([this] { FormCreate(); });
-    runCreationHandler([this] { readLastPages(); });
+    // A store that the load could not read has been told of once already.
+    runCreationHandler([this] {
+        if (!savedFieldsUnread_) {
+            readLastPages();
+        }
+    });
 }
 
 QLineEdit* TCabecalhoWnd::editOf(CompanyField field) const {

@@ -35,7 +35,8 @@ TPreencherCamposWnd::TPreencherCamposWnd() : ui::Form(Frame::MinimiseBox) {
 }
 
 // The saved companies by name, the one the header window keeps selected;
-// the books printed of each, for their last page.
+// the books printed of each, for their last page. The list is offered as
+// soon as it is read, whatever the reads after it meet.
 void TPreencherCamposWnd::FormCreate() {
     settings::readCompanies([this](const CompanyTexts& company) { companies_ << company; });
     QCollator collator(QLocale(QLocale::Portuguese, QLocale::Portugal));
@@ -44,22 +45,22 @@ void TPreencherCamposWnd::FormCreate() {
                      [&](const CompanyTexts& a, const CompanyTexts& b) {
                          return collator.compare(nameOf(a), nameOf(b)) < 0;
                      });
+    for (const CompanyTexts& company : companies_) {
+        ComboBoxEmpresa->addItem(nameOf(company));
+    }
     settings::readLastPages([this](const settings::LastPage& entry) { lastPages_ << entry; });
-    QString headerCompany;
-    settings::readCompanyFields([&](CompanyField field, const QString& text) {
-        if (field == CompanyField::Empresa) {
-            headerCompany = text;
+    ComboBoxEmpresaChange();
+    settings::readCompanyFields([this](CompanyField field, const QString& text) {
+        if (field != CompanyField::Empresa) {
+            return;
+        }
+        for (int i = 0; i < companies_.size(); ++i) {
+            if (settings::sameCompanyName(nameOf(companies_[i]), text)) {
+                ComboBoxEmpresa->setCurrentIndex(i);
+                break;
+            }
         }
     });
-    int selected = 0;
-    for (int i = 0; i < companies_.size(); ++i) {
-        ComboBoxEmpresa->addItem(nameOf(companies_[i]));
-        if (settings::sameCompanyName(nameOf(companies_[i]), headerCompany)) {
-            selected = i;
-        }
-    }
-    ComboBoxEmpresa->setCurrentIndex(companies_.isEmpty() ? -1 : selected);
-    ComboBoxEmpresaChange();
 }
 
 CompanyTexts TPreencherCamposWnd::company() const {

@@ -276,6 +276,18 @@ class CompaniesWindowTest : public QObject {
         QCOMPARE(listed(w), QStringList{"Sol Nascente, Lda"});
     }
 
+    // A damaged record of the numbering is told once as the window opens,
+    // and the window works without it.
+    void damagedNumberingIsTold() {
+        settings::writeLastPage("Sol Nascente, Lda", "A C T A S", 120);
+        store_->putString(QString::fromLatin1(settings::kNumeracaoKey), "Folha0", "120");
+        ModalDriver driver;
+        auto header = openHeader();
+        QCOMPARE(driver.texts(), QStringList("Invalid data type for 'Folha0'"));
+        QTest::keyClicks(child(*header, "EditEmpresa"), "Sol Nascente, Lda");
+        QCOMPARE(child<QLabel>(*header, "LabelUltimaFolha")->text(), QString());
+    }
+
     // The last page of the company's book shows when both match, and
     // "Continuar numeração" starts the numbering after it.
     void continueNumbering() {
