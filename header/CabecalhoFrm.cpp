@@ -167,7 +167,8 @@ void TCabecalhoWnd::ButtonImprimirClick() {
         ui::runHandler([&] { recordLastPage(sent); });
         throw;
     }
-    recordLastPage(sent);
+    // A store that refuses the record is told, and the run's own news after.
+    ui::runHandler([&] { recordLastPage(sent); });
     if (progress != nullptr && progress->cancelled()) {
         progress.reset();
         ui::showInformation(QString::fromUtf8(header::kCancelledRun).arg(sent).arg(n));

@@ -328,29 +328,38 @@ class CompaniesWindowTest : public QObject {
         QTest::addColumn<QString>("company");
         QTest::addColumn<int>("failingTextOut");
         QTest::addColumn<int>("cancelAfter");
+        QTest::addColumn<bool>("refused");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("recorded");
-        QTest::newRow("whole run") << true << "Sol, Lda" << 0 << 0 << ""
+        const QString refusal = QStringLiteral("Failed to set data for 'Numero'|");
+        QTest::newRow("whole run") << true << "Sol, Lda" << 0 << 0 << false << ""
                                    << "14";
-        QTest::newRow("page numbers off") << false << "Sol, Lda" << 0 << 0 << ""
+        QTest::newRow("page numbers off") << false << "Sol, Lda" << 0 << 0 << false << ""
                                           << "none";
-        QTest::newRow("no company name") << true << "  " << 0 << 0 << ""
+        QTest::newRow("no company name") << true << "  " << 0 << 0 << false << ""
                                          << "none";
         QTest::newRow("failure on the second sheet")
-            << true << "Sol, Lda" << 4 + 2 << 0 << "Drawing failed."
+            << true << "Sol, Lda" << 4 + 2 << 0 << false << "Drawing failed."
             << "10";
         QTest::newRow("failure on the first sheet")
-            << true << "Sol, Lda" << 2 << 0 << "Drawing failed."
+            << true << "Sol, Lda" << 2 << 0 << false << "Drawing failed."
             << "none";
         QTest::newRow("cancelled after two")
-            << true << "Sol, Lda" << 0 << 2 << "Foram enviadas 2 de 5 folhas."
+            << true << "Sol, Lda" << 0 << 2 << false << "Foram enviadas 2 de 5 folhas."
             << "11";
+        QTest::newRow("store refuses, failure")
+            << true << "Sol, Lda" << 4 + 2 << 0 << true << refusal + "Drawing failed."
+            << "none";
+        QTest::newRow("store refuses, cancelled")
+            << true << "Sol, Lda" << 0 << 2 << true << refusal + "Foram enviadas 2 de 5 folhas."
+            << "none";
     }
     void runRecordsItsLastPage() {
         QFETCH(bool, numbered);
         QFETCH(QString, company);
         QFETCH(int, failingTextOut);
         QFETCH(int, cancelAfter);
+        QFETCH(bool, refused);
         QFETCH(QString, message);
         QFETCH(QString, recorded);
         TCabecalhoWnd* window = nullptr;
@@ -368,6 +377,10 @@ class CompaniesWindowTest : public QObject {
         child<QCheckBox>(*header, "CheckBoxPage")->setChecked(numbered);
         child<ui::SpinEdit>(*header, "SpinEditPage")->setText("10");
         child<ui::SpinEdit>(*header, "SpinEditNumero")->setText("5");
+        if (refused) {
+            settings::writeLastPage("Outra, Lda", "A C T A S", 1);
+            store_->refuseWritesOf("Numero");
+        }
         ModalDriver driver;
         child<QPushButton>(*header, "ButtonImprimir")->click();
         QCOMPARE(driver.texts().join('|'), message);
