@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Form.h"
+#include "HeaderSheet.h"
 #include "SavedSettings.h"
+#include "SheetRun.h"
 #include "ui_CabecalhoWnd.h"
 
 namespace printing {
@@ -32,13 +34,18 @@ class TCabecalhoWnd : public ui::Form, protected Ui::CabecalhoWnd {
     void ButtonImprimirClick();
     void CheckBoxPageClick();
     void CheckBoxLivroClick();
+    void ItemPrevisualizarClick();
+    void ItemGuardaremPDFClick();
 
     // The company field's edit.
     QLineEdit* editOf(settings::CompanyField field) const;
-    void printSheets(printing::TPrinter& printer, int n, ui::ProgressWindow* progress, int& sent);
-    // Draws the heading of the k-th sheet of a run on the open page job.
-    void drawHeading(printing::TPrinter& printer, int k);
-    void drawRule(printing::TPrinter& printer, int y);
+    // What the k-th sheet of a run (from 0) prints, read from the controls now.
+    header::HeaderSheet sheetAt(int k) const;
+    // The run as the controls hold it now, every sheet as sheetAt would read it.
+    sheets::SheetRun sheetRun() const;
+    void printRun(const sheets::SheetRun& run);
+    void printSheets(printing::TPrinter& printer, const sheets::SheetRun& run,
+                     ui::ProgressWindow* progress, int& sent);
 
     bool savedFieldsUnread_ = false;  // the saved fields could not be read at opening
 };

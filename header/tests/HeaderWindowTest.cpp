@@ -118,7 +118,8 @@ class HeaderWindowTest : public QObject {
         auto* menu = child<QMenu>(*w, "MenuFicheiro");
         QCOMPARE(menu->title(), QStringLiteral("Ficheiro"));
         QCOMPARE(menuItemsOf(*menu),
-                 (QStringList{"Ler (originais)", "Guardar (actuais)", "LineBreakN1-", "Sair"}));
+                 (QStringList{"Ler (originais)", "Guardar (actuais)", "Pré-visualizar",
+                              "Guardar em PDF...", "LineBreakN1-", "Sair"}));
 
         struct Control {
             const char* name;
