@@ -1,6 +1,7 @@
 #include "PreviewWindow.h"
 
 #include <QScreen>
+#include <QShortcut>
 
 #include "ExceptionHandler.h"
 #include "ModalWindow.h"
@@ -24,8 +25,10 @@ PreviewWindow::PreviewWindow(QWidget* owner, const QString& windowName, SheetRun
     view_ = new SheetView(page_, [this](QPainter& painter) { drawShownSheet(painter); });
     ScrollSheet->setWidget(view_);
     LabelPapel->setText(pageDescription());
-    ButtonAnterior->setShortcut(QKeySequence(Qt::Key_PageUp));
-    ButtonSeguinte->setShortcut(QKeySequence(Qt::Key_PageDown));
+    connect(new QShortcut(QKeySequence(Qt::Key_PageUp), this), &QShortcut::activated,
+            ButtonAnterior, &QPushButton::click);
+    connect(new QShortcut(QKeySequence(Qt::Key_PageDown), this), &QShortcut::activated,
+            ButtonSeguinte, &QPushButton::click);
 
     ui::bindHandler(ButtonImprimir, &QPushButton::clicked, this,
                     &PreviewWindow::ButtonImprimirClick);
