@@ -109,10 +109,11 @@ class PdfFileTest : public QObject {
             QCOMPARE(pages[k].lines.size(), 1);
             QCOMPARE(pages[k].lines[0].text, QStringLiteral("Folha número %1 de teste").arg(k + 1));
             // The page is A6 and the text starts 20 pixels of 150 dpi inside
-            // the 10 mm margin.
+            // the 10-point margin.
             QVERIFY2(qAbs(pages[k].size.width() - 297.6) < 1,
                      qPrintable(QString::number(pages[k].size.width())));
-            QVERIFY(qAbs(pages[k].lines[0].box.left() - (10 / 25.4 * 72 + 20 * 72.0 / 150)) < 1);
+            QVERIFY2(qAbs(pages[k].lines[0].box.left() - (10 + 20 * 72.0 / 150)) < 1,
+                     qPrintable(QString::number(pages[k].lines[0].box.left())));
         }
         QCOMPARE(pdfInfo(path, QStringLiteral("Title")), QStringLiteral("Cabeçalho 1-3"));
         QCOMPARE(pdfInfo(path, QStringLiteral("Creator")), QStringLiteral("Ortavel"));
