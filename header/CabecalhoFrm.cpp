@@ -212,7 +212,7 @@ sheets::SheetRun TCabecalhoWnd::sheetRun() const {
 // from there prints the sheets shown.
 void TCabecalhoWnd::ItemPrevisualizarClick() {
     const sheets::SheetRun run = sheetRun();
-    sheets::showPreview(this, windowTitle(), run, [this, &run] { printRun(run); });
+    sheets::showPreview(windowTitle(), run, [this, &run] { printRun(run); });
 }
 
 // Proposes the run's page numbers as the file's name: the first and last

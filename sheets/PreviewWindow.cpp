@@ -110,9 +110,10 @@ QString PreviewWindow::pageDescription() const {
         .arg(page_.resolution);
 }
 
-void showPreview(QWidget* owner, const QString& windowName, SheetRun run,
-                 std::function<void()> print) {
-    PreviewWindow window(owner, windowName, std::move(run), std::move(print));
+// A window of its own, not the previewed window's child, so that disabling
+// the program's other windows leaves it enabled.
+void showPreview(const QString& windowName, SheetRun run, std::function<void()> print) {
+    PreviewWindow window(nullptr, windowName, std::move(run), std::move(print));
     ui::showModal(window);
 }
 

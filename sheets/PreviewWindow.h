@@ -56,8 +56,8 @@ class PreviewWindow : public QDialog, private Ui::PreviewWindow {
     bool fitting_ = true;
 };
 
-// Shows the preview modally, over the window previewed.
-void showPreview(QWidget* owner, const QString& windowName, SheetRun run,
-                 std::function<void()> print);
+// Shows the preview modally, every other window of the program disabled
+// until it closes.
+void showPreview(const QString& windowName, SheetRun run, std::function<void()> print);
 
 }  // namespace sheets

@@ -115,7 +115,7 @@ void TTermWnd::printRun(const sheets::SheetRun& run) {
 // prints the text shown.
 void TTermWnd::ItemPrevisualizarClick() {
     const sheets::SheetRun run = sheetRun();
-    sheets::showPreview(this, windowTitle(), run, [this, &run] { printRun(run); });
+    sheets::showPreview(windowTitle(), run, [this, &run] { printRun(run); });
 }
 
 void TTermWnd::ItemGuardaremPDFClick() {
