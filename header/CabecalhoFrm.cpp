@@ -6,14 +6,16 @@
 #include <memory>
 
 #include "BookNames.h"
+#include "ControlFont.h"
 #include "EmpresasFrm.h"
 #include "EmpresasTexts.h"
 #include "ExceptionHandler.h"
 #include "FontDialog.h"
-#include "FontSize.h"
 #include "HeaderTexts.h"
 #include "Messages.h"
 #include "ModalWindow.h"
+#include "PdfExport.h"
+#include "PreviewWindow.h"
 #include "Printer.h"
 #include "PrinterException.h"
 #include "ProgressWindow.h"
@@ -39,9 +41,7 @@ TCabecalhoWnd::TCabecalhoWnd() : ui::Form(Frame::MinimiseBox) {
     ComboBoxLivro->addItems(header::bookNames());
     for (CompanyField field : settings::kCompanyFields) {
         QLineEdit* edit = editOf(field);
-        // The design's 10 points, held as the whole 13-pixel em the screen shows.
-        edit->setFont(
-            printing::withSize(edit->font(), edit->font().pointSize(), edit->logicalDpiY()));
+        sheets::holdDesignFont(*edit);
         edit->setValidator(
             new ui::TextFilterValidator(settings::windows1252::fit, kFieldEntryLimit, edit));
     }
@@ -56,6 +56,10 @@ TCabecalhoWnd::TCabecalhoWnd() : ui::Form(Frame::MinimiseBox) {
                     &TCabecalhoWnd::ButtonImprimirClick);
     ui::bindHandler(CheckBoxPage, &QCheckBox::toggled, this, &TCabecalhoWnd::CheckBoxPageClick);
     ui::bindHandler(CheckBoxLivro, &QCheckBox::toggled, this, &TCabecalhoWnd::CheckBoxLivroClick);
+    ui::bindHandler(ItemPrevisualizar, &QAction::triggered, this,
+                    &TCabecalhoWnd::ItemPrevisualizarClick);
+    ui::bindHandler(ItemGuardaremPDF, &QAction::triggered, this,
+                    &TCabecalhoWnd::ItemGuardaremPDFClick);
     addCompanyControls();
     ButtonFonte->setFocus();
     runCreationHandler([this] { FormCreate(); });
@@ -109,7 +113,7 @@ void TCabecalhoWnd::ButtonFonteClick() {
         return;
     }
     for (CompanyField field : settings::kCompanyFields) {
-        printing::setControlFont(*editOf(field), FontDialog->currentFont(), FontDialog->color());
+        sheets::setControlFont(*editOf(field), FontDialog->currentFont(), FontDialog->color());
     }
 }
 
@@ -144,15 +148,22 @@ void TCabecalhoWnd::CheckBoxLivroClick() {
 
 // Prints the heading on each of the run's sheets, one page job a sheet. The
 // font and the number of sheets are read once; everything else is read
-// again for every sheet. A failure ends the run: the sheets already handed
-// over stay printed. A run of several sheets shows its progress and can be
-// stopped there; the user is then told how many sheets went.
+// again for every sheet.
 void TCabecalhoWnd::ButtonImprimirClick() {
+    printRun({sheets::fontOfControl(*EditEmpresa), SpinEditNumero->Value(),
+              [this](printing::TCanvas& canvas, QSize page, int k) {
+                  header::drawHeaderSheet(canvas, page, sheetAt(k));
+              }});
+}
+
+// A failure ends the run: the sheets already handed over stay printed. A run
+// of several sheets shows its progress and can be stopped there; the user is
+// then told how many sheets went.
+void TCabecalhoWnd::printRun(const sheets::SheetRun& run) {
     printing::TPrinter& printer = printing::Printer();
-    printing::setUpPrintFont(printer, *EditEmpresa);
-    const int n = SpinEditNumero->Value();
+    printing::setUpPrintFont(printer, run.font);
     std::unique_ptr<ui::ProgressWindow> progress;
-    if (n > 1) {
+    if (run.count > 1) {
         progress =
             std::make_unique<ui::ProgressWindow>(this, QString::fromUtf8(header::kProgressCaption));
         connect(progress.get(), &ui::ProgressWindow::cancelRequested, this,
@@ -160,7 +171,7 @@ void TCabecalhoWnd::ButtonImprimirClick() {
     }
     int sent = 0;
     try {
-        printSheets(printer, n, progress.get(), sent);
+        printSheets(printer, run, progress.get(), sent);
     } catch (const printing::ECancelled&) {
         // The sheet in hand was stopped before the spooler had it.
     } catch (...) {
@@ -171,14 +182,15 @@ void TCabecalhoWnd::ButtonImprimirClick() {
     ui::runHandler([&] { recordLastPage(sent); });
     if (progress != nullptr && progress->cancelled()) {
         progress.reset();
-        ui::showInformation(QString::fromUtf8(header::kCancelledRun).arg(sent).arg(n));
+        ui::showInformation(QString::fromUtf8(header::kCancelledRun).arg(sent).arg(run.count));
     }
 }
 
 // The run's sheets, until the last or until the progress window is
 // cancelled; sent counts those the spooler took, however the run ends.
-void TCabecalhoWnd::printSheets(printing::TPrinter& printer, int n, ui::ProgressWindow* progress,
-                                int& sent) {
+void TCabecalhoWnd::printSheets(printing::TPrinter& printer, const sheets::SheetRun& run,
+                                ui::ProgressWindow* progress, int& sent) {
+    const int n = run.count;
     for (int k = 0; k < n; ++k) {
         if (progress != nullptr) {
             if (progress->cancelled()) {
@@ -187,47 +199,47 @@ void TCabecalhoWnd::printSheets(printing::TPrinter& printer, int n, ui::Progress
             progress->showProgress(QString::fromUtf8(header::kProgressMessage).arg(k + 1).arg(n), k,
                                    n);
         }
-        printer.BeginDoc();
-        printing::drawAndEndDoc(printer, [&] { drawHeading(printer, k); });
+        printing::printSheet(
+            printer, [&](printing::TCanvas& canvas, QSize page) { run.draw(canvas, page, k); });
         sent = k + 1;
     }
 }
 
-// The book name's block lowest, between two rules across the page; the
-// heading lines above it, drawn from the bottom up one line step apart; the
-// page number in the top right corner. Every halving truncates toward zero,
-// each quantity on its own; H is negative, so adding it moves up the sheet.
-void TCabecalhoWnd::drawHeading(printing::TPrinter& printer, int k) {
-    printing::TCanvas& canvas = printer.Canvas();
-    const int s = printing::sizeSurplus(canvas.Font);
-    const int H = canvas.Font.Height;
-    int y = -8 * H;
-    if (CheckBoxLivro->isChecked()) {
-        drawRule(printer, y);
-        y = y + H - 10;
-        const QString name = ComboBoxLivro->selectedItem();
-        canvas.TextOut(printer.PageWidth() / 2 - canvas.TextWidth(name) / 2, y, name);
-        y = y + H;
-        drawRule(printer, y);
+header::HeaderSheet TCabecalhoWnd::sheetAt(int k) const {
+    header::HeaderSheet sheet;
+    for (CompanyField field : settings::kCompanyFields) {
+        sheet.fields[static_cast<std::size_t>(field)] = editOf(field)->text();
     }
-    const int x =
-        printer.PageWidth() / 2 - 10 * canvas.TextWidth(QLatin1String(header::kLineMeasure));
-    y = y + 2 * H;
-    for (const header::HeadingLine& line : header::kHeadingLines) {
-        canvas.TextOut(x, y, QLatin1String(line.prefix) + editOf(line.field)->text());
-        y = y + H - s;
-    }
-    if (CheckBoxPage->isChecked()) {
-        const qint64 page = qint64(SpinEditPage->Value()) + k;
-        canvas.TextOut(
-            printer.PageWidth() - canvas.TextWidth(QLatin1String(header::kPageNumberMeasure)), 0,
-            QString::number(page));
-    }
+    sheet.withBook = CheckBoxLivro->isChecked();
+    sheet.bookName = sheet.withBook ? ComboBoxLivro->selectedItem() : QString();
+    sheet.numbered = CheckBoxPage->isChecked();
+    sheet.pageNumber = sheet.numbered ? qint64(SpinEditPage->Value()) + k : 0;
+    return sheet;
 }
 
-void TCabecalhoWnd::drawRule(printing::TPrinter& printer, int y) {
-    printer.Canvas().MoveTo(0, y);
-    printer.Canvas().LineTo(printer.PageWidth(), y);
+sheets::SheetRun TCabecalhoWnd::sheetRun() const {
+    return {sheets::fontOfControl(*EditEmpresa), SpinEditNumero->Value(),
+            [first = sheetAt(0)](printing::TCanvas& canvas, QSize page, int k) {
+                header::HeaderSheet sheet = first;
+                sheet.pageNumber += k;
+                header::drawHeaderSheet(canvas, page, sheet);
+            }};
+}
+
+// The run's sheets as they will print, in a window of their own; printing
+// from there prints the sheets shown.
+void TCabecalhoWnd::ItemPrevisualizarClick() {
+    const sheets::SheetRun run = sheetRun();
+    sheets::showPreview(windowTitle(), run, [this, &run] { printRun(run); });
+}
+
+// Proposes the run's page numbers as the file's name: the first and last
+// sheet's, counted from 1 when the sheets are not numbered.
+void TCabecalhoWnd::ItemGuardaremPDFClick() {
+    const sheets::SheetRun run = sheetRun();
+    const qint64 first = CheckBoxPage->isChecked() ? qint64(SpinEditPage->Value()) : 1;
+    const QString name = QString::fromUtf8(header::kPdfName).arg(first).arg(first + run.count - 1);
+    sheets::saveAsPdf(this, name + QStringLiteral(".pdf"), name, run);
 }
 
 void TCabecalhoWnd::addCompanyControls() {

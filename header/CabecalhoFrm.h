@@ -4,7 +4,9 @@
 
 #include "Companies.h"
 #include "Form.h"
+#include "HeaderSheet.h"
 #include "SavedSettings.h"
+#include "SheetRun.h"
 #include "ui_CabecalhoWnd.h"
 
 namespace printing {
@@ -49,13 +51,18 @@ class TCabecalhoWnd : public ui::Form, protected Ui::CabecalhoWnd {
     // After a run: the last page it printed, when it numbered its sheets.
     void recordLastPage(int sent);
     std::optional<int> lastPageOfThisBook() const;
+    void ItemPrevisualizarClick();
+    void ItemGuardaremPDFClick();
 
     // The company field's edit.
     QLineEdit* editOf(settings::CompanyField field) const;
-    void printSheets(printing::TPrinter& printer, int n, ui::ProgressWindow* progress, int& sent);
-    // Draws the heading of the k-th sheet of a run on the open page job.
-    void drawHeading(printing::TPrinter& printer, int k);
-    void drawRule(printing::TPrinter& printer, int y);
+    // What the k-th sheet of a run (from 0) prints, read from the controls now.
+    header::HeaderSheet sheetAt(int k) const;
+    // The run as the controls hold it now, every sheet as sheetAt would read it.
+    sheets::SheetRun sheetRun() const;
+    void printRun(const sheets::SheetRun& run);
+    void printSheets(printing::TPrinter& printer, const sheets::SheetRun& run,
+                     ui::ProgressWindow* progress, int& sent);
 
     bool savedFieldsUnread_ = false;       // the saved fields could not be read at opening
     QList<settings::LastPage> lastPages_;  // as read at opening, and as printed since

@@ -34,4 +34,8 @@ inline constexpr char kProgressMessage[] = "A imprimir folha %1 de %2";
 // took, of the run's.
 inline constexpr char kCancelledRun[] = "Foram enviadas %1 de %2 folhas.";
 
+// The name "Guardar em PDF..." proposes for a run's file, and its title: the
+// first and last page numbers.
+inline constexpr char kPdfName[] = "Cabeçalho %1-%2";
+
 }  // namespace header

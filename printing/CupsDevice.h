@@ -29,6 +29,7 @@ class CupsDevice : public PrintDevice {
     QPaintDevice& context() override;
     int pixelsPerInch() const override { return resolution_; }
     QSize printableSize() const override;
+    QPageLayout pageLayout() const override { return layout_; }
     int textWidth(const QString& text, const QFont& font) override;
     void beginPage() override;
     void textOut(QPoint at, const QString& text, const QFont& font, const QColor& color) override;

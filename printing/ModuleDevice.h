@@ -25,6 +25,7 @@ class ModuleDevice : public PrintDevice {
     QPaintDevice& context() override { return loaded().context(); }
     int pixelsPerInch() const override { return device_->pixelsPerInch(); }
     QSize printableSize() const override { return device_->printableSize(); }
+    QPageLayout pageLayout() const override { return device_->pageLayout(); }
     int textWidth(const QString& text, const QFont& font) override {
         return loaded().textWidth(text, font);
     }

@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -31,6 +33,15 @@ class PrintDevice {
     virtual int pixelsPerInch() const = 0;
     // Width and height of the printable area.
     virtual QSize printableSize() const = 0;
+    // The paper, its orientation and the margins the printer cannot reach;
+    // by default a paper of the printable size with none.
+    virtual QPageLayout pageLayout() const {
+        const QSize size = printableSize();
+        const double dpi = pixelsPerInch();
+        return QPageLayout(QPageSize(QSizeF(size.width() / dpi, size.height() / dpi),
+                                     QPageSize::Inch, QString(), QPageSize::ExactMatch),
+                           QPageLayout::Portrait, QMarginsF());
+    }
 
     // The advance width of text in a font (a pixel size in printer pixels).
     virtual int textWidth(const QString& text, const QFont& font) = 0;

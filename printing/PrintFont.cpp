@@ -1,22 +1,8 @@
 #include "PrintFont.h"
 
-#include <QWidget>
-
 #include "FontSize.h"
 
 namespace printing {
-
-TFont TFont::ofControl(const QWidget& control) {
-    TFont font;
-    const QFont& face = control.font();
-    font.Face = face;
-    font.Color = control.palette().color(QPalette::Text);
-    font.PixelsPerInch = control.logicalDpiY();
-    font.Height = face.pixelSize() > 0
-                      ? -face.pixelSize()
-                      : heightOfSize(qRound(face.pointSizeF()), font.PixelsPerInch);
-    return font;
-}
 
 int TFont::Size() const {
     return sizeOfHeight(Height, PixelsPerInch);
@@ -49,16 +35,6 @@ QFont TFont::toQFont() const {
     font.setKerning(false);
     font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
-}
-
-void setControlFont(QWidget& control, const QFont& font, const QColor& color) {
-    const int resolution = control.logicalDpiY();
-    control.setFont(withSize(font, sizeOf(font, resolution), resolution));
-    if (color.rgb() != control.palette().color(QPalette::Text).rgb()) {
-        QPalette palette = control.palette();
-        palette.setColor(QPalette::Text, color);
-        control.setPalette(palette);
-    }
 }
 
 int sizeSurplus(const TFont& font) {

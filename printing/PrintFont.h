@@ -3,8 +3,6 @@
 #include <QColor>
 #include <QFont>
 
-class QWidget;
-
 namespace printing {
 
 // A font as the windows and the printer keep it: a face with its style and
@@ -13,10 +11,6 @@ namespace printing {
 // derived from the height and back, both rounded by MulDiv.
 class TFont {
   public:
-    // The font of a window control: its face, its height at the control's
-    // resolution and its text colour.
-    static TFont ofControl(const QWidget& control);
-
     // Face name, style (bold, italic, underline, strikeout) and pitch; the
     // size it holds does not count.
     QFont Face;
@@ -44,11 +38,6 @@ class TFont {
     // shaping.
     QFont toQFont() const;
 };
-
-// Gives a window control a chosen font and text colour, the way
-// TFont::ofControl reads them back: the font at its whole point size, held
-// as its em height in pixels of the control's resolution.
-void setControlFont(QWidget& control, const QFont& font, const QColor& color);
 
 // Point size - 10 when the point size exceeds 10, else 0; a number of
 // printer pixels, whatever the resolution.

@@ -82,6 +82,14 @@ int TPrinter::PageHeight() {
     return selected().printableSize().height();
 }
 
+QPageLayout TPrinter::pageLayout() {
+    return selected().pageLayout();
+}
+
+int TPrinter::resolution() {
+    return selected().pixelsPerInch();
+}
+
 void TPrinter::useDevice(std::unique_ptr<PrintDevice> device) {
     device_ = std::move(device);
     selected_ = false;
@@ -102,15 +110,15 @@ TPrinter& Printer() {
     return *printer;
 }
 
-void setUpPrintFont(TPrinter& printer, const QWidget& control) {
-    const TFont controlFont = TFont::ofControl(control);
+void setUpPrintFont(TPrinter& printer, const TFont& controlFont) {
     printer.Canvas().Font.assign(controlFont);
     printer.Canvas().Font.setSize(controlFont.Size());
 }
 
-void drawAndEndDoc(TPrinter& printer, const std::function<void()>& draw) {
+void printSheet(TPrinter& printer, const std::function<void(TCanvas&, QSize page)>& draw) {
+    printer.BeginDoc();
     try {
-        draw();
+        draw(printer.Canvas(), QSize(printer.PageWidth(), printer.PageHeight()));
     } catch (...) {
         try {
             printer.EndDoc();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPageLayout>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -73,6 +75,10 @@ class TPrinter {
     int PageWidth();
     int PageHeight();
 
+    // The printer's paper with its margins, and its resolution.
+    QPageLayout pageLayout();
+    int resolution();
+
     // The printing system this printer goes through (the print module,
     // loaded at the first need, unless replaced, as tests do); the printer
     // is chosen again at the next need.
@@ -93,13 +99,14 @@ class TPrinter {
 // It lives until the application object is destroyed.
 TPrinter& Printer();
 
-// The print font taken from a window control for a print: its face, style
-// and colour, at the control's point size.
-void setUpPrintFont(TPrinter& printer, const QWidget& control);
+// The print font taken from a window control's font (its face, style and
+// colour), at the control's point size.
+void setUpPrintFont(TPrinter& printer, const TFont& controlFont);
 
-// Draws on the open page job and then ends it, whatever happens: when draw
-// fails, the sheet as drawn so far still goes to the spooler and draw's
+// One sheet as one page job, from BeginDoc to EndDoc: draw is handed the
+// canvas and the printable area's size. The sheet goes to the spooler
+// however draw ends: when it fails, the sheet as drawn so far, and draw's
 // failure follows.
-void drawAndEndDoc(TPrinter& printer, const std::function<void()>& draw);
+void printSheet(TPrinter& printer, const std::function<void(TCanvas&, QSize page)>& draw);
 
 }  // namespace printing

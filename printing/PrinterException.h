@@ -16,6 +16,13 @@ class ECancelled : public EPrinter {
     using EPrinter::EPrinter;
 };
 
+// A PDF file that could not be made or written; its message is the one the
+// user sees.
+class EPdfFile : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 }  // namespace printing
 
 namespace printing::messages {
@@ -36,5 +43,18 @@ inline constexpr char kNoPrintModule[] =
     "reinstale o programa para poder imprimir";
 // A sheet the user cancelled.
 inline constexpr char kCancelled[] = "Impressão cancelada";
+
+// A PDF file not saved (%1: the file, %2: its folder), and, after each, what
+// became of a file of that name already there.
+inline constexpr char kPdfNoFolder[] = "Não foi possível guardar «%1»: a pasta «%2» não existe.";
+inline constexpr char kPdfFolderReadOnly[] =
+    "Não foi possível guardar «%1»: não é permitido escrever na pasta «%2».";
+inline constexpr char kPdfFileReadOnly[] =
+    "Não foi possível guardar «%1»: o ficheiro existente só pode ser lido.";
+inline constexpr char kPdfDiskFull[] =
+    "Não foi possível guardar «%1»: não há espaço livre no disco.";
+// %2: the system's own reason.
+inline constexpr char kPdfNotWritten[] = "Não foi possível guardar «%1» (%2).";
+inline constexpr char kPdfExistingKept[] = " O ficheiro que já existia não foi alterado.";
 
 }  // namespace printing::messages

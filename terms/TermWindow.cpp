@@ -1,15 +1,18 @@
 #include "TermWindow.h"
 
+#include "ControlFont.h"
 #include "ExceptionHandler.h"
 #include "FontDialog.h"
-#include "FontSize.h"
 #include "Messages.h"
 #include "ModalWindow.h"
+#include "PdfExport.h"
 #include "PreencherCamposFrm.h"
+#include "PreviewWindow.h"
 #include "Printer.h"
 #include "SavedSettings.h"
 #include "TermLines.h"
 #include "TermModels.h"
+#include "TermPage.h"
 #include "Windows1252.h"
 
 namespace terms {
@@ -27,8 +30,7 @@ TTermWnd::TTermWnd(const TermKind& kind) : ui::Form(Frame::MinimiseBox), kind_(k
     setupUi(this);
     setWindowTitle(QString::fromUtf8(kind_.caption));
     Memo->setToolTip(QString::fromUtf8(kind_.memoHint));
-    // The design's 10 points, held as the whole 13-pixel em the screen shows.
-    Memo->setFont(printing::withSize(Memo->font(), Memo->font().pointSize(), Memo->logicalDpiY()));
+    sheets::holdDesignFont(*Memo);
     Memo->setTextFilter(settings::windows1252::fit);
     Memo->setEntryLimits(TermLines::kMaxLineLength, kMaxEnteredLines);
     Memo->setPlainText(TermLines::textOf(kind_.startingText()));
@@ -40,6 +42,9 @@ TTermWnd::TTermWnd(const TermKind& kind) : ui::Form(Frame::MinimiseBox), kind_(k
     ui::bindHandler(ItemLeroriginais, &QAction::triggered, this, &TTermWnd::ItemLeroriginaisClick);
     ui::bindHandler(ItemGuardaractuais, &QAction::triggered, this,
                     &TTermWnd::ItemGuardaractuaisClick);
+    ui::bindHandler(ItemPrevisualizar, &QAction::triggered, this,
+                    &TTermWnd::ItemPrevisualizarClick);
+    ui::bindHandler(ItemGuardaremPDF, &QAction::triggered, this, &TTermWnd::ItemGuardaremPDFClick);
     addFieldItems();
     Memo->setFocus();
     runCreationHandler([this] { FormCreate(); });
@@ -88,30 +93,37 @@ void TTermWnd::ButtonFonteClick() {
     if (!FontDialog->Execute()) {
         return;
     }
-    printing::setControlFont(*Memo, FontDialog->currentFont(), FontDialog->color());
+    sheets::setControlFont(*Memo, FontDialog->currentFont(), FontDialog->color());
 }
 
-// Prints the text on one sheet in the window's font: every line centred
-// across the page, the last line drawn first with its top half the block's
-// em heights below the middle of the page, each line above it one line step
-// higher. Every halving truncates toward zero, each quantity on its own.
+// Prints the text on one sheet in the window's font (see drawTermPage).
 void TTermWnd::ButtonImprimirClick() {
+    printRun(sheetRun());
+}
+
+sheets::SheetRun TTermWnd::sheetRun() const {
+    return {sheets::fontOfControl(*Memo), 1,
+            [lines = Lines()](printing::TCanvas& canvas, QSize page, int /*k*/) {
+                drawTermPage(canvas, page, lines);
+            }};
+}
+
+void TTermWnd::printRun(const sheets::SheetRun& run) {
     printing::TPrinter& printer = printing::Printer();
-    printing::TCanvas& canvas = printer.Canvas();
-    printing::setUpPrintFont(printer, *Memo);
-    printer.BeginDoc();
-    const TermLines lines = Lines();
-    const int count = lines.count();
-    const int h = canvas.Font.Height;
-    int y = printer.PageHeight() / 2 - (count * h) / 2;
-    printing::drawAndEndDoc(printer, [&] {
-        for (int i = count - 1; i >= 0; --i) {
-            const QString s = lines.line(i);
-            const int x = printer.PageWidth() / 2 - canvas.TextWidth(s) / 2;
-            canvas.TextOut(x, y, s);
-            y = y + h - printing::sizeSurplus(canvas.Font);
-        }
-    });
+    printing::setUpPrintFont(printer, run.font);
+    printing::printSheet(
+        printer, [&run](printing::TCanvas& canvas, QSize page) { run.draw(canvas, page, 0); });
+}
+
+// The sheet as it will print, in a window of its own; printing from there
+// prints the text shown.
+void TTermWnd::ItemPrevisualizarClick() {
+    const sheets::SheetRun run = sheetRun();
+    sheets::showPreview(windowTitle(), run, [this, &run] { printRun(run); });
+}
+
+void TTermWnd::ItemGuardaremPDFClick() {
+    sheets::saveAsPdf(this, windowTitle() + QStringLiteral(".pdf"), windowTitle(), sheetRun());
 }
 
 // Puts the original texts back in the window, the final empty line

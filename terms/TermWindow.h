@@ -3,6 +3,7 @@
 #include <QColor>
 
 #include "Form.h"
+#include "SheetRun.h"
 #include "TermKind.h"
 #include "TermLines.h"
 #include "ui_TermWindow.h"
@@ -41,6 +42,12 @@ class TTermWnd : public ui::Form, protected Ui::TermWnd {
     void ItemLermodeloactualClick();
     void ItemPreenchercamposClick();
     void addFieldItems();
+    void ItemPrevisualizarClick();
+    void ItemGuardaremPDFClick();
+
+    // The term's one sheet with the text as it is now, in the window's font.
+    sheets::SheetRun sheetRun() const;
+    void printRun(const sheets::SheetRun& run);
 
     const TermKind& kind_;
     bool savedTextUnread_ = false;  // the saved text could not be read at opening

@@ -145,20 +145,6 @@ class HeaderPrintTest : public QObject {
         QVERIFY(!printing::Printer().Printing());
     }
 
-    // Without the book name the heading lines move down by 2E + 10.
-    void bookNameOff() {
-        RecordingDevice& device = recordOn();
-        Header h;
-        h.tick("CheckBoxPage");
-        h.setNumber("SpinEditPage", "10");
-        h.print();
-        QCOMPARE(device.sheets.size(), 1);
-        QCOMPARE(drawingOf(device.sheets[0]),
-                 QStringList({"1700,600 Matr.Cons.Reg.Comercial de : 77", "1700,498 No Cont.: 501",
-                              "1700,396 Sede       : Faro", "1700,294 Empresa : Sol, Lda",
-                              "4520,0 10"}));
-    }
-
     // One sheet, both switches off: the four lines and nothing else. At the
     // window's own 10 points (em 83, no surplus) the lines are 83 apart.
     void bothSwitchesOffAtTenPoints() {

@@ -2,7 +2,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
-#include <QWidget>
 
 #include <memory>
 
@@ -22,10 +21,13 @@ using RecordingPrinter = printing::test::PrinterOn<RecordingDevice>;
 
 // A control showing a face at a whole point size, held as pixels of its
 // screen, as the windows hold their fonts.
-std::unique_ptr<QWidget> controlWithSize(int size, const QString& family = "Times New Roman") {
-    auto control = std::make_unique<QWidget>();
-    control->setFont(printing::withSize(QFont(family), size, control->logicalDpiY()));
-    return control;
+// A control's font on a 96-dpi screen at a whole point size.
+printing::TFont screenFontOfSize(int size) {
+    printing::TFont font;
+    font.Face = QFont(QStringLiteral("Times New Roman"));
+    font.PixelsPerInch = 96;
+    font.setSize(size);
+    return font;
 }
 
 int darkPixelsInRow(const QImage& image, int y, int from = 0, int to = -1) {
@@ -69,10 +71,10 @@ class PrinterTest : public QObject {
         QFETCH(int, surplus);
         QFETCH(int, step);
         RecordingPrinter p(RecordingDevice::Options{.pixelsPerInch = resolution});
-        const auto control = controlWithSize(size);
+        const printing::TFont control = screenFontOfSize(size);
         const printing::TFont& font = p.printer->Canvas().Font;
         for (int print = 1; print <= 2; ++print) {
-            printing::setUpPrintFont(*p.printer, *control);
+            printing::setUpPrintFont(*p.printer, control);
             p.printer->BeginDoc();
             QCOMPARE(font.Height, -em);
             QCOMPARE(font.Size(), size);
@@ -184,12 +186,11 @@ class PrinterTest : public QObject {
     void failedDrawingStillEndsTheJob() {
         RecordingPrinter p(RecordingDevice::Options{.failingTextOut = 2});
         printing::TPrinter& printer = *p.printer;
-        printer.BeginDoc();
         const QString message = printing::test::printerFailure([&] {
-            printing::drawAndEndDoc(printer, [&] {
-                printer.Canvas().TextOut(0, 0, "one");
-                printer.Canvas().TextOut(0, 100, "two");
-                printer.Canvas().TextOut(0, 200, "three");
+            printing::printSheet(printer, [&](printing::TCanvas& canvas, QSize) {
+                canvas.TextOut(0, 0, "one");
+                canvas.TextOut(0, 100, "two");
+                canvas.TextOut(0, 200, "three");
             });
         });
         QCOMPARE(message, QStringLiteral("Drawing failed"));

@@ -124,51 +124,6 @@ class TermPrintTest : public QObject {
         QCOMPARE(sheet.drawn[0].font.pixelSize(), 83);
     }
 
-    // The line step is the em height plus the points above 10.
-    void lineStepGrowsWithTheSize_data() {
-        QTest::addColumn<int>("size");
-        QTest::addColumn<int>("step");
-        QTest::newRow("8 pt") << 8 << 67;
-        QTest::newRow("10 pt") << 10 << 83;
-        QTest::newRow("11 pt") << 11 << 93;
-        QTest::newRow("14 pt") << 14 << 121;
-        QTest::newRow("20 pt") << 20 << 177;
-    }
-    void lineStepGrowsWithTheSize() {
-        QFETCH(int, size);
-        QFETCH(int, step);
-        RecordingDevice& device = recordOn({});
-        TTermoEncerraWnd w;
-        setPoints(w, size);
-        pressImprimir(w);
-        const QList<int> tops = device.sheets.at(0).textTops();
-        QCOMPARE(tops.size(), 12);
-        const int em = -printing::heightOfSize(size, 600);
-        QCOMPARE(tops.first(), 3300 + (12 * em) / 2);
-        QCOMPARE(tops, topsFrom(tops.first(), step, 12));
-    }
-
-    // No fitting and no wrapping: a line wider than the page starts left of
-    // it, and a text taller than the page runs off both ends.
-    void textLargerThanThePage() {
-        RecordingDevice& device =
-            recordOn({.pixelsPerInch = 720,  // 10 points: em height 100, no surplus
-                      .printableSize = QSize(4800, 6600),
-                      .textWidth = [](const QString& s) { return s == "wide" ? 5000 : 611; }});
-        TTermoAberturaWnd w;
-        QStringList lines;
-        for (int i = 0; i < 70; ++i)
-            lines << (i == 0 ? QStringLiteral("wide") : QStringLiteral("line %1").arg(i));
-        memoOf(w)->setPlainText(lines.join('\n'));
-        pressImprimir(w);
-        const RecordingDevice::Sheet& sheet = device.sheets.at(0);
-        QCOMPARE(sheet.textTops().size(), 70);
-        QCOMPARE(sheet.textTops().first(), 6800);
-        QCOMPARE(sheet.textTops().last(), -100);
-        QCOMPARE(sheet.texts().last(), QStringLiteral("wide"));
-        QCOMPARE(sheet.textLefts().last(), -100);
-    }
-
     // An empty text still makes its one sheet: a blank one.
     void emptyTextPrintsABlankSheet() {
         RecordingDevice& device = recordOn({});

@@ -144,8 +144,9 @@ class TermWindowTest : public QObject {
         QCOMPARE(menu->title(), QStringLiteral("Ficheiro"));
         // No shortcuts: an item with one would show it in brackets.
         QCOMPARE(menuItemsOf(*menu),
-                 (QStringList{"Ler (originais)", "Guardar (actuais)", "Ler (modelo actual)",
-                              "Preencher campos", "LineBreakN1-", "Sair"}));
+                 (QStringList{"Ler (originais)", "Guardar (actuais)", "Pré-visualizar",
+                              "Guardar em PDF...", "Ler (modelo actual)", "Preencher campos",
+                              "LineBreakN1-", "Sair"}));
 
         auto* memo = memoOf(*w);
         auto* fonte = child<QPushButton>(*w, "ButtonFonte");

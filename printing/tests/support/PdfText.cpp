@@ -1,10 +1,13 @@
 #include "PdfText.h"
 
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+
+#include <zlib.h>
 
 #include <algorithm>
 
@@ -100,6 +103,99 @@ bool isDarkAcross(const QImage& page, int y, int left, int right, int darkBelow)
         dark += qGray(page.pixel(x, y)) < darkBelow ? 1 : 0;
     }
     return dark >= (right - left) * 9 / 10;
+}
+
+QList<QRect> inkBands(const QImage& page, int darkBelow) {
+    QList<QRect> bands;
+    QRect band;
+    for (int y = 0; y < page.height(); ++y) {
+        QRect row;
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < darkBelow) {
+                row |= QRect(x, y, 1, 1);
+            }
+        }
+        if (!row.isNull()) {
+            band |= row;
+        } else if (!band.isNull()) {
+            bands << band;
+            band = QRect();
+        }
+    }
+    if (!band.isNull()) {
+        bands << band;
+    }
+    return bands;
+}
+
+namespace {
+
+// The PDF's streams, inflated where they are compressed.
+QList<QByteArray> streamsOf(const QByteArray& pdf) {
+    QList<QByteArray> streams;
+    static const QRegularExpression start(QStringLiteral("stream\\r?\\n"));
+    qsizetype at = 0;
+    for (;;) {
+        const QRegularExpressionMatch m = start.match(QString::fromLatin1(pdf), at);
+        if (!m.hasMatch()) {
+            break;
+        }
+        const qsizetype begin = m.capturedEnd();
+        const qsizetype end = pdf.indexOf("endstream", begin);
+        if (end < 0) {
+            break;
+        }
+        const QByteArray raw = pdf.mid(begin, end - begin);
+        QByteArray inflated(1 << 20, Qt::Uninitialized);
+        uLongf size = inflated.size();
+        const bool ok = uncompress(reinterpret_cast<Bytef*>(inflated.data()), &size,
+                                   reinterpret_cast<const Bytef*>(raw.data()), raw.size()) == Z_OK;
+        streams << (ok ? inflated.left(qsizetype(size)) : raw);
+        at = end;
+    }
+    return streams;
+}
+
+}  // namespace
+
+QSet<char32_t> pdfGlyphCharacters(const QString& path) {
+    QFile file(path);
+    QSet<char32_t> found;
+    if (!file.open(QIODevice::ReadOnly)) {
+        return found;
+    }
+    static const QRegularExpression hex(QStringLiteral("<([0-9A-Fa-f]+)>"));
+    for (const QByteArray& stream : streamsOf(file.readAll())) {
+        if (!stream.contains("begincmap")) {
+            continue;
+        }
+        for (const QByteArray& line : stream.split('\n')) {
+            QList<uint> codes;
+            for (const auto& m : hex.globalMatch(QString::fromLatin1(line))) {
+                codes << m.captured(1).toUInt(nullptr, 16);
+            }
+            const bool array = line.contains('[');
+            if (codes.size() == 2) {  // a bfchar: glyph, character
+                found << codes[1];
+            } else if (codes.size() >= 3 && array) {  // a bfrange of listed characters
+                for (qsizetype i = 2; i < codes.size(); ++i) {
+                    found << codes[i];
+                }
+            } else if (codes.size() == 3) {  // a bfrange of consecutive characters
+                for (uint c = 0; c <= codes[1] - codes[0]; ++c) {
+                    found << codes[2] + c;
+                }
+            }
+        }
+    }
+    return found;
+}
+
+QString pdfToText(const QString& path) {
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    tool.waitForFinished();
+    return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
 }  // namespace printing::test

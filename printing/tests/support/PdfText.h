@@ -2,7 +2,9 @@
 
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QRectF>
+#include <QSet>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -35,6 +37,17 @@ QImage renderPdf(const QString& path, int dpi);
 // Whether nine tenths of row y of a rendered page, from left up to right,
 // is darker than the grey level darkBelow: a rule or an underline there.
 bool isDarkAcross(const QImage& page, int y, int left, int right, int darkBelow);
+
+// The bands of a page's ink from the top down: each run of rows with a
+// pixel darker than darkBelow, as the rectangle round that run's dark pixels.
+QList<QRect> inkBands(const QImage& page, int darkBelow = 128);
+
+// The text pdftotext reads from a PDF, all pages, in reading order.
+QString pdfToText(const QString& path);
+
+// The characters a PDF's text maps its glyphs back to (its fonts' ToUnicode
+// maps): what copying from the page gives, whatever a reader makes of it.
+QSet<char32_t> pdfGlyphCharacters(const QString& path);
 
 // Page pixels as a printer at dpi maps them into points from the page's corner.
 inline double pointsOf(double pixels, int dpi) {

@@ -1,0 +1,112 @@
+#include <QTest>
+
+#include "HeaderSheet.h"
+#include "PrinterFixture.h"
+#include "RecordingDevice.h"
+
+using header::HeaderSheet;
+using printing::test::PrinterOn;
+using printing::test::RecordingDevice;
+
+namespace {
+
+// The worked example's widths: a capital A 70 pixels, the book name 1500,
+// anything else 10 pixels a character.
+int widthOfTheExample(const QString& s) {
+    if (s == QLatin1String("A")) {
+        return 70;
+    }
+    if (s == QLatin1String("AAAA")) {
+        return 280;
+    }
+    if (s == QLatin1String("A C T A S")) {
+        return 1500;
+    }
+    return 10 * static_cast<int>(s.size());
+}
+
+// Everything drawn on a sheet, in drawing order.
+QStringList drawingOf(const RecordingDevice::Sheet& sheet) {
+    QStringList out;
+    for (const RecordingDevice::Drawn& d : sheet.drawn) {
+        if (d.kind == RecordingDevice::Drawn::Line) {
+            out << QStringLiteral("rule %1,%2 to %3,%4")
+                       .arg(d.at.x())
+                       .arg(d.at.y())
+                       .arg(d.to.x())
+                       .arg(d.to.y());
+        } else {
+            out << QStringLiteral("%1,%2 %3").arg(d.at.x()).arg(d.at.y()).arg(d.text);
+        }
+    }
+    return out;
+}
+
+HeaderSheet sheetOfTheExample(bool withBook, bool numbered, qint64 page) {
+    return {{QStringLiteral("Sol, Lda"), QStringLiteral("Faro"), QStringLiteral("501"),
+             QStringLiteral("77")},
+            withBook,
+            withBook ? QStringLiteral("A C T A S") : QString(),
+            numbered,
+            page};
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(header::HeaderSheet)
+
+// A header sheet as the layout draws it on a 600-dpi printer with a
+// printable area of 4800 x 6600 pixels, whatever window it comes from.
+class HeaderSheetTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void drawing_data() {
+        QTest::addColumn<HeaderSheet>("sheet");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<QStringList>("drawn");
+        QTest::newRow("book and number, 12 pt: em 100, surplus 2")
+            << sheetOfTheExample(true, true, 10) << 12
+            << QStringList{"rule 0,800 to 4800,800",     "1650,690 A C T A S",
+                           "rule 0,590 to 4800,590",     "1700,390 Matr.Cons.Reg.Comercial de : 77",
+                           "1700,288 No Cont.: 501",     "1700,186 Sede       : Faro",
+                           "1700,84 Empresa : Sol, Lda", "4520,0 10"};
+        QTest::newRow("no book: the lines 2E + 10 lower")
+            << sheetOfTheExample(false, true, 10) << 12
+            << QStringList{"1700,600 Matr.Cons.Reg.Comercial de : 77", "1700,498 No Cont.: 501",
+                           "1700,396 Sede       : Faro", "1700,294 Empresa : Sol, Lda",
+                           "4520,0 10"};
+        QTest::newRow("neither, 10 pt: em 83, no surplus")
+            << sheetOfTheExample(false, false, 0) << 10
+            << QStringList{"1700,498 Matr.Cons.Reg.Comercial de : 77", "1700,415 No Cont.: 501",
+                           "1700,332 Sede       : Faro", "1700,249 Empresa : Sol, Lda"};
+        QTest::newRow("a number past the spin edit's range starts at the same place")
+            << sheetOfTheExample(false, true, 10000001) << 10
+            << QStringList{"1700,498 Matr.Cons.Reg.Comercial de : 77", "1700,415 No Cont.: 501",
+                           "1700,332 Sede       : Faro", "1700,249 Empresa : Sol, Lda",
+                           "4520,0 10000001"};
+        QTest::newRow("empty fields print their prefixes")
+            << HeaderSheet{} << 10
+            << QStringList{"1700,498 Matr.Cons.Reg.Comercial de : ", "1700,415 No Cont.: ",
+                           "1700,332 Sede       : ", "1700,249 Empresa : "};
+    }
+    void drawing() {
+        QFETCH(HeaderSheet, sheet);
+        QFETCH(int, points);
+        QFETCH(QStringList, drawn);
+        PrinterOn<RecordingDevice> p(RecordingDevice::Options{.textWidth = widthOfTheExample});
+        printing::TFont font;
+        font.Face = QFont(QStringLiteral("Times New Roman"));
+        font.PixelsPerInch = 96;
+        font.setSize(points);
+        printing::setUpPrintFont(*p.printer, font);
+        printing::printSheet(*p.printer, [&](printing::TCanvas& canvas, QSize page) {
+            header::drawHeaderSheet(canvas, page, sheet);
+        });
+        QCOMPARE(p.device->sheets.size(), 1);
+        QVERIFY(p.device->sheets[0].handedOver);
+        QCOMPARE(drawingOf(p.device->sheets[0]), drawn);
+    }
+};
+
+QTEST_MAIN(HeaderSheetTest)
+#include "HeaderSheetTest.moc"

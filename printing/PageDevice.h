@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <memory>
+
+#include "PagePainter.h"
+#include "PrintDevice.h"
+
+namespace printing {
+
+class TPrinter;
+
+// The page every sheet is drawn for: the default printer's paper, margins and
+// resolution, or, with no printer to ask, an A4 sheet at 600 pixels per inch
+// that is printable to its edges.
+struct PageSetup {
+    QPageLayout layout;
+    int resolution = 600;
+    bool fromPrinter = false;
+};
+PageSetup pageSetupOf(TPrinter& printer);
+
+// A printer with no printer behind it: its page and resolution are given, and
+// each sheet is drawn, exactly as the printer draws it, on a painter of the
+// caller's whose coordinates are pixels of that resolution from the
+// printable area's corner.
+class PageDevice : public PrintDevice {
+  public:
+    explicit PageDevice(const PageSetup& page);
+
+    // Where the sheets are drawn from now on; none draws nothing.
+    void drawOn(QPainter* painter) { painter_ = painter; }
+
+    void select() override {}
+    QPaintDevice& context() override { return context_; }
+    int pixelsPerInch() const override { return resolution_; }
+    QSize printableSize() const override;
+    QPageLayout pageLayout() const override { return layout_; }
+    int textWidth(const QString& text, const QFont& font) override;
+    void beginPage() override {}
+    void textOut(QPoint at, const QString& text, const QFont& font, const QColor& color) override;
+    void line(QPoint from, QPoint to) override;
+    void endPage() override {}
+
+  private:
+    QPageLayout layout_;
+    int resolution_;
+    QImage context_;
+    PagePainter pagePainter_;
+    QPainter* painter_ = nullptr;
+};
+
+// A PDF file of one page a sheet, written beside its place and put there only
+// by commit, so that a failure leaves whatever the place held untouched. The
+// fonts are embedded; title names the document. Raises EPdfFile, with a
+// message for the user, when the file cannot be made or written.
+class PdfFileDevice : public PageDevice {
+  public:
+    PdfFileDevice(const QString& path, const QString& title, const PageSetup& page);
+    ~PdfFileDevice() override;
+
+    void beginPage() override;
+    // Ends the document and puts it in place.
+    void commit();
+
+  private:
+    QString path_;
+    QSaveFile file_;
+    std::unique_ptr<QPdfWriter> writer_;
+    QPainter painter_;
+};
+
+}  // namespace printing

@@ -1,0 +1,82 @@
+#include "PdfExport.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <memory>
+
+#include "ProgressWindow.h"
+#include "SheetTexts.h"
+
+namespace sheets {
+
+namespace {
+
+// The folder the save dialog opens in: the last one chosen while the
+// program runs.
+QString& lastFolder() {
+    static QString folder;
+    if (folder.isEmpty()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (!QFileInfo(folder).isDir()) {
+            folder = QDir::homePath();
+        }
+    }
+    return folder;
+}
+
+// The file the user chose, or "" when the dialog was cancelled.
+QString askWhereToSave(QWidget* owner, const QString& fileName) {
+    QFileDialog dialog(owner, QString::fromUtf8(kSaveCaption),
+                       QDir(lastFolder()).filePath(fileName), QString::fromUtf8(kPdfFilter));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QString::fromLatin1(kPdfSuffix));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    const QString path = dialog.selectedFiles().constFirst();
+    lastFolder() = QFileInfo(path).absolutePath();
+    return path;
+}
+
+}  // namespace
+
+bool writePdf(const QString& path, const QString& title, const SheetRun& run,
+              const printing::PageSetup& page, ui::ProgressWindow* progress) {
+    auto owned = std::make_unique<printing::PdfFileDevice>(path, title, page);
+    printing::PdfFileDevice& file = *owned;
+    printing::TPrinter printer(std::move(owned));
+    printing::setUpPrintFont(printer, run.font);
+    for (int k = 0; k < run.count; ++k) {
+        if (progress != nullptr) {
+            if (progress->cancelled()) {
+                return false;
+            }
+            progress->showProgress(QString::fromUtf8(kSaveProgress).arg(k + 1).arg(run.count), k,
+                                   run.count);
+        }
+        printing::printSheet(
+            printer, [&](printing::TCanvas& canvas, QSize size) { run.draw(canvas, size, k); });
+    }
+    file.commit();
+    return true;
+}
+
+void saveAsPdf(QWidget* owner, const QString& fileName, const QString& title, const SheetRun& run) {
+    const QString path = askWhereToSave(owner, fileName);
+    if (path.isEmpty()) {
+        return;
+    }
+    const printing::PageSetup page = printing::pageSetupOf(printing::Printer());
+    std::unique_ptr<ui::ProgressWindow> progress;
+    if (run.count > 1) {
+        progress = std::make_unique<ui::ProgressWindow>(owner, QString::fromUtf8(kSaveCaption));
+    }
+    writePdf(path, title, run, page, progress.get());
+}
+
+}  // namespace sheets

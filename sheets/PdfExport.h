@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include "PageDevice.h"
+#include "SheetRun.h"
+
+class QWidget;
+
+namespace ui {
+class ProgressWindow;
+}
+
+namespace sheets {
+
+// Writes run to path as one PDF on the given page, page k drawn as sheet k
+// prints. With a progress window, it shows how far the file has come, and
+// "Cancelar" there stops the writing: nothing is written and it returns
+// false. Raises EPdfFile when the file cannot be made or written; a file
+// already at path stays as it was unless the whole run is written.
+bool writePdf(const QString& path, const QString& title, const SheetRun& run,
+              const printing::PageSetup& page, ui::ProgressWindow* progress = nullptr);
+
+// "Guardar em PDF...": asks where to save, in the toolkit's own save dialog
+// opened in the folder last chosen while the program runs (at first the
+// documents folder) with fileName proposed, then writes the run there on the
+// page the preview shows, titled title. A run of several sheets shows its
+// progress. Nothing happens when the dialog is cancelled.
+void saveAsPdf(QWidget* owner, const QString& fileName, const QString& title, const SheetRun& run);
+
+}  // namespace sheets

@@ -1,0 +1,120 @@
+#include "PreviewWindow.h"
+
+#include <QScreen>
+#include <QShortcut>
+
+#include "ExceptionHandler.h"
+#include "ModalWindow.h"
+#include "SheetTexts.h"
+#include "SheetView.h"
+
+namespace sheets {
+
+PreviewWindow::PreviewWindow(QWidget* owner, const QString& windowName, SheetRun run,
+                             std::function<void()> print)
+    : QDialog(owner),
+      run_(std::move(run)),
+      print_(std::move(print)),
+      page_(printing::pageSetupOf(printing::Printer())) {
+    setupUi(this);
+    setWindowTitle(QString::fromUtf8(kPreviewCaption).arg(windowName));
+    auto device = std::make_unique<printing::PageDevice>(page_);
+    device_ = device.get();
+    printer_ = std::make_unique<printing::TPrinter>(std::move(device));
+    printing::setUpPrintFont(*printer_, run_.font);
+    view_ = new SheetView(page_, [this](QPainter& painter) { drawShownSheet(painter); });
+    ScrollSheet->setWidget(view_);
+    LabelPapel->setText(pageDescription());
+    connect(new QShortcut(QKeySequence(Qt::Key_PageUp), this), &QShortcut::activated,
+            ButtonAnterior, &QPushButton::click);
+    connect(new QShortcut(QKeySequence(Qt::Key_PageDown), this), &QShortcut::activated,
+            ButtonSeguinte, &QPushButton::click);
+
+    ui::bindHandler(ButtonImprimir, &QPushButton::clicked, this,
+                    &PreviewWindow::ButtonImprimirClick);
+    ui::bindHandler(ButtonAjustar, &QPushButton::clicked, this, &PreviewWindow::ButtonAjustarClick);
+    ui::bindHandler(ButtonTamanhoReal, &QPushButton::clicked, this,
+                    &PreviewWindow::ButtonTamanhoRealClick);
+    ui::bindHandler(ButtonAnterior, &QPushButton::clicked, this,
+                    &PreviewWindow::ButtonAnteriorClick);
+    ui::bindHandler(ButtonSeguinte, &QPushButton::clicked, this,
+                    &PreviewWindow::ButtonSeguinteClick);
+    connect(ButtonFechar, &QPushButton::clicked, this, &QDialog::reject);
+
+    const QSize available = screen()->availableSize();
+    resize(std::min(width(), available.width() * 9 / 10),
+           std::min(height(), available.height() * 9 / 10));
+    showSheet(0);
+}
+
+PreviewWindow::~PreviewWindow() = default;
+
+void PreviewWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (fitting_) {
+        view_->setScale(view_->fittingScale(ScrollSheet->maximumViewportSize()));
+    }
+}
+
+void PreviewWindow::ButtonImprimirClick() {
+    print_();
+    accept();
+}
+
+void PreviewWindow::ButtonAjustarClick() {
+    fitting_ = true;
+    view_->setScale(view_->fittingScale(ScrollSheet->maximumViewportSize()));
+}
+
+void PreviewWindow::ButtonTamanhoRealClick() {
+    fitting_ = false;
+    view_->setScale(view_->realSizeScale());
+}
+
+void PreviewWindow::ButtonAnteriorClick() {
+    showSheet(sheet_ - 1);
+}
+
+void PreviewWindow::ButtonSeguinteClick() {
+    showSheet(sheet_ + 1);
+}
+
+void PreviewWindow::showSheet(int k) {
+    sheet_ = std::clamp(k, 0, run_.count - 1);
+    LabelFolha->setText(QString::fromUtf8(kSheetOf).arg(sheet_ + 1).arg(run_.count));
+    ButtonAnterior->setEnabled(sheet_ > 0);
+    ButtonSeguinte->setEnabled(sheet_ < run_.count - 1);
+    view_->update();
+}
+
+// The sheet goes through the page-job bracket as at the printer, onto the
+// view's painter.
+void PreviewWindow::drawShownSheet(QPainter& painter) {
+    device_->drawOn(&painter);
+    printing::printSheet(*printer_, [this](printing::TCanvas& canvas, QSize page) {
+        run_.draw(canvas, page, sheet_);
+    });
+    device_->drawOn(nullptr);
+}
+
+QString PreviewWindow::pageDescription() const {
+    if (!page_.fromPrinter) {
+        return QString::fromUtf8(kNoPrinterPage);
+    }
+    const QSizeF size = page_.layout.fullRect(QPageLayout::Millimeter).size();
+    const bool portrait = page_.layout.orientation() == QPageLayout::Portrait;
+    return QString::fromUtf8(kPrinterPage)
+        .arg(page_.layout.pageSize().name(),
+             QStringLiteral("%1 × %2").arg(qRound(size.width())).arg(qRound(size.height())),
+             QString::fromUtf8(portrait ? kPortrait : kLandscape))
+        .arg(page_.resolution);
+}
+
+// A window of its own, not the previewed window's child, so that disabling
+// the program's other windows leaves it enabled.
+void showPreview(const QString& windowName, SheetRun run, std::function<void()> print) {
+    PreviewWindow window(nullptr, windowName, std::move(run), std::move(print));
+    ui::showModal(window);
+}
+
+}  // namespace sheets

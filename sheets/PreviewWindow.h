@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+#include "PageDevice.h"
+#include "SheetRun.h"
+#include "ui_PreviewWindow.h"
+
+namespace sheets {
+
+class SheetView;
+
+// The sheets of a print as they will come out of the default printer, one
+// at a time: the paper, the printable area marked, the drawing at the
+// printer's resolution scaled to fit the window or at the paper's real size.
+// Only the sheet shown is drawn, so a run of any length opens at once.
+// "Imprimir" prints the sheets shown and closes the preview.
+class PreviewWindow : public QDialog, private Ui::PreviewWindow {
+    Q_OBJECT
+  public:
+    // windowName: the caption of the window previewed; print prints the
+    // same sheets as the run.
+    PreviewWindow(QWidget* owner, const QString& windowName, SheetRun run,
+                  std::function<void()> print);
+    ~PreviewWindow() override;
+
+    // The sheet shown, from 0.
+    int shownSheet() const { return sheet_; }
+    SheetView& view() { return *view_; }
+    const printing::PageSetup& page() const { return page_; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void ButtonImprimirClick();
+    void ButtonAjustarClick();
+    void ButtonTamanhoRealClick();
+    void ButtonAnteriorClick();
+    void ButtonSeguinteClick();
+
+    void showSheet(int k);
+    void drawShownSheet(QPainter& painter);
+    QString pageDescription() const;
+
+    SheetRun run_;
+    std::function<void()> print_;
+    printing::PageSetup page_;
+    printing::PageDevice* device_ = nullptr;
+    std::unique_ptr<printing::TPrinter> printer_;
+    SheetView* view_ = nullptr;
+    int sheet_ = 0;
+    bool fitting_ = true;
+};
+
+// Shows the preview modally, every other window of the program disabled
+// until it closes.
+void showPreview(const QString& windowName, SheetRun run, std::function<void()> print);
+
+}  // namespace sheets

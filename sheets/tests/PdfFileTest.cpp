@@ -1,0 +1,207 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "ControlFont.h"
+#include "FontSize.h"
+#include "PdfExport.h"
+#include "PdfText.h"
+#include "PrinterException.h"
+#include "ProgressWindow.h"
+
+using printing::PageSetup;
+using printing::test::readPdfText;
+
+namespace {
+
+// A small page at a low resolution; the text is the sheet's number.
+PageSetup smallPage() {
+    return {QPageLayout(QPageSize(QPageSize::A6), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10)),
+            150, true};
+}
+
+sheets::SheetRun numberedSheets(int count) {
+    printing::TFont font;
+    font.Face = QFont(QStringLiteral("Times New Roman"));
+    font.PixelsPerInch = 96;
+    font.setSize(12);
+    return {font, count, [](printing::TCanvas& canvas, QSize, int k) {
+                canvas.TextOut(20, 20, QStringLiteral("Folha número %1 de teste").arg(k + 1));
+            }};
+}
+
+QByteArray contentsOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+QString failureOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const printing::EPdfFile& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+QString pdfInfo(const QString& path, const QString& field) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    info.waitForFinished();
+    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith(field + QLatin1Char(':'))) {
+            return line.mid(field.size() + 1).trimmed();
+        }
+    }
+    return {};
+}
+
+// Files can grow to at most limit bytes while it lives; a write beyond fails
+// (instead of ending the process).
+struct FileSizeLimit {
+    explicit FileSizeLimit(rlim_t limit) {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved;
+        lowered.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved); }
+    rlimit saved{};
+};
+
+}  // namespace
+
+// Writing sheets to a PDF file: one page a sheet, text that reads back, and
+// a file already there left untouched by any failure.
+class PdfFileTest : public QObject {
+    Q_OBJECT
+  private:
+    QTemporaryDir dir_;
+
+    QString existingFile(const QString& name) {
+        const QString path = dir_.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("the file that was there");
+        return path;
+    }
+
+  private slots:
+    void init() {
+        QDir(dir_.path()).removeRecursively();
+        QDir().mkpath(dir_.path());
+    }
+
+    void aPageASheetWithTextTitleAndFonts() {
+        const QString path = existingFile(QStringLiteral("Cabeçalho 1-3.pdf"));
+        QVERIFY(sheets::writePdf(path, QStringLiteral("Cabeçalho 1-3"), numberedSheets(3),
+                                 smallPage()));
+        const auto pages = readPdfText(path);
+        QCOMPARE(pages.size(), 3);
+        for (int k = 0; k < 3; ++k) {
+            QCOMPARE(pages[k].lines.size(), 1);
+            QCOMPARE(pages[k].lines[0].text, QStringLiteral("Folha número %1 de teste").arg(k + 1));
+            // The page is A6 and the text starts 20 pixels of 150 dpi inside
+            // the 10-point margin.
+            QVERIFY2(qAbs(pages[k].size.width() - 297.6) < 1,
+                     qPrintable(QString::number(pages[k].size.width())));
+            QVERIFY2(qAbs(pages[k].lines[0].box.left() - (10 + 20 * 72.0 / 150)) < 1,
+                     qPrintable(QString::number(pages[k].lines[0].box.left())));
+        }
+        QCOMPARE(pdfInfo(path, QStringLiteral("Title")), QStringLiteral("Cabeçalho 1-3"));
+        QCOMPARE(pdfInfo(path, QStringLiteral("Creator")), QStringLiteral("Ortavel"));
+        QCOMPARE(printing::test::readPdfFonts(path), QStringList({"LiberationSerif"}));
+        // Nothing is left beside it.
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files).size(), 1);
+    }
+
+    // Each way the file can fail leaves what was at its place as it was,
+    // says why in the user's words, and leaves nothing beside it.
+    void failuresLeaveTheExistingFile_data() {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("folder missing") << "missing/Termo.pdf"
+                                        << "a pasta «%2» não existe";
+        QTest::newRow("read-only file") << "read-only.pdf"
+                                        << "o ficheiro existente só pode ser lido";
+        QTest::newRow("a folder of that name") << "folder.pdf"
+                                               << "o ficheiro existente só pode";
+        QTest::newRow("write fails") << "too-big.pdf"
+                                     << "Não foi possível guardar «%1» (";
+    }
+    void failuresLeaveTheExistingFile() {
+        QFETCH(QString, place);
+        QFETCH(QString, told);
+        const QString path = dir_.filePath(place);
+        if (place == QLatin1String("folder.pdf")) {
+            QDir().mkpath(path);
+        } else if (!place.startsWith(QLatin1String("missing"))) {
+            existingFile(place);
+        }
+        if (place == QLatin1String("read-only.pdf")) {
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup);
+        }
+        const QByteArray before = contentsOf(path);
+        QString message;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (place == QLatin1String("too-big.pdf")) {
+                limit.emplace(2000);
+            }
+            message = failureOf([&] {
+                sheets::writePdf(path, QStringLiteral("t"), numberedSheets(20), smallPage());
+            });
+        }
+        const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+        const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+        QVERIFY2(message.contains(QString(told).replace("%1", file).replace("%2", folder)),
+                 qPrintable(message));
+        QCOMPARE(contentsOf(path), before);
+        QCOMPARE(message.endsWith(QStringLiteral("O ficheiro que já existia não foi alterado.")),
+                 QFileInfo::exists(path));
+        const QStringList left = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(left.size(), QFileInfo(path).isFile() ? 1 : 0);
+    }
+
+    // Stopped from its progress window, the file is not written at all.
+    void cancelledWritesNothing() {
+        const QString path = existingFile(QStringLiteral("run.pdf"));
+        ui::ProgressWindow progress(nullptr, QStringLiteral("Guardar em PDF"));
+        int shown = 0;
+        sheets::SheetRun run = numberedSheets(50);
+        const auto draw = run.draw;
+        run.draw = [&](printing::TCanvas& canvas, QSize page, int k) {
+            draw(canvas, page, k);
+            if (++shown == 5) {
+                QTest::mouseClick(progress.findChild<QWidget*>("ButtonCancelar"), Qt::LeftButton);
+            }
+        };
+        QVERIFY(!sheets::writePdf(path, QStringLiteral("t"), run, smallPage(), &progress));
+        QCOMPARE(shown, 5);
+        QCOMPARE(contentsOf(path), QByteArray("the file that was there"));
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // The print font comes from a control as the control shows it, and a
+    // chosen font goes back to the control at its whole point size.
+    void controlFontsRoundTrip() {
+        QWidget control;
+        sheets::setControlFont(control, QFont(QStringLiteral("Liberation Sans"), 14, QFont::Bold),
+                               Qt::darkBlue);
+        const printing::TFont font = sheets::fontOfControl(control);
+        QCOMPARE(font.Size(), 14);
+        QCOMPARE(font.Height, printing::heightOfSize(14, control.logicalDpiY()));
+        QVERIFY(font.Face.bold());
+        QCOMPARE(font.Color, QColor(Qt::darkBlue));
+    }
+};
+
+QTEST_MAIN(PdfFileTest)
+#include "PdfFileTest.moc"

@@ -1,0 +1,127 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+
+#include "PreviewWindow.h"
+#include "SheetTexts.h"
+#include "SheetView.h"
+
+using sheets::PreviewWindow;
+
+namespace {
+
+template <class T = QWidget>
+T* child(const QWidget& w, const char* name) {
+    T* found = w.findChild<T*>(QString::fromLatin1(name));
+    if (found == nullptr) {
+        qFatal("no control %s", name);
+    }
+    return found;
+}
+
+QString shownText(const PreviewWindow& w, const char* label) {
+    return child<QLabel>(w, label)->text();
+}
+
+}  // namespace
+
+// The preview window with no printer to ask (the tests' print system is
+// unreachable): paging through a long run, zoom, and printing from it.
+class PreviewWindowTest : public QObject {
+    Q_OBJECT
+  private:
+    QList<int> drawn_;
+
+    sheets::SheetRun run(int count) {
+        printing::TFont font;
+        font.Face = QFont(QStringLiteral("Times New Roman"));
+        font.setSize(10);
+        return {font, count, [this](printing::TCanvas& canvas, QSize, int k) {
+                    drawn_ << k;
+                    canvas.TextOut(0, 0, QString::number(k + 1));
+                }};
+    }
+
+  private slots:
+    void init() { drawn_.clear(); }
+
+    // 999 sheets open at once: only the sheet on screen is drawn, and the
+    // buttons and Page Up/Down move one sheet at a time, within the run.
+    void pagesThroughALongRunDrawingOnlyTheSheetShown() {
+        PreviewWindow w(nullptr, QStringLiteral("Cabeçalho"), run(999), [] {});
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Pré-visualizar - Cabeçalho"));
+        QCOMPARE(shownText(w, "LabelFolha"), QStringLiteral("Folha 1 de 999"));
+        QCOMPARE(shownText(w, "LabelPapel"), QString::fromUtf8(sheets::kNoPrinterPage));
+        QVERIFY(!child(w, "ButtonAnterior")->isEnabled());
+        QTRY_VERIFY(!drawn_.isEmpty());
+        QVERIFY(std::all_of(drawn_.begin(), drawn_.end(), [](int k) { return k == 0; }));
+
+        drawn_.clear();
+        child<QPushButton>(w, "ButtonSeguinte")->click();
+        QTest::keyClick(&w, Qt::Key_PageDown);
+        QCOMPARE(w.shownSheet(), 2);
+        QCOMPARE(shownText(w, "LabelFolha"), QStringLiteral("Folha 3 de 999"));
+        w.view().repaint();
+        QVERIFY(!drawn_.isEmpty());
+        QCOMPARE(drawn_.last(), 2);
+        QVERIFY(std::all_of(drawn_.begin(), drawn_.end(), [](int k) { return k <= 2; }));
+
+        QTest::keyClick(&w, Qt::Key_PageUp);
+        QCOMPARE(w.shownSheet(), 1);
+        for (int i = 0; i < 1000; ++i) {
+            child<QPushButton>(w, "ButtonSeguinte")->click();
+        }
+        QCOMPARE(w.shownSheet(), 998);
+        QVERIFY(!child(w, "ButtonSeguinte")->isEnabled());
+        QCOMPARE(shownText(w, "LabelFolha"), QStringLiteral("Folha 999 de 999"));
+    }
+
+    // The page falls back to A4 at 600 dpi, printable to its edges; fitting
+    // shows all of it in the window, 100 % its real size on the screen.
+    void fitsTheWindowOrShowsTheRealSize() {
+        PreviewWindow w(nullptr, QStringLiteral("Termo de Abertura"), run(1), [] {});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.page().resolution, 600);
+        QCOMPARE(w.page().layout.pageSize().id(), QPageSize::A4);
+        QCOMPARE(w.page().layout.margins(), QMarginsF());
+        QVERIFY(!child(w, "ButtonSeguinte")->isEnabled());
+        auto* scroll = child<QScrollArea>(w, "ScrollSheet");
+        QVERIFY(w.view().width() <= scroll->viewport()->width());
+        QVERIFY(w.view().height() <= scroll->viewport()->height());
+
+        child<QPushButton>(w, "ButtonTamanhoReal")->click();
+        const double a4Width = 210 / 25.4 * w.view().logicalDpiX();
+        QVERIFY(qAbs(w.view().printableRect().width() - a4Width) < 1);
+        QVERIFY(w.view().height() > scroll->viewport()->height());
+
+        child<QPushButton>(w, "ButtonAjustar")->click();
+        QVERIFY(w.view().height() <= scroll->viewport()->height());
+    }
+
+    // "Imprimir" prints what is shown and closes the preview; "Fechar"
+    // closes it without printing.
+    void printsFromThePreviewOrCloses() {
+        int printed = 0;
+        {
+            PreviewWindow w(nullptr, QStringLiteral("Termo"), run(1), [&] { ++printed; });
+            w.show();
+            child<QPushButton>(w, "ButtonImprimir")->click();
+            QCOMPARE(printed, 1);
+            QCOMPARE(w.result(), int(QDialog::Accepted));
+            QVERIFY(!w.isVisible());
+        }
+        PreviewWindow w(nullptr, QStringLiteral("Termo"), run(1), [&] { ++printed; });
+        w.show();
+        child<QPushButton>(w, "ButtonFechar")->click();
+        QCOMPARE(printed, 1);
+        QVERIFY(!w.isVisible());
+    }
+};
+
+QTEST_MAIN(PreviewWindowTest)
+#include "PreviewWindowTest.moc"

@@ -1,0 +1,151 @@
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "ControlFont.h"
+#include "ModalDriver.h"
+#include "PdfText.h"
+#include "Printer.h"
+#include "SheetDialogs.h"
+#include "SheetView.h"
+#include "StoreFixture.h"
+#include "TermoAberturaFrm.h"
+#include "TermoEncerraFrm.h"
+#include "TestScheduler.h"
+
+using printing::test::PdfPage;
+using printing::test::TestScheduler;
+
+namespace {
+
+// The screen's resolution offscreen: at 100 % the preview then shows one
+// printer pixel a screen pixel.
+constexpr int kDpi = 96;
+
+void trigger(const QWidget& w, const char* item) {
+    w.findChild<QAction*>(QString::fromLatin1(item))->trigger();
+}
+
+// The term at 24 points, large enough for its ink to tell a pixel apart.
+void enlarge(QWidget& w) {
+    auto* memo = w.findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
+    sheets::setControlFont(*memo, QFont(QStringLiteral("Times New Roman"), 24), Qt::black);
+}
+
+// Each band of ink where the other has it, to a pixel.
+bool sameInk(const QList<QRect>& shown, const QList<QRect>& printed) {
+    if (shown.size() != printed.size()) {
+        qWarning() << "bands" << shown.size() << printed.size();
+        return false;
+    }
+    for (int i = 0; i < shown.size(); ++i) {
+        const QRect a = shown[i], b = printed[i];
+        if (qAbs(a.top() - b.top()) > 1 || qAbs(a.bottom() - b.bottom()) > 1 ||
+            qAbs(a.left() - b.left()) > 1 || qAbs(a.right() - b.right()) > 1) {
+            qWarning() << "band" << i << a << b;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// A term's sheet in the preview and in a PDF file, next to the sheet the
+// printer receives on a queue of the test's own.
+class TermSheetsTest : public QObject {
+    Q_OBJECT
+  private:
+    std::unique_ptr<StoreFixture> store_;
+    std::unique_ptr<TestScheduler> scheduler_;
+    QTemporaryDir dir_;
+
+    QString onlyJob() {
+        [&] { QVERIFY2(scheduler_->waitForJobs(1, 10000), qPrintable(scheduler_->errorLog())); }();
+        return scheduler_->jobFiles().value(0);
+    }
+
+  private slots:
+    void init() {
+        store_ = std::make_unique<StoreFixture>();
+        scheduler_ = std::make_unique<TestScheduler>(printing::test::paperQueue("A5", kDpi, false));
+    }
+    void cleanup() {
+        scheduler_.reset();
+        store_.reset();
+    }
+
+    // At 100 % the preview's printable area holds the ink of the printed
+    // sheet, band for band; its "Imprimir" prints that sheet.
+    void previewShowsTheSheetThatPrints() {
+        TTermoEncerraWnd w;
+        w.show();
+        enlarge(w);
+        QImage shown;
+        QString paper;
+        ModalDriver driver;
+        driver.expect(sheets::test::inPreview([&](sheets::PreviewWindow& preview) {
+            preview.findChild<QPushButton*>("ButtonTamanhoReal")->click();
+            shown = preview.view().grab(preview.view().printableRect().toRect()).toImage();
+            paper = preview.findChild<QLabel*>("LabelPapel")->text();
+            preview.findChild<QPushButton*>("ButtonImprimir")->click();
+        }));
+        trigger(w, "ItemPrevisualizar");
+        QCOMPARE(driver.pending(), 0);
+        QVERIFY(driver.boxes.isEmpty());
+        QVERIFY2(paper.startsWith(QStringLiteral("Papel A5 (148 × 210 mm), ao alto, a 96 ppp")),
+                 qPrintable(paper));
+
+        const QRect area =
+            printing::Printer().pageLayout().paintRectPixels(printing::Printer().resolution());
+        QCOMPARE(shown.size(), area.size());
+        const QImage printed = printing::test::renderPdf(onlyJob(), kDpi).copy(area);
+        const QList<QRect> bands = printing::test::inkBands(shown);
+        QVERIFY(bands.size() >= 4);  // the closing term's lines, accents apart
+        QVERIFY(sameInk(bands, printing::test::inkBands(printed)));
+    }
+
+    // The PDF file holds the printed sheet's text at the same places, with
+    // the spaces between its words; so does the job.
+    void pdfFileHoldsThePrintedSheet() {
+        TTermoAberturaWnd w;
+        w.show();
+        const QString path = dir_.filePath(QStringLiteral("abertura.pdf"));
+        QString proposed;
+        ModalDriver driver;
+        driver.expect(sheets::test::saveAt(path, &proposed));
+        trigger(w, "ItemGuardaremPDF");
+        QCOMPARE(driver.pending(), 0);
+        QVERIFY(driver.boxes.isEmpty());
+        QCOMPARE(proposed, QStringLiteral("Termo de Abertura.pdf"));
+
+        w.findChild<QPushButton*>(QStringLiteral("ButtonImprimir"))->click();
+        const QString job = onlyJob();
+        const QList<PdfPage> saved = printing::test::readPdfText(path);
+        const QList<PdfPage> printed = printing::test::readPdfText(job);
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved[0].size, printed[0].size);
+        QCOMPARE(saved[0].lines.size(), printed[0].lines.size());
+        for (int i = 0; i < saved[0].lines.size(); ++i) {
+            QCOMPARE(saved[0].lines[i].text, printed[0].lines[i].text);
+            QCOMPARE(saved[0].lines[i].box, printed[0].lines[i].box);
+        }
+        // Copied from the page, the words come with spaces between them, not
+        // tabs: no glyph maps back to a tab.
+        for (const QString& file : {path, job}) {
+            const QString text = printing::test::pdfToText(file);
+            QVERIFY2(text.contains(QStringLiteral("TERMO DE ABERTURA")), qPrintable(text));
+            const QSet<char32_t> characters = printing::test::pdfGlyphCharacters(file);
+            QVERIFY(characters.contains(U'T'));
+            QVERIFY(!characters.contains(U'\t'));
+        }
+    }
+};
+
+QTEST_MAIN(TermSheetsTest)
+#include "TermSheetsTest.moc"
