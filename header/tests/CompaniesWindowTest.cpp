@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "ModalDriver.h"
 #include "ProgressWindow.h"
 #include "RecordingDevice.h"
+#include "SheetDialogs.h"
 #include "SpinEdit.h"
 #include "StoreFixture.h"
 
@@ -388,6 +390,32 @@ class CompaniesWindowTest : public QObject {
         QCOMPARE(page ? QString::number(*page) : QStringLiteral("none"), recorded);
         QCOMPARE(child<QLabel>(*header, "LabelUltimaFolha")->text(),
                  page ? QString::fromUtf8("Última folha impressa: ") + recorded : QString());
+    }
+
+    // Sheets printed from the preview count as a run; a PDF file prints none.
+    void previewPrintRecordsFileDoesNot() {
+        printing::test::recordOnThePrinter();
+        auto header = openHeader();
+        setFields(*header, kSol);
+        child<QCheckBox>(*header, "CheckBoxPage")->setChecked(true);
+        child<ui::SpinEdit>(*header, "SpinEditPage")->setText("10");
+        child<ui::SpinEdit>(*header, "SpinEditNumero")->setText("3");
+        ModalDriver driver;
+        driver.expect(sheets::test::inPreview([](sheets::PreviewWindow& preview) {
+            child<QPushButton>(preview, "ButtonImprimir")->click();
+        }));
+        child<QAction>(*header, "ItemPrevisualizar")->trigger();
+        QCOMPARE(driver.pending(), 0);
+        QCOMPARE(settings::readLastPage(kSol[0], "A C T A S"), std::optional<int>(12));
+
+        QTemporaryDir dir;
+        child<ui::SpinEdit>(*header, "SpinEditPage")->setText("20");
+        driver.expect(sheets::test::saveAt(dir.filePath("run.pdf")));
+        child<QAction>(*header, "ItemGuardaremPDF")->trigger();
+        QCOMPARE(driver.pending(), 0);
+        QVERIFY(QFile::exists(dir.filePath("run.pdf")));
+        QCOMPARE(settings::readLastPage(kSol[0], "A C T A S"), std::optional<int>(12));
+        QVERIFY(driver.boxes.isEmpty());
     }
 
     // Unused, nothing of it is stored: the header window saves and prints
