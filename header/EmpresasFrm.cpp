@@ -197,8 +197,8 @@ void TEmpresasWnd::ListViewEmpresasSelect() {
     showNipcCheck(company ? *company : current_);
 }
 
-// A warning, never a refusal: the number may be right and the check table
-// out of date, and the sheets must print all the same.
+// A warning, never a refusal: the field may hold a foreign number or one
+// written with its country prefix, and the sheets must print all the same.
 void TEmpresasWnd::showNipcCheck(const CompanyTexts& company) {
     const QString cont = field(company, CompanyField::Cont);
     switch (settings::checkNipc(cont)) {
