@@ -113,9 +113,13 @@ TEmpresasWnd::TEmpresasWnd(const CompanyTexts& current)
     filter_ = new header::CompanyFilter(this);
     filter_->setSourceModel(list);
     ListViewEmpresas->setModel(filter_);
-    ListViewEmpresas->header()->setStretchLastSection(true);
-    ListViewEmpresas->header()->resizeSection(0, 250);
-    ListViewEmpresas->header()->setSectionsMovable(false);
+    // The name takes what the number leaves: no sideways scrolling.
+    QHeaderView* columns = ListViewEmpresas->header();
+    columns->setStretchLastSection(false);
+    columns->setSectionResizeMode(0, QHeaderView::Stretch);
+    columns->setSectionResizeMode(1, QHeaderView::Fixed);
+    columns->resizeSection(1, 80);
+    columns->setSectionsMovable(false);
     fixClientSize(361, 279);
 
     connect(EditProcurar, &QLineEdit::textChanged, this,
