@@ -3,13 +3,16 @@
 //
 // - open: from the window's creation (which reads the list from the store
 //   and puts it in name order) until its list has painted, against a plain
-//   dialog whose tree view is given the same rows, unsorted, from memory;
+//   dialog whose tree view is given the names and numbers, unsorted, as one
+//   SQLite query reads them from the same file;
 // - search: each key typed into "Procurar", from the key until the narrowed
 //   list has painted, against a line edit driving a QSortFilterProxyModel
 //   (fixed string, any column, case aside) over the same rows.
 //
 // The store is a real one in a temporary folder. The windows are shown on the
 // offscreen platform, as the tests do.
+
+#include <sqlite3.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -35,6 +38,7 @@
 #include "Companies.h"
 #include "EmpresasFrm.h"
 #include "Registry.h"
+#include "StoreFile.h"
 
 namespace {
 
@@ -147,6 +151,36 @@ void typeTimed(QLineEdit* edit, QAbstractItemView* view, std::vector<double>* ke
     }
 }
 
+// The floor's read: the names and numbers straight from the store file in
+// one query, as SQLite gives them.
+QList<std::pair<QString, QString>> plainRead(qsizetype count) {
+    QList<std::pair<QString, QString>> rows(count);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(settings::StoreFile::defaultPath()).constData(), &db,
+                        SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        fail(QStringLiteral("the floor cannot open the store"));
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name, data FROM vals WHERE key = ?1", -1, &s, nullptr);
+    const QByteArray key =
+        QString::fromLatin1(settings::kEmpresasKey).mid(1).toCaseFolded().toUtf8();
+    sqlite3_bind_text(s, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), sqlite3_column_bytes(s, 0));
+        const auto text = [&] {
+            return QString::fromLatin1(static_cast<const char*>(sqlite3_column_blob(s, 1)),
+                                       sqlite3_column_bytes(s, 1) - 1);
+        };
+        if (name.startsWith(QLatin1String("Empresa")))
+            rows[name.mid(7).toInt()].first = text();
+        else if (name.startsWith(QLatin1String("Cont")))
+            rows[name.mid(4).toInt()].second = text();
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return rows;
+}
+
 void runOnce(Samples* samples, const QList<settings::CompanyTexts>& list) {
     {
         QElapsedTimer timer;
@@ -180,8 +214,8 @@ void runOnce(Samples* samples, const QList<settings::CompanyTexts>& list) {
         view->setRootIsDecorated(false);
         view->setUniformRowHeights(true);
         auto* model = new QStandardItemModel(0, 2, &window);
-        for (const settings::CompanyTexts& c : list)
-            model->appendRow({new QStandardItem(c[0]), new QStandardItem(c[2])});
+        for (const auto& [name, cont] : plainRead(list.size()))
+            model->appendRow({new QStandardItem(name), new QStandardItem(cont)});
         auto* filter = new QSortFilterProxyModel(&window);
         filter->setSourceModel(model);
         filter->setFilterKeyColumn(-1);
@@ -234,7 +268,8 @@ int main(int argc, char** argv) {
                  .arg(kCompanies)
                  .arg(kRuns),
              median(samples.open), median(samples.plainOpen),
-             "QTreeView given the same rows from memory, unsorted", kOpenGoalMs);
+             "SQLite reading the names and numbers in one query into a QTreeView, unsorted",
+             kOpenGoalMs);
     const auto keys = samples.key.size();
     printRow(QStringLiteral("Companies window, search as you type among %1 (\"%2\", %3 keys, "
                             "%4 left), a key to the list painted (median of %5)")
