@@ -364,6 +364,7 @@ std::optional<StoreFile::Value> StoreFile::readValue(const QString& key, const Q
 
 QHash<QString, StoreFile::Value> StoreFile::readValues(const QString& key) {
     QHash<QString, Value> values;
+    values.reserve(valueCount(key));
     sqlite3_stmt* s = prepared(kReadValues, "SELECT fold, type, data FROM vals WHERE key = ?1");
     if (s == nullptr) {
         return values;
