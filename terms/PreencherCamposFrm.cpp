@@ -34,9 +34,10 @@ TPreencherCamposWnd::TPreencherCamposWnd() : ui::Form(Frame::MinimiseBox) {
     runCreationHandler([this] { FormCreate(); });
 }
 
-// The saved companies by name, the one the header window keeps selected;
-// the books printed of each, for their last page. The list is offered as
-// soon as it is read, whatever the reads after it meet.
+// The saved companies by name, the one the header window keeps selected
+// (offered first when it is not among them); the books printed of each, for
+// their last page. The list is offered as soon as it is read, whatever the
+// reads after it meet.
 void TPreencherCamposWnd::FormCreate() {
     settings::readCompanies([this](const CompanyTexts& company) { companies_ << company; });
     QCollator collator(QLocale(QLocale::Portuguese, QLocale::Portugal));
@@ -50,17 +51,25 @@ void TPreencherCamposWnd::FormCreate() {
     }
     settings::readLastPages([this](const settings::LastPage& entry) { lastPages_ << entry; });
     ComboBoxEmpresaChange();
-    settings::readCompanyFields([this](CompanyField field, const QString& text) {
-        if (field != CompanyField::Empresa) {
+    CompanyTexts header;
+    settings::readCompanyFields([&header](CompanyField field, const QString& text) {
+        header[static_cast<std::size_t>(field)] = text;
+    });
+    const QString& name = nameOf(header);
+    if (name.trimmed().isEmpty()) {
+        return;
+    }
+    for (int i = 0; i < companies_.size(); ++i) {
+        if (settings::sameCompanyName(nameOf(companies_[i]), name)) {
+            ComboBoxEmpresa->setCurrentIndex(i);
             return;
         }
-        for (int i = 0; i < companies_.size(); ++i) {
-            if (settings::sameCompanyName(nameOf(companies_[i]), text)) {
-                ComboBoxEmpresa->setCurrentIndex(i);
-                break;
-            }
-        }
-    });
+    }
+    // The header window's company, saved there but not in the list, is
+    // offered too.
+    companies_.prepend(header);
+    ComboBoxEmpresa->insertItem(0, name);
+    ComboBoxEmpresa->setCurrentIndex(0);
 }
 
 CompanyTexts TPreencherCamposWnd::company() const {

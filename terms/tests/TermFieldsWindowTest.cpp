@@ -107,20 +107,39 @@ class TermFieldsWindowTest : public QObject {
         QCOMPARE(driver.pending(), 0);
     }
 
-    // The company the header window keeps is the one offered first.
+    // The company the header window keeps is the one offered first, also
+    // when it was never saved in the list; then its fields fill the text.
+    void headerCompanyFirst_data() {
+        QTest::addColumn<QString>("headerName");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("in the list") << "b, lda" << QStringList{"B, Lda", "A, Lda", "B, Lda"};
+        QTest::newRow("not in the list")
+            << "Casa Nova, Lda"
+            << QStringList{"Casa Nova, Lda", "Casa Nova, Lda", "A, Lda", "B, Lda"};
+        QTest::newRow("no name") << "  " << QStringList{"A, Lda", "A, Lda", "B, Lda"};
+    }
     void headerCompanyFirst() {
-        settings::saveCompany({"A, Lda", "", "", ""});
-        settings::saveCompany({"B, Lda", "", "", ""});
-        settings::writeCompanyFields({"b, lda", "", "", ""});
+        QFETCH(QString, headerName);
+        QFETCH(QStringList, offered);
+        settings::saveCompany({"A, Lda", "Faro", "", ""});
+        settings::saveCompany({"B, Lda", "Faro", "", ""});
+        settings::writeCompanyFields({headerName, "Tavira", "", ""});
         auto w = openTerm(true);
+        child<QPlainTextEdit>(*w, "Memo")->setPlainText(QString::fromUtf8("«EMPRESA», «SEDE»"));
         ModalDriver driver;
-        QString offered;
+        QStringList seen;
         driver.expect([&](QWidget* f) {
-            offered = child<QComboBox>(*f, "ComboBoxEmpresa")->currentText();
-            QTest::mouseClick(child(*f, "ButtonCancelar"), Qt::LeftButton);
+            auto* companies = child<QComboBox>(*f, "ComboBoxEmpresa");
+            seen << companies->currentText();
+            for (int i = 0; i < companies->count(); ++i) {
+                seen << companies->itemText(i);
+            }
+            QTest::mouseClick(child(*f, "ButtonPreencher"), Qt::LeftButton);
         });
         child<QAction>(*w, "ItemPreenchercampos")->trigger();
-        QCOMPARE(offered, QStringLiteral("B, Lda"));
+        QCOMPARE(seen, offered);
+        const QString sede = offered.first() == QLatin1String("Casa Nova, Lda") ? "Tavira" : "Faro";
+        QCOMPARE(textOf(*w), offered.first() + ", " + sede);
     }
 };
 
