@@ -165,16 +165,18 @@ void TEmpresasWnd::reload(const QString& select) {
     settings::readCompanies([this](const CompanyTexts& company) { companies_ << company; });
 }
 
+// With no saved company of that name, none is selected: the warning line
+// then speaks of the header's company.
 void TEmpresasWnd::selectByName(const QString& name) {
-    int row = 0;
-    for (int i = 0; i < filter_->rowCount(); ++i) {
+    QModelIndex found;
+    for (int i = 0; i < filter_->rowCount() && !found.isValid(); ++i) {
         const QModelIndex index = filter_->index(i, 0);
-        if (settings::sameCompanyName(index.data().toString(), name)) {
-            row = i;
-            break;
+        if (!name.trimmed().isEmpty() && settings::sameCompanyName(index.data().toString(), name)) {
+            found = index;
         }
     }
-    ListViewEmpresas->setCurrentIndex(filter_->index(row, 0));
+    ListViewEmpresas->setCurrentIndex(found);
+    ListViewEmpresasSelect();
 }
 
 std::optional<CompanyTexts> TEmpresasWnd::selected() const {

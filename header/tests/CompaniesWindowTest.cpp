@@ -176,12 +176,17 @@ class CompaniesWindowTest : public QObject {
     void nipcWarning() {
         QFETCH(QString, cont);
         QFETCH(QString, warning);
+        const CompanyTexts other = {"Outra, SA", "Lisboa", "123456789", ""};
+        settings::saveCompany(other);
         const CompanyTexts current = {"Nova, Lda", "Faro", cont, ""};
         TEmpresasWnd w(current);
         w.show();
         QCOMPARE(child<QLabel>(w, "LabelAviso")->text(), warning);
         QTest::mouseClick(child(w, "ButtonGuardaractual"), Qt::LeftButton);
-        QCOMPARE(saved(), QList<CompanyTexts>{current});
+        QCOMPARE(saved(), QList<CompanyTexts>({other, current}));
+        QCOMPARE(child<QLabel>(w, "LabelAviso")->text(), warning);
+        selectRow(w, "Outra, SA");
+        QCOMPARE(child<QLabel>(w, "LabelAviso")->text(), QString());
         selectRow(w, "Nova, Lda");
         QCOMPARE(child<QLabel>(w, "LabelAviso")->text(), warning);
     }
