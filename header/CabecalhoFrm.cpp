@@ -295,10 +295,13 @@ void TCabecalhoWnd::showLastPage() {
 }
 
 // Only numbered sheets count, and only those the spooler took: a run with
-// page numbers off prints none, and one that sent nothing changes nothing.
+// page numbers off prints none, and one that sent nothing changes nothing. A
+// store that could not be read at opening has been told of, and is left
+// alone.
 void TCabecalhoWnd::recordLastPage(int sent) {
     const QString company = EditEmpresa->text();
-    if (sent <= 0 || !CheckBoxPage->isChecked() || company.trimmed().isEmpty()) {
+    if (sent <= 0 || !CheckBoxPage->isChecked() || company.trimmed().isEmpty() ||
+        savedFieldsUnread_) {
         return;
     }
     const qint64 last = qint64(SpinEditPage->Value()) + sent - 1;

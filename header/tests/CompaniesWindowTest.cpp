@@ -1,6 +1,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -395,6 +398,26 @@ class CompaniesWindowTest : public QObject {
         QCOMPARE(page ? QString::number(*page) : QStringLiteral("none"), recorded);
         QCOMPARE(child<QLabel>(*header, "LabelUltimaFolha")->text(),
                  page ? QString::fromUtf8("Última folha impressa: ") + recorded : QString());
+    }
+
+    // A store file that could not be read at opening is told of once, and a
+    // numbered run neither tells it again nor writes to it.
+    void unreadableStoreIsLeftAlone() {
+        printing::test::recordOnThePrinter();
+        QFile file(store_->storePath());
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        ModalDriver driver;
+        auto header = openHeader();
+        QCOMPARE(driver.texts().size(), 1);
+        setFields(*header, kSol);
+        child<QCheckBox>(*header, "CheckBoxPage")->setChecked(true);
+        child<QPushButton>(*header, "ButtonImprimir")->click();
+        QCOMPARE(driver.texts().size(), 1);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray(4096, 'x'));
     }
 
     // Sheets printed from the preview count as a run; a PDF file prints none.
