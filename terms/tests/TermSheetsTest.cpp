@@ -142,6 +142,7 @@ class TermSheetsTest : public QObject {
             QVERIFY2(text.contains(QStringLiteral("TERMO DE ABERTURA")), qPrintable(text));
             const QSet<char32_t> characters = printing::test::pdfGlyphCharacters(file);
             QVERIFY(characters.contains(U'T'));
+            QVERIFY(characters.contains(U' '));
             QVERIFY(!characters.contains(U'\t'));
         }
     }
