@@ -9,15 +9,21 @@
 // runs do not mix. A run is timed from the press of "Imprimir" to the run's
 // last job file written by the queue's backend.
 //
+// The same run saved as one PDF file ("Guardar em PDF..."), timed from the
+// menu item to the file in place, is set next to the print path's hand-over
+// per sheet, and its peak at 999 sheets next to its peak at 10.
+//
 // The scheduler keeps at most 500 unfinished jobs unless told otherwise, and
 // a run that outpaces the capture backend gets there: the program then waits
 // for room, lp fails. The bench times the hand-over, not that cap.
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -40,6 +46,7 @@ constexpr double kSpeedGoal = 1.5;
 constexpr double kMemoryGoal = 1.10;
 
 const char kRunOption[] = "--run-sheets";
+const char kExportOption[] = "--export-sheets";
 const char kKeepOption[] = "--keep-sheet";
 
 // Generous: a run that takes this long has gone wrong, not slow.
@@ -73,6 +80,49 @@ T* control(const QWidget& window, const char* name) {
     return found;
 }
 
+// A run of `sheets` sheets with the book's name and the page numbers.
+void prepareRun(TCabecalhoWnd& window, int sheets) {
+    window.show();
+    control<QCheckBox>(window, "CheckBoxLivro")->setChecked(true);
+    control<QCheckBox>(window, "CheckBoxPage")->setChecked(true);
+    control<QLineEdit>(window, "SpinEditNumero")->setText(QString::number(sheets));
+}
+
+// The child of an export: `sheets` sheets from a fresh header window saved
+// as one PDF file in a fresh folder. Prints on one line the milliseconds
+// from the menu item to its return (the file in place) and the peak in KiB.
+int exportSheets(int argc, char** argv, int sheets) {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QApplication app(argc, argv);
+    const QString path = config.filePath(QStringLiteral("run.pdf"));
+
+    // The save dialog is answered at once; any other box stops the bench.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&path] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            fail(QStringLiteral("the export stopped: ") + box->text());
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && dialog->isVisible()) {
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+    });
+    answer.start(0);
+
+    TCabecalhoWnd window;
+    prepareRun(window, sheets);
+    QElapsedTimer timer;
+    timer.start();
+    control<QAction>(window, "ItemGuardaremPDF")->trigger();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    const long peak = peakResidentKiB();
+    if (!QFile::exists(path))
+        fail(QStringLiteral("the export of %1 sheets wrote no file").arg(sheets));
+    std::printf("%.3f %ld\n", ms, peak);
+    return 0;
+}
+
 // The child: one run of `sheets` sheets from a fresh header window to a fresh
 // scheduler. Prints on one line the milliseconds to the last job at the
 // scheduler, those to the press's return and the peak in KiB; keeps the run's
@@ -94,10 +144,7 @@ int runSheets(int argc, char** argv, int sheets, const QString& keepPath) {
     watch.start(200);
 
     TCabecalhoWnd window;
-    window.show();
-    control<QCheckBox>(window, "CheckBoxLivro")->setChecked(true);
-    control<QCheckBox>(window, "CheckBoxPage")->setChecked(true);
-    control<QLineEdit>(window, "SpinEditNumero")->setText(QString::number(sheets));
+    prepareRun(window, sheets);
     auto* imprimir = control<QPushButton>(window, "ButtonImprimir");
 
     QElapsedTimer timer;
@@ -127,11 +174,8 @@ struct Run {
     long peakKiB = 0;
 };
 
-// Runs `sheets` sheets in a child process of this program.
-Run runChild(int sheets, const QString& keepPath = QString()) {
-    QStringList arguments{QLatin1String(kRunOption), QString::number(sheets)};
-    if (!keepPath.isEmpty())
-        arguments << QLatin1String(kKeepOption) << keepPath;
+// The fields a child process of this program printed, given its arguments.
+QList<QByteArray> childOutput(const QStringList& arguments, int sheets, int fieldCount) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), arguments);
@@ -141,9 +185,31 @@ Run runChild(int sheets, const QString& keepPath = QString()) {
         fail(QStringLiteral("the run of %1 sheets did not end").arg(sheets));
     }
     const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || fields.size() != 3)
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 ||
+        fields.size() != fieldCount)
         fail(QStringLiteral("the run of %1 sheets failed").arg(sheets));
+    return fields;
+}
+
+// Runs `sheets` sheets in a child process of this program.
+Run runChild(int sheets, const QString& keepPath = QString()) {
+    QStringList arguments{QLatin1String(kRunOption), QString::number(sheets)};
+    if (!keepPath.isEmpty())
+        arguments << QLatin1String(kKeepOption) << keepPath;
+    const QList<QByteArray> fields = childOutput(arguments, sheets, 3);
     return {fields[0].toDouble(), fields[1].toDouble(), fields[2].toLong()};
+}
+
+struct Export {
+    double ms = 0;  // from the menu item to the file in place
+    long peakKiB = 0;
+};
+
+// Saves `sheets` sheets as a PDF file in a child process of this program.
+Export exportChild(int sheets) {
+    const QList<QByteArray> fields =
+        childOutput({QLatin1String(kExportOption), QString::number(sheets)}, sheets, 2);
+    return {fields[0].toDouble(), fields[1].toLong()};
 }
 
 // Milliseconds for lp to hand `sheet` to a fresh scheduler `times` times in
@@ -173,16 +239,21 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     std::optional<int> sheets;
+    std::optional<int> exported;
     QString keepPath;
     for (int i = 1; i + 1 < argc; i += 2) {
         const QByteArray option = argv[i];
         if (option == kRunOption)
             sheets = QByteArray(argv[i + 1]).toInt();
+        else if (option == kExportOption)
+            exported = QByteArray(argv[i + 1]).toInt();
         else if (option == kKeepOption)
             keepPath = QFile::decodeName(argv[i + 1]);
     }
     if (sheets)
         return runSheets(argc, argv, *sheets, keepPath);
+    if (exported)
+        return exportSheets(argc, argv, *exported);
 
     QCoreApplication app(argc, argv);
     QTemporaryDir kept;
@@ -190,6 +261,8 @@ int main(int argc, char** argv) {
     const Run shortRun = runChild(kShortRun);
     const Run longRun = runChild(kLongRun, sheet);
     const double lp = lpRun(sheet, kLongRun);
+    const Export shortExport = exportChild(kShortRun);
+    const Export longExport = exportChild(kLongRun);
 
     const double ours = longRun.ms / kLongRun;
     const double floor = lp / kLongRun;
@@ -211,5 +284,20 @@ int main(int argc, char** argv) {
         "sheets) | %.2f | <= %.2f %s |\n",
         kLongRun, kShortRun, longRun.peakKiB / 1024.0, shortRun.peakKiB / 1024.0, kShortRun,
         memoryRatio, kMemoryGoal, memoryRatio <= kMemoryGoal ? "met" : "NOT MET");
+    const double exportPerSheet = longExport.ms / kLongRun;
+    const double handedPerSheet = longRun.handedMs / kLongRun;
+    const double exportRatio = exportPerSheet / handedPerSheet;
+    const double exportMemoryRatio = double(longExport.peakKiB) / shortExport.peakKiB;
+    std::printf(
+        "| Header run of %d sheets saved as one PDF file, Guardar em PDF to the file in place, "
+        "per sheet | %.2f ms | %.1f ms (the same run handed to the scheduler, per sheet) | %.2f "
+        "| <= 1.00 %s |\n",
+        kLongRun, exportPerSheet, handedPerSheet, exportRatio,
+        exportRatio <= 1.0 ? "met" : "NOT MET");
+    std::printf(
+        "| PDF file of a header run, peak resident size at %d sheets against %d | %.1f MiB | "
+        "%.1f MiB (%d sheets) | %.2f | <= %.2f %s |\n",
+        kLongRun, kShortRun, longExport.peakKiB / 1024.0, shortExport.peakKiB / 1024.0, kShortRun,
+        exportMemoryRatio, kMemoryGoal, exportMemoryRatio <= kMemoryGoal ? "met" : "NOT MET");
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <QPrinterInfo>
 
 #include "CupsJob.h"
+#include "PdfSpaces.h"
 #include "PrinterException.h"
 #include "QueueDefaults.h"
 
@@ -81,8 +82,9 @@ void CupsDevice::endPage() {
     painter_.end();
     writer_.reset();
     document_.close();
-    const QByteArray pdf = document_.data();
+    QByteArray pdf = document_.data();
     document_.setData(QByteArray());
+    restoreSpaces(pdf);
     lastJob_ = submitPdf(queue_, pdf);
 }
 

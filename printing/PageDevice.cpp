@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "PdfSpaces.h"
 #include "Printer.h"
 #include "PrinterException.h"
 
@@ -101,7 +102,8 @@ PdfFileDevice::PdfFileDevice(const QString& path, const QString& title, const Pa
     if (!file_.open(QIODevice::WriteOnly)) {
         failWriting(path_, file_);
     }
-    writer_ = std::make_unique<QPdfWriter>(&file_);
+    document_.open(QIODevice::WriteOnly);
+    writer_ = std::make_unique<QPdfWriter>(&document_);
     writer_->setResolution(page.resolution);
     writer_->setPageLayout(page.layout);
     writer_->setTitle(title);
@@ -134,7 +136,11 @@ void PdfFileDevice::commit() {
         painter_.end();
     }
     writer_.reset();
-    if (!file_.commit()) {
+    document_.close();
+    QByteArray pdf = document_.data();
+    document_.setData(QByteArray());
+    restoreSpaces(pdf);
+    if (file_.write(pdf) != pdf.size() || !file_.commit()) {
         failWriting(path_, file_);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBuffer>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
@@ -71,6 +72,7 @@ class PdfFileDevice : public PageDevice {
   private:
     QString path_;
     QSaveFile file_;
+    QBuffer document_;  // the document, until it is complete
     std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;
 };

@@ -29,22 +29,6 @@ PagePainter::SetText PagePainter::set(const QString& text, const QFont& font) {
     return result;
 }
 
-// A space leaves no ink, only its advance. Its glyph is left out of what is
-// drawn because a PDF maps a glyph back to the first character that gives
-// it, and the toolkit gives the space's glyph for a tab too: copied from the
-// page, a space would read as a tab. Without it, a reader finds the gap.
-PagePainter::SetText PagePainter::withoutSpaces(const QString& text, const SetText& setText) {
-    SetText inked;
-    inked.width = setText.width;
-    for (qsizetype i = 0; i < setText.glyphs.size(); ++i) {
-        if (i >= text.size() || text.at(i) != QLatin1Char(' ')) {
-            inked.glyphs << setText.glyphs.at(i);
-            inked.positions << setText.positions.at(i);
-        }
-    }
-    return inked;
-}
-
 int PagePainter::textWidth(const QString& text, const QFont& font) {
     return set(text, font).width;
 }
@@ -65,18 +49,8 @@ void PagePainter::textOut(QPainter& painter, QPoint at, const QString& text, con
     }
     QGlyphRun run;
     run.setRawFont(raw);
-    if (font.underline() || font.strikeOut()) {
-        // The lines run under the spaces too, so the run keeps them.
-        run.setGlyphIndexes(setText.glyphs);
-        run.setPositions(setText.positions);
-    } else {
-        const SetText inked = withoutSpaces(text, setText);
-        if (inked.glyphs.isEmpty()) {
-            return;
-        }
-        run.setGlyphIndexes(inked.glyphs);
-        run.setPositions(inked.positions);
-    }
+    run.setGlyphIndexes(setText.glyphs);
+    run.setPositions(setText.positions);
     run.setUnderline(font.underline());
     run.setStrikeOut(font.strikeOut());
     painter.setPen(color);

@@ -39,7 +39,6 @@ class PagePainter {
         int width = 0;
     };
     SetText set(const QString& text, const QFont& font);
-    static SetText withoutSpaces(const QString& text, const SetText& setText);
     const QRawFont& rawFont(const QFont& font);
 
     QFont font_;

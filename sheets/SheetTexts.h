@@ -13,7 +13,7 @@ inline constexpr char kPrinterPage[] =
 inline constexpr char kPortrait[] = "ao alto";
 inline constexpr char kLandscape[] = "deitado";
 inline constexpr char kNoPrinterPage[] =
-    "Sem impressora predefinida: mostra-se uma folha A4 a 600 ppp, imprimível até às margens.";
+    "Sem impressora predefinida: mostra-se uma folha A4 a 600 ppp, imprimível por inteiro.";
 
 // Saving as PDF: the save dialog's caption and file type, and the progress
 // of a file of several sheets (%1 the sheet being written, %2 the sheets).

@@ -104,9 +104,12 @@ class HeaderSheetsTest : public QObject {
             QCOMPARE(saved[k].lines.first().text, QString::number(10 + k));
         }
         const QString text = printing::test::pdfToText(path);
-        QVERIFY2(text.contains(QStringLiteral("Empresa : Papelaria Central, Lda.")),
-                 qPrintable(text));
-        QVERIFY(!printing::test::pdfGlyphCharacters(path).contains(U'\t'));
+        for (const char* line : {"Empresa : Papelaria Central, Lda.",
+                                 "Sede : Rua das Flores, 10, Porto", "A C T A S"}) {
+            QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(text));
+        }
+        const QSet<char32_t> characters = printing::test::pdfGlyphCharacters(path);
+        QVERIFY(characters.contains(U' ') && !characters.contains(U'\t'));
     }
 
     // 999 sheets open at once in the preview, on the printer's paper, and

@@ -1,5 +1,7 @@
 #include <QAction>
+#include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -142,8 +144,46 @@ class TermSheetsTest : public QObject {
             QVERIFY2(text.contains(QStringLiteral("TERMO DE ABERTURA")), qPrintable(text));
             const QSet<char32_t> characters = printing::test::pdfGlyphCharacters(file);
             QVERIFY(characters.contains(U'T'));
+            QVERIFY(characters.contains(U' '));
             QVERIFY(!characters.contains(U'\t'));
         }
+    }
+
+    // The save dialog opens where the last file was saved while the program
+    // runs; a file it cannot replace is told in one box and stays as it was.
+    void failedSaveIsToldAndKeepsTheFile() {
+        TTermoEncerraWnd w;
+        w.show();
+        QDir(dir_.path()).mkdir(QStringLiteral("arquivo"));
+        const QString first = dir_.filePath(QStringLiteral("arquivo/primeiro.pdf"));
+        ModalDriver driver;
+        driver.expect(sheets::test::saveAt(first));
+        trigger(w, "ItemGuardaremPDF");
+        QVERIFY(QFileInfo::exists(first));
+
+        const QString kept = dir_.filePath(QStringLiteral("arquivo/guardado.pdf"));
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("signed copy");
+        file.close();
+        QFile::setPermissions(kept, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        QString folder;
+        driver.expect(sheets::test::saveAt(kept, nullptr, &folder));
+        driver.expect([](QWidget* modal) {  // "replace it?": yes
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box != nullptr);
+            box->button(QMessageBox::Yes)->click();
+        });
+        trigger(w, "ItemGuardaremPDF");
+        QCOMPARE(driver.pending(), 0);
+        QCOMPARE(folder, QFileInfo(first).absolutePath());
+        QCOMPARE(driver.texts(),
+                 QStringList(QStringLiteral("Não foi possível guardar «%1»: o ficheiro existente "
+                                            "só pode ser lido. O ficheiro que já existia não foi "
+                                            "alterado.")
+                                 .arg(kept)));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("signed copy"));
     }
 };
 

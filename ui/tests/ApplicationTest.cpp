@@ -1,15 +1,21 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
+#include <QTranslator>
 #include <stdexcept>
 
 #include "Application.h"
@@ -17,6 +23,7 @@
 #include "Form.h"
 #include "ModalDriver.h"
 #include "ModalWindow.h"
+#include "Translations.h"
 
 namespace {
 
@@ -207,6 +214,62 @@ class ApplicationTest : public QObject {
         for (const char* entry : {"&Desfazer", "Cor&tar", "&Copiar", "Co&lar", "Apagar"}) {
             QVERIFY2(entries.contains(QString::fromUtf8(entry)), entry);
         }
+    }
+
+    // The save dialog, its file list and the box that asks before a file is
+    // replaced leave no text of theirs untranslated.
+    void saveDialogSpeaksEuropeanPortuguese() {
+        struct Untranslated : QTranslator {
+            mutable QStringList asked;
+            QString translate(const char* context, const char* source, const char*,
+                              int) const override {
+                asked << QStringLiteral("%1: %2").arg(context, source);
+                return {};
+            }
+            bool isEmpty() const override { return false; }
+        };
+        // Installed before the catalogues (installed again after it), it is
+        // asked last and hears only what none of them translated.
+        Untranslated untranslated;
+        QCoreApplication::installTranslator(&untranslated);
+        ui::installPortugueseTranslations(*qApp);
+        QTemporaryDir dir;
+        QFile(dir.filePath("Termo.pdf")).open(QIODevice::WriteOnly);
+        QFileDialog dialog(nullptr, QStringLiteral("Guardar em PDF"), dir.path(),
+                           QStringLiteral("Documentos PDF (*.pdf)"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.show();
+        QStringList replaceBox;
+        QTimer::singleShot(0, [&] {
+            dialog.selectFile(dir.filePath("Termo.pdf"));
+            QTimer::singleShot(0, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    replaceBox << box->text();
+                    for (QAbstractButton* b : box->buttons()) {
+                        replaceBox << b->text();
+                    }
+                    box->reject();
+                }
+            });
+            QMetaObject::invokeMethod(&dialog, "accept");
+        });
+        QTRY_VERIFY(!replaceBox.isEmpty());
+        QTest::qWait(200);  // the file list is read in the background
+        QCoreApplication::removeTranslator(&untranslated);
+        QStringList left;
+        for (const QString& text : untranslated.asked) {
+            if (!text.startsWith(QLatin1String("QShortcut:")) &&
+                !text.startsWith(QLatin1String("QGuiApplication:")) &&
+                !text.contains(QLatin1String(": Alt+"))) {
+                left << text;
+            }
+        }
+        left.removeDuplicates();
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1String(" | "))));
+        QCOMPARE(replaceBox.value(0), QStringLiteral("«Termo.pdf» já existe.\nQuer substituí-lo?"));
+        QVERIFY(replaceBox.contains(QStringLiteral("&Sim")));
     }
 
     // "Times New Roman" is drawn by a face with its metrics, so text measures

@@ -193,7 +193,7 @@ QSet<char32_t> pdfGlyphCharacters(const QString& path) {
 
 QString pdfToText(const QString& path) {
     QProcess tool;
-    tool.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")});
     tool.waitForFinished();
     return QString::fromUtf8(tool.readAllStandardOutput());
 }

@@ -42,7 +42,8 @@ bool isDarkAcross(const QImage& page, int y, int left, int right, int darkBelow)
 // pixel darker than darkBelow, as the rectangle round that run's dark pixels.
 QList<QRect> inkBands(const QImage& page, int darkBelow = 128);
 
-// The text pdftotext reads from a PDF, all pages, in reading order.
+// The text pdftotext reads from a PDF, all pages, in the order it was drawn
+// (-raw); it sees a gap between words as one space.
 QString pdfToText(const QString& path);
 
 // The characters a PDF's text maps its glyphs back to (its fonts' ToUnicode

@@ -2,11 +2,13 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QSizeF>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <cups/cups.h>
 #include <signal.h>
@@ -488,25 +490,36 @@ void TestScheduler::fail(const QString& what, bool checkConfiguration) const {
     throw std::runtime_error(message.toStdString());
 }
 
+// A scheduler that reloads its configuration (cupsctl makes it) answers
+// "service unavailable" for a moment; the command is tried again meanwhile.
 void TestScheduler::run(const QString& tool, const QStringList& arguments) const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("CUPS_SERVER"), socketPath());
     environment.insert(QStringLiteral("CUPS_SERVERROOT"), root_ + QStringLiteral("/client"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(findTool(tool), arguments);
-    const bool finished = process.waitForFinished(kToolTimeoutMs);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished(kStopTimeoutMs);
-    }
-    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        const QString command = tool + ' ' + arguments.join(' ');
+    QElapsedTimer reloading;
+    reloading.start();
+    for (;;) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(findTool(tool), arguments);
+        const bool finished = process.waitForFinished(kToolTimeoutMs);
+        if (!finished) {
+            process.kill();
+            process.waitForFinished(kStopTimeoutMs);
+        }
+        if (finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
+            return;
+        }
         const QString output = QString::fromLocal8Bit(process.readAll()).trimmed();
-        fail(QStringLiteral("'%1' failed: %2").arg(command, output));
+        if (finished && output.contains(QLatin1String("service-unavailable")) &&
+            reloading.elapsed() < kToolTimeoutMs) {
+            QThread::msleep(100);
+            continue;
+        }
+        fail(QStringLiteral("'%1' failed: %2").arg(tool + ' ' + arguments.join(' '), output));
     }
 }
 

@@ -29,8 +29,15 @@ inline std::function<void(QWidget*)> saveAt(const QString& path, QString* propos
         if (folder != nullptr) {
             *folder = dialog->directory().absolutePath();
         }
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept");
+        // The dialog leaves a name being typed alone: the name field lets go
+        // of the focus first.
+        if (QWidget* focused = dialog->focusWidget()) {
+            focused->clearFocus();
+        }
+        dialog->setDirectory(QFileInfo(path).absolutePath());
+        dialog->selectFile(QFileInfo(path).fileName());
+        // Queued: a question the dialog asks then is answered by a later poll.
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
     };
 }
 
