@@ -1,13 +1,19 @@
 #include "CabecalhoFrm.h"
 
+#include <QLabel>
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "BookNames.h"
 #include "ControlFont.h"
+#include "EmpresasFrm.h"
+#include "EmpresasTexts.h"
 #include "ExceptionHandler.h"
 #include "FontDialog.h"
 #include "HeaderTexts.h"
 #include "Messages.h"
+#include "ModalWindow.h"
 #include "PdfExport.h"
 #include "PreviewWindow.h"
 #include "Printer.h"
@@ -54,8 +60,15 @@ TCabecalhoWnd::TCabecalhoWnd() : ui::Form(Frame::MinimiseBox) {
                     &TCabecalhoWnd::ItemPrevisualizarClick);
     ui::bindHandler(ItemGuardaremPDF, &QAction::triggered, this,
                     &TCabecalhoWnd::ItemGuardaremPDFClick);
+    addCompanyControls();
     ButtonFonte->setFocus();
     runCreationHandler([this] { FormCreate(); });
+    // A store that the load could not read has been told of once already.
+    runCreationHandler([this] {
+        if (!savedFieldsUnread_) {
+            readLastPages();
+        }
+    });
 }
 
 QLineEdit* TCabecalhoWnd::editOf(CompanyField field) const {
@@ -161,7 +174,12 @@ void TCabecalhoWnd::printRun(const sheets::SheetRun& run) {
         printSheets(printer, run, progress.get(), sent);
     } catch (const printing::ECancelled&) {
         // The sheet in hand was stopped before the spooler had it.
+    } catch (...) {
+        ui::runHandler([&] { recordLastPage(sent); });
+        throw;
     }
+    // A store that refuses the record is told, and the run's own news after.
+    ui::runHandler([&] { recordLastPage(sent); });
     if (progress != nullptr && progress->cancelled()) {
         progress.reset();
         ui::showInformation(QString::fromUtf8(header::kCancelledRun).arg(sent).arg(run.count));
@@ -222,4 +240,118 @@ void TCabecalhoWnd::ItemGuardaremPDFClick() {
     const qint64 first = CheckBoxPage->isChecked() ? qint64(SpinEditPage->Value()) : 1;
     const QString name = QString::fromUtf8(header::kPdfName).arg(first).arg(first + run.count - 1);
     sheets::saveAsPdf(this, name + QStringLiteral(".pdf"), name, run);
+}
+
+void TCabecalhoWnd::addCompanyControls() {
+    ItemEmpresas = new QAction(QStringLiteral("Empresas"), this);
+    ItemContinuarnumeracao = new QAction(QString::fromUtf8("Continuar numeração"), this);
+    for (QAction* item : {ItemEmpresas, ItemContinuarnumeracao}) {
+        item->setMenuRole(QAction::NoRole);
+        MenuFicheiro->insertAction(LineBreakN1, item);
+    }
+    ItemEmpresas->setObjectName(QStringLiteral("ItemEmpresas"));
+    ItemContinuarnumeracao->setObjectName(QStringLiteral("ItemContinuarnumeracao"));
+    // Between the book name and the note on paper size, where the window has
+    // room for one line.
+    LabelUltimaFolha = new QLabel(ClientArea);
+    LabelUltimaFolha->setObjectName(QStringLiteral("LabelUltimaFolha"));
+    LabelUltimaFolha->setGeometry(8, 223, 273, 13);
+
+    ui::bindHandler(ItemEmpresas, &QAction::triggered, this, &TCabecalhoWnd::ItemEmpresasClick);
+    ui::bindHandler(ItemContinuarnumeracao, &QAction::triggered, this,
+                    &TCabecalhoWnd::ItemContinuarnumeracaoClick);
+    connect(EditEmpresa, &QLineEdit::textChanged, this, &TCabecalhoWnd::showLastPage);
+    connect(ComboBoxLivro, &QComboBox::currentIndexChanged, this, &TCabecalhoWnd::showLastPage);
+}
+
+// Read once at opening, so that typing a name never meets the store; a value
+// that cannot be read is shown like any other of the store.
+void TCabecalhoWnd::readLastPages() {
+    lastPages_.clear();
+    struct Show {
+        TCabecalhoWnd* window;
+        ~Show() { window->showLastPage(); }
+    } show{this};
+    settings::readLastPages([this](const settings::LastPage& entry) { lastPages_ << entry; });
+}
+
+// The book is the one selected in the list, printed or not.
+std::optional<int> TCabecalhoWnd::lastPageOfThisBook() const {
+    const QString company = EditEmpresa->text();
+    const QString book = ComboBoxLivro->selectedItem();
+    for (const settings::LastPage& entry : lastPages_) {
+        if (settings::sameCompanyName(entry.company, company) &&
+            entry.book.compare(book, Qt::CaseInsensitive) == 0) {
+            return entry.page;
+        }
+    }
+    return std::nullopt;
+}
+
+void TCabecalhoWnd::showLastPage() {
+    const std::optional<int> page = lastPageOfThisBook();
+    LabelUltimaFolha->setText(page ? QString::fromUtf8(header::empresas::kLastPage).arg(*page)
+                                   : QString());
+}
+
+// Only numbered sheets count, and only those the spooler took: a run with
+// page numbers off prints none, and one that sent nothing changes nothing. A
+// store that could not be read at opening has been told of, and is left
+// alone.
+void TCabecalhoWnd::recordLastPage(int sent) {
+    const QString company = EditEmpresa->text();
+    if (sent <= 0 || !CheckBoxPage->isChecked() || company.trimmed().isEmpty() ||
+        savedFieldsUnread_) {
+        return;
+    }
+    const qint64 last = qint64(SpinEditPage->Value()) + sent - 1;
+    const int page = static_cast<int>(std::min<qint64>(last, std::numeric_limits<int>::max()));
+    const QString book = ComboBoxLivro->selectedItem();
+    settings::writeLastPage(company, book, page);
+    bool found = false;
+    for (settings::LastPage& entry : lastPages_) {
+        if (settings::sameCompanyName(entry.company, company) &&
+            entry.book.compare(book, Qt::CaseInsensitive) == 0) {
+            entry.page = page;
+            found = true;
+        }
+    }
+    if (!found) {
+        lastPages_ << settings::LastPage{company, book, page};
+    }
+    showLastPage();
+}
+
+// The chosen company goes into the four fields as if typed; what the header
+// window saves with "Guardar (actuais)" is still up to the user.
+void TCabecalhoWnd::ItemEmpresasClick() {
+    settings::CompanyTexts current;
+    for (CompanyField field : settings::kCompanyFields) {
+        current[static_cast<std::size_t>(field)] = editOf(field)->text();
+    }
+    TEmpresasWnd window(current);
+    ui::showModal(window);
+    if (const std::optional<settings::CompanyTexts> chosen = window.chosen()) {
+        for (CompanyField field : settings::kCompanyFields) {
+            editOf(field)->setText((*chosen)[static_cast<std::size_t>(field)]);
+        }
+    }
+}
+
+// The next page after the last one printed of this company's book, as the
+// store holds it now.
+void TCabecalhoWnd::ItemContinuarnumeracaoClick() {
+    readLastPages();
+    const std::optional<int> last = lastPageOfThisBook();
+    if (!last) {
+        ui::showInformation(QString::fromUtf8(header::empresas::kNothingToContinue));
+        return;
+    }
+    if (*last >= SpinEditPage->MaxValue()) {
+        ui::showInformation(
+            QString::fromUtf8(header::empresas::kNumberingAtEnd).arg(SpinEditPage->MaxValue()));
+        return;
+    }
+    SpinEditPage->setValue(*last + 1);
+    CheckBoxPage->setChecked(true);
 }

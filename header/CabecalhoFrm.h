@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+
+#include "Companies.h"
 #include "Form.h"
 #include "HeaderSheet.h"
 #include "SavedSettings.h"
@@ -24,6 +27,10 @@ class TCabecalhoWnd : public ui::Form, protected Ui::CabecalhoWnd {
 
   protected:
     ui::FontDialog* FontDialog = nullptr;  // made at its first use
+    // After the window's own items, before the line above "Sair".
+    QAction* ItemEmpresas = nullptr;
+    QAction* ItemContinuarnumeracao = nullptr;
+    QLabel* LabelUltimaFolha = nullptr;  // the last page printed of this company's book
 
   private:
     void FormCreate();
@@ -34,6 +41,16 @@ class TCabecalhoWnd : public ui::Form, protected Ui::CabecalhoWnd {
     void ButtonImprimirClick();
     void CheckBoxPageClick();
     void CheckBoxLivroClick();
+    void ItemEmpresasClick();
+    void ItemContinuarnumeracaoClick();
+
+    // The saved companies and the page numbering of their books.
+    void addCompanyControls();
+    void readLastPages();
+    void showLastPage();
+    // After a run: the last page it printed, when it numbered its sheets.
+    void recordLastPage(int sent);
+    std::optional<int> lastPageOfThisBook() const;
     void ItemPrevisualizarClick();
     void ItemGuardaremPDFClick();
 
@@ -47,7 +64,8 @@ class TCabecalhoWnd : public ui::Form, protected Ui::CabecalhoWnd {
     void printSheets(printing::TPrinter& printer, const sheets::SheetRun& run,
                      ui::ProgressWindow* progress, int& sent);
 
-    bool savedFieldsUnread_ = false;  // the saved fields could not be read at opening
+    bool savedFieldsUnread_ = false;       // the saved fields could not be read at opening
+    QList<settings::LastPage> lastPages_;  // as read at opening, and as printed since
 };
 
 extern TCabecalhoWnd* CabecalhoWnd;

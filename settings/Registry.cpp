@@ -41,11 +41,23 @@ bool isStringType(std::uint32_t type) {
 }
 
 std::optional<StoreFile::Value> readValue(StoreFile& file, const std::optional<QString>& key,
-                                          const QString& name) {
-    return key ? file.readValue(*key, name) : std::nullopt;
+                                          const QString& name,
+                                          const QHash<QString, StoreFile::Value>* whole) {
+    if (!key) {
+        return std::nullopt;
+    }
+    if (whole != nullptr) {
+        const auto found = whole->constFind(name.toCaseFolded());
+        return found == whole->constEnd() ? std::nullopt : std::make_optional(*found);
+    }
+    return file.readValue(*key, name);
 }
 
 }  // namespace
+
+struct Registry::WholeKey {
+    QHash<QString, StoreFile::Value> values;
+};
 
 Registry::Registry() : Registry(StoreFile::defaultPath()) {}
 
@@ -72,13 +84,21 @@ bool Registry::OpenKey(const QString& path, bool create) {
     const bool opened = create ? file_->createKey(full) : file_->keyExists(full);
     if (opened) {
         currentKey_ = full;
+        wholeKey_.reset();
     }
     return opened;
 }
 
 void Registry::CloseKey() {
     currentKey_.reset();
+    wholeKey_.reset();
     file_->endRead();
+}
+
+void Registry::ReadWholeKey() {
+    if (currentKey_) {
+        wholeKey_ = std::make_unique<WholeKey>(WholeKey{file_->readValues(*currentKey_)});
+    }
 }
 
 int Registry::ValueCount() {
@@ -86,7 +106,8 @@ int Registry::ValueCount() {
 }
 
 std::int32_t Registry::ReadInteger(const QString& name) {
-    const auto value = readValue(*file_, currentKey_, name);
+    const auto value =
+        readValue(*file_, currentKey_, name, wholeKey_ ? &wholeKey_->values : nullptr);
     if (!value || value->data.size() > kIntegerSize) {
         fail(messages::kFailedToGetData, name);
     }
@@ -97,7 +118,8 @@ std::int32_t Registry::ReadInteger(const QString& name) {
 }
 
 QString Registry::ReadString(const QString& name) {
-    const auto value = readValue(*file_, currentKey_, name);
+    const auto value =
+        readValue(*file_, currentKey_, name, wholeKey_ ? &wholeKey_->values : nullptr);
     if (!value || value->data.isEmpty()) {
         return {};
     }
@@ -110,6 +132,7 @@ QString Registry::ReadString(const QString& name) {
 
 void Registry::WriteValue(const QString& name, std::uint32_t type, const QByteArray& data) {
     file_->endRead();  // a write outside an update is kept at once
+    wholeKey_.reset();
     if (!currentKey_ || !file_->writeValue(*currentKey_, name, {type, data})) {
         fail(messages::kFailedToSetData, name);
     }

@@ -50,6 +50,11 @@ class Registry {
     void WriteInteger(const QString& name, std::int32_t value);
     void WriteString(const QString& name, const QString& text);
 
+    // Reads every value of the current key at once: the reads that follow,
+    // until the key is closed or written, are answered from them. For a key
+    // of thousands of values read whole.
+    void ReadWholeKey();
+
     // Any value as its type number and raw bytes.
     void WriteValue(const QString& name, std::uint32_t type, const QByteArray& data);
 
@@ -62,8 +67,11 @@ class Registry {
   private:
     QString resolve(const QString& path) const;
 
+    struct WholeKey;
+
     std::unique_ptr<StoreFile> file_;
-    std::optional<QString> currentKey_;  // full path without the leading backslash
+    std::unique_ptr<WholeKey> wholeKey_;  // set by ReadWholeKey
+    std::optional<QString> currentKey_;   // full path without the leading backslash
     QString lastWritten_;
 };
 

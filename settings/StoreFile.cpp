@@ -38,7 +38,7 @@ constexpr char kSchema[] =
     "  data BLOB NOT NULL,"
     "  UNIQUE (key, fold));";
 
-enum Slot { kKeyExists, kCreateKey, kReadValue, kWriteValue, kValueCount };
+enum Slot { kKeyExists, kCreateKey, kReadValue, kWriteValue, kValueCount, kReadValues };
 
 QString fold(const QString& name) {
     return name.toCaseFolded();
@@ -360,6 +360,28 @@ std::optional<StoreFile::Value> StoreFile::readValue(const QString& key, const Q
     const int size = sqlite3_column_bytes(s, 1);
     value.data = QByteArray(static_cast<const char*>(blob), size);
     return value;
+}
+
+QHash<QString, StoreFile::Value> StoreFile::readValues(const QString& key) {
+    QHash<QString, Value> values;
+    values.reserve(valueCount(key));
+    sqlite3_stmt* s = prepared(kReadValues, "SELECT fold, type, data FROM vals WHERE key = ?1");
+    if (s == nullptr) {
+        return values;
+    }
+    Use use(s);
+    bindText(s, 1, fold(key));
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        Value value;
+        value.type = static_cast<std::uint32_t>(sqlite3_column_int64(s, 1));
+        const void* blob = sqlite3_column_blob(s, 2);
+        value.data = QByteArray(static_cast<const char*>(blob), sqlite3_column_bytes(s, 2));
+        values.insert(QString::fromUtf8(name, sqlite3_column_bytes(s, 0)), value);
+    }
+    raiseIfUnusable(rc);
+    return values;
 }
 
 int StoreFile::valueCount(const QString& key) {

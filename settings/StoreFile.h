@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -42,6 +43,8 @@ class StoreFile {
     bool createKey(const QString& path);  // with every key above it
     std::optional<Value> readValue(const QString& key, const QString& name);
     int valueCount(const QString& key);
+    // Every value of the key, by the case-folded form of its name.
+    QHash<QString, Value> readValues(const QString& key);
     bool writeValue(const QString& key, const QString& name, const Value& value);
 
     // One transaction around a save. A failed commit leaves the file as it
@@ -71,7 +74,7 @@ class StoreFile {
     bool tablesMade_ = false;
     enum class Transaction { None, Read, Update };
     Transaction transaction_ = Transaction::None;
-    static constexpr int kStatementSlots = 5;
+    static constexpr int kStatementSlots = 6;
     sqlite3_stmt* statements_[kStatementSlots] = {};
 };
 

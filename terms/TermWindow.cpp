@@ -4,11 +4,14 @@
 #include "ExceptionHandler.h"
 #include "FontDialog.h"
 #include "Messages.h"
+#include "ModalWindow.h"
 #include "PdfExport.h"
+#include "PreencherCamposFrm.h"
 #include "PreviewWindow.h"
 #include "Printer.h"
 #include "SavedSettings.h"
 #include "TermLines.h"
+#include "TermModels.h"
 #include "TermPage.h"
 #include "Windows1252.h"
 
@@ -42,6 +45,7 @@ TTermWnd::TTermWnd(const TermKind& kind) : ui::Form(Frame::MinimiseBox), kind_(k
     ui::bindHandler(ItemPrevisualizar, &QAction::triggered, this,
                     &TTermWnd::ItemPrevisualizarClick);
     ui::bindHandler(ItemGuardaremPDF, &QAction::triggered, this, &TTermWnd::ItemGuardaremPDFClick);
+    addFieldItems();
     Memo->setFocus();
     runCreationHandler([this] { FormCreate(); });
 }
@@ -136,6 +140,37 @@ void TTermWnd::ItemGuardaractuaisClick() {
     }
     settings::writeTermText(QString::fromUtf8(kind_.settingsKey), Lines().lines());
     savedTextUnread_ = false;
+}
+
+void TTermWnd::addFieldItems() {
+    ItemLermodeloactual = new QAction(QStringLiteral("Ler (modelo actual)"), this);
+    ItemPreenchercampos = new QAction(QStringLiteral("Preencher campos"), this);
+    ItemLermodeloactual->setObjectName(QStringLiteral("ItemLermodeloactual"));
+    ItemPreenchercampos->setObjectName(QStringLiteral("ItemPreenchercampos"));
+    for (QAction* item : {ItemLermodeloactual, ItemPreenchercampos}) {
+        item->setMenuRole(QAction::NoRole);
+        MenuFicheiro->insertAction(LineBreakN1, item);
+    }
+    ui::bindHandler(ItemLermodeloactual, &QAction::triggered, this,
+                    &TTermWnd::ItemLermodeloactualClick);
+    ui::bindHandler(ItemPreenchercampos, &QAction::triggered, this,
+                    &TTermWnd::ItemPreenchercamposClick);
+}
+
+// Puts today's model of the term in the window, its fields still to fill
+// in; the store is not touched.
+void TTermWnd::ItemLermodeloactualClick() {
+    Memo->setPlainText(TermLines::textOf(currentModel(kind_)));
+}
+
+// Fills the text's fields in the window itself, so that what is shown is
+// what prints and what "Guardar (actuais)" saves.
+void TTermWnd::ItemPreenchercamposClick() {
+    TPreencherCamposWnd window;
+    ui::showModal(window);
+    if (const std::optional<FieldValues> values = window.values()) {
+        Memo->setPlainText(fillFields(Memo->text(), *values));
+    }
 }
 
 }  // namespace terms

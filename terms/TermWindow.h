@@ -28,6 +28,9 @@ class TTermWnd : public ui::Form, protected Ui::TermWnd {
     explicit TTermWnd(const TermKind& kind);
 
     ui::FontDialog* FontDialog = nullptr;  // made at its first use
+    // After the window's own items, before the line above "Sair".
+    QAction* ItemLermodeloactual = nullptr;
+    QAction* ItemPreenchercampos = nullptr;
 
   private:
     void FormCreate();
@@ -36,6 +39,9 @@ class TTermWnd : public ui::Form, protected Ui::TermWnd {
     void ButtonImprimirClick();
     void ItemLeroriginaisClick();
     void ItemGuardaractuaisClick();
+    void ItemLermodeloactualClick();
+    void ItemPreenchercamposClick();
+    void addFieldItems();
     void ItemPrevisualizarClick();
     void ItemGuardaremPDFClick();
 

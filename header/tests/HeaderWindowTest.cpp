@@ -117,9 +117,9 @@ class HeaderWindowTest : public QObject {
         QCOMPARE(child<QMenuBar>(*w, "MainMenu")->actions().size(), 1);
         auto* menu = child<QMenu>(*w, "MenuFicheiro");
         QCOMPARE(menu->title(), QStringLiteral("Ficheiro"));
-        QCOMPARE(menuItemsOf(*menu),
-                 (QStringList{"Ler (originais)", "Guardar (actuais)", "Pré-visualizar",
-                              "Guardar em PDF...", "LineBreakN1-", "Sair"}));
+        QCOMPARE(menuItemsOf(*menu), (QStringList{"Ler (originais)", "Guardar (actuais)",
+                                                  "Pré-visualizar", "Guardar em PDF...", "Empresas",
+                                                  "Continuar numeração", "LineBreakN1-", "Sair"}));
 
         struct Control {
             const char* name;

@@ -101,12 +101,18 @@ class RegistryTest : public QObject {
         QFETCH(QString, failure);
         StoreFixture store;
         store.put(kKey, QStringLiteral("Linhas"), type, data);
-        Registry registry;
-        QVERIFY(registry.OpenKey(kKey, false));
-        int read = 0;
-        QCOMPARE(registryFailure([&] { read = registry.ReadInteger(QStringLiteral("Linhas")); }),
-                 failure);
-        QCOMPARE(read, value);
+        for (const bool whole : {false, true}) {  // value by value, or the key read whole
+            Registry registry;
+            QVERIFY(registry.OpenKey(kKey, false));
+            if (whole) {
+                registry.ReadWholeKey();
+            }
+            int read = 0;
+            QCOMPARE(
+                registryFailure([&] { read = registry.ReadInteger(QStringLiteral("Linhas")); }),
+                failure);
+            QCOMPARE(read, value);
+        }
     }
 
     void readIntegerOfMissingValue() {
@@ -157,13 +163,32 @@ class RegistryTest : public QObject {
         QFETCH(QString, failure);
         StoreFixture store;
         store.put(kKey, QStringLiteral("Linha0"), type, data);
+        for (const bool whole : {false, true}) {  // value by value, or the key read whole
+            Registry registry;
+            QVERIFY(registry.OpenKey(kKey, false));
+            if (whole) {
+                registry.ReadWholeKey();
+            }
+            QString read;
+            QCOMPARE(registryFailure([&] { read = registry.ReadString(QStringLiteral("LINHA0")); }),
+                     failure);
+            QCOMPARE(read, text);
+            QCOMPARE(registry.ReadString(QStringLiteral("Linha1")), QString());  // missing
+        }
+    }
+
+    // A key read whole answers from what it read until it is written.
+    void wholeKeyFollowsWrites() {
+        StoreFixture store;
         Registry registry;
-        QVERIFY(registry.OpenKey(kKey, false));
-        QString read;
-        QCOMPARE(registryFailure([&] { read = registry.ReadString(QStringLiteral("LINHA0")); }),
-                 failure);
-        QCOMPARE(read, text);
-        QCOMPARE(registry.ReadString(QStringLiteral("Linha1")), QString());  // missing
+        registry.BeginUpdate();
+        QVERIFY(registry.OpenKey(kKey, true));
+        registry.WriteString(QStringLiteral("A"), QStringLiteral("antes"));
+        registry.ReadWholeKey();
+        QCOMPARE(registry.ReadString(QStringLiteral("a")), QStringLiteral("antes"));
+        registry.WriteString(QStringLiteral("A"), QStringLiteral("depois"));
+        QCOMPARE(registry.ReadString(QStringLiteral("A")), QStringLiteral("depois"));
+        registry.CommitUpdate();
     }
 
     void largeStringHasNoLimit() {

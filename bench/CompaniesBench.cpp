@@ -1,0 +1,291 @@
+// How the companies window answers with 10,000 saved companies, each next to
+// its floor:
+//
+// - open: from the window's creation (which reads the list from the store
+//   and puts it in name order) until its list has painted, against a plain
+//   dialog whose tree view is given the names and numbers, unsorted, as one
+//   SQLite query reads them from the same file;
+// - search: each key typed into "Procurar", from the key until the narrowed
+//   list has painted, against a line edit driving a QSortFilterProxyModel
+//   (fixed string, any column, case aside) over the same rows.
+//
+// The store is a real one in a temporary folder. The windows are shown on the
+// offscreen platform, as the tests do.
+
+#include <sqlite3.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "Application.h"
+#include "Companies.h"
+#include "EmpresasFrm.h"
+#include "Registry.h"
+#include "StoreFile.h"
+
+namespace {
+
+constexpr int kCompanies = 10000;
+constexpr int kRuns = 11;
+constexpr int kWarmUps = 2;
+constexpr double kOpenGoalMs = 100;
+constexpr double kKeyGoalMs = 50;
+constexpr int kPaintTimeoutMs = 30000;
+// What is typed, key by key: a word many names share, then one company's
+// number.
+const char kTyped[] = "predio faro 50";
+
+[[noreturn]] void fail(const QString& what) {
+    std::fprintf(stderr, "ortavel_companies_bench: %s\n", qPrintable(what));
+    std::exit(1);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// A valid NIPC for a number below 10^8: its check digit appended.
+QString nipcOf(int n) {
+    QString digits = QStringLiteral("%1").arg(500000000 / 10 + n, 8, 10, QLatin1Char('0'));
+    int sum = 0;
+    for (int i = 0; i < 8; ++i) {
+        sum += (digits[i].unicode() - '0') * (9 - i);
+    }
+    const int r = sum % 11;
+    return digits + QString::number(r < 2 ? 0 : 11 - r);
+}
+
+QList<settings::CompanyTexts> companies() {
+    static const char* const kKinds[] = {"Condomínio do Prédio", "Associação Recreativa",
+                                         "Sociedade Comercial", "Construções", "Padaria"};
+    static const char* const kPlaces[] = {"Faro", "Lisboa", "Porto", "Évora", "Braga", "Aveiro"};
+    QList<settings::CompanyTexts> list;
+    for (int i = 0; i < kCompanies; ++i) {
+        const QString kind = QString::fromUtf8(kKinds[i % 5]);
+        const QString place = QString::fromUtf8(kPlaces[i % 6]);
+        list << settings::CompanyTexts{
+            QStringLiteral("%1 %2 %3, Lda").arg(kind, place).arg(i),
+            QStringLiteral("Rua %1, %2 %3").arg(i).arg(i % 90, 0, 10).arg(place), nipcOf(i),
+            QStringLiteral("%1 %2").arg(place).arg(i)};
+    }
+    return list;
+}
+
+// The list as the program keeps it, written in one update.
+void store(const QList<settings::CompanyTexts>& list) {
+    settings::Registry registry;
+    registry.BeginUpdate();
+    registry.OpenKey(QString::fromLatin1(settings::kEmpresasKey), true);
+    registry.WriteInteger(QString::fromLatin1(settings::kEntryCountName), int(list.size()));
+    const QStringList names = {"Empresa", "Sede", "Cont", "Matr"};
+    for (int i = 0; i < list.size(); ++i) {
+        for (int f = 0; f < 4; ++f) {
+            registry.WriteString(names[f] + QString::number(i), list[i][f]);
+        }
+    }
+    registry.CommitUpdate();
+    registry.CloseKey();
+}
+
+class PaintWatch : public QObject {
+  public:
+    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+    void reset() { painted_ = false; }
+    void waitForPaint() {
+        QElapsedTimer timer;
+        timer.start();
+        while (!painted_) {
+            if (timer.elapsed() > kPaintTimeoutMs)
+                fail(QStringLiteral("the list was never painted"));
+            QCoreApplication::processEvents();
+        }
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted_ = true;
+        return false;
+    }
+
+  private:
+    bool painted_ = false;
+};
+
+struct Samples {
+    std::vector<double> open, plainOpen, key, plainKey;
+    int narrowedTo = 0;
+};
+
+// Types kTyped a key at a time, each timed until the list has painted: the
+// events the key brought handled, then the list painted once (a key that
+// leaves the same rows would otherwise paint nothing).
+void typeTimed(QLineEdit* edit, QAbstractItemView* view, std::vector<double>* keys) {
+    for (const char c : QByteArray(kTyped)) {
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(edit, c);
+        QCoreApplication::processEvents();
+        view->viewport()->repaint();
+        if (keys != nullptr)
+            keys->push_back(timer.nsecsElapsed() / 1e6);
+    }
+}
+
+// The floor's read: the names and numbers straight from the store file in
+// one query, as SQLite gives them.
+QList<std::pair<QString, QString>> plainRead(qsizetype count) {
+    QList<std::pair<QString, QString>> rows(count);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(settings::StoreFile::defaultPath()).constData(), &db,
+                        SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        fail(QStringLiteral("the floor cannot open the store"));
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name, data FROM vals WHERE key = ?1", -1, &s, nullptr);
+    const QByteArray key =
+        QString::fromLatin1(settings::kEmpresasKey).mid(1).toCaseFolded().toUtf8();
+    sqlite3_bind_text(s, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), sqlite3_column_bytes(s, 0));
+        const auto text = [&] {
+            return QString::fromLatin1(static_cast<const char*>(sqlite3_column_blob(s, 1)),
+                                       sqlite3_column_bytes(s, 1) - 1);
+        };
+        if (name.startsWith(QLatin1String("Empresa")))
+            rows[name.mid(7).toInt()].first = text();
+        else if (name.startsWith(QLatin1String("Cont")))
+            rows[name.mid(4).toInt()].second = text();
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return rows;
+}
+
+void runOnce(Samples* samples, const QList<settings::CompanyTexts>& list) {
+    {
+        QElapsedTimer timer;
+        timer.start();
+        TEmpresasWnd window{settings::CompanyTexts{}};
+        auto* view = window.findChild<QAbstractItemView*>(QStringLiteral("ListViewEmpresas"));
+        auto* edit = window.findChild<QLineEdit*>(QStringLiteral("EditProcurar"));
+        if (view == nullptr || edit == nullptr)
+            fail(QStringLiteral("the companies window has no list or no search field"));
+        PaintWatch watch(view->viewport());
+        window.show();
+        watch.waitForPaint();
+        const double open = timer.nsecsElapsed() / 1e6;
+        if (view->model()->rowCount() != kCompanies)
+            fail(QStringLiteral("%1 companies listed").arg(view->model()->rowCount()));
+        typeTimed(edit, view, samples != nullptr ? &samples->key : nullptr);
+        if (samples != nullptr) {
+            samples->open.push_back(open);
+            samples->narrowedTo = view->model()->rowCount();
+        }
+    }
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QDialog window;
+        window.resize(361, 279);
+        auto* edit = new QLineEdit(&window);
+        edit->setGeometry(72, 8, 281, 21);
+        auto* view = new QTreeView(&window);
+        view->setGeometry(8, 36, 345, 177);
+        view->setRootIsDecorated(false);
+        view->setUniformRowHeights(true);
+        auto* model = new QStandardItemModel(0, 2, &window);
+        for (const auto& [name, cont] : plainRead(list.size()))
+            model->appendRow({new QStandardItem(name), new QStandardItem(cont)});
+        auto* filter = new QSortFilterProxyModel(&window);
+        filter->setSourceModel(model);
+        filter->setFilterKeyColumn(-1);
+        filter->setFilterCaseSensitivity(Qt::CaseInsensitive);
+        view->setModel(filter);
+        QObject::connect(edit, &QLineEdit::textChanged, filter,
+                         &QSortFilterProxyModel::setFilterFixedString);
+        PaintWatch watch(view->viewport());
+        window.show();
+        watch.waitForPaint();
+        const double open = timer.nsecsElapsed() / 1e6;
+        typeTimed(edit, view, samples != nullptr ? &samples->plainKey : nullptr);
+        if (samples != nullptr)
+            samples->plainOpen.push_back(open);
+    }
+}
+
+void printRow(const QString& what, double ms, double floorMs, const char* floor, double goal) {
+    std::printf("| %s | %.1f ms | %.1f ms (%s) | %.2f | < %.0f ms %s |\n", qPrintable(what), ms,
+                floorMs, floor, ms / floorMs, goal, ms < goal ? "met" : "NOT MET");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    ui::Application app(argc, argv);
+
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            fail(QStringLiteral("the window stopped: ") + box->text());
+    });
+    watch.start(200);
+
+    const QList<settings::CompanyTexts> list = companies();
+    store(list);
+
+    Samples samples;
+    for (int i = 0; i < kWarmUps + kRuns; ++i)
+        runOnce(i < kWarmUps ? nullptr : &samples, list);
+
+    std::printf("| Benchmark | Ortavel | Floor | Ratio | Goal |\n");
+    std::printf("|---|---|---|---|---|\n");
+    printRow(QStringLiteral("Companies window with %1 saved companies, creation (store read, name "
+                            "order) to painted (offscreen, median of %2)")
+                 .arg(kCompanies)
+                 .arg(kRuns),
+             median(samples.open), median(samples.plainOpen),
+             "SQLite reading the names and numbers in one query into a QTreeView, unsorted",
+             kOpenGoalMs);
+    const auto keys = samples.key.size();
+    printRow(QStringLiteral("Companies window, search as you type among %1 (\"%2\", %3 keys, "
+                            "%4 left), a key to the list painted (median of %5)")
+                 .arg(kCompanies)
+                 .arg(QLatin1String(kTyped))
+                 .arg(sizeof kTyped - 1)
+                 .arg(samples.narrowedTo)
+                 .arg(keys),
+             median(samples.key), median(samples.plainKey),
+             "QSortFilterProxyModel, fixed string, same rows", kKeyGoalMs);
+    printRow(QStringLiteral("Companies window, search as you type among %1, the slowest key "
+                            "(of %2)")
+                 .arg(kCompanies)
+                 .arg(keys),
+             *std::max_element(samples.key.begin(), samples.key.end()),
+             *std::max_element(samples.plainKey.begin(), samples.plainKey.end()),
+             "QSortFilterProxyModel, its slowest key", kKeyGoalMs);
+    return 0;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <optional>
+
+#include "Form.h"
+#include "SavedSettings.h"
+#include "ui_EmpresasWnd.h"
+
+namespace header {
+class CompanyFilter;
+}
+
+// The saved companies: listed by name with their taxpayer number, found by
+// typing part of either, used in the header window, saved from it or
+// deleted.
+class TEmpresasWnd : public ui::Form, protected Ui::EmpresasWnd {
+    Q_OBJECT
+  public:
+    // current: the header window's four fields, which "Guardar a actual"
+    // saves.
+    explicit TEmpresasWnd(const settings::CompanyTexts& current);
+
+    // The company chosen with "Usar", once the window has closed.
+    std::optional<settings::CompanyTexts> chosen() const { return chosen_; }
+
+  private:
+    void FormCreate();
+    void EditProcurarChange();
+    void ListViewEmpresasSelect();
+    void ButtonUsarClick();
+    void ButtonGuardaractualClick();
+    void ButtonApagarClick();
+    void ButtonFecharClick();
+
+    // Lists the saved companies again, the one of that name selected.
+    void reload(const QString& select);
+    // The saved company of the selected row, if a row is selected.
+    void selectByName(const QString& name);
+    std::optional<settings::CompanyTexts> selected() const;
+    void showNipcCheck(const settings::CompanyTexts& company);
+
+    settings::CompanyTexts current_;
+    std::optional<settings::CompanyTexts> chosen_;
+    QList<settings::CompanyTexts> companies_;  // as read, in stored order
+    header::CompanyFilter* filter_ = nullptr;
+};

@@ -1,0 +1,464 @@
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <memory>
+
+#include "CabecalhoFrm.h"
+#include "ComboBox.h"
+#include "Companies.h"
+#include "EmpresasFrm.h"
+#include "ModalDriver.h"
+#include "ProgressWindow.h"
+#include "RecordingDevice.h"
+#include "SheetDialogs.h"
+#include "SpinEdit.h"
+#include "StoreFixture.h"
+
+using printing::test::RecordingDevice;
+using settings::CompanyTexts;
+
+namespace {
+
+template <class T = QWidget>
+T* child(const QWidget& w, const char* name) {
+    auto* found = w.findChild<T*>(QString::fromLatin1(name));
+    Q_ASSERT(found != nullptr);
+    return found;
+}
+
+const CompanyTexts kSol = {"Sol Nascente, Lda", "Rua do Sol, 12 Faro", "501234560", "Faro 1234"};
+const CompanyTexts kCondominio = {"Condomínio Rua A, 5", "Rua A, 5 Lisboa", "900000007", ""};
+const CompanyTexts kBeira = {"Beira\\Mar, SA", "Aveiro", "123456780", "Aveiro 9"};
+
+void saveThree() {
+    for (const CompanyTexts& c : {kSol, kCondominio, kBeira}) {
+        settings::saveCompany(c);
+    }
+}
+
+QStringList listed(const QWidget& w) {
+    auto* view = child<QTreeView>(w, "ListViewEmpresas");
+    QStringList names;
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        names << view->model()->index(row, 0).data().toString();
+    }
+    return names;
+}
+
+void selectRow(const QWidget& w, const QString& name) {
+    auto* view = child<QTreeView>(w, "ListViewEmpresas");
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        if (view->model()->index(row, 0).data().toString() == name) {
+            view->setCurrentIndex(view->model()->index(row, 0));
+            return;
+        }
+    }
+    QFAIL("no such row");
+}
+
+QStringList fieldsOf(const QWidget& w) {
+    QStringList texts;
+    for (const char* name : {"EditEmpresa", "EditSede", "EditCont", "EditMatr"}) {
+        texts << child<QLineEdit>(w, name)->text();
+    }
+    return texts;
+}
+
+void setFields(const QWidget& w, const CompanyTexts& company) {
+    int i = 0;
+    for (const char* name : {"EditEmpresa", "EditSede", "EditCont", "EditMatr"}) {
+        child<QLineEdit>(w, name)->setText(company[i++]);
+    }
+}
+
+QStringList asList(const CompanyTexts& company) {
+    return QStringList(company.begin(), company.end());
+}
+
+QList<CompanyTexts> saved() {
+    QList<CompanyTexts> list;
+    settings::readCompanies([&](const CompanyTexts& c) { list << c; });
+    return list;
+}
+
+// A header window as the main menu opens it.
+std::unique_ptr<TCabecalhoWnd> openHeader() {
+    auto window = std::make_unique<TCabecalhoWnd>();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    return window;
+}
+
+// Opens "Empresas" from the header window and acts in it; the action
+// closes it.
+void inCompaniesWindow(TCabecalhoWnd& header, const std::function<void(QWidget&)>& act) {
+    ModalDriver driver;
+    bool ran = false;
+    driver.expect([&](QWidget* w) {
+        ran = true;
+        act(*w);
+        if (w->isVisible()) {
+            child<QPushButton>(*w, "ButtonFechar")->click();
+        }
+    });
+    child<QAction>(header, "ItemEmpresas")->trigger();
+    QVERIFY(ran);
+}
+
+void answer(ModalDriver& driver, QMessageBox::StandardButton button, QString* text) {
+    driver.expect([button, text](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        *text = box->text();
+        box->button(button)->click();
+    });
+}
+
+}  // namespace
+
+class CompaniesWindowTest : public QObject {
+    Q_OBJECT
+  private:
+    std::unique_ptr<StoreFixture> store_;
+
+  private slots:
+    void init() { store_ = std::make_unique<StoreFixture>(); }
+    void cleanup() { store_.reset(); }
+
+    // By name, in Portuguese order; the search looks in the name and the
+    // taxpayer number, accents and case aside.
+    void listAndSearch_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("names");
+        const QStringList all = {"Beira\\Mar, SA", "Condomínio Rua A, 5", "Sol Nascente, Lda"};
+        QTest::newRow("nothing typed") << "" << all;
+        QTest::newRow("without the accent") << "CONDOMINIO" << QStringList{"Condomínio Rua A, 5"};
+        QTest::newRow("part of a number") << "5012" << QStringList{"Sol Nascente, Lda"};
+        QTest::newRow("a backslash") << "a\\m" << QStringList{"Beira\\Mar, SA"};
+        QTest::newRow("in two names") << "E" << QStringList{"Beira\\Mar, SA", "Sol Nascente, Lda"};
+        QTest::newRow("no company") << "xyz" << QStringList{};
+        QTest::newRow("blanks only") << "  " << all;
+    }
+    void listAndSearch() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, names);
+        saveThree();
+        TEmpresasWnd w(CompanyTexts{});
+        w.show();
+        QCOMPARE(w.windowTitle(), QStringLiteral("Empresas"));
+        QTest::keyClicks(child(w, "EditProcurar"), typed);
+        QCOMPARE(listed(w), names);
+        child<QLineEdit>(w, "EditProcurar")->clear();
+        QCOMPARE(listed(w).size(), 3);
+    }
+
+    // A warning for the selected company, or for the header's when none is;
+    // saving goes on all the same.
+    void nipcWarning_data() {
+        QTest::addColumn<QString>("cont");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("valid") << "501234560"
+                               << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("check digit")
+            << "501234567"
+            << "Aviso: o Nº Cont. 501234567 não é válido (o algarismo de controlo não confere).";
+        QTest::newRow("eight digits") << "50123456"
+                                      << "Aviso: o Nº Cont. 50123456 não tem 9 algarismos.";
+    }
+    void nipcWarning() {
+        QFETCH(QString, cont);
+        QFETCH(QString, warning);
+        const CompanyTexts other = {"Outra, SA", "Lisboa", "123456789", ""};
+        settings::saveCompany(other);
+        const CompanyTexts current = {"Nova, Lda", "Faro", cont, ""};
+        TEmpresasWnd w(current);
+        w.show();
+        QCOMPARE(child<QLabel>(w, "LabelAviso")->text(), warning);
+        QTest::mouseClick(child(w, "ButtonGuardaractual"), Qt::LeftButton);
+        QCOMPARE(saved(), QList<CompanyTexts>({other, current}));
+        QCOMPARE(child<QLabel>(w, "LabelAviso")->text(), warning);
+        selectRow(w, "Outra, SA");
+        QCOMPARE(child<QLabel>(w, "LabelAviso")->text(), QString());
+        selectRow(w, "Nova, Lda");
+        QCOMPARE(child<QLabel>(w, "LabelAviso")->text(), warning);
+    }
+
+    // "Usar" fills the four fields as typing would; the header's own saved
+    // fields are not touched.
+    void useFillsTheHeaderFields() {
+        saveThree();
+        auto header = openHeader();
+        setFields(*header, kSol);
+        inCompaniesWindow(*header, [](QWidget& w) {
+            QCOMPARE(child<QTreeView>(w, "ListViewEmpresas")->currentIndex().data().toString(),
+                     QStringLiteral("Sol Nascente, Lda"));
+            QTest::keyClicks(child(w, "EditProcurar"), "beira");
+            QCOMPARE(child<QLabel>(w, "LabelAviso")->text(),
+                     QString::fromUtf8("Aviso: o Nº Cont. 123456780 não é válido (o algarismo "
+                                       "de controlo não confere)."));
+            QTest::mouseClick(child(w, "ButtonUsar"), Qt::LeftButton);
+        });
+        QCOMPARE(fieldsOf(*header), asList(kBeira));
+        QVERIFY(!store_->dump().contains("Cabecalho"));
+        // Closing without "Usar" leaves the fields alone.
+        inCompaniesWindow(*header, [](QWidget& w) { selectRow(w, "Sol Nascente, Lda"); });
+        QCOMPARE(fieldsOf(*header), asList(kBeira));
+    }
+
+    void saveCurrentAddsOrReplaces() {
+        saveThree();
+        auto header = openHeader();
+        CompanyTexts moved = kSol;
+        moved[0] = QStringLiteral("SOL NASCENTE, LDA");
+        moved[1] = QStringLiteral("Avenida Nova, 1 Faro");
+        setFields(*header, moved);
+        inCompaniesWindow(*header, [](QWidget& w) {
+            QTest::keyClicks(child(w, "EditProcurar"), "beira");
+            QTest::mouseClick(child(w, "ButtonGuardaractual"), Qt::LeftButton);
+            QCOMPARE(listed(w).size(), 3);
+            QCOMPARE(child<QTreeView>(w, "ListViewEmpresas")->currentIndex().data().toString(),
+                     QStringLiteral("SOL NASCENTE, LDA"));
+        });
+        QCOMPARE(saved(), QList<CompanyTexts>({moved, kCondominio, kBeira}));
+
+        setFields(*header, {"Nova, Lda", "", "", ""});
+        inCompaniesWindow(*header, [](QWidget& w) {
+            QTest::mouseClick(child(w, "ButtonGuardaractual"), Qt::LeftButton);
+        });
+        QCOMPARE(saved().size(), 4);
+    }
+
+    void nameNeededToSave() {
+        TEmpresasWnd w(CompanyTexts{"  ", "Faro", "501234560", ""});
+        w.show();
+        ModalDriver driver;
+        QTest::mouseClick(child(w, "ButtonGuardaractual"), Qt::LeftButton);
+        QCOMPARE(driver.texts(),
+                 QStringList(QString::fromUtf8("A empresa actual não tem nome: escreva-o no campo "
+                                               "\"Empresa\" do Cabeçalho antes de a guardar.")));
+        QCOMPARE(saved(), QList<CompanyTexts>{});
+    }
+
+    void deleteAsksFirst_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("Não") << int(QMessageBox::No)
+                             << QStringList{"Beira\\Mar, SA", "Condomínio Rua A, 5",
+                                            "Sol Nascente, Lda"};
+        QTest::newRow("Sim") << int(QMessageBox::Yes)
+                             << QStringList{"Beira\\Mar, SA", "Sol Nascente, Lda"};
+    }
+    void deleteAsksFirst() {
+        QFETCH(int, button);
+        QFETCH(QStringList, left);
+        saveThree();
+        TEmpresasWnd w(CompanyTexts{});
+        w.show();
+        selectRow(w, QString::fromUtf8("Condomínio Rua A, 5"));
+        ModalDriver driver;
+        QString question;
+        answer(driver, QMessageBox::StandardButton(button), &question);
+        QTest::mouseClick(child(w, "ButtonApagar"), Qt::LeftButton);
+        QCOMPARE(question, QString::fromUtf8("Apagar a empresa \"Condomínio Rua A, 5\" da lista?"));
+        QCOMPARE(listed(w), left);
+        QCOMPARE(saved().size(), left.size());
+    }
+
+    // A damaged list is told as the store tells it, and the window opens
+    // with the companies read before.
+    void damagedListIsTold() {
+        saveThree();
+        store_->putInteger(QString::fromLatin1(settings::kEmpresasKey), "Empresa1", 7);
+        ModalDriver driver;
+        TEmpresasWnd w(CompanyTexts{});
+        QCOMPARE(driver.texts(), QStringList("Invalid data type for 'Empresa1'"));
+        QCOMPARE(listed(w), QStringList{"Sol Nascente, Lda"});
+    }
+
+    // A damaged record of the numbering is told once as the window opens,
+    // and the window works without it.
+    void damagedNumberingIsTold() {
+        settings::writeLastPage("Sol Nascente, Lda", "A C T A S", 120);
+        store_->putString(QString::fromLatin1(settings::kNumeracaoKey), "Folha0", "120");
+        ModalDriver driver;
+        auto header = openHeader();
+        QCOMPARE(driver.texts(), QStringList("Invalid data type for 'Folha0'"));
+        QTest::keyClicks(child(*header, "EditEmpresa"), "Sol Nascente, Lda");
+        QCOMPARE(child<QLabel>(*header, "LabelUltimaFolha")->text(), QString());
+    }
+
+    // The last page of the company's book shows when both match, and
+    // "Continuar numeração" starts the numbering after it.
+    void continueNumbering() {
+        settings::writeLastPage("Sol Nascente, Lda", "A C T A S", 120);
+        auto header = openHeader();
+        auto* label = child<QLabel>(*header, "LabelUltimaFolha");
+        QCOMPARE(label->text(), QString());
+        QCOMPARE(label->geometry(), QRect(8, 223, 273, 13));
+        QTest::keyClicks(child(*header, "EditEmpresa"), "sol nascente, lda");
+        QCOMPARE(label->text(), QString::fromUtf8("Última folha impressa: 120"));
+        auto* book = child<ui::ComboBox>(*header, "ComboBoxLivro");
+        book->setCurrentIndex(2);
+        QCOMPARE(label->text(), QString());
+
+        ModalDriver driver;
+        child<QAction>(*header, "ItemContinuarnumeracao")->trigger();
+        QCOMPARE(driver.texts(),
+                 QStringList(QString::fromUtf8(
+                     "Não há folhas impressas registadas para esta empresa e este livro.")));
+        QVERIFY(!child<QCheckBox>(*header, "CheckBoxPage")->isChecked());
+
+        book->setCurrentIndex(0);
+        child<QAction>(*header, "ItemContinuarnumeracao")->trigger();
+        QCOMPARE(child<ui::SpinEdit>(*header, "SpinEditPage")->text(), QStringLiteral("121"));
+        QVERIFY(child<QCheckBox>(*header, "CheckBoxPage")->isChecked());
+        QVERIFY(child<ui::SpinEdit>(*header, "SpinEditPage")->isEnabled());
+
+        settings::writeLastPage("Sol Nascente, Lda", "A C T A S", 9999999);
+        child<QAction>(*header, "ItemContinuarnumeracao")->trigger();
+        QCOMPARE(driver.texts().size(), 2);
+        QCOMPARE(child<ui::SpinEdit>(*header, "SpinEditPage")->text(), QStringLiteral("121"));
+    }
+
+    // What a run records: the last numbered page the spooler took, however
+    // the run ended, the failure still told.
+    void runRecordsItsLastPage_data() {
+        QTest::addColumn<bool>("numbered");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<int>("failingTextOut");
+        QTest::addColumn<int>("cancelAfter");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("recorded");
+        const QString refusal = QStringLiteral("Failed to set data for 'Numero'|");
+        QTest::newRow("whole run") << true << "Sol, Lda" << 0 << 0 << false << ""
+                                   << "14";
+        QTest::newRow("page numbers off") << false << "Sol, Lda" << 0 << 0 << false << ""
+                                          << "none";
+        QTest::newRow("no company name") << true << "  " << 0 << 0 << false << ""
+                                         << "none";
+        QTest::newRow("failure on the second sheet")
+            << true << "Sol, Lda" << 4 + 2 << 0 << false << "Drawing failed."
+            << "10";
+        QTest::newRow("failure on the first sheet")
+            << true << "Sol, Lda" << 2 << 0 << false << "Drawing failed."
+            << "none";
+        QTest::newRow("cancelled after two")
+            << true << "Sol, Lda" << 0 << 2 << false << "Foram enviadas 2 de 5 folhas."
+            << "11";
+        QTest::newRow("store refuses, failure")
+            << true << "Sol, Lda" << 4 + 2 << 0 << true << refusal + "Drawing failed."
+            << "none";
+        QTest::newRow("store refuses, cancelled")
+            << true << "Sol, Lda" << 0 << 2 << true << refusal + "Foram enviadas 2 de 5 folhas."
+            << "none";
+    }
+    void runRecordsItsLastPage() {
+        QFETCH(bool, numbered);
+        QFETCH(QString, company);
+        QFETCH(int, failingTextOut);
+        QFETCH(int, cancelAfter);
+        QFETCH(bool, refused);
+        QFETCH(QString, message);
+        QFETCH(QString, recorded);
+        TCabecalhoWnd* window = nullptr;
+        int pages = 0;
+        printing::test::recordOnThePrinter(
+            {.failingTextOut = failingTextOut, .onEndPage = [&] {
+                 if (++pages == cancelAfter) {
+                     child<QPushButton>(*window->findChild<ui::ProgressWindow*>(), "ButtonCancelar")
+                         ->click();
+                 }
+             }});
+        auto header = openHeader();
+        window = header.get();
+        setFields(*header, {company, "Faro", "501234560", ""});
+        child<QCheckBox>(*header, "CheckBoxPage")->setChecked(numbered);
+        child<ui::SpinEdit>(*header, "SpinEditPage")->setText("10");
+        child<ui::SpinEdit>(*header, "SpinEditNumero")->setText("5");
+        if (refused) {
+            settings::writeLastPage("Outra, Lda", "A C T A S", 1);
+            store_->refuseWritesOf("Numero");
+        }
+        ModalDriver driver;
+        child<QPushButton>(*header, "ButtonImprimir")->click();
+        QCOMPARE(driver.texts().join('|'), message);
+        const std::optional<int> page = settings::readLastPage(company, "A C T A S");
+        QCOMPARE(page ? QString::number(*page) : QStringLiteral("none"), recorded);
+        QCOMPARE(child<QLabel>(*header, "LabelUltimaFolha")->text(),
+                 page ? QString::fromUtf8("Última folha impressa: ") + recorded : QString());
+    }
+
+    // A store file that could not be read at opening is told of once, and a
+    // numbered run neither tells it again nor writes to it.
+    void unreadableStoreIsLeftAlone() {
+        printing::test::recordOnThePrinter();
+        QFile file(store_->storePath());
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        ModalDriver driver;
+        auto header = openHeader();
+        QCOMPARE(driver.texts().size(), 1);
+        setFields(*header, kSol);
+        child<QCheckBox>(*header, "CheckBoxPage")->setChecked(true);
+        child<QPushButton>(*header, "ButtonImprimir")->click();
+        QCOMPARE(driver.texts().size(), 1);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray(4096, 'x'));
+    }
+
+    // Sheets printed from the preview count as a run; a PDF file prints none.
+    void previewPrintRecordsFileDoesNot() {
+        printing::test::recordOnThePrinter();
+        auto header = openHeader();
+        setFields(*header, kSol);
+        child<QCheckBox>(*header, "CheckBoxPage")->setChecked(true);
+        child<ui::SpinEdit>(*header, "SpinEditPage")->setText("10");
+        child<ui::SpinEdit>(*header, "SpinEditNumero")->setText("3");
+        ModalDriver driver;
+        driver.expect(sheets::test::inPreview([](sheets::PreviewWindow& preview) {
+            child<QPushButton>(preview, "ButtonImprimir")->click();
+        }));
+        child<QAction>(*header, "ItemPrevisualizar")->trigger();
+        QCOMPARE(driver.pending(), 0);
+        QCOMPARE(settings::readLastPage(kSol[0], "A C T A S"), std::optional<int>(12));
+
+        QTemporaryDir dir;
+        child<ui::SpinEdit>(*header, "SpinEditPage")->setText("20");
+        driver.expect(sheets::test::saveAt(dir.filePath("run.pdf")));
+        child<QAction>(*header, "ItemGuardaremPDF")->trigger();
+        QCOMPARE(driver.pending(), 0);
+        QVERIFY(QFile::exists(dir.filePath("run.pdf")));
+        QCOMPARE(settings::readLastPage(kSol[0], "A C T A S"), std::optional<int>(12));
+        QVERIFY(driver.boxes.isEmpty());
+    }
+
+    // Unused, nothing of it is stored: the header window saves and prints
+    // as before.
+    void nothingStoredWhenUnused() {
+        printing::test::recordOnThePrinter();
+        auto header = openHeader();
+        setFields(*header, kSol);
+        child<QAction>(*header, "ItemGuardaractuais")->trigger();
+        child<QPushButton>(*header, "ButtonImprimir")->click();
+        const QString dump = store_->dump();
+        QVERIFY2(!dump.contains("Empresas") && !dump.contains("Numeracao"), qPrintable(dump));
+        QCOMPARE(child<QLabel>(*header, "LabelUltimaFolha")->text(), QString());
+    }
+};
+
+QTEST_MAIN(CompaniesWindowTest)
+#include "CompaniesWindowTest.moc"

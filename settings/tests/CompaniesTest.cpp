@@ -1,0 +1,220 @@
+#include <QTest>
+
+#include "Companies.h"
+#include "Nipc.h"
+#include "Registry.h"
+#include "StoreFixture.h"
+
+using namespace settings;
+
+Q_DECLARE_METATYPE(settings::NipcCheck)
+
+namespace {
+
+const QString kCompanies = QString::fromLatin1(kEmpresasKey);
+const QString kNumbering = QString::fromLatin1(kNumeracaoKey);
+
+CompanyTexts company(const QString& name, const QString& cont = QStringLiteral("123456789")) {
+    return {name, QStringLiteral("Rua Direita, 1 Faro"), cont, QStringLiteral("Faro 1234")};
+}
+
+QList<CompanyTexts> savedCompanies(QString* failure = nullptr) {
+    QList<CompanyTexts> list;
+    const QString message =
+        registryFailure([&] { readCompanies([&](const CompanyTexts& c) { list << c; }); });
+    if (failure != nullptr) {
+        *failure = message;
+    }
+    return list;
+}
+
+// The values of one key as the store holds them, "name=text" or "name=#n".
+QStringList valuesOf(const QString& key, const QStringList& names) {
+    Registry registry;
+    QStringList out;
+    if (!registry.OpenKey(key, false)) {
+        return out;
+    }
+    for (const QString& name : names) {
+        out << name + QLatin1Char('=') +
+                   (name.startsWith(QLatin1String("Numero")) || name.startsWith("Folha")
+                        ? QLatin1Char('#') + QString::number(registry.ReadInteger(name))
+                        : registry.ReadString(name));
+    }
+    registry.CloseKey();
+    return out;
+}
+
+}  // namespace
+
+class CompaniesTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void nipc_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<NipcCheck>("check");
+        QTest::newRow("valid") << "123456789" << NipcCheck::Valid;
+        QTest::newRow("valid, company") << "500000000" << NipcCheck::Valid;
+        QTest::newRow("remainder 0 gives 0") << "100000010" << NipcCheck::Valid;
+        QTest::newRow("remainder 1 gives 0") << "501234560" << NipcCheck::Valid;
+        QTest::newRow("remainder 10 gives 1") << "000000051" << NipcCheck::Valid;
+        QTest::newRow("in groups of three") << " 123 456 789 " << NipcCheck::Valid;
+        QTest::newRow("wrong check digit") << "123456780" << NipcCheck::BadCheckDigit;
+        QTest::newRow("two digits swapped") << "213456789" << NipcCheck::BadCheckDigit;
+        QTest::newRow("remainder 1, check 1") << "501234561" << NipcCheck::BadCheckDigit;
+        QTest::newRow("eight digits") << "12345678" << NipcCheck::NotNineDigits;
+        QTest::newRow("ten digits") << "1234567890" << NipcCheck::NotNineDigits;
+        QTest::newRow("a letter") << "12345678A" << NipcCheck::NotNineDigits;
+        QTest::newRow("country prefix") << "PT123456789" << NipcCheck::NotNineDigits;
+        QTest::newRow("Arabic-Indic digits")
+            << QString::fromUtf8("١٢٣٤٥٦٧٨٩") << NipcCheck::NotNineDigits;
+        QTest::newRow("empty") << "" << NipcCheck::Empty;
+        QTest::newRow("blanks only") << "   " << NipcCheck::Empty;
+    }
+    void nipc() {
+        QFETCH(QString, text);
+        QFETCH(NipcCheck, check);
+        QCOMPARE(checkNipc(text), check);
+    }
+
+    // Indexed values under one key: a name's backslash is a character of a
+    // value, never a step in the key tree.
+    void companiesStoredForm() {
+        StoreFixture store;
+        saveCompany(company(QStringLiteral("Sol\\Mar, Lda")));
+        saveCompany(company(QStringLiteral("Condomínio Rua A, 5"), QString()));
+        QCOMPARE(valuesOf(kCompanies,
+                          {"Numero", "Empresa0", "Cont0", "Matr0", "Empresa1", "Cont1", "Sede1"}),
+                 QStringList({"Numero=#2", "Empresa0=Sol\\Mar, Lda", "Cont0=123456789",
+                              "Matr0=Faro 1234", "Empresa1=Condomínio Rua A, 5",
+                              "Cont1=", "Sede1=Rua Direita, 1 Faro"}));
+        const QString dump = store.dump();
+        QVERIFY2(dump.contains("Software\\KELMARO Lda\\ORV\\Empresas|\n"), qPrintable(dump));
+        QVERIFY2(!dump.contains("Empresas\\"), qPrintable(dump));
+        QCOMPARE(savedCompanies(),
+                 QList<CompanyTexts>({company(QStringLiteral("Sol\\Mar, Lda")),
+                                      company(QStringLiteral("Condomínio Rua A, 5"), QString())}));
+    }
+
+    void sameNameReplaces_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("as saved") << "Sol Nascente, Lda";
+        QTest::newRow("other case") << "SOL NASCENTE, LDA";
+        QTest::newRow("blanks around") << "  Sol Nascente, Lda ";
+    }
+    void sameNameReplaces() {
+        QFETCH(QString, name);
+        StoreFixture store;
+        saveCompany(company(QStringLiteral("Outra, SA")));
+        saveCompany(company(QStringLiteral("Sol Nascente, Lda")));
+        saveCompany(company(name, QStringLiteral("500000000")));
+        QCOMPARE(savedCompanies(), QList<CompanyTexts>({company(QStringLiteral("Outra, SA")),
+                                                        company(name, "500000000")}));
+    }
+
+    // The last company fills the gap; the removed one's texts are gone.
+    void deleteMovesTheLastIntoTheGap() {
+        StoreFixture store;
+        for (const char* name : {"A", "B", "C"}) {
+            saveCompany(company(QString::fromLatin1(name)));
+        }
+        deleteCompany(QStringLiteral(" a"));
+        QCOMPARE(savedCompanies(), QList<CompanyTexts>({company("C"), company("B")}));
+        QCOMPARE(valuesOf(kCompanies, {"Numero", "Empresa2", "Sede2", "Cont2", "Matr2"}),
+                 QStringList({"Numero=#2", "Empresa2=", "Sede2=", "Cont2=", "Matr2="}));
+        const QString before = store.dump();
+        deleteCompany(QStringLiteral("Z"));
+        QCOMPARE(store.dump(), before);
+        deleteCompany(QStringLiteral("B"));
+        deleteCompany(QStringLiteral("C"));
+        QCOMPARE(savedCompanies(), QList<CompanyTexts>());
+    }
+
+    // Damaged values behave as elsewhere in the store: the read stops with
+    // the store's message, and a save that would need them writes nothing.
+    void damagedCompanies_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("readBefore");
+        QTest::newRow("count as a short string") << "Numero" << int(kSz) << QByteArray("2\0", 2)
+                                                 << "Invalid data type for 'Numero'" << 0;
+        QTest::newRow("count too long") << "Numero" << int(kBinary) << QByteArray(8, '\0')
+                                        << "Failed to get data for 'Numero'" << 0;
+        QTest::newRow("a name as a number") << "Empresa1" << int(kDword) << QByteArray(4, '\1')
+                                            << "Invalid data type for 'Empresa1'" << 1;
+    }
+    void damagedCompanies() {
+        QFETCH(QString, name);
+        QFETCH(int, type);
+        QFETCH(QByteArray, data);
+        QFETCH(QString, failure);
+        QFETCH(int, readBefore);
+        StoreFixture store;
+        saveCompany(company("A"));
+        saveCompany(company("B"));
+        store.put(kCompanies, name, static_cast<std::uint32_t>(type), data);
+        QString message;
+        QCOMPARE(savedCompanies(&message).size(), readBefore);
+        QCOMPARE(message, failure);
+        const QString before = store.dump();
+        QCOMPARE(registryFailure([] { saveCompany(company("C")); }), failure);
+        QCOMPARE(store.dump(), before);
+    }
+
+    // A count past the stored entries reads no blank companies; a count of 0
+    // or less reads none.
+    void countAgainstEntries_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("listed");
+        QTest::newRow("larger") << 5 << 2;
+        QTest::newRow("zero") << 0 << 0;
+        QTest::newRow("negative") << -1 << 0;
+        QTest::newRow("huge") << 2000000000 << 2;
+    }
+    void countAgainstEntries() {
+        QFETCH(int, count);
+        QFETCH(int, listed);
+        StoreFixture store;
+        saveCompany(company("A"));
+        saveCompany(company("B"));
+        store.putInteger(kCompanies, "Numero", count);
+        QCOMPARE(savedCompanies().size(), listed);
+    }
+
+    void lastPageStoredForm() {
+        StoreFixture store;
+        QCOMPARE(readLastPage("Sol\\Mar, Lda", "A C T A S"), std::nullopt);
+        writeLastPage("Sol\\Mar, Lda", "A C T A S", 3);
+        writeLastPage("Sol\\Mar, Lda", "DIÁRIO E RAZÃO", 50);
+        writeLastPage("sol\\mar, lda ", "A C T A S", 120);
+        QCOMPARE(
+            valuesOf(kNumbering,
+                     {"Numero", "Empresa0", "Livro0", "Folha0", "Empresa1", "Livro1", "Folha1"}),
+            QStringList({"Numero=#2", "Empresa0=Sol\\Mar, Lda", "Livro0=A C T A S", "Folha0=#120",
+                         "Empresa1=Sol\\Mar, Lda", "Livro1=DIÁRIO E RAZÃO", "Folha1=#50"}));
+        QCOMPARE(readLastPage("SOL\\MAR, LDA", "A C T A S"), std::optional<int>(120));
+        QCOMPARE(readLastPage("Sol\\Mar, Lda", "DIÁRIO E RAZÃO"), std::optional<int>(50));
+        QCOMPARE(readLastPage("Sol\\Mar, Lda", "INVENTÁRIO E BALANÇO"), std::nullopt);
+        QCOMPARE(readLastPage("Sol", "A C T A S"), std::nullopt);
+        // Nothing of it under the header window's own key.
+        QVERIFY(!store.dump().contains("Cabecalho"));
+    }
+
+    void damagedLastPage() {
+        StoreFixture store;
+        writeLastPage("A", "A C T A S", 3);
+        store.putString(kNumbering, "Folha0", "3");
+        QCOMPARE(registryFailure([] { readLastPage("A", "A C T A S"); }),
+                 QStringLiteral("Invalid data type for 'Folha0'"));
+        store.putString(kNumbering, "Numero", "1");
+        const QString before = store.dump();
+        QCOMPARE(registryFailure([] { writeLastPage("B", "A C T A S", 1); }),
+                 QStringLiteral("Invalid data type for 'Numero'"));
+        QCOMPARE(store.dump(), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(CompaniesTest)
+#include "CompaniesTest.moc"

@@ -1,0 +1,146 @@
+#include <QTest>
+
+#include "TermFields.h"
+
+using namespace terms;
+
+class TermFieldsTest : public QObject {
+    Q_OBJECT
+  private slots:
+    // Sheets are counted in the feminine (folhas), days and years in the
+    // masculine; pt_PT writes sixteen "dezasseis".
+    void spellOut_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("sheets");
+        QTest::addColumn<QString>("masculine");
+        QTest::newRow("0") << 0 << "zero"
+                           << "zero";
+        QTest::newRow("1") << 1 << "uma"
+                           << "um";
+        QTest::newRow("2") << 2 << "duas"
+                           << "dois";
+        QTest::newRow("16") << 16 << "dezasseis"
+                            << "dezasseis";
+        QTest::newRow("21") << 21 << "vinte e uma"
+                            << "vinte e um";
+        QTest::newRow("100") << 100 << "cem"
+                             << "cem";
+        QTest::newRow("101") << 101 << "cento e uma"
+                             << "cento e um";
+        QTest::newRow("120") << 120 << "cento e vinte"
+                             << "cento e vinte";
+        QTest::newRow("200") << 200 << "duzentas"
+                             << "duzentos";
+        QTest::newRow("999") << 999 << "novecentas e noventa e nove"
+                             << "novecentos e noventa e nove";
+        QTest::newRow("1000") << 1000 << "mil"
+                              << "mil";
+        QTest::newRow("2026") << 2026 << "duas mil e vinte e seis"
+                              << "dois mil e vinte e seis";
+    }
+    void spellOut() {
+        QFETCH(int, number);
+        QFETCH(QString, sheets);
+        QFETCH(QString, masculine);
+        QCOMPARE(spellOutSheets(number), sheets);
+        QCOMPARE(spellOutCardinal(number), masculine);
+    }
+
+    void years_data() {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("2026") << 2026 << "dois mil e vinte e seis";
+        QTest::newRow("2000") << 2000 << "dois mil";
+        QTest::newRow("1999") << 1999 << "mil novecentos e noventa e nove";
+    }
+    void years() {
+        QFETCH(int, year);
+        QFETCH(QString, words);
+        QCOMPARE(spellOutYear(year), words);
+    }
+
+    void dates_data() {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("numeric");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("14 Dec 2026") << QDate(2026, 12, 14) << "14/12/2026"
+                                     << "catorze de dezembro de dois mil e vinte e seis";
+        QTest::newRow("first of the year") << QDate(2027, 1, 1) << "01/01/2027"
+                                           << "um de janeiro de dois mil e vinte e sete";
+        QTest::newRow("leap day") << QDate(2028, 2, 29) << "29/02/2028"
+                                  << "vinte e nove de fevereiro de dois mil e vinte e oito";
+        QTest::newRow("March, with its accent")
+            << QDate(2026, 3, 31) << "31/03/2026"
+            << "trinta e um de março de dois mil e vinte e seis";
+        QTest::newRow("no date") << QDate() << ""
+                                 << "";
+    }
+    void dates() {
+        QFETCH(QDate, date);
+        QFETCH(QString, numeric);
+        QFETCH(QString, words);
+        QCOMPARE(numericDate(date), numeric);
+        QCOMPARE(spelledOutDate(date), words);
+    }
+
+    void fill_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("filled");
+        QTest::newRow("each field") << "«EMPRESA», «SEDE», «NIPC», «MATRICULA»"
+                                    << "Sol, Lda, Faro, 123456789, Faro 1";
+        QTest::newRow("a field twice") << "«LIVRO» / «LIVRO»\r\n«LIVRO»"
+                                       << "ACTAS / ACTAS\r\nACTAS";
+        QTest::newRow("numbers and dates")
+            << "«FOLHAS» («FOLHAS_EXTENSO») folhas; «DATA»; «DATA_EXTENSO»"
+            << "120 (cento e vinte) folhas; 14/12/2026; catorze de dezembro de dois mil e "
+               "vinte e seis";
+        QTest::newRow("missing value stays written") << "sob o n.º «MATRICULA»."
+                                                     << "sob o n.º «MATRICULA».";
+        QTest::newRow("empty value stays written") << "«SEDE» e «EMPRESA»"
+                                                   << "«SEDE» e Sol, Lda";
+        QTest::newRow("unknown field") << "«OUTRO» «empresa»"
+                                       << "«OUTRO» «empresa»";
+        QTest::newRow("unclosed") << "«EMPRESA"
+                                  << "«EMPRESA";
+        QTest::newRow("open inside") << "««EMPRESA»»"
+                                     << "«Sol, Lda»";
+        QTest::newRow("stray close") << "» «NIPC»"
+                                     << "» 123456789";
+        QTest::newRow("value holding a field") << "«LIVRO» «EMPRESA»"
+                                               << "ACTAS «SEDE»";
+        QTest::newRow("no fields") << "TERMO DE ABERTURA"
+                                   << "TERMO DE ABERTURA";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void fill() {
+        QFETCH(QString, text);
+        QFETCH(QString, filled);
+        FieldValues values = fieldValues({"Sol, Lda", "Faro", "123456789", "Faro 1"}, "ACTAS", 120,
+                                         QDate(2026, 12, 14));
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        if (tag.contains("missing")) {
+            values.remove("MATRICULA");
+        } else if (tag.contains("empty value")) {
+            values["SEDE"] = QString();
+        } else if (tag.contains("value holding")) {
+            values["EMPRESA"] = QString::fromUtf8("«SEDE»");
+        }
+        QCOMPARE(fillFields(text, values), filled);
+    }
+
+    // Every field has its value, and every value fits the texts' character set.
+    void valuesOfEveryField() {
+        const FieldValues values =
+            fieldValues({"Łódź Sp., Lda", "Faro", "1", "2"}, "ACTAS", 1, QDate(2026, 12, 14));
+        QCOMPARE(QStringList(values.keys()).size(), fieldNames().size());
+        for (const QString& name : fieldNames()) {
+            QVERIFY2(!values.value(name).isEmpty(), qPrintable(name));
+        }
+        QCOMPARE(values["EMPRESA"], QStringLiteral("?ód? Sp., Lda"));
+        QCOMPARE(values["FOLHAS_EXTENSO"], QStringLiteral("uma"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TermFieldsTest)
+#include "TermFieldsTest.moc"
