@@ -1,6 +1,5 @@
 #include "CabecalhoFrm.h"
 
-#include <QLabel>
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -60,7 +59,11 @@ TCabecalhoWnd::TCabecalhoWnd() : ui::Form(Frame::MinimiseBox) {
                     &TCabecalhoWnd::ItemPrevisualizarClick);
     ui::bindHandler(ItemGuardaremPDF, &QAction::triggered, this,
                     &TCabecalhoWnd::ItemGuardaremPDFClick);
-    addCompanyControls();
+    ui::bindHandler(ItemEmpresas, &QAction::triggered, this, &TCabecalhoWnd::ItemEmpresasClick);
+    ui::bindHandler(ItemContinuarnumeracao, &QAction::triggered, this,
+                    &TCabecalhoWnd::ItemContinuarnumeracaoClick);
+    connect(EditEmpresa, &QLineEdit::textChanged, this, &TCabecalhoWnd::showLastPage);
+    connect(ComboBoxLivro, &QComboBox::currentIndexChanged, this, &TCabecalhoWnd::showLastPage);
     ButtonFonte->setFocus();
     runCreationHandler([this] { FormCreate(); });
     // A store that the load could not read has been told of once already.
@@ -240,28 +243,6 @@ void TCabecalhoWnd::ItemGuardaremPDFClick() {
     const qint64 first = CheckBoxPage->isChecked() ? qint64(SpinEditPage->Value()) : 1;
     const QString name = QString::fromUtf8(header::kPdfName).arg(first).arg(first + run.count - 1);
     sheets::saveAsPdf(this, name + QStringLiteral(".pdf"), name, run);
-}
-
-void TCabecalhoWnd::addCompanyControls() {
-    ItemEmpresas = new QAction(QStringLiteral("Empresas"), this);
-    ItemContinuarnumeracao = new QAction(QString::fromUtf8("Continuar numeração"), this);
-    for (QAction* item : {ItemEmpresas, ItemContinuarnumeracao}) {
-        item->setMenuRole(QAction::NoRole);
-        MenuFicheiro->insertAction(LineBreakN1, item);
-    }
-    ItemEmpresas->setObjectName(QStringLiteral("ItemEmpresas"));
-    ItemContinuarnumeracao->setObjectName(QStringLiteral("ItemContinuarnumeracao"));
-    // Between the book name and the note on paper size, where the window has
-    // room for one line.
-    LabelUltimaFolha = new QLabel(ClientArea);
-    LabelUltimaFolha->setObjectName(QStringLiteral("LabelUltimaFolha"));
-    LabelUltimaFolha->setGeometry(8, 223, 273, 13);
-
-    ui::bindHandler(ItemEmpresas, &QAction::triggered, this, &TCabecalhoWnd::ItemEmpresasClick);
-    ui::bindHandler(ItemContinuarnumeracao, &QAction::triggered, this,
-                    &TCabecalhoWnd::ItemContinuarnumeracaoClick);
-    connect(EditEmpresa, &QLineEdit::textChanged, this, &TCabecalhoWnd::showLastPage);
-    connect(ComboBoxLivro, &QComboBox::currentIndexChanged, this, &TCabecalhoWnd::showLastPage);
 }
 
 // Read once at opening, so that typing a name never meets the store; a value

@@ -27,10 +27,6 @@ class TCabecalhoWnd : public ui::Form, protected Ui::CabecalhoWnd {
 
   protected:
     ui::FontDialog* FontDialog = nullptr;  // made at its first use
-    // After the window's own items, before the line above "Sair".
-    QAction* ItemEmpresas = nullptr;
-    QAction* ItemContinuarnumeracao = nullptr;
-    QLabel* LabelUltimaFolha = nullptr;  // the last page printed of this company's book
 
   private:
     void FormCreate();
@@ -45,7 +41,6 @@ class TCabecalhoWnd : public ui::Form, protected Ui::CabecalhoWnd {
     void ItemContinuarnumeracaoClick();
 
     // The saved companies and the page numbering of their books.
-    void addCompanyControls();
     void readLastPages();
     void showLastPage();
     // After a run: the last page it printed, when it numbered its sheets.

@@ -45,7 +45,10 @@ TTermWnd::TTermWnd(const TermKind& kind) : ui::Form(Frame::MinimiseBox), kind_(k
     ui::bindHandler(ItemPrevisualizar, &QAction::triggered, this,
                     &TTermWnd::ItemPrevisualizarClick);
     ui::bindHandler(ItemGuardaremPDF, &QAction::triggered, this, &TTermWnd::ItemGuardaremPDFClick);
-    addFieldItems();
+    ui::bindHandler(ItemLermodeloactual, &QAction::triggered, this,
+                    &TTermWnd::ItemLermodeloactualClick);
+    ui::bindHandler(ItemPreenchercampos, &QAction::triggered, this,
+                    &TTermWnd::ItemPreenchercamposClick);
     Memo->setFocus();
     runCreationHandler([this] { FormCreate(); });
 }
@@ -140,21 +143,6 @@ void TTermWnd::ItemGuardaractuaisClick() {
     }
     settings::writeTermText(QString::fromUtf8(kind_.settingsKey), Lines().lines());
     savedTextUnread_ = false;
-}
-
-void TTermWnd::addFieldItems() {
-    ItemLermodeloactual = new QAction(QStringLiteral("Ler (modelo actual)"), this);
-    ItemPreenchercampos = new QAction(QStringLiteral("Preencher campos"), this);
-    ItemLermodeloactual->setObjectName(QStringLiteral("ItemLermodeloactual"));
-    ItemPreenchercampos->setObjectName(QStringLiteral("ItemPreenchercampos"));
-    for (QAction* item : {ItemLermodeloactual, ItemPreenchercampos}) {
-        item->setMenuRole(QAction::NoRole);
-        MenuFicheiro->insertAction(LineBreakN1, item);
-    }
-    ui::bindHandler(ItemLermodeloactual, &QAction::triggered, this,
-                    &TTermWnd::ItemLermodeloactualClick);
-    ui::bindHandler(ItemPreenchercampos, &QAction::triggered, this,
-                    &TTermWnd::ItemPreenchercamposClick);
 }
 
 // Puts today's model of the term in the window, its fields still to fill

@@ -28,9 +28,6 @@ class TTermWnd : public ui::Form, protected Ui::TermWnd {
     explicit TTermWnd(const TermKind& kind);
 
     ui::FontDialog* FontDialog = nullptr;  // made at its first use
-    // After the window's own items, before the line above "Sair".
-    QAction* ItemLermodeloactual = nullptr;
-    QAction* ItemPreenchercampos = nullptr;
 
   private:
     void FormCreate();
@@ -41,7 +38,6 @@ class TTermWnd : public ui::Form, protected Ui::TermWnd {
     void ItemGuardaractuaisClick();
     void ItemLermodeloactualClick();
     void ItemPreenchercamposClick();
-    void addFieldItems();
     void ItemPrevisualizarClick();
     void ItemGuardaremPDFClick();
 
