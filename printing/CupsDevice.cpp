@@ -81,11 +81,7 @@ void CupsDevice::line(QPoint from, QPoint to) {
 void CupsDevice::endPage() {
     painter_.end();
     writer_.reset();
-    document_.close();
-    QByteArray pdf = document_.data();
-    document_.setData(QByteArray());
-    restoreSpaces(pdf);
-    lastJob_ = submitPdf(queue_, pdf);
+    lastJob_ = submitPdf(queue_, takePdf(document_));
 }
 
 void CupsDevice::abort() {

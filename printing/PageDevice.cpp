@@ -136,10 +136,7 @@ void PdfFileDevice::commit() {
         painter_.end();
     }
     writer_.reset();
-    document_.close();
-    QByteArray pdf = document_.data();
-    document_.setData(QByteArray());
-    restoreSpaces(pdf);
+    const QByteArray pdf = takePdf(document_);
     if (file_.write(pdf) != pdf.size() || !file_.commit()) {
         failWriting(path_, file_);
     }

@@ -53,4 +53,12 @@ void restoreSpaces(QByteArray& pdf) {
     restoreInSections(pdf, "beginbfchar", "endbfchar", 1);
 }
 
+QByteArray takePdf(QBuffer& document) {
+    document.close();
+    QByteArray pdf = document.data();
+    document.setData(QByteArray());
+    restoreSpaces(pdf);
+    return pdf;
+}
+
 }  // namespace printing

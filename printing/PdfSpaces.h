@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
 
 namespace printing {
@@ -9,5 +10,9 @@ namespace printing {
 // every space would read as a tab. This maps such glyphs back to the space,
 // in the fonts' character maps only, changing no byte's place in the file.
 void restoreSpaces(QByteArray& pdf);
+
+// The PDF written into document, once its writer has finished: closed,
+// taken out of it (which is left empty) and its spaces restored.
+QByteArray takePdf(QBuffer& document);
 
 }  // namespace printing

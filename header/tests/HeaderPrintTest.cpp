@@ -16,25 +16,11 @@
 #include "RecordingDevice.h"
 #include "SpinEdit.h"
 #include "StoreFixture.h"
+#include "WorkedExample.h"
 
 using printing::test::RecordingDevice;
 
 namespace {
-
-// The widths of the worked example: a capital A 70 pixels, the selected
-// book name 1500, anything else 10 pixels a character.
-int widthOfTheExample(const QString& s) {
-    if (s == QLatin1String("A")) {
-        return 70;
-    }
-    if (s == QLatin1String("AAAA")) {
-        return 280;
-    }
-    if (s == QLatin1String("A C T A S")) {
-        return 1500;
-    }
-    return 10 * static_cast<int>(s.size());
-}
 
 // The program's printer on a fresh recording device, with the example's
 // widths unless a test says otherwise.
@@ -84,23 +70,6 @@ struct Header {
     }
 };
 
-// Everything drawn on a sheet, in drawing order.
-QStringList drawingOf(const RecordingDevice::Sheet& sheet) {
-    QStringList out;
-    for (const RecordingDevice::Drawn& d : sheet.drawn) {
-        if (d.kind == RecordingDevice::Drawn::Line) {
-            out << QStringLiteral("rule %1,%2 to %3,%4")
-                       .arg(d.at.x())
-                       .arg(d.at.y())
-                       .arg(d.to.x())
-                       .arg(d.to.y());
-        } else {
-            out << QStringLiteral("%1,%2 %3").arg(d.at.x()).arg(d.at.y()).arg(d.text);
-        }
-    }
-    return out;
-}
-
 const QStringList kHeadingLinesWithTheBookName = {
     "1700,390 Matr.Cons.Reg.Comercial de : 77", "1700,288 No Cont.: 501",
     "1700,186 Sede       : Faro", "1700,84 Empresa : Sol, Lda"};
@@ -131,10 +100,10 @@ class HeaderPrintTest : public QObject {
         for (int k = 0; k < 3; ++k) {
             const RecordingDevice::Sheet& sheet = device.sheets[k];
             QVERIFY(sheet.handedOver);
-            QCOMPARE(drawingOf(sheet), QStringList({"rule 0,800 to 4800,800", "1650,690 A C T A S",
-                                                    "rule 0,590 to 4800,590"}) +
-                                           kHeadingLinesWithTheBookName +
-                                           QStringList(QStringLiteral("4520,0 %1").arg(10 + k)));
+            QCOMPARE(sheet.drawing(), QStringList({"rule 0,800 to 4800,800", "1650,690 A C T A S",
+                                                   "rule 0,590 to 4800,590"}) +
+                                          kHeadingLinesWithTheBookName +
+                                          QStringList(QStringLiteral("4520,0 %1").arg(10 + k)));
             for (const RecordingDevice::Drawn& d : sheet.drawn) {
                 if (d.kind == RecordingDevice::Drawn::Text) {
                     QCOMPARE(d.font.pixelSize(), 100);
@@ -152,7 +121,7 @@ class HeaderPrintTest : public QObject {
         Header h(10);
         h.print();
         QCOMPARE(device.sheets.size(), 1);
-        QCOMPARE(drawingOf(device.sheets[0]),
+        QCOMPARE(device.sheets[0].drawing(),
                  QStringList({"1700,498 Matr.Cons.Reg.Comercial de : 77", "1700,415 No Cont.: 501",
                               "1700,332 Sede       : Faro", "1700,249 Empresa : Sol, Lda"}));
     }
@@ -180,7 +149,7 @@ class HeaderPrintTest : public QObject {
         QCOMPARE(device.sheets.size(), 3);
         QStringList numbers;
         for (const RecordingDevice::Sheet& sheet : device.sheets) {
-            numbers << drawingOf(sheet).last();
+            numbers << sheet.drawing().last();
         }
         QCOMPARE(numbers, QStringList({"4520,0 9999999", "4520,0 10000000", "4520,0 10000001"}));
     }
@@ -196,9 +165,9 @@ class HeaderPrintTest : public QObject {
         QTest::keyClicks(book->lineEdit(), QStringLiteral("LIVRO DE ACTAS"));
         QCOMPARE(book->ItemIndex(), -1);
         QVERIFY(h.print().isEmpty());
-        QCOMPARE(drawingOf(device.sheets.at(0)).mid(0, 3),
+        QCOMPARE(device.sheets.at(0).drawing().mid(0, 3),
                  QStringList({"rule 0,800 to 4800,800", "2400,690 ", "rule 0,590 to 4800,590"}));
-        QCOMPARE(drawingOf(device.sheets.at(0)).mid(3), kHeadingLinesWithTheBookName);
+        QCOMPARE(device.sheets.at(0).drawing().mid(3), kHeadingLinesWithTheBookName);
     }
 
     // The font and the number of sheets are read once; the switches, the

@@ -3,44 +3,13 @@
 #include "HeaderSheet.h"
 #include "PrinterFixture.h"
 #include "RecordingDevice.h"
+#include "WorkedExample.h"
 
 using header::HeaderSheet;
 using printing::test::PrinterOn;
 using printing::test::RecordingDevice;
 
 namespace {
-
-// The worked example's widths: a capital A 70 pixels, the book name 1500,
-// anything else 10 pixels a character.
-int widthOfTheExample(const QString& s) {
-    if (s == QLatin1String("A")) {
-        return 70;
-    }
-    if (s == QLatin1String("AAAA")) {
-        return 280;
-    }
-    if (s == QLatin1String("A C T A S")) {
-        return 1500;
-    }
-    return 10 * static_cast<int>(s.size());
-}
-
-// Everything drawn on a sheet, in drawing order.
-QStringList drawingOf(const RecordingDevice::Sheet& sheet) {
-    QStringList out;
-    for (const RecordingDevice::Drawn& d : sheet.drawn) {
-        if (d.kind == RecordingDevice::Drawn::Line) {
-            out << QStringLiteral("rule %1,%2 to %3,%4")
-                       .arg(d.at.x())
-                       .arg(d.at.y())
-                       .arg(d.to.x())
-                       .arg(d.to.y());
-        } else {
-            out << QStringLiteral("%1,%2 %3").arg(d.at.x()).arg(d.at.y()).arg(d.text);
-        }
-    }
-    return out;
-}
 
 HeaderSheet sheetOfTheExample(bool withBook, bool numbered, qint64 page) {
     return {{QStringLiteral("Sol, Lda"), QStringLiteral("Faro"), QStringLiteral("501"),
@@ -104,7 +73,7 @@ class HeaderSheetTest : public QObject {
         });
         QCOMPARE(p.device->sheets.size(), 1);
         QVERIFY(p.device->sheets[0].handedOver);
-        QCOMPARE(drawingOf(p.device->sheets[0]), drawn);
+        QCOMPARE(p.device->sheets[0].drawing(), drawn);
     }
 };
 

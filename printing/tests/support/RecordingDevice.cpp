@@ -35,6 +35,22 @@ QStringList RecordingDevice::Sheet::texts() const {
     return ofTexts<QString>(drawn, [](const Drawn& d) { return d.text; });
 }
 
+QStringList RecordingDevice::Sheet::drawing() const {
+    QStringList out;
+    for (const Drawn& d : drawn) {
+        if (d.kind == Drawn::Line) {
+            out << QStringLiteral("rule %1,%2 to %3,%4")
+                       .arg(d.at.x())
+                       .arg(d.at.y())
+                       .arg(d.to.x())
+                       .arg(d.to.y());
+        } else {
+            out << QStringLiteral("%1,%2 %3").arg(d.at.x()).arg(d.at.y()).arg(d.text);
+        }
+    }
+    return out;
+}
+
 RecordingDevice::RecordingDevice() : RecordingDevice(Options{}) {}
 
 RecordingDevice::RecordingDevice(Options options)

@@ -49,6 +49,9 @@ class RecordingDevice : public PrintDevice {
         QList<int> textTops() const;
         QList<int> textLefts() const;
         QStringList texts() const;
+        // Everything drawn, in drawing order: "x,y text" for a text,
+        // "rule x,y to x,y" for a line.
+        QStringList drawing() const;
     };
 
     RecordingDevice();
