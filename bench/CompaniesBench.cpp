@@ -34,7 +34,7 @@
 #include <functional>
 #include <vector>
 
-#include "Application.h"
+#include "BenchSupport.h"
 #include "Companies.h"
 #include "EmpresasFrm.h"
 #include "Registry.h"
@@ -47,21 +47,9 @@ constexpr int kRuns = 11;
 constexpr int kWarmUps = 2;
 constexpr double kOpenGoalMs = 100;
 constexpr double kKeyGoalMs = 50;
-constexpr int kPaintTimeoutMs = 30000;
 // What is typed, key by key: a word many names share, then one company's
 // number.
 const char kTyped[] = "predio faro 50";
-
-[[noreturn]] void fail(const QString& what) {
-    std::fprintf(stderr, "ortavel_companies_bench: %s\n", qPrintable(what));
-    std::exit(1);
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // A valid NIPC for a number below 10^8: its check digit appended.
 QString nipcOf(int n) {
@@ -105,31 +93,6 @@ void store(const QList<settings::CompanyTexts>& list) {
     registry.CommitUpdate();
     registry.CloseKey();
 }
-
-class PaintWatch : public QObject {
-  public:
-    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
-    void reset() { painted_ = false; }
-    void waitForPaint() {
-        QElapsedTimer timer;
-        timer.start();
-        while (!painted_) {
-            if (timer.elapsed() > kPaintTimeoutMs)
-                fail(QStringLiteral("the list was never painted"));
-            QCoreApplication::processEvents();
-        }
-    }
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            painted_ = true;
-        return false;
-    }
-
-  private:
-    bool painted_ = false;
-};
 
 struct Samples {
     std::vector<double> open, plainOpen, key, plainKey;
@@ -241,18 +204,7 @@ void printRow(const QString& what, double ms, double floorMs, const char* floor,
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    ui::Application app(argc, argv);
-
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            fail(QStringLiteral("the window stopped: ") + box->text());
-    });
-    watch.start(200);
+    const WindowBench bench(argc, argv);
 
     const QList<settings::CompanyTexts> list = companies();
     store(list);

@@ -27,7 +27,7 @@
 #include <memory>
 #include <vector>
 
-#include "Application.h"
+#include "BenchSupport.h"
 #include "CabecalhoFrm.h"
 #include "TermoAberturaFrm.h"
 
@@ -38,21 +38,11 @@ constexpr double kKeyGoalMs = 100;
 constexpr double kSaveGoalMs = 1000;
 constexpr int kBytes = 10'000'000;
 
-[[noreturn]] void fail(const QString& what) {
-    std::fprintf(stderr, "ortavel_paste_bench: %s\n", qPrintable(what));
-    std::exit(1);
-}
-
 double millisecondsOf(const std::function<void()>& work) {
     QElapsedTimer timer;
     timer.start();
     work();
     return timer.nsecsElapsed() / 1e6;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 long residentKiB() {
@@ -149,17 +139,7 @@ void measure(const char* window, const Paste& paste, QWidget& w, QWidget* field,
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    ui::Application app(argc, argv);
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            fail(QStringLiteral("the window stopped: ") + box->text());
-    });
-    watch.start(200);
+    const WindowBench bench(argc, argv);
 
     const Paste pastes[] = {{"one 10 MB line", oneLine()}, {"10 MB of short lines", shortLines()}};
     std::printf("| Benchmark | Ortavel | Floor | Ratio | Goal |\n|---|---|---|---|---|\n");

@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "TermoAberturaFrm.h"
 #include "TestScheduler.h"
 
@@ -23,12 +24,6 @@ namespace {
 
 constexpr int kRuns = 20;
 constexpr double kGoal = 1.5;
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // Milliseconds from start() until the scheduler has its next job.
 double timeToArrival(const printing::test::TestScheduler& scheduler,

@@ -31,7 +31,7 @@
 #include <memory>
 #include <vector>
 
-#include "Application.h"
+#include "BenchSupport.h"
 #include "SavedSettings.h"
 #include "TermLines.h"
 #include "TermoAberturaFrm.h"
@@ -42,7 +42,6 @@ constexpr int kLines = 1000;
 constexpr int kRuns = 21;
 constexpr int kWarmUps = 2;
 constexpr double kGoalMs = 50;
-constexpr int kPaintTimeoutMs = 30000;
 
 // The term window's size and that of its text box.
 constexpr int kWindowWidth = 361;
@@ -50,17 +49,6 @@ constexpr int kWindowHeight = 239;
 constexpr QRect kTextBox(8, 8, 345, 193);
 
 const char kSaveCommand[] = "Guardar (actuais)";
-
-[[noreturn]] void fail(const QString& what) {
-    std::fprintf(stderr, "ortavel_term_bench: %s\n", qPrintable(what));
-    std::exit(1);
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 double millisecondsOf(const std::function<void()>& work) {
     QElapsedTimer timer;
@@ -106,33 +94,6 @@ QStringList storedText() {
         {[&lines] { lines.clear(); }, [&lines](const QString& line) { lines << line; }});
     return lines;
 }
-
-// Whether a widget has been painted since it was watched.
-class PaintWatch : public QObject {
-  public:
-    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
-
-    // Processes events until the widget's paint event has been handled.
-    void waitForPaint() {
-        QElapsedTimer timer;
-        timer.start();
-        while (!painted_) {
-            if (timer.elapsed() > kPaintTimeoutMs)
-                fail(QStringLiteral("the window was never painted"));
-            QCoreApplication::processEvents();
-        }
-    }
-
-  protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            painted_ = true;
-        return false;
-    }
-
-  private:
-    bool painted_ = false;
-};
 
 QPlainTextEdit* textBoxOf(const QWidget& window) {
     auto* memo = window.findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
@@ -272,25 +233,12 @@ void printRow(const char* what, double ms, double floorMs, const char* floor) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    ui::Application app(argc, argv);
-
-    // A failure shows a modal message box, which nobody here would close:
-    // tell it and stop.
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            fail(QStringLiteral("the window stopped: ") + box->text());
-    });
-    watch.start(200);
+    const WindowBench bench(argc, argv);
 
     // Each run saves the text the previous run did not.
     const QStringList texts[] = {termText(0), termText(17)};
     settings::writeTermText(QString::fromUtf8(settings::kTermoAberturaKey), texts[0]);
-    const QString floorStore = config.filePath(QStringLiteral("floor.db"));
+    const QString floorStore = bench.settingsFile(QStringLiteral("floor.db"));
 
     Samples samples;
     for (int i = 0; i < kWarmUps + kRuns; ++i)
