@@ -10,10 +10,8 @@
 
 namespace sheets {
 
-PreviewWindow::PreviewWindow(QWidget* owner, const QString& windowName, SheetRun run,
-                             std::function<void()> print)
-    : QDialog(owner),
-      run_(std::move(run)),
+PreviewWindow::PreviewWindow(const QString& windowName, SheetRun run, std::function<void()> print)
+    : run_(std::move(run)),
       print_(std::move(print)),
       page_(printing::pageSetupOf(printing::Printer())) {
     setupUi(this);
@@ -110,10 +108,8 @@ QString PreviewWindow::pageDescription() const {
         .arg(page_.resolution);
 }
 
-// A window of its own, not the previewed window's child, so that disabling
-// the program's other windows leaves it enabled.
 void showPreview(const QString& windowName, SheetRun run, std::function<void()> print) {
-    PreviewWindow window(nullptr, windowName, std::move(run), std::move(print));
+    PreviewWindow window(windowName, std::move(run), std::move(print));
     ui::showModal(window);
 }
 

@@ -22,9 +22,10 @@ class PreviewWindow : public QDialog, private Ui::PreviewWindow {
     Q_OBJECT
   public:
     // windowName: the caption of the window previewed; print prints the
-    // same sheets as the run.
-    PreviewWindow(QWidget* owner, const QString& windowName, SheetRun run,
-                  std::function<void()> print);
+    // same sheets as the run. A window of its own, not the previewed
+    // window's child, so that disabling the program's other windows while it
+    // shows leaves it enabled.
+    PreviewWindow(const QString& windowName, SheetRun run, std::function<void()> print);
     ~PreviewWindow() override;
 
     // The sheet shown, from 0.

@@ -49,7 +49,7 @@ class PreviewWindowTest : public QObject {
     // 999 sheets open at once: only the sheet on screen is drawn, and the
     // buttons and Page Up/Down move one sheet at a time, within the run.
     void pagesThroughALongRunDrawingOnlyTheSheetShown() {
-        PreviewWindow w(nullptr, QStringLiteral("Cabeçalho"), run(999), [] {});
+        PreviewWindow w(QStringLiteral("Cabeçalho"), run(999), [] {});
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -83,7 +83,7 @@ class PreviewWindowTest : public QObject {
     // The page falls back to A4 at 600 dpi, printable to its edges; fitting
     // shows all of it in the window, 100 % its real size on the screen.
     void fitsTheWindowOrShowsTheRealSize() {
-        PreviewWindow w(nullptr, QStringLiteral("Termo de Abertura"), run(1), [] {});
+        PreviewWindow w(QStringLiteral("Termo de Abertura"), run(1), [] {});
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.page().resolution, 600);
@@ -108,14 +108,14 @@ class PreviewWindowTest : public QObject {
     void printsFromThePreviewOrCloses() {
         int printed = 0;
         {
-            PreviewWindow w(nullptr, QStringLiteral("Termo"), run(1), [&] { ++printed; });
+            PreviewWindow w(QStringLiteral("Termo"), run(1), [&] { ++printed; });
             w.show();
             child<QPushButton>(w, "ButtonImprimir")->click();
             QCOMPARE(printed, 1);
             QCOMPARE(w.result(), int(QDialog::Accepted));
             QVERIFY(!w.isVisible());
         }
-        PreviewWindow w(nullptr, QStringLiteral("Termo"), run(1), [&] { ++printed; });
+        PreviewWindow w(QStringLiteral("Termo"), run(1), [&] { ++printed; });
         w.show();
         child<QPushButton>(w, "ButtonFechar")->click();
         QCOMPARE(printed, 1);
