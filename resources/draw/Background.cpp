@@ -1,20 +1,7 @@
-// draw_assets: paints Ortavel's pictures with QPainter and writes them into a folder.
-//
-//   background.bmp  main window picture, 600 x 401, 8-bit palette BMP
-//   logo.bmp        About window logo, 45 x 242, 8-bit palette BMP
-//   ortavel.ico     program icon, 72 x 72, 24-bit colour with a 1-bit mask
-//   ortavel.png     the same icon as PNG with alpha
-//   icons/ortavel-N.png  the icon drawn at 48, 64, 128 and 256 pixels, for the desktop
-//
-// The BMP and ICO files are written byte by byte here so that their layout does not depend on
-// Qt's image writers. Usage: draw_assets <output-folder>
+#include "Background.h"
 
 #include <QColor>
-#include <QDir>
 #include <QFont>
-#include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,25 +9,15 @@
 #include <QRadialGradient>
 #include <QTransform>
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <limits>
 #include <numbers>
 #include <vector>
 
 #include "Drawing.h"
-#include "ImageWriters.h"
-#include "Quantiser.h"
 
-using namespace draw;
+namespace draw {
 
 namespace {
-
-// ---------------------------------------------------------------------------------------------
-// Main window picture
-// ---------------------------------------------------------------------------------------------
 
 constexpr double kDeskTop = 262.0;
 constexpr double kShelfBase = 280.0;
@@ -407,6 +384,8 @@ void drawTitle(QPainter& p) {
     p.fillPath(caps, withAlpha(kGold, 235));
 }
 
+}  // namespace
+
 QImage drawBackground() {
     constexpr int kWidth = 600;
     constexpr int kHeight = 401;
@@ -441,257 +420,4 @@ QImage drawBackground() {
     return img;
 }
 
-// ---------------------------------------------------------------------------------------------
-// About window logo: the maker's name on a leather spine
-// ---------------------------------------------------------------------------------------------
-
-// A small open book, gilt, centred on c with the given half width.
-void drawBookEmblem(QPainter& p, QPointF c, double half, const QBrush& brush, const QColor& lines) {
-    const double h = half * 0.9;
-    QPainterPath pages;
-    for (const double side : {-1.0, 1.0}) {
-        const double s = side * half;
-        pages.moveTo(c.x(), c.y() + h * 0.5);
-        pages.cubicTo(c.x() + s * 0.3, c.y() + h * 0.3, c.x() + s * 0.7, c.y() + h * 0.3, c.x() + s,
-                      c.y() + h * 0.42);
-        pages.lineTo(c.x() + s, c.y() - h * 0.42);
-        pages.cubicTo(c.x() + s * 0.7, c.y() - h * 0.55, c.x() + s * 0.3, c.y() - h * 0.6, c.x(),
-                      c.y() - h * 0.38);
-        pages.closeSubpath();
-    }
-    p.fillPath(pages, brush);
-    const double pen = std::max(0.6, half * 0.055);
-    p.setPen(QPen(lines, pen));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(pages);
-    p.drawLine(QPointF(c.x(), c.y() - h * 0.38), QPointF(c.x(), c.y() + h * 0.5));
-    for (int i = 0; i < 3; ++i) {
-        const double y = c.y() - h * 0.2 + i * h * 0.2;
-        for (const double side : {-1.0, 1.0}) {
-            p.drawLine(QPointF(c.x() + side * half * 0.22, y - h * 0.05),
-                       QPointF(c.x() + side * half * 0.78, y));
-        }
-    }
-}
-
-QImage drawLogo() {
-    constexpr int kWidth = 45;
-    constexpr int kHeight = 242;
-    QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::black);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r(0, 0, kWidth, kHeight);
-    const QColor leather(0x74, 0x1d, 0x26);
-
-    QLinearGradient base(0, 0, 0, kHeight);
-    base.setColorAt(0.0, leather.lighter(110));
-    base.setColorAt(1.0, leather.darker(125));
-    p.fillRect(r, base);
-
-    auto rule = [&](double y, double t) { p.fillRect(QRectF(0, y, kWidth, t), kGold); };
-    auto band = [&](double y) {
-        QLinearGradient g(0, y - 3.5, 0, y + 3.5);
-        g.setColorAt(0.0, leather.darker(230));
-        g.setColorAt(0.3, leather.lighter(155));
-        g.setColorAt(0.55, leather.lighter(118));
-        g.setColorAt(1.0, leather.darker(250));
-        p.fillRect(QRectF(0, y - 3.5, kWidth, 7), g);
-        rule(y - 6.0, 1.0);
-        rule(y + 5.0, 1.0);
-    };
-    rule(4, 1.2);
-    rule(7, 0.8);
-    rule(kHeight - 7.8, 0.8);
-    rule(kHeight - 5.2, 1.2);
-    band(22);
-    band(70);
-    band(213);
-
-    // Emblem compartment.
-    drawBookEmblem(p, QPointF(kWidth / 2.0, 46.5), 15.5, gilt(QPointF(0, 35), QPointF(0, 58)),
-                   kGoldDeep.darker(150));
-
-    // Name label.
-    const QRectF label(6.5, 81, kWidth - 13, 121);
-    QLinearGradient labelGrad(label.topLeft(), label.bottomLeft());
-    labelGrad.setColorAt(0.0, QColor(0x2a, 0x1a, 0x16));
-    labelGrad.setColorAt(1.0, QColor(0x17, 0x0e, 0x0c));
-    p.fillRect(label, labelGrad);
-    p.setPen(QPen(withAlpha(kGold, 230), 0.9));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(label.adjusted(2, 2, -2, -2));
-    drawCentredText(p, label.center(), -90.0,
-                    makeFont("Liberation Serif", 21, QFont::Bold, false, 2.6), "KELMARO",
-                    label.height() - 14,
-                    QBrush(gilt(QPointF(label.left(), 0), QPointF(label.right(), 0))));
-
-    drawFleuron(p, QPointF(kWidth / 2.0, 227), 3.0);
-
-    // Round the spine.
-    QLinearGradient shade(0, 0, kWidth, 0);
-    shade.setColorAt(0.0, QColor(0, 0, 0, 150));
-    shade.setColorAt(0.16, QColor(0, 0, 0, 20));
-    shade.setColorAt(0.36, QColor(255, 236, 200, 40));
-    shade.setColorAt(0.55, QColor(255, 236, 200, 0));
-    shade.setColorAt(0.82, QColor(0, 0, 0, 50));
-    shade.setColorAt(1.0, QColor(0, 0, 0, 160));
-    p.fillRect(r, shade);
-    p.end();
-    return img;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Program icon: a closed ledger with leather spine and corners
-// ---------------------------------------------------------------------------------------------
-
-// Drawn on a 72 x 72 grid, scaled to size.
-QImage drawIcon(int size) {
-    constexpr double kGrid = 72.0;
-    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / kGrid, size / kGrid);
-
-    const QColor leather(0x5a, 0x24, 0x16);
-    const QColor cloth(0x8e, 0x22, 0x2e);
-
-    // Back board and page block, seen below and to the right of the front board.
-    QPainterPath back;
-    back.addRoundedRect(QRectF(11, 8, 54, 60), 3, 3);
-    p.fillPath(back, leather.darker(150));
-    QPainterPath pages;
-    pages.addRoundedRect(QRectF(10, 6, 52, 58), 2, 2);
-    QLinearGradient paper(0, 6, 0, 64);
-    paper.setColorAt(0.0, QColor(0xf3, 0xe8, 0xcb));
-    paper.setColorAt(1.0, QColor(0xd6, 0xc6, 0x9f));
-    p.fillPath(pages, paper);
-    p.setPen(QPen(QColor(0xb0, 0x9a, 0x70), 0.6));
-    for (int i = 1; i <= 2; ++i) {
-        p.drawLine(QPointF(59.0 + i * 0.9, 9), QPointF(59.0 + i * 0.9, 61.5));
-        p.drawLine(QPointF(13, 61.0 + i * 0.9), QPointF(59.5, 61.0 + i * 0.9));
-    }
-
-    // Front board.
-    const QRectF front(7, 3, 52, 57);
-    QPainterPath board;
-    board.addRoundedRect(front, 2.5, 2.5);
-    QLinearGradient clothGrad(front.topLeft(), front.bottomRight());
-    clothGrad.setColorAt(0.0, cloth.lighter(128));
-    clothGrad.setColorAt(1.0, cloth.darker(135));
-    p.fillPath(board, clothGrad);
-
-    // Leather corners.
-    p.save();
-    p.setClipPath(board);
-    for (const QPointF& corner : {front.topRight(), front.bottomRight()}) {
-        QPainterPath tri;
-        const double s = 13.0;
-        const double dy = corner.y() < front.center().y() ? s : -s;
-        tri.moveTo(corner);
-        tri.lineTo(corner.x() - s, corner.y());
-        tri.lineTo(corner.x(), corner.y() + dy);
-        tri.closeSubpath();
-        p.fillPath(tri, leather);
-        p.setPen(QPen(withAlpha(kGold, 230), 0.8));
-        p.drawLine(QPointF(corner.x() - s, corner.y()), QPointF(corner.x(), corner.y() + dy));
-    }
-
-    // Leather spine turned over the board.
-    const QRectF spine(front.left(), front.top(), 13, front.height());
-    QLinearGradient spineGrad(spine.topLeft(), spine.topRight());
-    spineGrad.setColorAt(0.0, leather.darker(160));
-    spineGrad.setColorAt(0.4, leather.lighter(135));
-    spineGrad.setColorAt(1.0, leather);
-    p.fillRect(spine, spineGrad);
-    p.fillRect(QRectF(spine.right(), spine.top(), 1.0, spine.height()), kGold);
-    const QBrush gold(gilt(QPointF(0, 0), QPointF(0, 3)));
-    for (const double y : {8.0, 14.0, 49.0, 55.0}) {
-        p.fillRect(QRectF(spine.left(), y, spine.width(), 1.2), kGold);
-    }
-    p.restore();
-
-    // Title label.
-    const QRectF label(27, 19, 24, 17);
-    p.fillRect(label.adjusted(-1.5, -1.5, 1.5, 1.5), gold);
-    QLinearGradient labelGrad(label.topLeft(), label.bottomLeft());
-    labelGrad.setColorAt(0.0, QColor(0xfa, 0xf1, 0xda));
-    labelGrad.setColorAt(1.0, QColor(0xe6, 0xd6, 0xae));
-    p.fillRect(label, labelGrad);
-    p.fillRect(QRectF(30.5, 23.5, 17, 1.6), QColor(0x3a, 0x2a, 0x22));
-    p.fillRect(QRectF(32.5, 28, 13, 1.2), QColor(0x3a, 0x2a, 0x22, 190));
-    p.fillRect(QRectF(33.5, 31.5, 11, 1.2), QColor(0x3a, 0x2a, 0x22, 190));
-
-    // Board edge highlight.
-    p.setPen(QPen(QColor(255, 220, 200, 70), 0.8));
-    p.setBrush(Qt::NoBrush);
-    p.drawLine(QPointF(front.left() + 14, front.top() + 0.6),
-               QPointF(front.right() - 14, front.top() + 0.6));
-
-    // Ribbon bookmark hanging from the page block.
-    QPainterPath ribbon;
-    ribbon.moveTo(41, 62);
-    ribbon.lineTo(41, 71);
-    ribbon.lineTo(43.5, 68.6);
-    ribbon.lineTo(46, 71);
-    ribbon.lineTo(46, 62);
-    ribbon.closeSubpath();
-    QLinearGradient ribbonGrad(41, 0, 46, 0);
-    ribbonGrad.setColorAt(0.0, kGoldDeep);
-    ribbonGrad.setColorAt(0.5, kGold.lighter(110));
-    ribbonGrad.setColorAt(1.0, kGoldDeep);
-    p.fillPath(ribbon, ribbonGrad);
-    p.end();
-    return img;
-}
-
-}  // namespace
-
-int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const QStringList args = QGuiApplication::arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: draw_assets <output-folder>\n");
-        return 2;
-    }
-    const QDir dir(args.at(1));
-    if (!QDir().mkpath(dir.absolutePath())) {
-        std::fprintf(stderr, "draw_assets: cannot create %s\n", qPrintable(dir.absolutePath()));
-        return 1;
-    }
-
-    const QImage icon = drawIcon(72);
-    struct Output {
-        QString name;
-        bool ok;
-    };
-    std::vector<Output> outputs = {
-        {"background.bmp", writeBmp8(dir.filePath("background.bmp"), quantise(drawBackground()))},
-        {"logo.bmp", writeBmp8(dir.filePath("logo.bmp"), quantise(drawLogo()))},
-        {"ortavel.ico", writeIco24(dir.filePath("ortavel.ico"), icon)},
-        {"ortavel.png",
-         icon.convertToFormat(QImage::Format_ARGB32).save(dir.filePath("ortavel.png"), "PNG")},
-    };
-    // The desktop's icon theme sizes.
-    for (const int size : {48, 64, 128, 256}) {
-        const QString name = QStringLiteral("icons/ortavel-%1.png").arg(size);
-        dir.mkpath(QStringLiteral("icons"));
-        outputs.push_back({name, drawIcon(size)
-                                     .convertToFormat(QImage::Format_ARGB32)
-                                     .save(dir.filePath(name), "PNG")});
-    }
-    int failures = 0;
-    for (const Output& o : outputs) {
-        if (!o.ok) {
-            std::fprintf(stderr, "draw_assets: failed to write %s\n",
-                         qPrintable(dir.filePath(o.name)));
-            ++failures;
-        } else {
-            std::printf("wrote %s\n", qPrintable(dir.filePath(o.name)));
-        }
-    }
-    return failures == 0 ? 0 : 1;
-}
+}  // namespace draw
