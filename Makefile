@@ -48,6 +48,7 @@ build: deps
 # packages are installed before the build.
 bench: EXTRA_PACKAGES = xvfb libxcb1-dev
 bench: build
+	cmake --build $(BUILD) --target ortavel_benches
 	sh bench/run $(BUILD)
 
 deps:
