@@ -1,4 +1,4 @@
-#include "Startup.h"
+#include "app/Startup.h"
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <typeinfo>
+
+namespace app {
 
 namespace {
 
@@ -65,3 +67,5 @@ int runProgram(const std::function<std::unique_ptr<QWidget>()>& createMainWindow
     QApplication::exec();
     return 0;
 }
+
+}  // namespace app

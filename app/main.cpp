@@ -1,8 +1,8 @@
-#include "Application.h"
-#include "MainFrm.h"
-#include "Startup.h"
+#include "app/MainWnd.h"
+#include "app/Startup.h"
+#include "frame/Application.h"
 
 int main(int argc, char** argv) {
-    ui::Application application(argc, argv);
-    return runProgram([] { return std::make_unique<TMainWnd>(); });
+    frame::Application application(argc, argv);
+    return app::runProgram([] { return std::make_unique<app::TMainWnd>(); });
 }

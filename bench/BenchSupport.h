@@ -21,7 +21,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Application.h"
+#include "frame/Application.h"
 
 // Tells what went wrong, under the bench's name, and stops the bench.
 [[noreturn]] inline void fail(const QString& what) {
@@ -90,6 +90,6 @@ class WindowBench {
 
     QTemporaryDir settings_;
     bool settingsSet_;
-    ui::Application app_;
+    frame::Application app_;
     QTimer watch_;
 };

@@ -34,11 +34,11 @@
 #include <functional>
 #include <vector>
 
-#include "BenchSupport.h"
-#include "Companies.h"
-#include "EmpresasFrm.h"
-#include "Registry.h"
-#include "StoreFile.h"
+#include "bench/BenchSupport.h"
+#include "header/EmpresasWnd.h"
+#include "settings/Companies.h"
+#include "settings/Registry.h"
+#include "settings/StoreFile.h"
 
 namespace {
 

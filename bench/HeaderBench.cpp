@@ -35,8 +35,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "CabecalhoFrm.h"
-#include "TestScheduler.h"
+#include "header/CabecalhoWnd.h"
+#include "printing/tests/support/TestScheduler.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ T* control(const QWidget& window, const char* name) {
 }
 
 // A run of `sheets` sheets with the book's name and the page numbers.
-void prepareRun(TCabecalhoWnd& window, int sheets) {
+void prepareRun(header::TCabecalhoWnd& window, int sheets) {
     window.show();
     control<QCheckBox>(window, "CheckBoxLivro")->setChecked(true);
     control<QCheckBox>(window, "CheckBoxPage")->setChecked(true);
@@ -110,7 +110,7 @@ int exportSheets(int argc, char** argv, int sheets) {
     });
     answer.start(0);
 
-    TCabecalhoWnd window;
+    header::TCabecalhoWnd window;
     prepareRun(window, sheets);
     QElapsedTimer timer;
     timer.start();
@@ -143,7 +143,7 @@ int runSheets(int argc, char** argv, int sheets, const QString& keepPath) {
     });
     watch.start(200);
 
-    TCabecalhoWnd window;
+    header::TCabecalhoWnd window;
     prepareRun(window, sheets);
     auto* imprimir = control<QPushButton>(window, "ButtonImprimir");
 

@@ -27,9 +27,9 @@
 #include <memory>
 #include <vector>
 
-#include "BenchSupport.h"
-#include "CabecalhoFrm.h"
-#include "TermoAberturaFrm.h"
+#include "bench/BenchSupport.h"
+#include "header/CabecalhoWnd.h"
+#include "terms/TermoAberturaWnd.h"
 
 namespace {
 
@@ -144,12 +144,12 @@ int main(int argc, char** argv) {
     const Paste pastes[] = {{"one 10 MB line", oneLine()}, {"10 MB of short lines", shortLines()}};
     std::printf("| Benchmark | Ortavel | Floor | Ratio | Goal |\n|---|---|---|---|---|\n");
     for (const Paste& paste : pastes) {
-        TTermoAberturaWnd term;
+        terms::TTermoAberturaWnd term;
         auto* memo = term.findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
         measure("Opening-term window", paste, term, memo, memo->viewport());
     }
     for (const Paste& paste : pastes) {
-        TCabecalhoWnd header;
+        header::TCabecalhoWnd header;
         auto* empresa = header.findChild<QLineEdit*>(QStringLiteral("EditEmpresa"));
         empresa->setFocus();
         measure("Header window, company name", paste, header, empresa, empresa);

@@ -16,9 +16,9 @@
 #include <functional>
 #include <vector>
 
-#include "BenchSupport.h"
-#include "TermoAberturaFrm.h"
-#include "TestScheduler.h"
+#include "bench/BenchSupport.h"
+#include "printing/tests/support/TestScheduler.h"
+#include "terms/TermoAberturaWnd.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     printing::test::TestScheduler scheduler;
 
-    TTermoAberturaWnd window;
+    terms::TTermoAberturaWnd window;
     window.show();
     auto* imprimir = window.findChild<QPushButton*>(QStringLiteral("ButtonImprimir"));
     // The first press after start loads the print module (from beside the

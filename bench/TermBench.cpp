@@ -31,10 +31,10 @@
 #include <memory>
 #include <vector>
 
-#include "BenchSupport.h"
-#include "SavedSettings.h"
-#include "TermLines.h"
-#include "TermoAberturaFrm.h"
+#include "bench/BenchSupport.h"
+#include "settings/SavedSettings.h"
+#include "terms/TermLines.h"
+#include "terms/TermoAberturaWnd.h"
 
 namespace {
 
@@ -111,9 +111,9 @@ QAction* saveCommandOf(const QWidget& window) {
 }
 
 // Opens the window as the main menu does, and shows it until painted.
-double openTermWindow(std::unique_ptr<TTermoAberturaWnd>& window) {
+double openTermWindow(std::unique_ptr<terms::TTermoAberturaWnd>& window) {
     return millisecondsOf([&window] {
-        window = std::make_unique<TTermoAberturaWnd>();
+        window = std::make_unique<terms::TTermoAberturaWnd>();
         PaintWatch watch(textBoxOf(*window)->viewport());
         window->show();
         watch.waitForPaint();
@@ -203,7 +203,7 @@ struct Samples {
 // and that the store then holds the other one.
 void runOnce(Samples* samples, const QStringList& saved, const QStringList& edited,
              const QString& floorStore) {
-    std::unique_ptr<TTermoAberturaWnd> window;
+    std::unique_ptr<terms::TTermoAberturaWnd> window;
     const double open = openTermWindow(window);
     if (window->Lines().lines() != saved)
         fail(QStringLiteral("the window did not show the saved text"));

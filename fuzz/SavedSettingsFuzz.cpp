@@ -19,14 +19,14 @@
 #include <optional>
 #include <vector>
 
-#include "FuzzCheck.h"
-#include "FuzzInput.h"
-#include "Messages.h"
-#include "Registry.h"
-#include "RegistryException.h"
-#include "SavedSettings.h"
-#include "StoreFile.h"
-#include "Windows1252.h"
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzInput.h"
+#include "settings/Messages.h"
+#include "settings/Registry.h"
+#include "settings/RegistryException.h"
+#include "settings/SavedSettings.h"
+#include "settings/StoreFile.h"
+#include "settings/Windows1252.h"
 
 using settings::CompanyField;
 
@@ -273,7 +273,7 @@ Outcome outcomeOf(Read read) {
     Outcome outcome;
     try {
         read(outcome.calls);
-    } catch (const ERegistryException& e) {
+    } catch (const settings::ERegistryException& e) {
         outcome.failure = QString::fromUtf8(e.what());
         FUZZ_CHECK(!outcome.failure.isEmpty());
     }

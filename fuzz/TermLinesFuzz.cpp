@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "FuzzCheck.h"
-#include "FuzzInput.h"
-#include "TermLines.h"
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzInput.h"
+#include "terms/TermLines.h"
 
 using terms::TermLines;
 

@@ -1,4 +1,4 @@
-#include "BookNames.h"
+#include "header/BookNames.h"
 
 namespace header {
 

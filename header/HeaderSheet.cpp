@@ -1,6 +1,6 @@
-#include "HeaderSheet.h"
+#include "header/HeaderSheet.h"
 
-#include "HeaderTexts.h"
+#include "header/HeaderTexts.h"
 
 namespace header {
 

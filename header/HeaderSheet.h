@@ -3,8 +3,8 @@
 #include <QSize>
 #include <QString>
 
-#include "Printer.h"
-#include "SavedSettings.h"
+#include "printing/Printer.h"
+#include "settings/SavedSettings.h"
 
 namespace header {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "SavedSettings.h"
+#include "settings/SavedSettings.h"
 
 namespace header {
 

@@ -1,11 +1,11 @@
-#include "CupsDevice.h"
+#include "printing/CupsDevice.h"
 
 #include <QPrinterInfo>
 
-#include "CupsJob.h"
-#include "PdfSpaces.h"
-#include "PrinterException.h"
-#include "QueueDefaults.h"
+#include "printing/CupsJob.h"
+#include "printing/PdfSpaces.h"
+#include "printing/PrinterException.h"
+#include "printing/QueueDefaults.h"
 
 namespace printing {
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <optional>
 
-#include "PagePainter.h"
-#include "PrintDevice.h"
+#include "printing/PagePainter.h"
+#include "printing/PrintDevice.h"
 
 namespace printing {
 

@@ -1,4 +1,4 @@
-#include "CupsJob.h"
+#include "printing/CupsJob.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -11,7 +11,7 @@
 #include <atomic>
 #include <memory>
 
-#include "PrinterException.h"
+#include "printing/PrinterException.h"
 
 namespace printing {
 

@@ -1,6 +1,6 @@
 // The entry point of the print module that ModuleDevice loads.
 
-#include "CupsDevice.h"
+#include "printing/CupsDevice.h"
 
 extern "C" __attribute__((visibility("default"))) printing::PrintDevice*
 ortavel_create_print_device() {

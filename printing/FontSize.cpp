@@ -1,8 +1,8 @@
-#include "FontSize.h"
+#include "printing/FontSize.h"
 
 #include <QtMath>
 
-#include "MulDiv.h"
+#include "printing/MulDiv.h"
 
 namespace printing {
 

@@ -1,11 +1,11 @@
-#include "ModuleDevice.h"
+#include "printing/ModuleDevice.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 
-#include "PrinterException.h"
+#include "printing/PrinterException.h"
 
 namespace printing {
 

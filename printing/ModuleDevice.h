@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "PrintDevice.h"
+#include "printing/PrintDevice.h"
 
 namespace printing {
 

@@ -1,4 +1,4 @@
-#include "MulDiv.h"
+#include "printing/MulDiv.h"
 
 #include <limits>
 

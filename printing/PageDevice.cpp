@@ -1,4 +1,4 @@
-#include "PageDevice.h"
+#include "printing/PageDevice.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "PdfSpaces.h"
-#include "Printer.h"
-#include "PrinterException.h"
+#include "printing/PdfSpaces.h"
+#include "printing/Printer.h"
+#include "printing/PrinterException.h"
 
 namespace printing {
 

@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "PagePainter.h"
-#include "PrintDevice.h"
+#include "printing/PagePainter.h"
+#include "printing/PrintDevice.h"
 
 namespace printing {
 

@@ -1,4 +1,4 @@
-#include "PagePainter.h"
+#include "printing/PagePainter.h"
 
 #include <QGlyphRun>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "PdfSpaces.h"
+#include "printing/PdfSpaces.h"
 
 #include <algorithm>
 

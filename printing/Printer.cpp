@@ -1,10 +1,10 @@
-#include "Printer.h"
+#include "printing/Printer.h"
 
 #include <QCoreApplication>
 
-#include "ModuleDevice.h"
-#include "PrintDevice.h"
-#include "PrinterException.h"
+#include "printing/ModuleDevice.h"
+#include "printing/PrintDevice.h"
+#include "printing/PrinterException.h"
 
 namespace printing {
 

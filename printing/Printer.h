@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "PrintFont.h"
+#include "printing/Font.h"
 
 class QPaintDevice;
 

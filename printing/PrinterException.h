@@ -2,13 +2,13 @@
 
 #include <stdexcept>
 
+namespace printing {
+
 // A failure of the printer; its message is the one the user sees.
 class EPrinter : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
-
-namespace printing {
 
 // A sheet the user stopped before the spooler had it.
 class ECancelled : public EPrinter {

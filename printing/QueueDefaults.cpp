@@ -1,4 +1,4 @@
-#include "QueueDefaults.h"
+#include "printing/QueueDefaults.h"
 
 #include <QPageSize>
 #include <QScopeGuard>

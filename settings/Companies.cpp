@@ -1,8 +1,8 @@
-#include "Companies.h"
+#include "settings/Companies.h"
 
 #include <algorithm>
 
-#include "Registry.h"
+#include "settings/Registry.h"
 
 namespace settings {
 namespace {

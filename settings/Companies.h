@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "SavedSettings.h"
+#include "settings/SavedSettings.h"
 
 // The companies an office keeps the books of, and where each company's books
 // stand in their page numbering.

@@ -1,4 +1,4 @@
-#include "Nipc.h"
+#include "settings/Nipc.h"
 
 namespace settings {
 

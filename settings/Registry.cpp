@@ -1,11 +1,11 @@
-#include "Registry.h"
+#include "settings/Registry.h"
 
 #include <QStringList>
 
-#include "Messages.h"
-#include "RegistryException.h"
-#include "StoreFile.h"
-#include "Windows1252.h"
+#include "settings/Messages.h"
+#include "settings/RegistryException.h"
+#include "settings/StoreFile.h"
+#include "settings/Windows1252.h"
 
 namespace settings {
 namespace {

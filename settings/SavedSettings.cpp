@@ -1,8 +1,8 @@
-#include "SavedSettings.h"
+#include "settings/SavedSettings.h"
 
 #include <algorithm>
 
-#include "Registry.h"
+#include "settings/Registry.h"
 
 namespace settings {
 namespace {

@@ -1,4 +1,4 @@
-#include "StoreFile.h"
+#include "settings/StoreFile.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -12,8 +12,8 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include "Messages.h"
-#include "RegistryException.h"
+#include "settings/Messages.h"
+#include "settings/RegistryException.h"
 
 namespace settings {
 namespace {

@@ -1,8 +1,8 @@
-#include "ControlFont.h"
+#include "sheets/ControlFont.h"
 
 #include <QWidget>
 
-#include "FontSize.h"
+#include "printing/FontSize.h"
 
 namespace sheets {
 

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QFont>
 
-#include "PrintFont.h"
+#include "printing/Font.h"
 
 class QWidget;
 

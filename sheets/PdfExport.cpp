@@ -1,4 +1,4 @@
-#include "PdfExport.h"
+#include "sheets/PdfExport.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "ProgressWindow.h"
-#include "SheetTexts.h"
+#include "sheets/SheetTexts.h"
+#include "widgets/ProgressWindow.h"
 
 namespace sheets {
 
@@ -46,7 +46,7 @@ QString askWhereToSave(QWidget* owner, const QString& fileName) {
 }  // namespace
 
 bool writePdf(const QString& path, const QString& title, const SheetRun& run,
-              const printing::PageSetup& page, ui::ProgressWindow* progress) {
+              const printing::PageSetup& page, widgets::ProgressWindow* progress) {
     auto owned = std::make_unique<printing::PdfFileDevice>(path, title, page);
     printing::PdfFileDevice& file = *owned;
     printing::TPrinter printer(std::move(owned));
@@ -72,9 +72,10 @@ void saveAsPdf(QWidget* owner, const QString& fileName, const QString& title, co
         return;
     }
     const printing::PageSetup page = printing::pageSetupOf(printing::Printer());
-    std::unique_ptr<ui::ProgressWindow> progress;
+    std::unique_ptr<widgets::ProgressWindow> progress;
     if (run.count > 1) {
-        progress = std::make_unique<ui::ProgressWindow>(owner, QString::fromUtf8(kSaveCaption));
+        progress =
+            std::make_unique<widgets::ProgressWindow>(owner, QString::fromUtf8(kSaveCaption));
     }
     writePdf(path, title, run, page, progress.get());
 }

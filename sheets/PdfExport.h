@@ -2,12 +2,12 @@
 
 #include <QString>
 
-#include "PageDevice.h"
-#include "SheetRun.h"
+#include "printing/PageDevice.h"
+#include "sheets/SheetRun.h"
 
 class QWidget;
 
-namespace ui {
+namespace widgets {
 class ProgressWindow;
 }
 
@@ -19,7 +19,7 @@ namespace sheets {
 // false. Raises EPdfFile when the file cannot be made or written; a file
 // already at path stays as it was unless the whole run is written.
 bool writePdf(const QString& path, const QString& title, const SheetRun& run,
-              const printing::PageSetup& page, ui::ProgressWindow* progress = nullptr);
+              const printing::PageSetup& page, widgets::ProgressWindow* progress = nullptr);
 
 // "Guardar em PDF...": asks where to save, in the toolkit's own save dialog
 // opened in the folder last chosen while the program runs (at first the

@@ -1,43 +1,47 @@
-#include "PreviewWindow.h"
+#include "sheets/PreviewWindow.h"
+
+#include "ui_PreviewWindow.h"
 
 #include <QScreen>
 #include <QShortcut>
 
-#include "ExceptionHandler.h"
-#include "ModalWindow.h"
-#include "SheetTexts.h"
-#include "SheetView.h"
+#include "frame/ExceptionHandler.h"
+#include "frame/ModalWindow.h"
+#include "sheets/SheetTexts.h"
+#include "sheets/SheetView.h"
 
 namespace sheets {
 
 PreviewWindow::PreviewWindow(const QString& windowName, SheetRun run, std::function<void()> print)
-    : run_(std::move(run)),
+    : ui(std::make_unique<Ui::PreviewWindow>()),
+      run_(std::move(run)),
       print_(std::move(print)),
       page_(printing::pageSetupOf(printing::Printer())) {
-    setupUi(this);
+    ui->setupUi(this);
     setWindowTitle(QString::fromUtf8(kPreviewCaption).arg(windowName));
     auto device = std::make_unique<printing::PageDevice>(page_);
     device_ = device.get();
     printer_ = std::make_unique<printing::TPrinter>(std::move(device));
     printing::setUpPrintFont(*printer_, run_.font);
     view_ = new SheetView(page_, [this](QPainter& painter) { drawShownSheet(painter); });
-    ScrollSheet->setWidget(view_);
-    LabelPapel->setText(pageDescription());
+    ui->ScrollSheet->setWidget(view_);
+    ui->LabelPapel->setText(pageDescription());
     connect(new QShortcut(QKeySequence(Qt::Key_PageUp), this), &QShortcut::activated,
-            ButtonAnterior, &QPushButton::click);
+            ui->ButtonAnterior, &QPushButton::click);
     connect(new QShortcut(QKeySequence(Qt::Key_PageDown), this), &QShortcut::activated,
-            ButtonSeguinte, &QPushButton::click);
+            ui->ButtonSeguinte, &QPushButton::click);
 
-    ui::bindHandler(ButtonImprimir, &QPushButton::clicked, this,
-                    &PreviewWindow::ButtonImprimirClick);
-    ui::bindHandler(ButtonAjustar, &QPushButton::clicked, this, &PreviewWindow::ButtonAjustarClick);
-    ui::bindHandler(ButtonTamanhoReal, &QPushButton::clicked, this,
-                    &PreviewWindow::ButtonTamanhoRealClick);
-    ui::bindHandler(ButtonAnterior, &QPushButton::clicked, this,
-                    &PreviewWindow::ButtonAnteriorClick);
-    ui::bindHandler(ButtonSeguinte, &QPushButton::clicked, this,
-                    &PreviewWindow::ButtonSeguinteClick);
-    connect(ButtonFechar, &QPushButton::clicked, this, &QDialog::reject);
+    frame::bindHandler(ui->ButtonImprimir, &QPushButton::clicked, this,
+                       &PreviewWindow::ButtonImprimirClick);
+    frame::bindHandler(ui->ButtonAjustar, &QPushButton::clicked, this,
+                       &PreviewWindow::ButtonAjustarClick);
+    frame::bindHandler(ui->ButtonTamanhoReal, &QPushButton::clicked, this,
+                       &PreviewWindow::ButtonTamanhoRealClick);
+    frame::bindHandler(ui->ButtonAnterior, &QPushButton::clicked, this,
+                       &PreviewWindow::ButtonAnteriorClick);
+    frame::bindHandler(ui->ButtonSeguinte, &QPushButton::clicked, this,
+                       &PreviewWindow::ButtonSeguinteClick);
+    connect(ui->ButtonFechar, &QPushButton::clicked, this, &QDialog::reject);
 
     const QSize available = screen()->availableSize();
     resize(std::min(width(), available.width() * 9 / 10),
@@ -50,7 +54,7 @@ PreviewWindow::~PreviewWindow() = default;
 void PreviewWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     if (fitting_) {
-        view_->setScale(view_->fittingScale(ScrollSheet->maximumViewportSize()));
+        view_->setScale(view_->fittingScale(ui->ScrollSheet->maximumViewportSize()));
     }
 }
 
@@ -61,7 +65,7 @@ void PreviewWindow::ButtonImprimirClick() {
 
 void PreviewWindow::ButtonAjustarClick() {
     fitting_ = true;
-    view_->setScale(view_->fittingScale(ScrollSheet->maximumViewportSize()));
+    view_->setScale(view_->fittingScale(ui->ScrollSheet->maximumViewportSize()));
 }
 
 void PreviewWindow::ButtonTamanhoRealClick() {
@@ -79,9 +83,9 @@ void PreviewWindow::ButtonSeguinteClick() {
 
 void PreviewWindow::showSheet(int k) {
     sheet_ = std::clamp(k, 0, run_.count - 1);
-    LabelFolha->setText(QString::fromUtf8(kSheetOf).arg(sheet_ + 1).arg(run_.count));
-    ButtonAnterior->setEnabled(sheet_ > 0);
-    ButtonSeguinte->setEnabled(sheet_ < run_.count - 1);
+    ui->LabelFolha->setText(QString::fromUtf8(kSheetOf).arg(sheet_ + 1).arg(run_.count));
+    ui->ButtonAnterior->setEnabled(sheet_ > 0);
+    ui->ButtonSeguinte->setEnabled(sheet_ < run_.count - 1);
     view_->update();
 }
 
@@ -110,7 +114,7 @@ QString PreviewWindow::pageDescription() const {
 
 void showPreview(const QString& windowName, SheetRun run, std::function<void()> print) {
     PreviewWindow window(windowName, std::move(run), std::move(print));
-    ui::showModal(window);
+    frame::showModal(window);
 }
 
 }  // namespace sheets

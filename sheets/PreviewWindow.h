@@ -5,9 +5,12 @@
 #include <functional>
 #include <memory>
 
-#include "PageDevice.h"
-#include "SheetRun.h"
-#include "ui_PreviewWindow.h"
+#include "printing/PageDevice.h"
+#include "sheets/SheetRun.h"
+
+namespace Ui {
+class PreviewWindow;
+}
 
 namespace sheets {
 
@@ -18,8 +21,10 @@ class SheetView;
 // printer's resolution scaled to fit the window or at the paper's real size.
 // Only the sheet shown is drawn, so a run of any length opens at once.
 // "Imprimir" prints the sheets shown and closes the preview.
-class PreviewWindow : public QDialog, private Ui::PreviewWindow {
+class PreviewWindow : public QDialog {
     Q_OBJECT
+    const std::unique_ptr<Ui::PreviewWindow> ui;
+
   public:
     // windowName: the caption of the window previewed; print prints the
     // same sheets as the run. A window of its own, not the previewed

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "PrintFont.h"
-#include "Printer.h"
+#include "printing/Font.h"
+#include "printing/Printer.h"
 
 namespace sheets {
 

@@ -1,4 +1,4 @@
-#include "SheetView.h"
+#include "sheets/SheetView.h"
 
 #include <QPainter>
 

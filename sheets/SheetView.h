@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "PageDevice.h"
+#include "printing/PageDevice.h"
 
 namespace sheets {
 

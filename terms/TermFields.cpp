@@ -1,4 +1,4 @@
-#include "TermFields.h"
+#include "terms/TermFields.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
@@ -10,7 +10,7 @@
 #include <QTimeZone>
 #include <memory>
 
-#include "Windows1252.h"
+#include "settings/Windows1252.h"
 
 namespace terms {
 namespace {

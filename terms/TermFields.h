@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "SavedSettings.h"
+#include "settings/SavedSettings.h"
 
 // The fields a term text may hold, written between guillemets («EMPRESA»),
 // and the values that fill them in.

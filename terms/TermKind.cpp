@@ -1,6 +1,6 @@
-#include "TermKind.h"
+#include "terms/TermKind.h"
 
-#include "SavedSettings.h"
+#include "settings/SavedSettings.h"
 
 namespace terms {
 

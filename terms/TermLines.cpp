@@ -1,4 +1,4 @@
-#include "TermLines.h"
+#include "terms/TermLines.h"
 
 namespace terms {
 namespace {

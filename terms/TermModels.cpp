@@ -1,4 +1,4 @@
-#include "TermModels.h"
+#include "terms/TermModels.h"
 
 namespace terms {
 

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "TermKind.h"
+#include "terms/TermKind.h"
 
 namespace terms {
 

@@ -1,4 +1,4 @@
-#include "TermPage.h"
+#include "terms/TermPage.h"
 
 namespace terms {
 

@@ -2,9 +2,9 @@
 
 #include <QSize>
 
-#include "PrintFont.h"
-#include "Printer.h"
-#include "TermLines.h"
+#include "printing/Font.h"
+#include "printing/Printer.h"
+#include "terms/TermLines.h"
 
 namespace terms {
 

@@ -8,14 +8,14 @@
 #include <functional>
 #include <memory>
 
-#include "AboutFrm.h"
-#include "AjudaFrm.h"
-#include "Application.h"
-#include "CabecalhoFrm.h"
-#include "ProgressWindow.h"
-#include "StoreFixture.h"
-#include "TermoAberturaFrm.h"
-#include "TermoEncerraFrm.h"
+#include "app/AboutWnd.h"
+#include "app/AjudaWnd.h"
+#include "frame/Application.h"
+#include "header/CabecalhoWnd.h"
+#include "settings/tests/StoreFixture.h"
+#include "terms/TermoAberturaWnd.h"
+#include "terms/TermoEncerraWnd.h"
+#include "widgets/ProgressWindow.h"
 
 namespace {
 
@@ -76,7 +76,8 @@ QStringList covered(const QWidget& window) {
         for (const QObject* object : control->parentWidget()->children()) {
             const auto* other = qobject_cast<const QWidget*>(object);
             if (other == nullptr || other == control || other->isWindow() || other->isHidden() ||
-                other->inherits("ui::Bevel") || other->geometry().contains(control->geometry()))
+                other->inherits("widgets::Bevel") ||
+                other->geometry().contains(control->geometry()))
                 continue;
             if (extent.intersects(other->geometry()))
                 found << control->objectName() + " under " + other->objectName();
@@ -98,14 +99,17 @@ class CaptionsTest : public QObject {
     void everyCaptionShowsWhole_data() {
         QTest::addColumn<WindowMaker>("make");
         QTest::newRow("Termo de Abertura")
-            << WindowMaker([] { return std::make_unique<TTermoAberturaWnd>(); });
+            << WindowMaker([] { return std::make_unique<terms::TTermoAberturaWnd>(); });
         QTest::newRow("Termo de Encerramento")
-            << WindowMaker([] { return std::make_unique<TTermoEncerraWnd>(); });
-        QTest::newRow("Cabeçalho") << WindowMaker([] { return std::make_unique<TCabecalhoWnd>(); });
-        QTest::newRow("Ajuda") << WindowMaker([] { return std::make_unique<TAjudaWnd>(); });
-        QTest::newRow("Acerca de") << WindowMaker([] { return std::make_unique<TAboutWnd>(); });
+            << WindowMaker([] { return std::make_unique<terms::TTermoEncerraWnd>(); });
+        QTest::newRow("Cabeçalho")
+            << WindowMaker([] { return std::make_unique<header::TCabecalhoWnd>(); });
+        QTest::newRow("Ajuda") << WindowMaker([] { return std::make_unique<app::TAjudaWnd>(); });
+        QTest::newRow("Acerca de")
+            << WindowMaker([] { return std::make_unique<app::TAboutWnd>(); });
         QTest::newRow("progress") << WindowMaker([] {
-            auto window = std::make_unique<ui::ProgressWindow>(nullptr, QStringLiteral("Imprimir"));
+            auto window =
+                std::make_unique<widgets::ProgressWindow>(nullptr, QStringLiteral("Imprimir"));
             window->showProgress(QStringLiteral("A imprimir folha 999 de 999"), 998, 999);
             return window;
         });
@@ -133,7 +137,7 @@ class CaptionsTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-    ui::Application app(argc, argv);
+    frame::Application app(argc, argv);
     CaptionsTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -11,16 +11,16 @@
 #include <QTreeView>
 #include <memory>
 
-#include "CabecalhoFrm.h"
-#include "CupsDevice.h"
-#include "ModalDriver.h"
-#include "PdfText.h"
-#include "Printer.h"
-#include "SpinEdit.h"
-#include "StoreFixture.h"
-#include "TermoAberturaFrm.h"
-#include "TermoEncerraFrm.h"
-#include "TestScheduler.h"
+#include "frame/tests/support/ModalDriver.h"
+#include "header/CabecalhoWnd.h"
+#include "printing/CupsDevice.h"
+#include "printing/Printer.h"
+#include "printing/tests/support/PdfText.h"
+#include "printing/tests/support/TestScheduler.h"
+#include "settings/tests/StoreFixture.h"
+#include "terms/TermoAberturaWnd.h"
+#include "terms/TermoEncerraWnd.h"
+#include "widgets/SpinEdit.h"
 
 using printing::test::TestScheduler;
 
@@ -82,7 +82,7 @@ QString fillTerm(const QWidget& term, const QString& company, const QString& boo
         auto* companies = child<QComboBox>(w, "ComboBoxEmpresa");
         companies->setCurrentIndex(companies->findText(company));
         child<QComboBox>(w, "ComboBoxLivro")->setEditText(book);
-        offered = child<ui::SpinEdit>(w, "SpinEditFolhas")->text();
+        offered = child<widgets::SpinEdit>(w, "SpinEditFolhas")->text();
         if (!sheets.isEmpty()) {
             typeInto(child(w, "SpinEditFolhas"), sheets);
         }
@@ -151,7 +151,7 @@ class CompaniesRunTest : public QObject {
     void twoCompaniesTermsAndNumberingThatContinues() {
         // Both companies saved; the first one chosen; 3 numbered sheets.
         {
-            TCabecalhoWnd header;
+            header::TCabecalhoWnd header;
             header.show();
             QApplication::setActiveWindow(&header);
             typeCompany(header, kBeira);
@@ -175,7 +175,7 @@ class CompaniesRunTest : public QObject {
 
         // The opening term of the other company, filled and printed.
         {
-            TTermoAberturaWnd term;
+            terms::TTermoAberturaWnd term;
             term.show();
             child<QAction>(term, "ItemLermodeloactual")->trigger();
             fillTerm(term, "Beira Mar, SA", "A C T A S");
@@ -193,14 +193,14 @@ class CompaniesRunTest : public QObject {
 
         // The next opening: the numbering goes on at 4.
         {
-            TCabecalhoWnd header;
+            header::TCabecalhoWnd header;
             header.show();
             QApplication::setActiveWindow(&header);
             useCompany(header, "501");
             QCOMPARE(child<QLabel>(header, "LabelUltimaFolha")->text(),
                      QString::fromUtf8("Última folha impressa: 3"));
             child<QAction>(header, "ItemContinuarnumeracao")->trigger();
-            QCOMPARE(child<ui::SpinEdit>(header, "SpinEditPage")->text(), QStringLiteral("4"));
+            QCOMPARE(child<widgets::SpinEdit>(header, "SpinEditPage")->text(), QStringLiteral("4"));
             QVERIFY(child<QCheckBox>(header, "CheckBoxPage")->isChecked());
             QTest::mouseClick(child(header, "ButtonImprimir"), Qt::LeftButton);
             const QStringList lines = job(5);
@@ -209,7 +209,7 @@ class CompaniesRunTest : public QObject {
 
         // The closing term of the first company offers the sheets printed.
         {
-            TTermoEncerraWnd term;
+            terms::TTermoEncerraWnd term;
             term.show();
             child<QAction>(term, "ItemLermodeloactual")->trigger();
             QCOMPARE(fillTerm(term, "Sol Nascente, Lda", "A C T A S"), QStringLiteral("4"));

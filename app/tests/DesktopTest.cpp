@@ -5,12 +5,12 @@
 #include <cstring>
 #include <memory>
 
-#include "AboutFrm.h"
-#include "AjudaFrm.h"
-#include "Application.h"
-#include "DesktopSession.h"
-#include "MainFrm.h"
-#include "ModalDriver.h"
+#include "app/AboutWnd.h"
+#include "app/AjudaWnd.h"
+#include "app/MainWnd.h"
+#include "frame/Application.h"
+#include "frame/tests/support/DesktopSession.h"
+#include "frame/tests/support/ModalDriver.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ class DesktopTest : public QObject {
     // formula puts it, from the moment it appears; without a window manager
     // the window has no frame and the formula takes its own size.
     void mainWindowIsCentredWithItsFrame() {
-        TMainWnd main;
+        app::TMainWnd main;
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         const QRect first = desktop->outerRect(idOf(main));
@@ -67,7 +67,7 @@ class DesktopTest : public QObject {
     }
     void helpAndAboutHaveNoCaptionButtons() {
         QFETCH(QByteArray, item);
-        TMainWnd main;
+        app::TMainWnd main;
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         ModalDriver driver;
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(arguments.size());
     DesktopSession session(managerAsked);
     desktop = &session;
-    ui::Application app(count, arguments.data());
+    frame::Application app(count, arguments.data());
     DesktopTest test;
     return QTest::qExec(&test, count, arguments.data());
 }

@@ -8,9 +8,9 @@
 #include <QTextBlock>
 #include <QtMath>
 
-#include "Application.h"
-#include "MainFrm.h"
-#include "ModalDriver.h"
+#include "app/MainWnd.h"
+#include "frame/Application.h"
+#include "frame/tests/support/ModalDriver.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ class Session {
         return result;
     }
 
-    TMainWnd main;
+    app::TMainWnd main;
     ModalDriver driver;
 };
 
@@ -246,7 +246,7 @@ class HelpAboutTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-    ui::Application app(argc, argv);
+    frame::Application app(argc, argv);
     HelpAboutTest test;
     return QTest::qExec(&test, argc, argv);
 }

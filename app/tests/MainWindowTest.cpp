@@ -6,16 +6,16 @@
 #include <QTimer>
 #include <stdexcept>
 
-#include "Application.h"
-#include "CabecalhoFrm.h"
-#include "MainFrm.h"
-#include "ModalDriver.h"
-#include "RegistryException.h"
-#include "Startup.h"
-#include "StoreFixture.h"
-#include "TermoAberturaFrm.h"
-#include "TermoEncerraFrm.h"
-#include "WindowPlacement.h"
+#include "app/MainWnd.h"
+#include "app/Startup.h"
+#include "frame/Application.h"
+#include "frame/WindowPlacement.h"
+#include "frame/tests/support/ModalDriver.h"
+#include "header/CabecalhoWnd.h"
+#include "settings/RegistryException.h"
+#include "settings/tests/StoreFixture.h"
+#include "terms/TermoAberturaWnd.h"
+#include "terms/TermoEncerraWnd.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
   private slots:
     void windowLooksAsDesigned() {
-        TMainWnd window;
+        app::TMainWnd window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.windowTitle(), QStringLiteral("Ortavel"));
@@ -62,7 +62,7 @@ class MainWindowTest : public QObject {
     }
 
     void menuTreeInOrder() {
-        TMainWnd window;
+        app::TMainWnd window;
         auto* bar = window.findChild<QMenuBar*>(QStringLiteral("MainMenu"));
         QCOMPARE(captions(bar->actions()), (QStringList{"Sair", "Imprimir", "Ajuda"}));
         QCOMPARE(bar->actions()[0], item(window, "ItemSair"));
@@ -81,10 +81,10 @@ class MainWindowTest : public QObject {
     }
 
     void placedByTheFormulaOnce() {
-        TMainWnd window;
+        app::TMainWnd window;
         const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
         const QPoint expected =
-            ui::placement::formulaPosition(window.frameGeometry().size(), screen);
+            frame::placement::formulaPosition(window.frameGeometry().size(), screen);
         QCOMPARE(window.pos(), expected);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -107,7 +107,7 @@ class MainWindowTest : public QObject {
         QFETCH(QString, item);
         QFETCH(QString, caption);
         StoreFixture store;
-        TMainWnd main;
+        app::TMainWnd main;
         main.show();
         QApplication::setActiveWindow(&main);
         QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -126,8 +126,6 @@ class MainWindowTest : public QObject {
         QCOMPARE(seenCaption, caption);
         QVERIFY(mainDisabled);
         QVERIFY(main.isEnabled());
-        QVERIFY(TermoAberturaWnd == nullptr && TermoEncerraWnd == nullptr);
-        QVERIFY(CabecalhoWnd == nullptr);
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QCOMPARE(seenFrame.topLeft(), QPoint((screen.width() - seenFrame.width()) / 2,
                                              (screen.height() - seenFrame.height()) / 2));
@@ -141,13 +139,13 @@ class MainWindowTest : public QObject {
     }
     void sairAndTheCloseBoxEndTheProgramWithZero() {
         QFETCH(bool, useMenu);
-        TMainWnd* shown = nullptr;
+        app::TMainWnd* shown = nullptr;
         QTimer::singleShot(100, [&] {
             useMenu ? item(*shown, "ItemSair")->trigger() : static_cast<void>(shown->close());
         });
         ModalDriver driver;
-        const int code = runProgram([&] {
-            auto window = std::make_unique<TMainWnd>();
+        const int code = app::runProgram([&] {
+            auto window = std::make_unique<app::TMainWnd>();
             shown = window.get();
             return window;
         });
@@ -158,22 +156,23 @@ class MainWindowTest : public QObject {
     void failureCreatingTheMainWindowEndsWithOne() {
         ModalDriver driver;
         driver.expectBox();
-        const int code = runProgram([]() -> std::unique_ptr<QWidget> {
-            throw ERegistryException(QStringLiteral("Failed to get data for 'Linhas'"));
+        const int code = app::runProgram([]() -> std::unique_ptr<QWidget> {
+            throw settings::ERegistryException(QStringLiteral("Failed to get data for 'Linhas'"));
         });
         QCOMPARE(code, 1);
         QCOMPARE(driver.boxes.size(), 1);
         const ModalDriver::Box box = driver.boxes.first();
         QCOMPARE(box.title, QStringLiteral("Application Error"));
         QCOMPARE(box.icon, QMessageBox::Critical);
-        const QRegularExpression text(QStringLiteral(
-            "^Exception ERegistryException in module app_main_window_test at [0-9A-F]{8}\\.\\n"
-            "Failed to get data for 'Linhas'\\.$"));
+        const QRegularExpression text(
+            QStringLiteral("^Exception settings::ERegistryException in module app_main_window_test "
+                           "at [0-9A-F]{8}\\.\\n"
+                           "Failed to get data for 'Linhas'\\.$"));
         QVERIFY2(text.match(box.text).hasMatch(), qPrintable(box.text));
     }
 
     void applicationErrorAddsNoSecondFullStop() {
-        const QString text = applicationErrorText(std::runtime_error("Sem memória."), nullptr);
+        const QString text = app::applicationErrorText(std::runtime_error("Sem memória."), nullptr);
         QVERIFY2(text.endsWith(QStringLiteral("\nSem memória.")), qPrintable(text));
         QVERIFY2(text.startsWith(QStringLiteral("Exception std::runtime_error in module ")),
                  qPrintable(text));
@@ -181,7 +180,7 @@ class MainWindowTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-    ui::Application app(argc, argv);
+    frame::Application app(argc, argv);
     MainWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }

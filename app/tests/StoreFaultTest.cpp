@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -12,13 +13,13 @@
 #include <functional>
 #include <memory>
 
-#include "CabecalhoFrm.h"
-#include "Messages.h"
-#include "ModalDriver.h"
-#include "SavedSettings.h"
-#include "StoreFixture.h"
-#include "TermoAberturaFrm.h"
-#include "TermoEncerraFrm.h"
+#include "frame/tests/support/ModalDriver.h"
+#include "header/CabecalhoWnd.h"
+#include "settings/Messages.h"
+#include "settings/SavedSettings.h"
+#include "settings/tests/StoreFixture.h"
+#include "terms/TermoAberturaWnd.h"
+#include "terms/TermoEncerraWnd.h"
 
 namespace {
 
@@ -35,13 +36,13 @@ std::unique_ptr<QWidget> openWindow(Window window) {
     std::unique_ptr<QWidget> w;
     switch (window) {
         case Window::Abertura:
-            w = std::make_unique<TTermoAberturaWnd>();
+            w = std::make_unique<terms::TTermoAberturaWnd>();
             break;
         case Window::Encerramento:
-            w = std::make_unique<TTermoEncerraWnd>();
+            w = std::make_unique<terms::TTermoEncerraWnd>();
             break;
         case Window::Cabecalho:
-            w = std::make_unique<TCabecalhoWnd>();
+            w = std::make_unique<header::TCabecalhoWnd>();
             break;
     }
     w->show();

@@ -1,8 +1,8 @@
 #include <QTest>
 #include <algorithm>
 
-#include "BookNames.h"
-#include "Windows1252.h"
+#include "header/BookNames.h"
+#include "settings/Windows1252.h"
 
 class BookNamesTest : public QObject {
     Q_OBJECT

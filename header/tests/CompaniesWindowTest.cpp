@@ -13,16 +13,16 @@
 #include <QTreeView>
 #include <memory>
 
-#include "CabecalhoFrm.h"
-#include "ComboBox.h"
-#include "Companies.h"
-#include "EmpresasFrm.h"
-#include "ModalDriver.h"
-#include "ProgressWindow.h"
-#include "RecordingDevice.h"
-#include "SheetDialogs.h"
-#include "SpinEdit.h"
-#include "StoreFixture.h"
+#include "frame/tests/support/ModalDriver.h"
+#include "header/CabecalhoWnd.h"
+#include "header/EmpresasWnd.h"
+#include "printing/tests/support/RecordingDevice.h"
+#include "settings/Companies.h"
+#include "settings/tests/StoreFixture.h"
+#include "sheets/tests/support/SheetDialogs.h"
+#include "widgets/ComboBox.h"
+#include "widgets/ProgressWindow.h"
+#include "widgets/SpinEdit.h"
 
 using printing::test::RecordingDevice;
 using settings::CompanyTexts;
@@ -92,8 +92,8 @@ QList<CompanyTexts> saved() {
 }
 
 // A header window as the main menu opens it.
-std::unique_ptr<TCabecalhoWnd> openHeader() {
-    auto window = std::make_unique<TCabecalhoWnd>();
+std::unique_ptr<header::TCabecalhoWnd> openHeader() {
+    auto window = std::make_unique<header::TCabecalhoWnd>();
     window->show();
     QApplication::setActiveWindow(window.get());
     return window;
@@ -101,7 +101,7 @@ std::unique_ptr<TCabecalhoWnd> openHeader() {
 
 // Opens "Empresas" from the header window and acts in it; the action
 // closes it.
-void inCompaniesWindow(TCabecalhoWnd& header, const std::function<void(QWidget&)>& act) {
+void inCompaniesWindow(header::TCabecalhoWnd& header, const std::function<void(QWidget&)>& act) {
     ModalDriver driver;
     bool ran = false;
     driver.expect([&](QWidget* w) {
@@ -308,7 +308,7 @@ class CompaniesWindowTest : public QObject {
         QCOMPARE(label->geometry(), QRect(8, 223, 273, 13));
         QTest::keyClicks(child(*header, "EditEmpresa"), "sol nascente, lda");
         QCOMPARE(label->text(), QString::fromUtf8("Última folha impressa: 120"));
-        auto* book = child<ui::ComboBox>(*header, "ComboBoxLivro");
+        auto* book = child<widgets::ComboBox>(*header, "ComboBoxLivro");
         book->setCurrentIndex(2);
         QCOMPARE(label->text(), QString());
 
@@ -321,14 +321,14 @@ class CompaniesWindowTest : public QObject {
 
         book->setCurrentIndex(0);
         child<QAction>(*header, "ItemContinuarnumeracao")->trigger();
-        QCOMPARE(child<ui::SpinEdit>(*header, "SpinEditPage")->text(), QStringLiteral("121"));
+        QCOMPARE(child<widgets::SpinEdit>(*header, "SpinEditPage")->text(), QStringLiteral("121"));
         QVERIFY(child<QCheckBox>(*header, "CheckBoxPage")->isChecked());
-        QVERIFY(child<ui::SpinEdit>(*header, "SpinEditPage")->isEnabled());
+        QVERIFY(child<widgets::SpinEdit>(*header, "SpinEditPage")->isEnabled());
 
         settings::writeLastPage("Sol Nascente, Lda", "A C T A S", 9999999);
         child<QAction>(*header, "ItemContinuarnumeracao")->trigger();
         QCOMPARE(driver.texts().size(), 2);
-        QCOMPARE(child<ui::SpinEdit>(*header, "SpinEditPage")->text(), QStringLiteral("121"));
+        QCOMPARE(child<widgets::SpinEdit>(*header, "SpinEditPage")->text(), QStringLiteral("121"));
     }
 
     // What a run records: the last numbered page the spooler took, however
@@ -372,12 +372,13 @@ class CompaniesWindowTest : public QObject {
         QFETCH(bool, refused);
         QFETCH(QString, message);
         QFETCH(QString, recorded);
-        TCabecalhoWnd* window = nullptr;
+        header::TCabecalhoWnd* window = nullptr;
         int pages = 0;
         printing::test::recordOnThePrinter(
             {.failingTextOut = failingTextOut, .onEndPage = [&] {
                  if (++pages == cancelAfter) {
-                     child<QPushButton>(*window->findChild<ui::ProgressWindow*>(), "ButtonCancelar")
+                     child<QPushButton>(*window->findChild<widgets::ProgressWindow*>(),
+                                        "ButtonCancelar")
                          ->click();
                  }
              }});
@@ -385,8 +386,8 @@ class CompaniesWindowTest : public QObject {
         window = header.get();
         setFields(*header, {company, "Faro", "501234560", ""});
         child<QCheckBox>(*header, "CheckBoxPage")->setChecked(numbered);
-        child<ui::SpinEdit>(*header, "SpinEditPage")->setText("10");
-        child<ui::SpinEdit>(*header, "SpinEditNumero")->setText("5");
+        child<widgets::SpinEdit>(*header, "SpinEditPage")->setText("10");
+        child<widgets::SpinEdit>(*header, "SpinEditNumero")->setText("5");
         if (refused) {
             settings::writeLastPage("Outra, Lda", "A C T A S", 1);
             store_->refuseWritesOf("Numero");
@@ -426,8 +427,8 @@ class CompaniesWindowTest : public QObject {
         auto header = openHeader();
         setFields(*header, kSol);
         child<QCheckBox>(*header, "CheckBoxPage")->setChecked(true);
-        child<ui::SpinEdit>(*header, "SpinEditPage")->setText("10");
-        child<ui::SpinEdit>(*header, "SpinEditNumero")->setText("3");
+        child<widgets::SpinEdit>(*header, "SpinEditPage")->setText("10");
+        child<widgets::SpinEdit>(*header, "SpinEditNumero")->setText("3");
         ModalDriver driver;
         driver.expect(sheets::test::inPreview([](sheets::PreviewWindow& preview) {
             child<QPushButton>(preview, "ButtonImprimir")->click();
@@ -437,7 +438,7 @@ class CompaniesWindowTest : public QObject {
         QCOMPARE(settings::readLastPage(kSol[0], "A C T A S"), std::optional<int>(12));
 
         QTemporaryDir dir;
-        child<ui::SpinEdit>(*header, "SpinEditPage")->setText("20");
+        child<widgets::SpinEdit>(*header, "SpinEditPage")->setText("20");
         driver.expect(sheets::test::saveAt(dir.filePath("run.pdf")));
         child<QAction>(*header, "ItemGuardaremPDF")->trigger();
         QCOMPARE(driver.pending(), 0);

@@ -7,18 +7,18 @@
 #include <QTimer>
 #include <memory>
 
-#include "CabecalhoFrm.h"
-#include "ComboBox.h"
-#include "CupsDevice.h"
-#include "ModalDriver.h"
-#include "MulDiv.h"
-#include "PdfText.h"
-#include "Printer.h"
-#include "PrinterException.h"
-#include "ProgressWindow.h"
-#include "SpinEdit.h"
-#include "StoreFixture.h"
-#include "TestScheduler.h"
+#include "frame/tests/support/ModalDriver.h"
+#include "header/CabecalhoWnd.h"
+#include "printing/CupsDevice.h"
+#include "printing/MulDiv.h"
+#include "printing/Printer.h"
+#include "printing/PrinterException.h"
+#include "printing/tests/support/PdfText.h"
+#include "printing/tests/support/TestScheduler.h"
+#include "settings/tests/StoreFixture.h"
+#include "widgets/ComboBox.h"
+#include "widgets/ProgressWindow.h"
+#include "widgets/SpinEdit.h"
 
 using printing::test::PdfLine;
 using printing::test::PdfPage;
@@ -71,13 +71,13 @@ class HeaderPrintCupsTest : public QObject {
   private:
     std::unique_ptr<StoreFixture> store_;
     std::unique_ptr<TestScheduler> scheduler_;
-    std::unique_ptr<TCabecalhoWnd> window_;
+    std::unique_ptr<header::TCabecalhoWnd> window_;
 
     // A new user's window: the company fields typed in, 3 sheets, the book
     // name and page numbers from 10 ticked.
-    TCabecalhoWnd& fillInAsAUser() {
-        window_ = std::make_unique<TCabecalhoWnd>();
-        TCabecalhoWnd& w = *window_;
+    header::TCabecalhoWnd& fillInAsAUser() {
+        window_ = std::make_unique<header::TCabecalhoWnd>();
+        header::TCabecalhoWnd& w = *window_;
         w.show();
         QApplication::setActiveWindow(&w);
         [&] { QVERIFY(QTest::qWaitForWindowActive(&w)); }();
@@ -86,7 +86,7 @@ class HeaderPrintCupsTest : public QObject {
         typeInto(child(w, "EditCont"), QStringLiteral("501234567"));
         typeInto(child(w, "EditMatr"), QStringLiteral("Faro 1234"));
         QTest::mouseClick(child(w, "CheckBoxLivro"), Qt::LeftButton);
-        child<ui::ComboBox>(w, "ComboBoxLivro")->setCurrentIndex(2);  // DIÁRIO E RAZÃO
+        child<widgets::ComboBox>(w, "ComboBoxLivro")->setCurrentIndex(2);  // DIÁRIO E RAZÃO
         QTest::mouseClick(child(w, "CheckBoxPage"), Qt::LeftButton);
         typeInto(child(w, "SpinEditPage"), QStringLiteral("10"));
         typeInto(child(w, "SpinEditNumero"), QStringLiteral("3"));
@@ -109,11 +109,11 @@ class HeaderPrintCupsTest : public QObject {
     // heading lines from the company's name down, one em apart, and the book
     // name between two rules across the page.
     void threeSheetsThreeJobs() {
-        TCabecalhoWnd& w = fillInAsAUser();
+        header::TCabecalhoWnd& w = fillInAsAUser();
         QStringList progress;
         QTimer watch;
         connect(&watch, &QTimer::timeout, [&] {
-            if (auto* window = w.findChild<ui::ProgressWindow*>()) {
+            if (auto* window = w.findChild<widgets::ProgressWindow*>()) {
                 if (window->isVisible() && !progress.contains(window->message()))
                     progress << window->message();
             }
@@ -127,7 +127,7 @@ class HeaderPrintCupsTest : public QObject {
         QCOMPARE(files.size(), 3);
         QCOMPARE(progress, QStringList({"A imprimir folha 1 de 3", "A imprimir folha 2 de 3",
                                         "A imprimir folha 3 de 3"}));
-        QVERIFY(w.findChild<ui::ProgressWindow*>() == nullptr);
+        QVERIFY(w.findChild<widgets::ProgressWindow*>() == nullptr);
 
         const int pageWidth = printing::Printer().PageWidth();
         const QStringList expected = {"Empresa : Sol Nascente, Lda", "Sede : Rua do Sol, 12 Faro",
@@ -159,7 +159,7 @@ class HeaderPrintCupsTest : public QObject {
         }
         // Nothing changed in the window.
         QCOMPARE(child<QLineEdit>(w, "SpinEditNumero")->text(), QStringLiteral("3"));
-        QCOMPARE(child<ui::ComboBox>(w, "ComboBoxLivro")->ItemIndex(), 2);
+        QCOMPARE(child<widgets::ComboBox>(w, "ComboBoxLivro")->ItemIndex(), 2);
     }
 
     // On the queue's own paper, in either orientation: the page number at
@@ -183,7 +183,7 @@ class HeaderPrintCupsTest : public QObject {
         scheduler_.reset();
         const TestScheduler::Options queue = printing::test::paperQueue(paper, dpi, landscape);
         scheduler_ = std::make_unique<TestScheduler>(queue);
-        TCabecalhoWnd& w = fillInAsAUser();
+        header::TCabecalhoWnd& w = fillInAsAUser();
         typeInto(child(w, "SpinEditNumero"), QStringLiteral("1"));
         QVERIFY(clickImprimir(w).isEmpty());
         QVERIFY2(scheduler_->waitForJobs(1, 20000), qPrintable(scheduler_->errorLog()));
@@ -214,7 +214,7 @@ class HeaderPrintCupsTest : public QObject {
     // A second press during a run is refused with "Printing in progress",
     // and the first run goes on to its last sheet.
     void secondPressDuringARun() {
-        TCabecalhoWnd& w = fillInAsAUser();
+        header::TCabecalhoWnd& w = fillInAsAUser();
         auto* imprimir = child<QPushButton>(w, "ButtonImprimir");
         QMetaObject::invokeMethod(imprimir, &QPushButton::click, Qt::QueuedConnection);
         QCOMPARE(clickImprimir(w),
@@ -228,7 +228,7 @@ class HeaderPrintCupsTest : public QObject {
     // A queue that refuses jobs stops the run at its first sheet, with the
     // scheduler's words, once.
     void refusedRunStopsAtOnce() {
-        TCabecalhoWnd& w = fillInAsAUser();
+        header::TCabecalhoWnd& w = fillInAsAUser();
         scheduler_->rejectJobs();
         QCOMPARE(clickImprimir(w), QStringList("Destination \"Capture\" is not accepting jobs."));
         QTest::qWait(300);
@@ -239,7 +239,7 @@ class HeaderPrintCupsTest : public QObject {
 
     void noDefaultDestination() {
         scheduler_->unsetDefault();
-        TCabecalhoWnd& w = fillInAsAUser();
+        header::TCabecalhoWnd& w = fillInAsAUser();
         QCOMPARE(clickImprimir(w),
                  QStringList(QString(printing::messages::kNoDefaultPrinter) + QLatin1Char('.')));
         QTest::qWait(300);

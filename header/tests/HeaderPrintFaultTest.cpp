@@ -10,15 +10,15 @@
 #include <functional>
 #include <memory>
 
-#include "CabecalhoFrm.h"
-#include "CupsDevice.h"
-#include "CupsJob.h"
-#include "ModalDriver.h"
-#include "Printer.h"
-#include "PrinterException.h"
-#include "ProgressWindow.h"
-#include "StoreFixture.h"
-#include "TestScheduler.h"
+#include "frame/tests/support/ModalDriver.h"
+#include "header/CabecalhoWnd.h"
+#include "printing/CupsDevice.h"
+#include "printing/CupsJob.h"
+#include "printing/Printer.h"
+#include "printing/PrinterException.h"
+#include "printing/tests/support/TestScheduler.h"
+#include "settings/tests/StoreFixture.h"
+#include "widgets/ProgressWindow.h"
 
 using printing::test::TestScheduler;
 
@@ -53,7 +53,7 @@ QStringList valuesOf(const QWidget& w) {
 // The sheet the progress window names ("A imprimir folha k de n"); 0 when
 // none is shown.
 int sheetShownBy(const QWidget& w) {
-    const auto* progress = w.findChild<ui::ProgressWindow*>();
+    const auto* progress = w.findChild<widgets::ProgressWindow*>();
     if (progress == nullptr || !progress->isVisible()) {
         return 0;
     }
@@ -125,7 +125,7 @@ class HeaderPrintFaultTest : public QObject {
         QFETCH(Fault, fault);
         QFETCH(QString, message);
 
-        TCabecalhoWnd w;
+        header::TCabecalhoWnd w;
         w.show();
         QApplication::setActiveWindow(&w);
         child<QLineEdit>(w, "EditEmpresa")->setText(QStringLiteral("Sol Nascente, Lda"));
@@ -162,7 +162,7 @@ class HeaderPrintFaultTest : public QObject {
         }
         QCOMPARE(documentsReceived(reportedSent), reportedSent);
         QVERIFY(w.isVisible());
-        QVERIFY(w.findChild<ui::ProgressWindow*>() == nullptr);
+        QVERIFY(w.findChild<widgets::ProgressWindow*>() == nullptr);
         QCOMPARE(valuesOf(w), values);
         QVERIFY(!printing::Printer().Printing());
     }
@@ -174,7 +174,7 @@ class HeaderPrintFaultTest : public QObject {
         printing::setWaitForAnswer(std::chrono::seconds(2));
         const auto restoreWait =
             qScopeGuard([] { printing::setWaitForAnswer(std::chrono::minutes(1)); });
-        TCabecalhoWnd w;
+        header::TCabecalhoWnd w;
         w.show();
         child<QLineEdit>(w, "SpinEditNumero")->setText(QStringLiteral("200"));
         int lastShown = 0;
@@ -200,7 +200,7 @@ class HeaderPrintFaultTest : public QObject {
         const int received = documentsReceived(lastShown - 1);
         QVERIFY2(received == lastShown - 1 || received == lastShown,
                  qPrintable(QStringLiteral("%1 of %2").arg(received).arg(lastShown)));
-        QVERIFY(w.findChild<ui::ProgressWindow*>() == nullptr);
+        QVERIFY(w.findChild<widgets::ProgressWindow*>() == nullptr);
         QVERIFY(!printing::Printer().Printing());
     }
 
@@ -215,12 +215,12 @@ class HeaderPrintFaultTest : public QObject {
     }
     void cancelStopsTheRun() {
         QFETCH(bool, hung);
-        TCabecalhoWnd w;
+        header::TCabecalhoWnd w;
         w.show();
         child<QLineEdit>(w, "SpinEditNumero")->setText(QString::number(kSheets));
         QTimer watch;
         connect(&watch, &QTimer::timeout, [&] {
-            auto* progress = w.findChild<ui::ProgressWindow*>();
+            auto* progress = w.findChild<widgets::ProgressWindow*>();
             if (sheetShownBy(w) == kFaultAt && !progress->cancelled()) {
                 if (hung)
                     scheduler_->pause();
@@ -248,13 +248,13 @@ class HeaderPrintFaultTest : public QObject {
         QCOMPARE(driver.boxes.first().icon, QMessageBox::Information);
         // A hung scheduler is not waited for (its wait is a minute here).
         QVERIFY2(took < 30000, qPrintable(QString::number(took)));
-        QVERIFY(w.findChild<ui::ProgressWindow*>() == nullptr);
+        QVERIFY(w.findChild<widgets::ProgressWindow*>() == nullptr);
         QVERIFY(!printing::Printer().Printing());
     }
 
     // The held sheets of a disabled queue all print once it is enabled.
     void disabledQueueKeepsEverySheet() {
-        TCabecalhoWnd w;
+        header::TCabecalhoWnd w;
         w.show();
         child<QLineEdit>(w, "SpinEditNumero")->setText(QString::number(kSheets));
         scheduler_->disableQueue();

@@ -6,17 +6,17 @@
 #include <QTest>
 #include <memory>
 
-#include "CabecalhoFrm.h"
-#include "ComboBox.h"
-#include "FontSize.h"
-#include "ModalDriver.h"
-#include "Printer.h"
-#include "PrinterException.h"
-#include "ProgressWindow.h"
-#include "RecordingDevice.h"
-#include "SpinEdit.h"
-#include "StoreFixture.h"
-#include "WorkedExample.h"
+#include "frame/tests/support/ModalDriver.h"
+#include "header/CabecalhoWnd.h"
+#include "header/tests/WorkedExample.h"
+#include "printing/FontSize.h"
+#include "printing/Printer.h"
+#include "printing/PrinterException.h"
+#include "printing/tests/support/RecordingDevice.h"
+#include "settings/tests/StoreFixture.h"
+#include "widgets/ComboBox.h"
+#include "widgets/ProgressWindow.h"
+#include "widgets/SpinEdit.h"
 
 using printing::test::RecordingDevice;
 
@@ -41,7 +41,7 @@ T* child(const QWidget& w, const char* name) {
 // A header window as a user leaves it before printing: the four fields
 // filled, the font at the given point size.
 struct Header {
-    TCabecalhoWnd window;
+    header::TCabecalhoWnd window;
 
     explicit Header(int points = 12) {
         window.show();
@@ -60,7 +60,7 @@ struct Header {
     }
     void tick(const char* box, bool on = true) { child<QCheckBox>(window, box)->setChecked(on); }
     void setNumber(const char* spin, const QString& text) {
-        child<ui::SpinEdit>(window, spin)->setText(text);
+        child<widgets::SpinEdit>(window, spin)->setText(text);
     }
     // Presses "Imprimir" and answers any message box, returning what they said.
     QStringList print() {
@@ -159,7 +159,7 @@ class HeaderPrintTest : public QObject {
         RecordingDevice& device = recordOn();
         Header h;
         h.tick("CheckBoxLivro");
-        auto* book = child<ui::ComboBox>(h.window, "ComboBoxLivro");
+        auto* book = child<widgets::ComboBox>(h.window, "ComboBoxLivro");
         book->setFocus();
         book->lineEdit()->selectAll();
         QTest::keyClicks(book->lineEdit(), QStringLiteral("LIVRO DE ACTAS"));
@@ -173,7 +173,7 @@ class HeaderPrintTest : public QObject {
     // The font and the number of sheets are read once; the switches, the
     // texts and the first page number at every sheet.
     void whatIsReadOnceAndWhatEachSheet() {
-        TCabecalhoWnd* window = nullptr;
+        header::TCabecalhoWnd* window = nullptr;
         RecordingDevice& device = recordOn({.onEndPage = [&window] {
             child<QLineEdit>(*window, "SpinEditNumero")->setText(QStringLiteral("1"));
             auto* empresa = child<QLineEdit>(*window, "EditEmpresa");
@@ -208,7 +208,7 @@ class HeaderPrintTest : public QObject {
         Header h;
         QVERIFY(QTest::qWaitForWindowActive(&h.window));
         h.tick("CheckBoxPage");
-        auto* page = child<ui::SpinEdit>(h.window, "SpinEditPage");
+        auto* page = child<widgets::SpinEdit>(h.window, "SpinEditPage");
         page->setFocus();
         page->selectAll();
         QTest::keyClicks(page, QStringLiteral("0"));
@@ -217,7 +217,7 @@ class HeaderPrintTest : public QObject {
         QCOMPARE(device.sheets.size(), 1);
         QCOMPARE(device.sheets[0].texts().last(), QStringLiteral("1"));
 
-        auto* numero = child<ui::SpinEdit>(h.window, "SpinEditNumero");
+        auto* numero = child<widgets::SpinEdit>(h.window, "SpinEditNumero");
         numero->setFocus();
         numero->selectAll();
         const QString decimal = QLatin1Char('2') + QLocale().decimalPoint() + QLatin1Char('5');
@@ -239,10 +239,10 @@ class HeaderPrintTest : public QObject {
     // A run of several sheets shows how far it has come, and the window
     // goes when the run ends; a single sheet shows none.
     void progressOfARun() {
-        TCabecalhoWnd* window = nullptr;
+        header::TCabecalhoWnd* window = nullptr;
         QStringList seen;
         recordOn({.onEndPage = [&] {
-            auto* progress = window->findChild<ui::ProgressWindow*>();
+            auto* progress = window->findChild<widgets::ProgressWindow*>();
             seen << (progress != nullptr && progress->isVisible() ? progress->message()
                                                                   : QStringLiteral("none"));
         }});
@@ -252,7 +252,7 @@ class HeaderPrintTest : public QObject {
         h.print();
         QCOMPARE(seen, QStringList({"A imprimir folha 1 de 3", "A imprimir folha 2 de 3",
                                     "A imprimir folha 3 de 3"}));
-        QVERIFY(h.window.findChild<ui::ProgressWindow*>() == nullptr);
+        QVERIFY(h.window.findChild<widgets::ProgressWindow*>() == nullptr);
 
         seen.clear();
         h.setNumber("SpinEditNumero", "1");
@@ -273,7 +273,7 @@ class HeaderPrintTest : public QObject {
         QCOMPARE(child<QLineEdit>(h.window, "EditEmpresa")->text(), QStringLiteral("Sol, Lda"));
         QCOMPARE(child<QLineEdit>(h.window, "SpinEditNumero")->text(), QStringLiteral("3"));
         QVERIFY(child<QCheckBox>(h.window, "CheckBoxLivro")->isChecked());
-        QVERIFY(h.window.findChild<ui::ProgressWindow*>() == nullptr);
+        QVERIFY(h.window.findChild<widgets::ProgressWindow*>() == nullptr);
         QVERIFY(!printing::Printer().Printing());
     }
 
@@ -281,7 +281,7 @@ class HeaderPrintTest : public QObject {
     // as it got and ends the run: the first stays printed, the third never
     // comes, and the progress window has gone when the message is shown.
     void failureStopsTheRun() {
-        TCabecalhoWnd* window = nullptr;
+        header::TCabecalhoWnd* window = nullptr;
         bool progressUpAtTheMessage = true;
         RecordingDevice& device = recordOn({.failingTextOut = 4 + 2});
         Header h;
@@ -290,7 +290,7 @@ class HeaderPrintTest : public QObject {
         ModalDriver driver;
         QString message;
         driver.expect([&](QWidget* box) {
-            auto* progress = window->findChild<ui::ProgressWindow*>();
+            auto* progress = window->findChild<widgets::ProgressWindow*>();
             progressUpAtTheMessage = progress != nullptr && progress->isVisible();
             message = qobject_cast<QMessageBox*>(box)->text();
             qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();

@@ -1,9 +1,9 @@
 #include <QTest>
 
-#include "HeaderSheet.h"
-#include "PrinterFixture.h"
-#include "RecordingDevice.h"
-#include "WorkedExample.h"
+#include "header/HeaderSheet.h"
+#include "header/tests/WorkedExample.h"
+#include "printing/tests/support/PrinterFixture.h"
+#include "printing/tests/support/RecordingDevice.h"
 
 using header::HeaderSheet;
 using printing::test::PrinterOn;

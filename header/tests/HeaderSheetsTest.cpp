@@ -8,13 +8,13 @@
 
 #include <memory>
 
-#include "CabecalhoFrm.h"
-#include "ModalDriver.h"
-#include "PdfText.h"
-#include "SheetDialogs.h"
-#include "SpinEdit.h"
-#include "StoreFixture.h"
-#include "TestScheduler.h"
+#include "frame/tests/support/ModalDriver.h"
+#include "header/CabecalhoWnd.h"
+#include "printing/tests/support/PdfText.h"
+#include "printing/tests/support/TestScheduler.h"
+#include "settings/tests/StoreFixture.h"
+#include "sheets/tests/support/SheetDialogs.h"
+#include "widgets/SpinEdit.h"
 
 using printing::test::PdfPage;
 using printing::test::TestScheduler;
@@ -35,15 +35,15 @@ void trigger(const QWidget& w, const char* item) {
 }
 
 // A run of count sheets numbered from first, with the book's name.
-void prepareRun(TCabecalhoWnd& w, int count, int first) {
+void prepareRun(header::TCabecalhoWnd& w, int count, int first) {
     child<QLineEdit>(w, "EditEmpresa")->setText(QStringLiteral("Papelaria Central, Lda."));
     child<QLineEdit>(w, "EditSede")->setText(QStringLiteral("Rua das Flores, 10, Porto"));
     child<QLineEdit>(w, "EditCont")->setText(QStringLiteral("500 000 000"));
     child<QLineEdit>(w, "EditMatr")->setText(QStringLiteral("Porto n.º 1234"));
     child<QCheckBox>(w, "CheckBoxLivro")->setChecked(true);
     child<QCheckBox>(w, "CheckBoxPage")->setChecked(true);
-    child<ui::SpinEdit>(w, "SpinEditPage")->setValue(first);
-    child<ui::SpinEdit>(w, "SpinEditNumero")->setValue(count);
+    child<widgets::SpinEdit>(w, "SpinEditPage")->setValue(first);
+    child<widgets::SpinEdit>(w, "SpinEditNumero")->setValue(count);
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ class HeaderSheetsTest : public QObject {
     // page k with the text of the k-th sheet printed from the preview, at
     // the same places.
     void pdfPagesAreThePrintedSheets() {
-        TCabecalhoWnd w;
+        header::TCabecalhoWnd w;
         w.show();
         prepareRun(w, 3, 10);
         const QString path = dir_.filePath(QStringLiteral("run.pdf"));
@@ -115,7 +115,7 @@ class HeaderSheetsTest : public QObject {
     // 999 sheets open at once in the preview, on the printer's paper, and
     // page through; the sheets not numbered are proposed as 1 to 999.
     void longRunPreviewsAndProposesItsCount() {
-        TCabecalhoWnd w;
+        header::TCabecalhoWnd w;
         w.show();
         prepareRun(w, 999, 1);
         child<QCheckBox>(w, "CheckBoxPage")->setChecked(false);

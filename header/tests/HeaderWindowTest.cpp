@@ -12,20 +12,20 @@
 #include <QTest>
 #include <memory>
 
-#include "Bevel.h"
-#include "CabecalhoFrm.h"
-#include "ComboBox.h"
-#include "FontDialog.h"
-#include "FontSize.h"
-#include "FormShape.h"
-#include "ModalDriver.h"
-#include "Printer.h"
-#include "PrinterException.h"
-#include "RecordingDevice.h"
-#include "Registry.h"
-#include "SavedSettings.h"
-#include "SpinEdit.h"
-#include "StoreFixture.h"
+#include "frame/tests/support/FormShape.h"
+#include "frame/tests/support/ModalDriver.h"
+#include "header/CabecalhoWnd.h"
+#include "printing/FontSize.h"
+#include "printing/Printer.h"
+#include "printing/PrinterException.h"
+#include "printing/tests/support/RecordingDevice.h"
+#include "settings/Registry.h"
+#include "settings/SavedSettings.h"
+#include "settings/tests/StoreFixture.h"
+#include "widgets/Bevel.h"
+#include "widgets/ComboBox.h"
+#include "widgets/FontDialog.h"
+#include "widgets/SpinEdit.h"
 
 namespace {
 
@@ -40,8 +40,8 @@ T* child(const QWidget& w, const QString& name) {
 
 // Creates the window as the main menu does (its load included), shows it
 // and makes it active.
-std::unique_ptr<TCabecalhoWnd> openWindow() {
-    auto window = std::make_unique<TCabecalhoWnd>();
+std::unique_ptr<header::TCabecalhoWnd> openWindow() {
+    auto window = std::make_unique<header::TCabecalhoWnd>();
     window->show();
     QApplication::setActiveWindow(window.get());
     return window;
@@ -69,10 +69,10 @@ void setFields(const QWidget& w, const QStringList& texts) {
 
 // What a window shows of everything but the company fields.
 QStringList stateOf(const QWidget& w) {
-    auto* book = child<ui::ComboBox>(w, "ComboBoxLivro");
+    auto* book = child<widgets::ComboBox>(w, "ComboBoxLivro");
     auto* livro = child<QCheckBox>(w, "CheckBoxLivro");
     auto* page = child<QCheckBox>(w, "CheckBoxPage");
-    auto* pageNumber = child<ui::SpinEdit>(w, "SpinEditPage");
+    auto* pageNumber = child<widgets::SpinEdit>(w, "SpinEditPage");
     return {book->currentText(),
             QString::number(book->ItemIndex()),
             book->isEnabled() ? "book on" : "book off",
@@ -80,7 +80,7 @@ QStringList stateOf(const QWidget& w) {
             page->isChecked() ? "ticked" : "unticked",
             pageNumber->isEnabled() ? "page on" : "page off",
             pageNumber->text(),
-            child<ui::SpinEdit>(w, "SpinEditNumero")->text()};
+            child<widgets::SpinEdit>(w, "SpinEditNumero")->text()};
 }
 
 const QStringList kStartingState = {"A C T A S", "0",        "book off", "unticked",
@@ -194,10 +194,10 @@ class HeaderWindowTest : public QObject {
         QCOMPARE(note->palette().color(QPalette::WindowText), QColor(Qt::red));
         QVERIFY(note->wordWrap());
         QCOMPARE(note->font(), w->font());
-        QCOMPARE(child<ui::Bevel>(*w, "Bevel1")->shape(), ui::Bevel::BottomLine);
+        QCOMPARE(child<widgets::Bevel>(*w, "Bevel1")->shape(), widgets::Bevel::BottomLine);
 
         // The book names, editable; the number ranges.
-        auto* book = child<ui::ComboBox>(*w, "ComboBoxLivro");
+        auto* book = child<widgets::ComboBox>(*w, "ComboBoxLivro");
         QVERIFY(book->isEditable());
         QStringList names;
         for (int i = 0; i < book->count(); ++i) {
@@ -205,8 +205,8 @@ class HeaderWindowTest : public QObject {
         }
         QCOMPARE(names, (QStringList{"A C T A S", "DIÁRIO - RAZÃO - BALANCETE", "DIÁRIO E RAZÃO",
                                      "INVENTÁRIO E BALANÇO"}));
-        auto* numero = child<ui::SpinEdit>(*w, "SpinEditNumero");
-        auto* page = child<ui::SpinEdit>(*w, "SpinEditPage");
+        auto* numero = child<widgets::SpinEdit>(*w, "SpinEditNumero");
+        auto* page = child<widgets::SpinEdit>(*w, "SpinEditPage");
         QCOMPARE(numero->MinValue(), 1);
         QCOMPARE(numero->MaxValue(), 999);
         QCOMPARE(page->MinValue(), 1);
@@ -244,7 +244,7 @@ class HeaderWindowTest : public QObject {
         for (int i = 0; i < order.size(); ++i) {
             QWidget* focus = QApplication::focusWidget();
             // An editable list takes the focus in its text field.
-            seen << (qobject_cast<ui::ComboBox*>(focus->parentWidget())
+            seen << (qobject_cast<widgets::ComboBox*>(focus->parentWidget())
                          ? focus->parentWidget()->objectName()
                          : focus->objectName());
             QTest::keyClick(focus, Qt::Key_Tab);
@@ -409,7 +409,7 @@ class HeaderWindowTest : public QObject {
         const auto w = openWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         auto* livro = child<QCheckBox>(*w, "CheckBoxLivro");
-        auto* book = child<ui::ComboBox>(*w, "ComboBoxLivro");
+        auto* book = child<widgets::ComboBox>(*w, "ComboBoxLivro");
         QTest::mouseClick(livro, Qt::LeftButton);
         QVERIFY(book->isEnabled());
         book->setCurrentIndex(book->findText(QStringLiteral("DIÁRIO E RAZÃO")));
@@ -422,7 +422,7 @@ class HeaderWindowTest : public QObject {
         QCOMPARE(book->ItemIndex(), 2);
 
         auto* pageBox = child<QCheckBox>(*w, "CheckBoxPage");
-        auto* page = child<ui::SpinEdit>(*w, "SpinEditPage");
+        auto* page = child<widgets::SpinEdit>(*w, "SpinEditPage");
         pageBox->setFocus();
         QTest::keyClick(pageBox, Qt::Key_Space);
         QVERIFY(page->isEnabled());
@@ -438,7 +438,7 @@ class HeaderWindowTest : public QObject {
         const auto w = openWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         child<QCheckBox>(*w, "CheckBoxLivro")->setChecked(true);
-        auto* book = child<ui::ComboBox>(*w, "ComboBoxLivro");
+        auto* book = child<widgets::ComboBox>(*w, "ComboBoxLivro");
         book->setFocus();
         book->lineEdit()->selectAll();
         type(book->lineEdit(), QStringLiteral("DIÁRIO E RAZÃO"));
@@ -470,7 +470,7 @@ class HeaderWindowTest : public QObject {
         QFETCH(QString, shown);
         const auto w = openWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        auto* numero = child<ui::SpinEdit>(*w, "SpinEditNumero");
+        auto* numero = child<widgets::SpinEdit>(*w, "SpinEditNumero");
         numero->setFocus();
         numero->selectAll();
         QTest::keyClicks(numero, typed);
@@ -506,7 +506,7 @@ class HeaderWindowTest : public QObject {
             QString startFamily;
             int startSize = 0;
             driver.expect([&](QWidget* dialogWindow) {
-                auto* dialog = qobject_cast<ui::FontDialog*>(dialogWindow);
+                auto* dialog = qobject_cast<widgets::FontDialog*>(dialogWindow);
                 QVERIFY(dialog != nullptr);
                 startFamily = dialog->currentFont().family();
                 startSize = dialog->currentFont().pointSize();

@@ -7,13 +7,13 @@
 
 #include <memory>
 
-#include "CupsDevice.h"
-#include "CupsJob.h"
-#include "PdfText.h"
-#include "Printer.h"
-#include "PrinterException.h"
-#include "PrinterFixture.h"
-#include "TestScheduler.h"
+#include "printing/CupsDevice.h"
+#include "printing/CupsJob.h"
+#include "printing/Printer.h"
+#include "printing/PrinterException.h"
+#include "printing/tests/support/PdfText.h"
+#include "printing/tests/support/PrinterFixture.h"
+#include "printing/tests/support/TestScheduler.h"
 
 using printing::test::PdfPage;
 using printing::test::pointsOf;

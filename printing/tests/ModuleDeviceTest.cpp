@@ -3,12 +3,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "ModuleDevice.h"
-#include "PdfText.h"
-#include "Printer.h"
-#include "PrinterException.h"
-#include "PrinterFixture.h"
-#include "TestScheduler.h"
+#include "printing/ModuleDevice.h"
+#include "printing/Printer.h"
+#include "printing/PrinterException.h"
+#include "printing/tests/support/PdfText.h"
+#include "printing/tests/support/PrinterFixture.h"
+#include "printing/tests/support/TestScheduler.h"
 
 using printing::test::TestScheduler;
 

@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "FontSize.h"
-#include "MulDiv.h"
+#include "printing/FontSize.h"
+#include "printing/MulDiv.h"
 
 using printing::MulDiv;
 

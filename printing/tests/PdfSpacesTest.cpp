@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "PdfSpaces.h"
+#include "printing/PdfSpaces.h"
 
 // Glyphs the toolkit maps back to a tab are mapped back to the space, in the
 // fonts' character maps only, with every byte kept in its place.

@@ -5,13 +5,13 @@
 
 #include <memory>
 
-#include "FontSize.h"
-#include "PagePainter.h"
-#include "PrintFont.h"
-#include "Printer.h"
-#include "PrinterException.h"
-#include "PrinterFixture.h"
-#include "RecordingDevice.h"
+#include "printing/Font.h"
+#include "printing/FontSize.h"
+#include "printing/PagePainter.h"
+#include "printing/Printer.h"
+#include "printing/PrinterException.h"
+#include "printing/tests/support/PrinterFixture.h"
+#include "printing/tests/support/RecordingDevice.h"
 
 using printing::test::RecordingDevice;
 

@@ -1,9 +1,9 @@
 #include <QTest>
 
-#include "Companies.h"
-#include "Nipc.h"
-#include "Registry.h"
-#include "StoreFixture.h"
+#include "settings/Companies.h"
+#include "settings/Nipc.h"
+#include "settings/Registry.h"
+#include "settings/tests/StoreFixture.h"
 
 using namespace settings;
 

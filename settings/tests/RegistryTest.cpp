@@ -4,9 +4,9 @@
 #include <QTest>
 #include <thread>
 
-#include "Registry.h"
-#include "RegistryException.h"
-#include "StoreFixture.h"
+#include "settings/Registry.h"
+#include "settings/RegistryException.h"
+#include "settings/tests/StoreFixture.h"
 
 using settings::Registry;
 

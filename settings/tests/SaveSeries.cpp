@@ -1,4 +1,4 @@
-#include "SaveSeries.h"
+#include "settings/tests/SaveSeries.h"
 
 namespace save_series {
 namespace {

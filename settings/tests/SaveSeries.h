@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "SavedSettings.h"
+#include "settings/SavedSettings.h"
 
 // Numbered saves that tell by themselves whether they were read back whole:
 // save k of a writer is a text whose every line, and every company field,

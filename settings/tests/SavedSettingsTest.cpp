@@ -1,9 +1,9 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-#include "Registry.h"
-#include "SavedSettings.h"
-#include "StoreFixture.h"
+#include "settings/Registry.h"
+#include "settings/SavedSettings.h"
+#include "settings/tests/StoreFixture.h"
 
 using namespace settings;
 

@@ -1,12 +1,12 @@
-#include "StoreFixture.h"
+#include "settings/tests/StoreFixture.h"
 
 #include <sqlite3.h>
 
 #include <QTest>
 
-#include "Registry.h"
-#include "RegistryException.h"
-#include "StoreFile.h"
+#include "settings/Registry.h"
+#include "settings/RegistryException.h"
+#include "settings/StoreFile.h"
 
 StoreFixture::StoreFixture() : previousConfig_(qgetenv("XDG_CONFIG_HOME")) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path()));
@@ -96,7 +96,7 @@ void StoreFixture::refuseWritesOf(const QString& name) {
 QString registryFailure(const std::function<void()>& f) {
     try {
         f();
-    } catch (const ERegistryException& e) {
+    } catch (const settings::ERegistryException& e) {
         return QString::fromUtf8(e.what());
     }
     return {};

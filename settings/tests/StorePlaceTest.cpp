@@ -9,10 +9,10 @@
 
 #include <functional>
 
-#include "Messages.h"
-#include "Registry.h"
-#include "SavedSettings.h"
-#include "StoreFixture.h"
+#include "settings/Messages.h"
+#include "settings/Registry.h"
+#include "settings/SavedSettings.h"
+#include "settings/tests/StoreFixture.h"
 
 using settings::Registry;
 

@@ -2,9 +2,9 @@
 #include <QTest>
 #include <optional>
 
-#include "SaveSeries.h"
-#include "SavedSettings.h"
-#include "StoreFixture.h"
+#include "settings/SavedSettings.h"
+#include "settings/tests/SaveSeries.h"
+#include "settings/tests/StoreFixture.h"
 
 using save_series::Save;
 

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "RegistryException.h"
-#include "SaveSeries.h"
+#include "settings/RegistryException.h"
+#include "settings/tests/SaveSeries.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
             for (int i = 3; i < argc; ++i) {
                 saveTo(QString::fromLocal8Bit(argv[i]), {writer, k});
             }
-        } catch (const ERegistryException& e) {
+        } catch (const settings::ERegistryException& e) {
             std::fprintf(stderr, "save %d failed: %s\n", k, e.what());
             return 2;
         }

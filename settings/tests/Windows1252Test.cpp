@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "Windows1252.h"
+#include "settings/Windows1252.h"
 
 using namespace settings;
 

@@ -8,12 +8,12 @@
 
 #include <csignal>
 
-#include "ControlFont.h"
-#include "FontSize.h"
-#include "PdfExport.h"
-#include "PdfText.h"
-#include "PrinterException.h"
-#include "ProgressWindow.h"
+#include "printing/FontSize.h"
+#include "printing/PrinterException.h"
+#include "printing/tests/support/PdfText.h"
+#include "sheets/ControlFont.h"
+#include "sheets/PdfExport.h"
+#include "widgets/ProgressWindow.h"
 
 using printing::PageSetup;
 using printing::test::readPdfText;
@@ -173,7 +173,7 @@ class PdfFileTest : public QObject {
     // Stopped from its progress window, the file is not written at all.
     void cancelledWritesNothing() {
         const QString path = existingFile(QStringLiteral("run.pdf"));
-        ui::ProgressWindow progress(nullptr, QStringLiteral("Guardar em PDF"));
+        widgets::ProgressWindow progress(nullptr, QStringLiteral("Guardar em PDF"));
         int shown = 0;
         sheets::SheetRun run = numberedSheets(50);
         const auto draw = run.draw;

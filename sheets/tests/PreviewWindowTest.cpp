@@ -3,9 +3,9 @@
 #include <QScrollArea>
 #include <QTest>
 
-#include "PreviewWindow.h"
-#include "SheetTexts.h"
-#include "SheetView.h"
+#include "sheets/PreviewWindow.h"
+#include "sheets/SheetTexts.h"
+#include "sheets/SheetView.h"
 
 using sheets::PreviewWindow;
 

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "TermFields.h"
+#include "terms/TermFields.h"
 
 using namespace terms;
 

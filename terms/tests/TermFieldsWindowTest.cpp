@@ -6,13 +6,13 @@
 #include <QTest>
 #include <memory>
 
-#include "Companies.h"
-#include "ModalDriver.h"
-#include "SpinEdit.h"
-#include "StoreFixture.h"
-#include "TermModels.h"
-#include "TermoAberturaFrm.h"
-#include "TermoEncerraFrm.h"
+#include "frame/tests/support/ModalDriver.h"
+#include "settings/Companies.h"
+#include "settings/tests/StoreFixture.h"
+#include "terms/TermModels.h"
+#include "terms/TermoAberturaWnd.h"
+#include "terms/TermoEncerraWnd.h"
+#include "widgets/SpinEdit.h"
 
 using terms::TTermWnd;
 
@@ -28,9 +28,9 @@ T* child(const QWidget& w, const char* name) {
 std::unique_ptr<TTermWnd> openTerm(bool abertura) {
     std::unique_ptr<TTermWnd> w;
     if (abertura) {
-        w = std::make_unique<TTermoAberturaWnd>();
+        w = std::make_unique<terms::TTermoAberturaWnd>();
     } else {
-        w = std::make_unique<TTermoEncerraWnd>();
+        w = std::make_unique<terms::TTermoEncerraWnd>();
     }
     w->show();
     return w;
@@ -89,7 +89,7 @@ class TermFieldsWindowTest : public QObject {
         ModalDriver driver;
         driver.expect([](QWidget* f) {
             QCOMPARE(child<QComboBox>(*f, "ComboBoxEmpresa")->count(), 0);
-            QCOMPARE(child<ui::SpinEdit>(*f, "SpinEditFolhas")->text(), QStringLiteral("1"));
+            QCOMPARE(child<widgets::SpinEdit>(*f, "SpinEditFolhas")->text(), QStringLiteral("1"));
             child<QComboBox>(*f, "ComboBoxLivro")->setEditText("ACTAS");
             QTest::keyClicks(child(*f, "SpinEditFolhas"), "20");
             child<QDateEdit>(*f, "DateEditData")->setDate(QDate(2027, 1, 1));

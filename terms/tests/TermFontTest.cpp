@@ -5,12 +5,12 @@
 #include <QTest>
 #include <memory>
 
-#include "FontDialog.h"
-#include "FontSize.h"
-#include "ModalDriver.h"
-#include "StoreFixture.h"
-#include "TermoAberturaFrm.h"
-#include "TestScheduler.h"
+#include "frame/tests/support/ModalDriver.h"
+#include "printing/FontSize.h"
+#include "printing/tests/support/TestScheduler.h"
+#include "settings/tests/StoreFixture.h"
+#include "terms/TermoAberturaWnd.h"
+#include "widgets/FontDialog.h"
 
 // The font dialog of a term window, with a default printer to measure on.
 class TermFontTest : public QObject {
@@ -25,11 +25,12 @@ class TermFontTest : public QObject {
     };
 
     // Clicks "Fonte" and lets choose act on the dialog once it is up.
-    static Seen chooseFont(QWidget& window, const std::function<void(ui::FontDialog*)>& choose) {
+    static Seen chooseFont(QWidget& window,
+                           const std::function<void(widgets::FontDialog*)>& choose) {
         Seen seen;
         ModalDriver driver;
         driver.expect([&](QWidget* w) {
-            auto* dialog = qobject_cast<ui::FontDialog*>(w);
+            auto* dialog = qobject_cast<widgets::FontDialog*>(w);
             QVERIFY(dialog != nullptr);
             seen.startFamily = dialog->currentFont().family();
             seen.startSize = dialog->currentFont().pointSize();
@@ -55,9 +56,9 @@ class TermFontTest : public QObject {
     void okGivesTheTextTheChosenFont() {
         StoreFixture store;
         {
-            TTermoAberturaWnd w;
+            terms::TTermoAberturaWnd w;
             w.show();
-            const Seen seen = chooseFont(w, [](ui::FontDialog* dialog) {
+            const Seen seen = chooseFont(w, [](widgets::FontDialog* dialog) {
                 QFont font(QStringLiteral("Liberation Sans"));
                 font.setPointSize(14);
                 font.setBold(true);
@@ -82,7 +83,7 @@ class TermFontTest : public QObject {
             QCOMPARE(w.Lines().line(0), QStringLiteral("TERMO DE ABERTURA"));  // the text stays
         }
         // The font is not kept: the next opening is back to the design font.
-        TTermoAberturaWnd again;
+        terms::TTermoAberturaWnd again;
         QCOMPARE(memoOf(again)->font().family(), QStringLiteral("Times New Roman"));
         QCOMPARE(memoOf(again)->font().pixelSize(), 13);
         QVERIFY(!memoOf(again)->font().bold());
@@ -91,11 +92,11 @@ class TermFontTest : public QObject {
 
     void cancelChangesNothing() {
         StoreFixture store;
-        TTermoAberturaWnd w;
+        terms::TTermoAberturaWnd w;
         w.show();
         const QFont before = memoOf(w)->font();
         const QColor color = memoOf(w)->palette().color(QPalette::Text);
-        const Seen seen = chooseFont(w, [](ui::FontDialog* dialog) {
+        const Seen seen = chooseFont(w, [](widgets::FontDialog* dialog) {
             dialog->setCurrentFont(QFont(QStringLiteral("Liberation Mono"), 20));
             auto* colors = dialog->findChild<QComboBox*>(QStringLiteral("ColorBox"));
             colors->setCurrentIndex(colors->findText(QStringLiteral("Azul")));
@@ -109,16 +110,16 @@ class TermFontTest : public QObject {
     // A second choice starts from the first one, colour included.
     void theDialogStartsFromTheCurrentFont() {
         StoreFixture store;
-        TTermoAberturaWnd w;
+        terms::TTermoAberturaWnd w;
         w.show();
-        chooseFont(w, [](ui::FontDialog* dialog) {
+        chooseFont(w, [](widgets::FontDialog* dialog) {
             dialog->setCurrentFont(QFont(QStringLiteral("Liberation Serif"), 12));
             auto* colors = dialog->findChild<QComboBox*>(QStringLiteral("ColorBox"));
             colors->setCurrentIndex(colors->findText(QStringLiteral("Azul")));
             dialog->accept();
         });
         QString startColor;
-        const Seen seen = chooseFont(w, [&](ui::FontDialog* dialog) {
+        const Seen seen = chooseFont(w, [&](widgets::FontDialog* dialog) {
             startColor = dialog->findChild<QComboBox*>(QStringLiteral("ColorBox"))->currentText();
             dialog->reject();
         });

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "TermLines.h"
+#include "terms/TermLines.h"
 
 using terms::TermLines;
 

@@ -1,9 +1,9 @@
 #include <QTest>
 
-#include "FontSize.h"
-#include "PrinterFixture.h"
-#include "RecordingDevice.h"
-#include "TermPage.h"
+#include "printing/FontSize.h"
+#include "printing/tests/support/PrinterFixture.h"
+#include "printing/tests/support/RecordingDevice.h"
+#include "terms/TermPage.h"
 
 using printing::test::PrinterOn;
 using printing::test::RecordingDevice;

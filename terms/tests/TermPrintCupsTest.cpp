@@ -8,17 +8,17 @@
 
 #include <memory>
 
-#include "CupsDevice.h"
-#include "FontDialog.h"
-#include "ModalDriver.h"
-#include "MulDiv.h"
-#include "PdfText.h"
-#include "Printer.h"
-#include "PrinterException.h"
-#include "StoreFixture.h"
-#include "TermoAberturaFrm.h"
-#include "TermoEncerraFrm.h"
-#include "TestScheduler.h"
+#include "frame/tests/support/ModalDriver.h"
+#include "printing/CupsDevice.h"
+#include "printing/MulDiv.h"
+#include "printing/Printer.h"
+#include "printing/PrinterException.h"
+#include "printing/tests/support/PdfText.h"
+#include "printing/tests/support/TestScheduler.h"
+#include "settings/tests/StoreFixture.h"
+#include "terms/TermoAberturaWnd.h"
+#include "terms/TermoEncerraWnd.h"
+#include "widgets/FontDialog.h"
 
 using printing::test::PdfLine;
 using printing::test::PdfPage;
@@ -48,9 +48,9 @@ QStringList press(QPushButton* pressed) {
 std::unique_ptr<TTermWnd> openTerm(bool abertura) {
     std::unique_ptr<TTermWnd> w;
     if (abertura)
-        w = std::make_unique<TTermoAberturaWnd>();
+        w = std::make_unique<terms::TTermoAberturaWnd>();
     else
-        w = std::make_unique<TTermoEncerraWnd>();
+        w = std::make_unique<terms::TTermoEncerraWnd>();
     w->show();
     return w;
 }
@@ -172,7 +172,7 @@ class TermPrintCupsTest : public QObject {
         {
             ModalDriver driver;
             driver.expect([](QWidget* dialogWindow) {
-                auto* dialog = qobject_cast<ui::FontDialog*>(dialogWindow);
+                auto* dialog = qobject_cast<widgets::FontDialog*>(dialogWindow);
                 QFont font(QStringLiteral("Liberation Sans"));
                 font.setPointSize(14);
                 font.setBold(true);

@@ -6,14 +6,14 @@
 
 #include <memory>
 
-#include "FontSize.h"
-#include "ModalDriver.h"
-#include "Printer.h"
-#include "PrinterException.h"
-#include "RecordingDevice.h"
-#include "StoreFixture.h"
-#include "TermoAberturaFrm.h"
-#include "TermoEncerraFrm.h"
+#include "frame/tests/support/ModalDriver.h"
+#include "printing/FontSize.h"
+#include "printing/Printer.h"
+#include "printing/PrinterException.h"
+#include "printing/tests/support/RecordingDevice.h"
+#include "settings/tests/StoreFixture.h"
+#include "terms/TermoAberturaWnd.h"
+#include "terms/TermoEncerraWnd.h"
 
 using printing::test::RecordingDevice;
 using terms::TTermWnd;
@@ -74,7 +74,7 @@ class TermPrintTest : public QObject {
     // below the middle of a 6600-pixel page.
     void startingTextAtTwelvePoints() {
         RecordingDevice& device = recordOn({.printableSize = QSize(4800, 6600)});
-        TTermoAberturaWnd w;
+        terms::TTermoAberturaWnd w;
         setPoints(w, 12);
         QVERIFY(pressImprimir(w).isEmpty());
 
@@ -98,7 +98,7 @@ class TermPrintTest : public QObject {
     // 3300 + 12 x 100 / 2 = 3900, it lifts the visible text by 52 pixels.
     void originalsEndWithAnEmptyLine() {
         RecordingDevice& device = recordOn({.printableSize = QSize(4800, 6600)});
-        TTermoAberturaWnd w;
+        terms::TTermoAberturaWnd w;
         setPoints(w, 12);
         w.findChild<QAction*>(QStringLiteral("ItemLeroriginais"))->trigger();
         pressImprimir(w);
@@ -115,7 +115,7 @@ class TermPrintTest : public QObject {
     // -456; the page's width and the line's are halved apart.
     void designFontOnAnOddPage() {
         RecordingDevice& device = recordOn({.printableSize = QSize(4961, 6803)});
-        TTermoAberturaWnd w;
+        terms::TTermoAberturaWnd w;
         pressImprimir(w);
         const RecordingDevice::Sheet& sheet = device.sheets.at(0);
         QCOMPARE(sheet.textTops(), topsFrom(3857, 83, 11));
@@ -127,7 +127,7 @@ class TermPrintTest : public QObject {
     // An empty text still makes its one sheet: a blank one.
     void emptyTextPrintsABlankSheet() {
         RecordingDevice& device = recordOn({});
-        TTermoEncerraWnd w;
+        terms::TTermoEncerraWnd w;
         memoOf(w)->clear();
         QVERIFY(pressImprimir(w).isEmpty());
         QCOMPARE(device.sheets.size(), 1);
@@ -138,7 +138,7 @@ class TermPrintTest : public QObject {
     // Two presses, two sheets, the same; the window keeps its text and font.
     void eachPressIsItsOwnSheet() {
         RecordingDevice& device = recordOn({});
-        TTermoAberturaWnd w;
+        terms::TTermoAberturaWnd w;
         const QString text = memoOf(w)->toPlainText();
         const QFont font = memoOf(w)->font();
         pressImprimir(w);
@@ -153,7 +153,7 @@ class TermPrintTest : public QObject {
     // The font of the text is the font printed: face, style and colour.
     void printsInTheTextsFont() {
         RecordingDevice& device = recordOn({});
-        TTermoAberturaWnd w;
+        terms::TTermoAberturaWnd w;
         QPlainTextEdit* memo = memoOf(w);
         QFont font(QStringLiteral("Liberation Sans"));
         font.setBold(true);
@@ -179,7 +179,7 @@ class TermPrintTest : public QObject {
     void noDefaultPrinter() {
         RecordingDevice& device =
             recordOn({.selectFailure = QString(printing::messages::kNoDefaultPrinter)});
-        TTermoAberturaWnd w;
+        terms::TTermoAberturaWnd w;
         w.show();
         const QString text = memoOf(w)->toPlainText();
         QCOMPARE(pressImprimir(w),
@@ -194,7 +194,7 @@ class TermPrintTest : public QObject {
     // lines drawn before it, and is then shown.
     void failureWhileDrawingEndsTheSheet() {
         RecordingDevice& device = recordOn({.failingTextOut = 4});
-        TTermoAberturaWnd w;
+        terms::TTermoAberturaWnd w;
         QCOMPARE(pressImprimir(w), QStringList("Drawing failed."));
         QCOMPARE(device.sheets.size(), 1);
         QVERIFY(device.sheets[0].handedOver);

@@ -9,16 +9,16 @@
 
 #include <memory>
 
-#include "ControlFont.h"
-#include "ModalDriver.h"
-#include "PdfText.h"
-#include "Printer.h"
-#include "SheetDialogs.h"
-#include "SheetView.h"
-#include "StoreFixture.h"
-#include "TermoAberturaFrm.h"
-#include "TermoEncerraFrm.h"
-#include "TestScheduler.h"
+#include "frame/tests/support/ModalDriver.h"
+#include "printing/Printer.h"
+#include "printing/tests/support/PdfText.h"
+#include "printing/tests/support/TestScheduler.h"
+#include "settings/tests/StoreFixture.h"
+#include "sheets/ControlFont.h"
+#include "sheets/SheetView.h"
+#include "sheets/tests/support/SheetDialogs.h"
+#include "terms/TermoAberturaWnd.h"
+#include "terms/TermoEncerraWnd.h"
 
 using printing::test::PdfPage;
 using printing::test::TestScheduler;
@@ -85,7 +85,7 @@ class TermSheetsTest : public QObject {
     // At 100 % the preview's printable area holds the ink of the printed
     // sheet, band for band; its "Imprimir" prints that sheet.
     void previewShowsTheSheetThatPrints() {
-        TTermoEncerraWnd w;
+        terms::TTermoEncerraWnd w;
         w.show();
         enlarge(w);
         QImage shown;
@@ -115,7 +115,7 @@ class TermSheetsTest : public QObject {
     // The PDF file holds the printed sheet's text at the same places, with
     // the spaces between its words; so does the job.
     void pdfFileHoldsThePrintedSheet() {
-        TTermoAberturaWnd w;
+        terms::TTermoAberturaWnd w;
         w.show();
         const QString path = dir_.filePath(QStringLiteral("abertura.pdf"));
         QString proposed;
@@ -152,7 +152,7 @@ class TermSheetsTest : public QObject {
     // The save dialog opens where the last file was saved while the program
     // runs; a file it cannot replace is told in one box and stays as it was.
     void failedSaveIsToldAndKeepsTheFile() {
-        TTermoEncerraWnd w;
+        terms::TTermoEncerraWnd w;
         w.show();
         QDir(dir_.path()).mkdir(QStringLiteral("arquivo"));
         const QString first = dir_.filePath(QStringLiteral("arquivo/primeiro.pdf"));

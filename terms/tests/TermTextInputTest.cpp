@@ -10,12 +10,12 @@
 
 #include <memory>
 
-#include "ModalDriver.h"
-#include "RecordingDevice.h"
-#include "Registry.h"
-#include "SavedSettings.h"
-#include "StoreFixture.h"
-#include "TermoAberturaFrm.h"
+#include "frame/tests/support/ModalDriver.h"
+#include "printing/tests/support/RecordingDevice.h"
+#include "settings/Registry.h"
+#include "settings/SavedSettings.h"
+#include "settings/tests/StoreFixture.h"
+#include "terms/TermoAberturaWnd.h"
 
 using printing::test::RecordingDevice;
 using terms::TTermWnd;
@@ -29,7 +29,7 @@ QPlainTextEdit* memoOf(const QWidget& w) {
 }
 
 std::unique_ptr<TTermWnd> openWindow() {
-    auto window = std::make_unique<TTermoAberturaWnd>();
+    auto window = std::make_unique<terms::TTermoAberturaWnd>();
     window->show();
     QApplication::setActiveWindow(window.get());
     return window;

@@ -11,14 +11,14 @@
 #include <QTest>
 #include <memory>
 
-#include "FontSize.h"
-#include "FormShape.h"
-#include "ModalDriver.h"
-#include "Registry.h"
-#include "SavedSettings.h"
-#include "StoreFixture.h"
-#include "TermoAberturaFrm.h"
-#include "TermoEncerraFrm.h"
+#include "frame/tests/support/FormShape.h"
+#include "frame/tests/support/ModalDriver.h"
+#include "printing/FontSize.h"
+#include "settings/Registry.h"
+#include "settings/SavedSettings.h"
+#include "settings/tests/StoreFixture.h"
+#include "terms/TermoAberturaWnd.h"
+#include "terms/TermoEncerraWnd.h"
 
 using terms::TTermWnd;
 
@@ -34,9 +34,9 @@ const char* keyOf(Term term) {
 std::unique_ptr<TTermWnd> openWindow(Term term) {
     std::unique_ptr<TTermWnd> window;
     if (term == Term::Abertura) {
-        window = std::make_unique<TTermoAberturaWnd>();
+        window = std::make_unique<terms::TTermoAberturaWnd>();
     } else {
-        window = std::make_unique<TTermoEncerraWnd>();
+        window = std::make_unique<terms::TTermoEncerraWnd>();
     }
     window->show();
     QApplication::setActiveWindow(window.get());

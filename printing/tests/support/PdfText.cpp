@@ -1,4 +1,4 @@
-#include "PdfText.h"
+#include "printing/tests/support/PdfText.h"
 
 #include <QFile>
 #include <QMap>

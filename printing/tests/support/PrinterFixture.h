@@ -6,8 +6,8 @@
 #include <memory>
 #include <utility>
 
-#include "Printer.h"
-#include "PrinterException.h"
+#include "printing/Printer.h"
+#include "printing/PrinterException.h"
 
 namespace printing::test {
 

@@ -1,10 +1,10 @@
-#include "RecordingDevice.h"
+#include "printing/tests/support/RecordingDevice.h"
 
 #include <memory>
 #include <stdexcept>
 
-#include "Printer.h"
-#include "PrinterException.h"
+#include "printing/Printer.h"
+#include "printing/PrinterException.h"
 
 namespace printing::test {
 

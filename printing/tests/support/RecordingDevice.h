@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "PrintDevice.h"
+#include "printing/PrintDevice.h"
 
 namespace printing::test {
 

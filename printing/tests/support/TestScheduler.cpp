@@ -1,4 +1,4 @@
-#include "TestScheduler.h"
+#include "printing/tests/support/TestScheduler.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

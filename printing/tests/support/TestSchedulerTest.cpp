@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-#include "TestScheduler.h"
+#include "printing/tests/support/TestScheduler.h"
 
 using printing::test::TestScheduler;
 

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "PreviewWindow.h"
+#include "sheets/PreviewWindow.h"
 
 namespace sheets::test {
 

@@ -1,0 +1,78 @@
+#include "app/MainWnd.h"
+
+#include "ui_MainWnd.h"
+
+#include <QApplication>
+
+#include "app/AboutWnd.h"
+#include "app/AjudaWnd.h"
+#include "frame/ExceptionHandler.h"
+#include "frame/ModalWindow.h"
+#include "frame/WindowPlacement.h"
+#include "header/CabecalhoWnd.h"
+#include "terms/TermoAberturaWnd.h"
+#include "terms/TermoEncerraWnd.h"
+
+namespace app {
+
+namespace {
+
+constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                   Qt::WindowCloseButtonHint;
+
+}  // namespace
+
+TMainWnd::TMainWnd() : ui(std::make_unique<Ui::MainWnd>()) {
+    ui->setupUi(this);
+    // The program's icon is the main window's: every window without one of
+    // its own, and every message box, shows it too. Read once.
+    QApplication::setWindowIcon(windowIcon());
+    setWindowFlags(kFrame);
+    setFixedSize(kClientWidth, kClientHeight + ui->MainMenu->sizeHint().height());
+    frame::bindHandler(ui->ItemSair, &QAction::triggered, this, &TMainWnd::ItemSairClick);
+    frame::bindHandler(ui->ItemTermodeAbertura, &QAction::triggered, this,
+                       &TMainWnd::ItemTermodeAberturaClick);
+    frame::bindHandler(ui->ItemTermodeEncerramento, &QAction::triggered, this,
+                       &TMainWnd::ItemTermodeEncerramentoClick);
+    frame::bindHandler(ui->ItemCabecalho, &QAction::triggered, this, &TMainWnd::ItemCabecalhoClick);
+    frame::bindHandler(ui->ItemConteudos, &QAction::triggered, this, &TMainWnd::ItemConteudosClick);
+    frame::bindHandler(ui->ItemAcercade, &QAction::triggered, this, &TMainWnd::ItemAcercadeClick);
+    FormCreate();
+}
+
+TMainWnd::~TMainWnd() = default;
+
+// Placed once, in the middle of the primary display by the plain formula,
+// with the frame the window manager will give it.
+void TMainWnd::FormCreate() {
+    frame::placement::placeFrameAt(*this, [](QSize outer) {
+        return frame::placement::formulaPosition(outer, frame::placement::primaryScreen().size());
+    });
+}
+
+void TMainWnd::ItemSairClick() {
+    close();
+}
+
+void TMainWnd::ItemTermodeAberturaClick() {
+    frame::openModal<terms::TTermoAberturaWnd>();
+}
+
+void TMainWnd::ItemTermodeEncerramentoClick() {
+    frame::openModal<terms::TTermoEncerraWnd>();
+}
+
+void TMainWnd::ItemCabecalhoClick() {
+    frame::openModal<header::TCabecalhoWnd>();
+}
+
+void TMainWnd::ItemConteudosClick() {
+    frame::openModal<TAjudaWnd>();
+}
+
+void TMainWnd::ItemAcercadeClick() {
+    frame::openModal<TAboutWnd>();
+}
+
+}  // namespace app

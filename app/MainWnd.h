@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+
+#include <QMainWindow>
+
+namespace Ui {
+class MainWnd;
+}
+
+namespace app {
+
+// The main window: the picture under the menu that opens every other window.
+class TMainWnd : public QMainWindow {
+    Q_OBJECT
+    const std::unique_ptr<Ui::MainWnd> ui;
+
+  public:
+    static constexpr int kClientWidth = 600;
+    static constexpr int kClientHeight = 401;
+
+    TMainWnd();
+    ~TMainWnd() override;
+
+  private:
+    void FormCreate();
+    void ItemSairClick();
+    void ItemTermodeAberturaClick();
+    void ItemTermodeEncerramentoClick();
+    void ItemCabecalhoClick();
+    void ItemConteudosClick();
+    void ItemAcercadeClick();
+};
+
+}  // namespace app

@@ -1,0 +1,57 @@
+#include "frame/ExceptionHandler.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+#include "frame/ProgramTitle.h"
+
+namespace frame {
+
+QString messageForDisplay(const QString& message) {
+    if (!message.isEmpty() && message.back().unicode() > u'.') {
+        return message + QLatin1Char('.');
+    }
+    return message;
+}
+
+void handleException(const std::exception& e) noexcept {
+    if (dynamic_cast<const EAbort*>(&e) != nullptr) {
+        return;
+    }
+    try {
+        if (QWidget* grabber = QWidget::mouseGrabber()) {
+            grabber->releaseMouse();
+        }
+        QMessageBox box(QMessageBox::Critical, programTitle(),
+                        messageForDisplay(QString::fromUtf8(e.what())), QMessageBox::Ok);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+    } catch (...) {
+        // Nothing is left to tell the user with.
+    }
+}
+
+void showInformation(const QString& text) {
+    QMessageBox box(QMessageBox::Information, programTitle(), text, QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+bool confirm(const QString& question) {
+    QMessageBox box(QMessageBox::Question, programTitle(), question,
+                    QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    box.setWindowModality(Qt::ApplicationModal);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void runHandler(const std::function<void()>& handler) noexcept {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        handleException(e);
+    }
+}
+
+}  // namespace frame

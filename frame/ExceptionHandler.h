@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <stdexcept>
+
+namespace frame {
+
+// Raised to leave an event handler quietly: the handler below shows nothing.
+class EAbort : public std::runtime_error {
+  public:
+    EAbort() : std::runtime_error("Operation aborted") {}
+};
+
+// The program's one answer to a failure that escapes an event handler: any
+// mouse capture is released and the message is shown in a box captioned
+// with the application's title, with the stop icon and one OK button, modal
+// to the whole program. The handler's work simply ends there.
+void handleException(const std::exception& e) noexcept;
+
+// A notice in the same kind of box, with the information icon: what became
+// of something the user asked for that is no failure.
+void showInformation(const QString& text);
+
+// A question in the same kind of box, with "Sim" and "Não", "Não" the
+// default: true when the user answers "Sim".
+bool confirm(const QString& question);
+
+// The message as that box shows it: a full stop is added when the message
+// is not empty and its last character comes after '.'.
+QString messageForDisplay(const QString& message);
+
+// Runs an event handler; a failure goes to handleException.
+void runHandler(const std::function<void()>& handler) noexcept;
+
+// Connects a signal (a click, a menu command) to a window's event handler,
+// run through runHandler.
+template <class Sender, class Signal, class Window>
+void bindHandler(Sender* sender, Signal signal, Window* window, void (Window::*handler)()) {
+    QObject::connect(sender, signal, window,
+                     [window, handler] { runHandler([&] { (window->*handler)(); }); });
+}
+
+}  // namespace frame

@@ -1,0 +1,69 @@
+#include "frame/Form.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenuBar>
+
+#include "frame/CaptionFit.h"
+#include "frame/ExceptionHandler.h"
+#include "frame/X11Window.h"
+
+namespace frame {
+namespace {
+
+Qt::WindowFlags flagsFor(Form::Frame frame) {
+    Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (frame == Form::Frame::Dialog) {
+        return flags | Qt::Dialog;
+    }
+    return flags | Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+           Qt::WindowCloseButtonHint;
+}
+
+}  // namespace
+
+Form::Form(Frame frame) : QDialog(nullptr, flagsFor(frame)), frame_(frame) {
+    setSizeGripEnabled(false);
+}
+
+void Form::fixClientSize(int width, int height) {
+    int menuHeight = 0;
+    if (auto* bar = findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+        menuHeight = bar->sizeHint().height();
+        if (layout() != nullptr) {
+            layout()->setMenuBar(bar);  // the bar on top, the client area below it
+        }
+    }
+    setFixedSize(width, height + menuHeight);
+    fitCaptionsToText(*this);
+}
+
+void Form::runCreationHandler(const std::function<void()>& handler) {
+    runHandler(handler);
+}
+
+void Form::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Form::showEvent(QShowEvent* event) {
+    if (frame_ == Frame::Dialog) {
+        x11::announceCaptionOnly(*this);
+    }
+    QDialog::showEvent(event);
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+    if (frame_ == Frame::Dialog && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+}  // namespace frame

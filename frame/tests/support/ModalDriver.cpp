@@ -1,0 +1,66 @@
+#include "frame/tests/support/ModalDriver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+
+ModalDriver::ModalDriver() {
+    connect(&timer_, &QTimer::timeout, this, &ModalDriver::poll);
+    timer_.start(10);
+}
+
+void ModalDriver::expect(std::function<void(QWidget*)> action) {
+    actions_.append(std::move(action));
+}
+
+void ModalDriver::expectBox() {
+    expect([this](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        Box seen = box ? describe(box) : Box{};
+        seen.expected = true;
+        boxes.append(seen);
+        if (box) {
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+                ok->click();
+            } else {
+                box->close();
+            }
+        }
+    });
+}
+
+QStringList ModalDriver::texts() const {
+    QStringList said;
+    for (const Box& box : boxes) {
+        said << box.text;
+    }
+    return said;
+}
+
+ModalDriver::Box ModalDriver::describe(QMessageBox* box) {
+    Box seen;
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    seen.icon = box->icon();
+    seen.modality = box->windowModality();
+    for (QAbstractButton* b : box->buttons()) {
+        seen.buttons << b->text();
+    }
+    return seen;
+}
+
+void ModalDriver::poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == handled_ || !modal->isVisible()) {
+        return;
+    }
+    handled_ = modal;
+    if (!actions_.isEmpty()) {
+        auto action = actions_.takeFirst();
+        action(modal);
+        return;
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        boxes.append(describe(box));
+        box->close();
+    }
+}

@@ -1,0 +1,263 @@
+#include "header/EmpresasWnd.h"
+
+#include "ui_EmpresasWnd.h"
+
+#include <QAbstractTableModel>
+#include <QCollator>
+#include <QHeaderView>
+#include <QSortFilterProxyModel>
+#include <algorithm>
+
+#include "frame/ExceptionHandler.h"
+#include "header/EmpresasTexts.h"
+#include "settings/Companies.h"
+#include "settings/Nipc.h"
+
+using settings::CompanyField;
+using settings::CompanyTexts;
+
+namespace header {
+namespace {
+
+const QString& field(const CompanyTexts& company, CompanyField f) {
+    return company[static_cast<std::size_t>(f)];
+}
+
+// A text as the search compares it: without accents, case folded, so that
+// "condominio" finds "Condomínio".
+QString searchForm(const QString& text) {
+    QString out;
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    out.reserve(decomposed.size());
+    for (QChar c : decomposed) {
+        if (!c.isMark()) {
+            out += c;
+        }
+    }
+    return out.toCaseFolded();
+}
+
+// The companies in name order: the name and the taxpayer number of each, and
+// what the search looks in.
+class CompanyList : public QAbstractTableModel {
+  public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void reset(const QList<CompanyTexts>& companies) {
+        beginResetModel();
+        companies_ = companies;
+        searchKeys_.clear();
+        searchKeys_.reserve(companies_.size());
+        for (const CompanyTexts& company : companies_) {
+            QString cont = field(company, CompanyField::Cont);
+            searchKeys_ << searchForm(field(company, CompanyField::Empresa)) + QLatin1Char('\n') +
+                               cont.remove(QLatin1Char(' '));
+        }
+        endResetModel();
+    }
+    const CompanyTexts& company(int row) const { return companies_[row]; }
+    const QString& searchKey(int row) const { return searchKeys_[row]; }
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(companies_.size());
+    }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 2; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid()) {
+            return {};
+        }
+        return field(companies_[index.row()],
+                     index.column() == 0 ? CompanyField::Empresa : CompanyField::Cont);
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+            return {};
+        }
+        return section == 0 ? QStringLiteral("Empresa") : QString::fromUtf8("Nº Cont.");
+    }
+
+  private:
+    QList<CompanyTexts> companies_;
+    QStringList searchKeys_;
+};
+
+}  // namespace
+
+// The rows whose name or taxpayer number holds what is typed, accents and
+// case aside.
+class CompanyFilter : public QSortFilterProxyModel {
+  public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setNeedle(const QString& typed) {
+        needle_ = searchForm(typed.trimmed());
+        invalidateFilter();
+    }
+
+  protected:
+    bool filterAcceptsRow(int row, const QModelIndex&) const override {
+        return needle_.isEmpty() ||
+               static_cast<const CompanyList*>(sourceModel())->searchKey(row).contains(needle_);
+    }
+
+  private:
+    QString needle_;
+};
+
+}  // namespace header
+
+using header::field;
+
+TEmpresasWnd::TEmpresasWnd(const CompanyTexts& current)
+    : frame::Form(Frame::MinimiseBox), ui(std::make_unique<Ui::EmpresasWnd>()), current_(current) {
+    ui->setupUi(this);
+    auto* list = new header::CompanyList(this);
+    filter_ = new header::CompanyFilter(this);
+    filter_->setSourceModel(list);
+    ui->ListViewEmpresas->setModel(filter_);
+    // The name takes what the number leaves: no sideways scrolling.
+    QHeaderView* columns = ui->ListViewEmpresas->header();
+    columns->setStretchLastSection(false);
+    columns->setSectionResizeMode(0, QHeaderView::Stretch);
+    columns->setSectionResizeMode(1, QHeaderView::Fixed);
+    columns->resizeSection(1, 80);
+    columns->setSectionsMovable(false);
+    fixClientSize(361, 279);
+
+    connect(ui->EditProcurar, &QLineEdit::textChanged, this,
+            [this] { frame::runHandler([this] { EditProcurarChange(); }); });
+    connect(ui->ListViewEmpresas->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { frame::runHandler([this] { ListViewEmpresasSelect(); }); });
+    frame::bindHandler(ui->ListViewEmpresas, &QAbstractItemView::doubleClicked, this,
+                       &TEmpresasWnd::ButtonUsarClick);
+    frame::bindHandler(ui->ButtonUsar, &QPushButton::clicked, this, &TEmpresasWnd::ButtonUsarClick);
+    frame::bindHandler(ui->ButtonGuardaractual, &QPushButton::clicked, this,
+                       &TEmpresasWnd::ButtonGuardaractualClick);
+    frame::bindHandler(ui->ButtonApagar, &QPushButton::clicked, this,
+                       &TEmpresasWnd::ButtonApagarClick);
+    frame::bindHandler(ui->ButtonFechar, &QPushButton::clicked, this,
+                       &TEmpresasWnd::ButtonFecharClick);
+    ui->EditProcurar->setFocus();
+    runCreationHandler([this] { FormCreate(); });
+}
+
+TEmpresasWnd::~TEmpresasWnd() = default;
+
+// The saved companies, the current one selected when it is among them.
+void TEmpresasWnd::FormCreate() {
+    showNipcCheck(current_);
+    reload(field(current_, CompanyField::Empresa));
+}
+
+void TEmpresasWnd::reload(const QString& select) {
+    companies_.clear();
+    // What was read before a failure is listed.
+    struct Show {
+        TEmpresasWnd* window;
+        QString select;
+        ~Show() {
+            QCollator collator(QLocale(QLocale::Portuguese, QLocale::Portugal));
+            collator.setCaseSensitivity(Qt::CaseInsensitive);
+            std::stable_sort(window->companies_.begin(), window->companies_.end(),
+                             [&](const CompanyTexts& a, const CompanyTexts& b) {
+                                 return collator.compare(field(a, CompanyField::Empresa),
+                                                         field(b, CompanyField::Empresa)) < 0;
+                             });
+            auto* list = static_cast<header::CompanyList*>(window->filter_->sourceModel());
+            list->reset(window->companies_);
+            window->selectByName(select);
+        }
+    } show{this, select};
+    settings::readCompanies([this](const CompanyTexts& company) { companies_ << company; });
+}
+
+// With no saved company of that name, none is selected: the warning line
+// then speaks of the header's company.
+void TEmpresasWnd::selectByName(const QString& name) {
+    QModelIndex found;
+    for (int i = 0; i < filter_->rowCount() && !found.isValid(); ++i) {
+        const QModelIndex index = filter_->index(i, 0);
+        if (!name.trimmed().isEmpty() && settings::sameCompanyName(index.data().toString(), name)) {
+            found = index;
+        }
+    }
+    ui->ListViewEmpresas->setCurrentIndex(found);
+    ListViewEmpresasSelect();
+}
+
+std::optional<CompanyTexts> TEmpresasWnd::selected() const {
+    const QModelIndex index = ui->ListViewEmpresas->currentIndex();
+    if (!index.isValid() || !ui->ListViewEmpresas->selectionModel()->isSelected(index)) {
+        return std::nullopt;
+    }
+    const auto* list = static_cast<const header::CompanyList*>(filter_->sourceModel());
+    return list->company(filter_->mapToSource(index).row());
+}
+
+// The list narrows at each keystroke; the first company left is selected
+// when the one selected before is gone.
+void TEmpresasWnd::EditProcurarChange() {
+    filter_->setNeedle(ui->EditProcurar->text());
+    if (!ui->ListViewEmpresas->currentIndex().isValid() && filter_->rowCount() > 0) {
+        ui->ListViewEmpresas->setCurrentIndex(filter_->index(0, 0));
+    }
+    ListViewEmpresasSelect();
+}
+
+void TEmpresasWnd::ListViewEmpresasSelect() {
+    const std::optional<CompanyTexts> company = selected();
+    showNipcCheck(company ? *company : current_);
+}
+
+// A warning, never a refusal: the field may hold a foreign number or one
+// written with its country prefix, and the sheets must print all the same.
+void TEmpresasWnd::showNipcCheck(const CompanyTexts& company) {
+    const QString cont = field(company, CompanyField::Cont);
+    switch (settings::checkNipc(cont)) {
+        case settings::NipcCheck::Empty:
+        case settings::NipcCheck::Valid:
+            ui->LabelAviso->clear();
+            break;
+        case settings::NipcCheck::NotNineDigits:
+            ui->LabelAviso->setText(QString::fromUtf8(header::empresas::kNotNineDigits).arg(cont));
+            break;
+        case settings::NipcCheck::BadCheckDigit:
+            ui->LabelAviso->setText(QString::fromUtf8(header::empresas::kBadCheckDigit).arg(cont));
+            break;
+    }
+}
+
+void TEmpresasWnd::ButtonUsarClick() {
+    if (const std::optional<CompanyTexts> company = selected()) {
+        chosen_ = company;
+        close();
+    }
+}
+
+void TEmpresasWnd::ButtonGuardaractualClick() {
+    const QString name = field(current_, CompanyField::Empresa);
+    if (name.trimmed().isEmpty()) {
+        frame::showInformation(QString::fromUtf8(header::empresas::kNoName));
+        return;
+    }
+    settings::saveCompany(current_);
+    ui->EditProcurar->clear();
+    reload(name);
+}
+
+void TEmpresasWnd::ButtonApagarClick() {
+    const std::optional<CompanyTexts> company = selected();
+    if (!company) {
+        return;
+    }
+    const QString name = field(*company, CompanyField::Empresa);
+    if (!frame::confirm(QString::fromUtf8(header::empresas::kConfirmDelete).arg(name))) {
+        return;
+    }
+    settings::deleteCompany(name);
+    reload(QString());
+}
+
+void TEmpresasWnd::ButtonFecharClick() {
+    close();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+
+#include <QList>
+#include <optional>
+
+#include "frame/Form.h"
+#include "settings/SavedSettings.h"
+
+namespace Ui {
+class EmpresasWnd;
+}
+
+namespace header {
+class CompanyFilter;
+}
+
+// The saved companies: listed by name with their taxpayer number, found by
+// typing part of either, used in the header window, saved from it or
+// deleted.
+class TEmpresasWnd : public frame::Form {
+    Q_OBJECT
+    const std::unique_ptr<Ui::EmpresasWnd> ui;
+
+  public:
+    // current: the header window's four fields, which "Guardar a actual"
+    // saves.
+    explicit TEmpresasWnd(const settings::CompanyTexts& current);
+    ~TEmpresasWnd() override;
+
+    // The company chosen with "Usar", once the window has closed.
+    std::optional<settings::CompanyTexts> chosen() const { return chosen_; }
+
+  private:
+    void FormCreate();
+    void EditProcurarChange();
+    void ListViewEmpresasSelect();
+    void ButtonUsarClick();
+    void ButtonGuardaractualClick();
+    void ButtonApagarClick();
+    void ButtonFecharClick();
+
+    // Lists the saved companies again, the one of that name selected.
+    void reload(const QString& select);
+    // The saved company of the selected row, if a row is selected.
+    void selectByName(const QString& name);
+    std::optional<settings::CompanyTexts> selected() const;
+    void showNipcCheck(const settings::CompanyTexts& company);
+
+    settings::CompanyTexts current_;
+    std::optional<settings::CompanyTexts> chosen_;
+    QList<settings::CompanyTexts> companies_;  // as read, in stored order
+    header::CompanyFilter* filter_ = nullptr;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+
+#include <QList>
+#include <optional>
+
+#include "frame/Form.h"
+#include "settings/Companies.h"
+#include "terms/TermFields.h"
+
+namespace Ui {
+class PreencherCamposWnd;
+}
+
+namespace terms {
+
+// Asks what fills a term's fields: one of the saved companies, the book's
+// name, its number of sheets (the last page printed of that book, when one
+// was) and the date.
+class TPreencherCamposWnd : public frame::Form {
+    Q_OBJECT
+    const std::unique_ptr<Ui::PreencherCamposWnd> ui;
+
+  public:
+    TPreencherCamposWnd();
+    ~TPreencherCamposWnd() override;
+
+    // The fields' values, once the window has closed with "Preencher".
+    std::optional<FieldValues> values() const { return values_; }
+
+  private:
+    void FormCreate();
+    void ComboBoxEmpresaChange();
+    void ComboBoxLivroChange();
+    void ButtonPreencherClick();
+    void ButtonCancelarClick();
+
+    settings::CompanyTexts company() const;
+
+    QList<settings::CompanyTexts> companies_;  // in the list's order
+    QList<settings::LastPage> lastPages_;
+    std::optional<FieldValues> values_;
+};
+
+}  // namespace terms

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+
+#include <QColor>
+
+#include "frame/Form.h"
+#include "sheets/SheetRun.h"
+#include "terms/TermKind.h"
+#include "terms/TermLines.h"
+
+namespace widgets {
+class FontDialog;
+}
+
+namespace Ui {
+class TermWnd;
+}
+
+namespace terms {
+
+// A term window: the text of one term as centred lines, its original texts,
+// saving it for the next opening, and the font it is shown and printed in.
+// The opening and closing terms are this window with the data of their kind.
+class TTermWnd : public frame::Form {
+    Q_OBJECT
+    const std::unique_ptr<Ui::TermWnd> ui;
+
+  public:
+    ~TTermWnd() override;
+
+    // The text's lines at this moment, split once: the line count and line i
+    // as saving and printing see them.
+    TermLines Lines() const;
+
+  protected:
+    explicit TTermWnd(const TermKind& kind);
+
+    widgets::FontDialog* FontDialog = nullptr;  // made at its first use
+
+  private:
+    void FormCreate();
+    void ItemSairClick();
+    void ButtonFonteClick();
+    void ButtonImprimirClick();
+    void ItemLeroriginaisClick();
+    void ItemGuardaractuaisClick();
+    void ItemLermodeloactualClick();
+    void ItemPreenchercamposClick();
+    void ItemPrevisualizarClick();
+    void ItemGuardaremPDFClick();
+
+    // The term's one sheet with the text as it is now, in the window's font.
+    sheets::SheetRun sheetRun() const;
+    void printRun(const sheets::SheetRun& run);
+
+    const TermKind& kind_;
+    bool savedTextUnread_ = false;  // the saved text could not be read at opening
+};
+
+}  // namespace terms

@@ -1,3 +1,0 @@
-#include "TermoAberturaFrm.h"
-
-TTermoAberturaWnd* TermoAberturaWnd = nullptr;

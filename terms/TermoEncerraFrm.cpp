@@ -1,3 +1,0 @@
-#include "TermoEncerraFrm.h"
-
-TTermoEncerraWnd* TermoEncerraWnd = nullptr;
