@@ -10,7 +10,7 @@ namespace app {
 
 TAboutWnd::TAboutWnd() : frame::Form(Frame::Dialog), ui(std::make_unique<Ui::AboutWnd>()) {
     ui->setupUi(this);
-    fixClientSize(269, 251);
+    fixClientSize();
     for (QLabel* label : findChildren<QLabel*>()) {
         label->adjustSize();  // labels take the size of their text
     }

@@ -8,7 +8,7 @@ namespace app {
 
 TAjudaWnd::TAjudaWnd() : frame::Form(Frame::Dialog), ui(std::make_unique<Ui::AjudaWnd>()) {
     ui->setupUi(this);
-    fixClientSize(442, 257);
+    fixClientSize();
     frame::bindHandler(ui->OKButton, &QPushButton::clicked, this, &TAjudaWnd::OKButtonClick);
     ui->OKButton->setFocus();
 }

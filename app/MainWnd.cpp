@@ -29,7 +29,8 @@ TMainWnd::TMainWnd() : ui(std::make_unique<Ui::MainWnd>()) {
     // its own, and every message box, shows it too. Read once.
     QApplication::setWindowIcon(windowIcon());
     setWindowFlags(kFrame);
-    setFixedSize(kClientWidth, kClientHeight + ui->MainMenu->sizeHint().height());
+    // The .ui gives the client area; the menu bar comes on top of it.
+    setFixedSize(width(), height() + ui->MainMenu->sizeHint().height());
     frame::bindHandler(ui->ItemSair, &QAction::triggered, this, &TMainWnd::ItemSairClick);
     frame::bindHandler(ui->ItemTermodeAbertura, &QAction::triggered, this,
                        &TMainWnd::ItemTermodeAberturaClick);

@@ -16,9 +16,6 @@ class TMainWnd : public QMainWindow {
     const std::unique_ptr<Ui::MainWnd> ui;
 
   public:
-    static constexpr int kClientWidth = 600;
-    static constexpr int kClientHeight = 401;
-
     TMainWnd();
     ~TMainWnd() override;
 

@@ -27,7 +27,8 @@ Form::Form(Frame frame) : QDialog(nullptr, flagsFor(frame)), frame_(frame) {
     setSizeGripEnabled(false);
 }
 
-void Form::fixClientSize(int width, int height) {
+void Form::fixClientSize() {
+    const QSize client = size();
     int menuHeight = 0;
     if (auto* bar = findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly)) {
         menuHeight = bar->sizeHint().height();
@@ -35,7 +36,7 @@ void Form::fixClientSize(int width, int height) {
             layout()->setMenuBar(bar);  // the bar on top, the client area below it
         }
     }
-    setFixedSize(width, height + menuHeight);
+    setFixedSize(client.width(), client.height() + menuHeight);
     fitCaptionsToText(*this);
 }
 

@@ -19,8 +19,9 @@ class Form : public QDialog {
     explicit Form(Frame frame);
 
     // Fixes the size so that the client area below any menu bar is exactly
-    // width x height, and has every caption shown whole.
-    void fixClientSize(int width, int height);
+    // the size the window has now (the one its .ui gives it), and has every
+    // caption shown whole.
+    void fixClientSize();
 
     // The window's creation handler, run as the last step of construction;
     // a failure is shown at once and construction completes.

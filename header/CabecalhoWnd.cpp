@@ -19,7 +19,6 @@
 #include "sheets/ControlFont.h"
 #include "sheets/PdfExport.h"
 #include "sheets/PreviewWindow.h"
-#include "widgets/FontDialog.h"
 #include "widgets/ProgressWindow.h"
 #include "widgets/TextFilterValidator.h"
 
@@ -39,14 +38,16 @@ constexpr int kFieldEntryLimit = 4096;
 TCabecalhoWnd::TCabecalhoWnd()
     : frame::Form(Frame::MinimiseBox), ui(std::make_unique<Ui::CabecalhoWnd>()) {
     ui->setupUi(this);
-    fixClientSize(285, 311);
+    fixClientSize();
     ui->ComboBoxLivro->addItems(header::bookNames());
+    QList<QWidget*> fields;
     for (CompanyField field : settings::kCompanyFields) {
         QLineEdit* edit = editOf(field);
-        sheets::holdDesignFont(*edit);
         edit->setValidator(
             new widgets::TextFilterValidator(settings::windows1252::fit, kFieldEntryLimit, edit));
+        fields.append(edit);
     }
+    controlFont_.hold(fields);  // the company name's first
 
     frame::bindHandler(ui->ItemSair, &QAction::triggered, this, &TCabecalhoWnd::ItemSairClick);
     frame::bindHandler(ui->ItemLeroriginais, &QAction::triggered, this,
@@ -113,20 +114,9 @@ void TCabecalhoWnd::ItemSairClick() {
 }
 
 // One font for the four fields, started from the company name's; it lasts
-// until the window closes. The dialog lists the printer's fonts too, so it
-// needs the printer first.
+// until the window closes.
 void TCabecalhoWnd::ButtonFonteClick() {
-    printing::Printer().Handle();
-    if (FontDialog == nullptr) {
-        FontDialog = new widgets::FontDialog(this);
-    }
-    FontDialog->select(ui->EditEmpresa->font(), ui->EditEmpresa->palette().color(QPalette::Text));
-    if (!FontDialog->Execute()) {
-        return;
-    }
-    for (CompanyField field : settings::kCompanyFields) {
-        sheets::setControlFont(*editOf(field), FontDialog->currentFont(), FontDialog->color());
-    }
+    controlFont_.choose(*this);
 }
 
 // Empties the four fields; the store keeps what was saved.
@@ -163,7 +153,7 @@ void TCabecalhoWnd::CheckBoxLivroClick() {
 // font and the number of sheets are read once; everything else is read
 // again for every sheet.
 void TCabecalhoWnd::ButtonImprimirClick() {
-    printRun({sheets::fontOfControl(*ui->EditEmpresa), ui->SpinEditNumero->Value(),
+    printRun({controlFont_.font(), ui->SpinEditNumero->Value(),
               [this](printing::TCanvas& canvas, QSize page, int k) {
                   header::drawHeaderSheet(canvas, page, sheetAt(k));
               }});
@@ -231,7 +221,7 @@ header::HeaderSheet TCabecalhoWnd::sheetAt(int k) const {
 }
 
 sheets::SheetRun TCabecalhoWnd::sheetRun() const {
-    return {sheets::fontOfControl(*ui->EditEmpresa), ui->SpinEditNumero->Value(),
+    return {controlFont_.font(), ui->SpinEditNumero->Value(),
             [first = sheetAt(0)](printing::TCanvas& canvas, QSize page, int k) {
                 header::HeaderSheet sheet = first;
                 sheet.pageNumber += k;

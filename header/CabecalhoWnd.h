@@ -8,13 +8,13 @@
 #include "header/HeaderSheet.h"
 #include "settings/Companies.h"
 #include "settings/SavedSettings.h"
+#include "sheets/ControlFont.h"
 #include "sheets/SheetRun.h"
 
 namespace printing {
 class TPrinter;
 }
 namespace widgets {
-class FontDialog;
 class ProgressWindow;
 }  // namespace widgets
 
@@ -36,9 +36,6 @@ class TCabecalhoWnd : public frame::Form {
   public:
     TCabecalhoWnd();
     ~TCabecalhoWnd() override;
-
-  protected:
-    widgets::FontDialog* FontDialog = nullptr;  // made at its first use
 
   private:
     void FormCreate();
@@ -73,6 +70,7 @@ class TCabecalhoWnd : public frame::Form {
 
     bool savedFieldsUnread_ = false;       // the saved fields could not be read at opening
     QList<settings::LastPage> lastPages_;  // as read at opening, and as printed since
+    sheets::ControlFont controlFont_;      // the four fields
 };
 
 }  // namespace header

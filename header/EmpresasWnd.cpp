@@ -122,7 +122,7 @@ TEmpresasWnd::TEmpresasWnd(const CompanyTexts& current)
     columns->setSectionResizeMode(1, QHeaderView::Fixed);
     columns->resizeSection(1, 80);
     columns->setSectionsMovable(false);
-    fixClientSize(361, 279);
+    fixClientSize();
 
     connect(ui->EditProcurar, &QLineEdit::textChanged, this,
             [this] { frame::runHandler([this] { EditProcurarChange(); }); });

@@ -3,8 +3,36 @@
 #include <QWidget>
 
 #include "printing/FontSize.h"
+#include "printing/Printer.h"
+#include "widgets/FontDialog.h"
 
 namespace sheets {
+
+void ControlFont::hold(QList<QWidget*> controls) {
+    controls_ = std::move(controls);
+    for (QWidget* control : controls_) {
+        holdDesignFont(*control);
+    }
+}
+
+void ControlFont::choose(QWidget& window) {
+    printing::Printer().Handle();
+    if (dialog_ == nullptr) {
+        dialog_ = new widgets::FontDialog(&window);
+    }
+    const QWidget& first = *controls_.first();
+    dialog_->select(first.font(), first.palette().color(QPalette::Text));
+    if (!dialog_->Execute()) {
+        return;
+    }
+    for (QWidget* control : controls_) {
+        setControlFont(*control, dialog_->currentFont(), dialog_->color());
+    }
+}
+
+printing::TFont ControlFont::font() const {
+    return fontOfControl(*controls_.first());
+}
 
 printing::TFont fontOfControl(const QWidget& control) {
     printing::TFont font;

@@ -23,7 +23,7 @@ TPreencherCamposWnd::TPreencherCamposWnd()
     : frame::Form(Frame::MinimiseBox), ui(std::make_unique<Ui::PreencherCamposWnd>()) {
     ui->setupUi(this);
     ui->DateEditData->setDate(QDate::currentDate());
-    fixClientSize(285, 157);
+    fixClientSize();
 
     connect(ui->ComboBoxEmpresa, &QComboBox::currentIndexChanged, this,
             [this] { frame::runHandler([this] { ComboBoxEmpresaChange(); }); });

@@ -15,7 +15,6 @@
 #include "terms/TermLines.h"
 #include "terms/TermModels.h"
 #include "terms/TermPage.h"
-#include "widgets/FontDialog.h"
 
 namespace terms {
 
@@ -33,11 +32,11 @@ TTermWnd::TTermWnd(const TermKind& kind)
     ui->setupUi(this);
     setWindowTitle(QString::fromUtf8(kind_.caption));
     ui->Memo->setToolTip(QString::fromUtf8(kind_.memoHint));
-    sheets::holdDesignFont(*ui->Memo);
+    controlFont_.hold({ui->Memo});
     ui->Memo->setTextFilter(settings::windows1252::fit);
     ui->Memo->setEntryLimits(TermLines::kMaxLineLength, kMaxEnteredLines);
     ui->Memo->setPlainText(TermLines::textOf(kind_.startingText()));
-    fixClientSize(361, 239);
+    fixClientSize();
 
     frame::bindHandler(ui->ItemSair, &QAction::triggered, this, &TTermWnd::ItemSairClick);
     frame::bindHandler(ui->ButtonFonte, &QPushButton::clicked, this, &TTermWnd::ButtonFonteClick);
@@ -92,19 +91,9 @@ void TTermWnd::ItemSairClick() {
 }
 
 // Chooses the font the text is shown and printed in; it lasts until the
-// window closes. The dialog lists the printer's fonts too, so it needs the
-// printer first.
+// window closes.
 void TTermWnd::ButtonFonteClick() {
-    printing::Printer().Handle();
-    if (FontDialog == nullptr) {
-        FontDialog = new widgets::FontDialog(this);
-    }
-    const QColor textColor = ui->Memo->palette().color(QPalette::Text);
-    FontDialog->select(ui->Memo->font(), textColor);
-    if (!FontDialog->Execute()) {
-        return;
-    }
-    sheets::setControlFont(*ui->Memo, FontDialog->currentFont(), FontDialog->color());
+    controlFont_.choose(*this);
 }
 
 // Prints the text on one sheet in the window's font (see drawTermPage).
@@ -113,7 +102,7 @@ void TTermWnd::ButtonImprimirClick() {
 }
 
 sheets::SheetRun TTermWnd::sheetRun() const {
-    return {sheets::fontOfControl(*ui->Memo), 1,
+    return {controlFont_.font(), 1,
             [lines = Lines()](printing::TCanvas& canvas, QSize page, int /*k*/) {
                 drawTermPage(canvas, page, lines);
             }};

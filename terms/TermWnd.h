@@ -2,16 +2,12 @@
 
 #include <memory>
 
-#include <QColor>
 
 #include "frame/Form.h"
+#include "sheets/ControlFont.h"
 #include "sheets/SheetRun.h"
 #include "terms/TermKind.h"
 #include "terms/TermLines.h"
-
-namespace widgets {
-class FontDialog;
-}
 
 namespace Ui {
 class TermWnd;
@@ -36,8 +32,6 @@ class TTermWnd : public frame::Form {
   protected:
     explicit TTermWnd(const TermKind& kind);
 
-    widgets::FontDialog* FontDialog = nullptr;  // made at its first use
-
   private:
     void FormCreate();
     void ItemSairClick();
@@ -55,7 +49,8 @@ class TTermWnd : public frame::Form {
     void printRun(const sheets::SheetRun& run);
 
     const TermKind& kind_;
-    bool savedTextUnread_ = false;  // the saved text could not be read at opening
+    sheets::ControlFont controlFont_;  // the text box
+    bool savedTextUnread_ = false;     // the saved text could not be read at opening
 };
 
 }  // namespace terms

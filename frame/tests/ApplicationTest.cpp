@@ -36,7 +36,8 @@ class SampleWnd : public frame::Form {
 
     SampleWnd() : frame::Form(Frame::Dialog) {
         ++alive;
-        fixClientSize(200, 100);
+        resize(200, 100);
+        fixClientSize();
         runCreationHandler([this] {
             loaded = QStringLiteral("half");
             if (failInCreation) {
