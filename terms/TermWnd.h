@@ -2,7 +2,6 @@
 
 #include <memory>
 
-
 #include "frame/Form.h"
 #include "sheets/ControlFont.h"
 #include "sheets/SheetRun.h"
