@@ -23,6 +23,8 @@
 
 #include "frame/Application.h"
 
+namespace bench {
+
 // Tells what went wrong, under the bench's name, and stops the bench.
 [[noreturn]] inline void fail(const QString& what) {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, qPrintable(what));
@@ -93,3 +95,5 @@ class WindowBench {
     frame::Application app_;
     QTimer watch_;
 };
+
+}  // namespace bench

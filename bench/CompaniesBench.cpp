@@ -121,7 +121,7 @@ QList<std::pair<QString, QString>> plainRead(qsizetype count) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(settings::StoreFile::defaultPath()).constData(), &db,
                         SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        fail(QStringLiteral("the floor cannot open the store"));
+        bench::fail(QStringLiteral("the floor cannot open the store"));
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db, "SELECT name, data FROM vals WHERE key = ?1", -1, &s, nullptr);
     const QByteArray key =
@@ -152,13 +152,13 @@ void runOnce(Samples* samples, const QList<settings::CompanyTexts>& list) {
         auto* view = window.findChild<QAbstractItemView*>(QStringLiteral("ListViewEmpresas"));
         auto* edit = window.findChild<QLineEdit*>(QStringLiteral("EditProcurar"));
         if (view == nullptr || edit == nullptr)
-            fail(QStringLiteral("the companies window has no list or no search field"));
-        PaintWatch watch(view->viewport());
+            bench::fail(QStringLiteral("the companies window has no list or no search field"));
+        bench::PaintWatch watch(view->viewport());
         window.show();
         watch.waitForPaint();
         const double open = timer.nsecsElapsed() / 1e6;
         if (view->model()->rowCount() != kCompanies)
-            fail(QStringLiteral("%1 companies listed").arg(view->model()->rowCount()));
+            bench::fail(QStringLiteral("%1 companies listed").arg(view->model()->rowCount()));
         typeTimed(edit, view, samples != nullptr ? &samples->key : nullptr);
         if (samples != nullptr) {
             samples->open.push_back(open);
@@ -186,7 +186,7 @@ void runOnce(Samples* samples, const QList<settings::CompanyTexts>& list) {
         view->setModel(filter);
         QObject::connect(edit, &QLineEdit::textChanged, filter,
                          &QSortFilterProxyModel::setFilterFixedString);
-        PaintWatch watch(view->viewport());
+        bench::PaintWatch watch(view->viewport());
         window.show();
         watch.waitForPaint();
         const double open = timer.nsecsElapsed() / 1e6;
@@ -204,7 +204,7 @@ void printRow(const QString& what, double ms, double floorMs, const char* floor,
 }  // namespace
 
 int main(int argc, char** argv) {
-    const WindowBench bench(argc, argv);
+    const bench::WindowBench windowBench(argc, argv);
 
     const QList<settings::CompanyTexts> list = companies();
     store(list);
@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
                             "order) to painted (offscreen, median of %2)")
                  .arg(kCompanies)
                  .arg(kRuns),
-             median(samples.open), median(samples.plainOpen),
+             bench::median(samples.open), bench::median(samples.plainOpen),
              "SQLite reading the names and numbers in one query into a QTreeView, unsorted",
              kOpenGoalMs);
     const auto keys = samples.key.size();
@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
                  .arg(sizeof kTyped - 1)
                  .arg(samples.narrowedTo)
                  .arg(keys),
-             median(samples.key), median(samples.plainKey),
+             bench::median(samples.key), bench::median(samples.plainKey),
              "QSortFilterProxyModel, fixed string, same rows", kKeyGoalMs);
     printRow(QStringLiteral("Companies window, search as you type among %1, the slowest key "
                             "(of %2)")

@@ -82,14 +82,14 @@ double answerToAKey(QWidget* field, QWidget* painted) {
         QCoreApplication::processEvents();
     });
     if (textOf(field).size() != before + 1)
-        fail(QStringLiteral("the typed key did not land"));
+        bench::fail(QStringLiteral("the typed key did not land"));
     return ms;
 }
 
 QAction* saveCommandOf(const QWidget& window) {
     auto* action = window.findChild<QAction*>(QStringLiteral("ItemGuardaractuais"));
     if (action == nullptr)
-        fail(QStringLiteral("no save command"));
+        bench::fail(QStringLiteral("no save command"));
     return action;
 }
 
@@ -124,7 +124,7 @@ void measure(const char* window, const Paste& paste, QWidget& w, QWidget* field,
         keys.push_back(answerToAKey(field, shown));
     QAction* save = saveCommandOf(w);
     const double saving = millisecondsOf([save] { save->trigger(); });
-    const double key = median(keys);
+    const double key = bench::median(keys);
     std::printf(
         "| %s, paste of %s (%.0f ms), a typed key shown (median of %d) | %.1f ms | — | — "
         "| < %.0f ms %s |\n",
@@ -139,7 +139,7 @@ void measure(const char* window, const Paste& paste, QWidget& w, QWidget* field,
 }  // namespace
 
 int main(int argc, char** argv) {
-    const WindowBench bench(argc, argv);
+    const bench::WindowBench windowBench(argc, argv);
 
     const Paste pastes[] = {{"one 10 MB line", oneLine()}, {"10 MB of short lines", shortLines()}};
     std::printf("| Benchmark | Ortavel | Floor | Ratio | Goal |\n|---|---|---|---|---|\n");

@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
         }));
     }
 
-    const double ours = median(program);
-    const double floor = median(lp);
+    const double ours = bench::median(program);
+    const double floor = bench::median(lp);
     const double ratio = ours / floor;
     std::printf("| Benchmark | Ortavel | Floor | Ratio | Goal |\n");
     std::printf("|---|---|---|---|---|\n");

@@ -81,7 +81,7 @@ QStringList termText(int firstWord) {
             line += QString::fromUtf8(kWords[word++ % kWordCount]);
         }
         if (line.size() > 60)
-            fail(QStringLiteral("a line of %1 characters").arg(line.size()));
+            bench::fail(QStringLiteral("a line of %1 characters").arg(line.size()));
         lines << line;
     }
     return lines;
@@ -98,7 +98,7 @@ QStringList storedText() {
 QPlainTextEdit* textBoxOf(const QWidget& window) {
     auto* memo = window.findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
     if (memo == nullptr)
-        fail(QStringLiteral("the term window has no text box"));
+        bench::fail(QStringLiteral("the term window has no text box"));
     return memo;
 }
 
@@ -107,14 +107,14 @@ QAction* saveCommandOf(const QWidget& window) {
         if (action->text() == QLatin1String(kSaveCommand))
             return action;
     }
-    fail(QStringLiteral("the term window has no \"%1\"").arg(QLatin1String(kSaveCommand)));
+    bench::fail(QStringLiteral("the term window has no \"%1\"").arg(QLatin1String(kSaveCommand)));
 }
 
 // Opens the window as the main menu does, and shows it until painted.
 double openTermWindow(std::unique_ptr<terms::TTermoAberturaWnd>& window) {
     return millisecondsOf([&window] {
         window = std::make_unique<terms::TTermoAberturaWnd>();
-        PaintWatch watch(textBoxOf(*window)->viewport());
+        bench::PaintWatch watch(textBoxOf(*window)->viewport());
         window->show();
         watch.waitForPaint();
     });
@@ -131,7 +131,7 @@ double openPlainDialog(const QString& text) {
         box->setGeometry(kTextBox);
         box->setLineWrapMode(QPlainTextEdit::NoWrap);
         box->setPlainText(text);
-        PaintWatch watch(box->viewport());
+        bench::PaintWatch watch(box->viewport());
         dialog->show();
         watch.waitForPaint();
     });
@@ -141,7 +141,7 @@ class SqliteFile {
   public:
     explicit SqliteFile(const QString& path) {
         if (sqlite3_open(QFile::encodeName(path).constData(), &db_) != SQLITE_OK)
-            fail(QStringLiteral("cannot open ") + path);
+            bench::fail(QStringLiteral("cannot open ") + path);
     }
     ~SqliteFile() {
         sqlite3_finalize(insert_);
@@ -152,7 +152,7 @@ class SqliteFile {
 
     void exec(const char* sql) {
         if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            fail(QStringLiteral("SQLite: ") + QString::fromUtf8(sqlite3_errmsg(db_)));
+            bench::fail(QStringLiteral("SQLite: ") + QString::fromUtf8(sqlite3_errmsg(db_)));
     }
 
     void put(const QByteArray& name, const QByteArray& data) {
@@ -161,11 +161,11 @@ class SqliteFile {
                                "INSERT INTO value(name, data) VALUES(?1, ?2) ON CONFLICT (name) DO "
                                "UPDATE SET data = excluded.data",
                                -1, &insert_, nullptr) != SQLITE_OK)
-            fail(QStringLiteral("SQLite: ") + QString::fromUtf8(sqlite3_errmsg(db_)));
+            bench::fail(QStringLiteral("SQLite: ") + QString::fromUtf8(sqlite3_errmsg(db_)));
         sqlite3_bind_text(insert_, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         sqlite3_bind_blob(insert_, 2, data.constData(), int(data.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(insert_) != SQLITE_DONE)
-            fail(QStringLiteral("SQLite: ") + QString::fromUtf8(sqlite3_errmsg(db_)));
+            bench::fail(QStringLiteral("SQLite: ") + QString::fromUtf8(sqlite3_errmsg(db_)));
         sqlite3_reset(insert_);
     }
 
@@ -206,13 +206,13 @@ void runOnce(Samples* samples, const QStringList& saved, const QStringList& edit
     std::unique_ptr<terms::TTermoAberturaWnd> window;
     const double open = openTermWindow(window);
     if (window->Lines().lines() != saved)
-        fail(QStringLiteral("the window did not show the saved text"));
+        bench::fail(QStringLiteral("the window did not show the saved text"));
     textBoxOf(*window)->setPlainText(terms::TermLines::textOf(edited));
     QAction* command = saveCommandOf(*window);
     const double save = millisecondsOf([command] { command->trigger(); });
     window.reset();
     if (storedText() != edited)
-        fail(QStringLiteral("the store does not hold the saved text"));
+        bench::fail(QStringLiteral("the store does not hold the saved text"));
 
     const double plainOpen = openPlainDialog(saved.join(QLatin1Char('\n')));
     const double sqliteSave = saveWithSqlite(floorStore, edited);
@@ -233,12 +233,12 @@ void printRow(const char* what, double ms, double floorMs, const char* floor) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const WindowBench bench(argc, argv);
+    const bench::WindowBench windowBench(argc, argv);
 
     // Each run saves the text the previous run did not.
     const QStringList texts[] = {termText(0), termText(17)};
     settings::writeTermText(QString::fromUtf8(settings::kTermoAberturaKey), texts[0]);
-    const QString floorStore = bench.settingsFile(QStringLiteral("floor.db"));
+    const QString floorStore = windowBench.settingsFile(QStringLiteral("floor.db"));
 
     Samples samples;
     for (int i = 0; i < kWarmUps + kRuns; ++i)
@@ -253,7 +253,7 @@ int main(int argc, char** argv) {
             .arg(kLines)
             .arg(kRuns)
             .toUtf8();
-    printRow(open.constData(), median(samples.open), median(samples.plainOpen),
+    printRow(open.constData(), bench::median(samples.open), bench::median(samples.plainOpen),
              "QDialog with a QPlainTextEdit given the same lines");
     const QByteArray save =
         QStringLiteral(
@@ -262,7 +262,7 @@ int main(int argc, char** argv) {
             .arg(kLines)
             .arg(kRuns)
             .toUtf8();
-    printRow(save.constData(), median(samples.save), median(samples.sqliteSave),
+    printRow(save.constData(), bench::median(samples.save), bench::median(samples.sqliteSave),
              "SQLite, the same values in one transaction");
     return 0;
 }
