@@ -2,10 +2,13 @@
 
 #include <QFile>
 #include <QTest>
+#include <functional>
 #include <thread>
 
+#include "Companies.h"
 #include "Registry.h"
 #include "RegistryException.h"
+#include "SavedSettings.h"
 #include "StoreFixture.h"
 
 using settings::Registry;
@@ -15,6 +18,9 @@ namespace {
 const QString kKey = QStringLiteral("\\Software\\KELMARO Lda\\ORV\\Teste");
 
 constexpr std::uint32_t kOther = 99;  // a type the program never writes
+
+// The statement that checks the whole file before it is written.
+const QString kCheck = QStringLiteral("PRAGMA quick_check(1)");
 
 }  // namespace
 
@@ -243,6 +249,71 @@ class RegistryTest : public QObject {
         Registry registry;
         QVERIFY(registry.OpenKey(kKey, false));
         QCOMPARE(registry.ReadInteger(QStringLiteral("A")), 3);
+    }
+
+    // A save checks the file once, after taking the write lock, however many
+    // keys it opens; a key opened for writing outside an update is checked
+    // each time, since another program may have changed the file meanwhile.
+    void fileIsCheckedOncePerUpdate_data() {
+        QTest::addColumn<bool>("storeThere");
+        QTest::addColumn<std::function<void()>>("save");
+        QTest::addColumn<QStringList>("steps");
+        const QStringList update = {"BEGIN IMMEDIATE", kCheck, "COMMIT"};
+        const QStringList lines = {QStringLiteral("um"), QStringLiteral("dois")};
+        const settings::CompanyTexts company = {"Sol, Lda", "Faro", "500100200", "1"};
+        QTest::newRow("term") << true << std::function<void()>([=] {
+            settings::writeTermText(QString::fromLatin1(settings::kTermoAberturaKey), lines);
+        }) << update;
+        QTest::newRow("term, first save") << false << std::function<void()>([=] {
+            settings::writeTermText(QString::fromLatin1(settings::kTermoAberturaKey), lines);
+        }) << update;
+        QTest::newRow("header fields")
+            << true << std::function<void()>([=] { settings::writeCompanyFields(company); })
+            << update;
+        QTest::newRow("company") << true
+                                 << std::function<void()>([=] { settings::saveCompany(company); })
+                                 << update;
+        QTest::newRow("company removed") << true << std::function<void()>([=] {
+            settings::saveCompany(company);
+            settings::deleteCompany(company[0]);
+        }) << update + update;
+        QTest::newRow("last page") << true << std::function<void()>([] {
+            settings::writeLastPage(QStringLiteral("Sol, Lda"), QStringLiteral("Diário"), 7);
+        }) << update;
+        QTest::newRow("three keys in one update") << true << std::function<void()>([] {
+            Registry registry;
+            registry.BeginUpdate();
+            for (const char* key : {"\\A", "\\A\\B", "\\C"}) {
+                QVERIFY(registry.OpenKey(QString::fromLatin1(key), true));
+                registry.WriteInteger(QStringLiteral("N"), 1);
+            }
+            registry.CommitUpdate();
+        }) << update;
+        QTest::newRow("two keys outside an update") << true << std::function<void()>([] {
+            Registry registry;
+            for (const char* key : {"\\A", "\\C"}) {
+                QVERIFY(registry.OpenKey(QString::fromLatin1(key), true));
+                registry.WriteInteger(QStringLiteral("N"), 1);
+            }
+        }) << QStringList{kCheck, kCheck};
+    }
+    void fileIsCheckedOncePerUpdate() {
+        QFETCH(bool, storeThere);
+        QFETCH(std::function<void()>, save);
+        QFETCH(QStringList, steps);
+        StoreFixture store;
+        if (storeThere) {
+            store.putInteger(kKey, QStringLiteral("Linhas"), 1);
+        }
+        const QStringList run = statementsRunBy(save);
+        QStringList seen;
+        for (const QString& sql : run) {
+            if (sql == kCheck || sql.startsWith(QLatin1String("BEGIN")) ||
+                sql == QLatin1String("COMMIT") || sql == QLatin1String("ROLLBACK")) {
+                seen << sql;
+            }
+        }
+        QCOMPARE(seen, steps);
     }
 
     void damagedStoreIsReportedAndLeftAlone_data() {

@@ -2,11 +2,31 @@
 
 #include <sqlite3.h>
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include "Registry.h"
 #include "RegistryException.h"
 #include "StoreFile.h"
+
+namespace {
+
+QStringList* statementsSeen = nullptr;
+
+int recordStatement(unsigned /*event*/, void* /*context*/, void* /*statement*/, void* sql) {
+    if (statementsSeen != nullptr) {
+        statementsSeen->append(QString::fromUtf8(static_cast<const char*>(sql)));
+    }
+    return 0;
+}
+
+// Run by SQLite for each connection opened while it is registered.
+int traceConnection(sqlite3* db, char** /*error*/, const sqlite3_api_routines* /*api*/) {
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, recordStatement, nullptr);
+    return SQLITE_OK;
+}
+
+}  // namespace
 
 StoreFixture::StoreFixture() : previousConfig_(qgetenv("XDG_CONFIG_HOME")) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path()));
@@ -100,4 +120,17 @@ QString registryFailure(const std::function<void()>& f) {
         return QString::fromUtf8(e.what());
     }
     return {};
+}
+
+QStringList statementsRunBy(const std::function<void()>& f) {
+    QStringList statements;
+    statementsSeen = &statements;
+    const auto entry = reinterpret_cast<void (*)()>(traceConnection);
+    sqlite3_auto_extension(entry);
+    const auto stop = qScopeGuard([entry] {
+        sqlite3_cancel_auto_extension(entry);
+        statementsSeen = nullptr;
+    });
+    f();
+    return statements;
 }

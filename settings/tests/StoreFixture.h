@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <functional>
@@ -50,3 +51,7 @@ class StoreFixture {
 
 // The message of the ERegistryException that f raises, or "" when none.
 QString registryFailure(const std::function<void()>& f);
+
+// The SQL of every statement started, in order, on the SQLite connections
+// opened while f runs.
+QStringList statementsRunBy(const std::function<void()>& f);
