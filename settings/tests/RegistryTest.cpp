@@ -12,12 +12,13 @@
 #include "StoreFixture.h"
 
 using settings::Registry;
+using settings::ValueType;
 
 namespace {
 
 const QString kKey = QStringLiteral("\\Software\\KELMARO Lda\\ORV\\Teste");
 
-constexpr std::uint32_t kOther = 99;  // a type the program never writes
+constexpr ValueType kOther{99};  // a type the program never writes
 
 // The statement that checks the whole file before it is written.
 const QString kCheck = QStringLiteral("PRAGMA quick_check(1)");
@@ -76,32 +77,38 @@ class RegistryTest : public QObject {
     }
 
     void readInteger_data() {
-        QTest::addColumn<std::uint32_t>("type");
+        QTest::addColumn<ValueType>("type");
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<int>("value");
         QTest::addColumn<QString>("failure");
         const QString getData = QStringLiteral("Failed to get data for 'Linhas'");
         const QString badType = QStringLiteral("Invalid data type for 'Linhas'");
-        QTest::newRow("dword 3") << +kDword << QByteArray("\x03\0\0\0", 4) << 3 << QString();
-        QTest::newRow("4294967295 is -1")
-            << +kDword << QByteArray("\xFF\xFF\xFF\xFF") << -1 << QString();
-        QTest::newRow("largest") << +kDword << QByteArray("\xFF\xFF\xFF\x7F") << 2147483647
+        QTest::newRow("dword 3") << ValueType::Integer << QByteArray("\x03\0\0\0", 4) << 3
                                  << QString();
-        QTest::newRow("short dword") << +kDword << QByteArray("\x02\x01") << 0x102 << QString();
-        QTest::newRow("empty dword") << +kDword << QByteArray() << 0 << QString();
-        QTest::newRow("dword too long") << +kDword << QByteArray(8, '\1') << 0 << getData;
-        QTest::newRow("string of 3 chars") << +kSz << QByteArray("abc\0", 4) << 0 << badType;
-        QTest::newRow("string of 4 chars") << +kSz << QByteArray("abcd\0", 5) << 0 << getData;
-        QTest::newRow("empty string") << +kSz << QByteArray(1, '\0') << 0 << badType;
-        QTest::newRow("binary 4") << +kBinary << QByteArray(4, '\1') << 0 << badType;
+        QTest::newRow("4294967295 is -1")
+            << ValueType::Integer << QByteArray("\xFF\xFF\xFF\xFF") << -1 << QString();
+        QTest::newRow("largest") << ValueType::Integer << QByteArray("\xFF\xFF\xFF\x7F")
+                                 << 2147483647 << QString();
+        QTest::newRow("short dword")
+            << ValueType::Integer << QByteArray("\x02\x01") << 0x102 << QString();
+        QTest::newRow("empty dword") << ValueType::Integer << QByteArray() << 0 << QString();
+        QTest::newRow("dword too long")
+            << ValueType::Integer << QByteArray(8, '\1') << 0 << getData;
+        QTest::newRow("string of 3 chars")
+            << ValueType::String << QByteArray("abc\0", 4) << 0 << badType;
+        QTest::newRow("string of 4 chars")
+            << ValueType::String << QByteArray("abcd\0", 5) << 0 << getData;
+        QTest::newRow("empty string") << ValueType::String << QByteArray(1, '\0') << 0 << badType;
+        QTest::newRow("binary 4") << ValueType::Binary << QByteArray(4, '\1') << 0 << badType;
         QTest::newRow("big endian dword")
-            << +kDwordBigEndian << QByteArray(4, '\1') << 0 << badType;
-        QTest::newRow("expand string") << +kExpandSz << QByteArray("1\0", 2) << 0 << badType;
-        QTest::newRow("unknown type") << +kOther << QByteArray(2, '\1') << 0 << badType;
-        QTest::newRow("none type, no data") << +kNone << QByteArray() << 0 << badType;
+            << ValueType::IntegerBigEndian << QByteArray(4, '\1') << 0 << badType;
+        QTest::newRow("expand string")
+            << ValueType::ExpandString << QByteArray("1\0", 2) << 0 << badType;
+        QTest::newRow("unknown type") << kOther << QByteArray(2, '\1') << 0 << badType;
+        QTest::newRow("none type, no data") << ValueType::None << QByteArray() << 0 << badType;
     }
     void readInteger() {
-        QFETCH(std::uint32_t, type);
+        QFETCH(ValueType, type);
         QFETCH(QByteArray, data);
         QFETCH(int, value);
         QFETCH(QString, failure);
@@ -134,36 +141,40 @@ class RegistryTest : public QObject {
     }
 
     void readString_data() {
-        QTest::addColumn<std::uint32_t>("type");
+        QTest::addColumn<ValueType>("type");
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("failure");
         const QString badType =
             QStringLiteral("Invalid data type for 'LINHA0'");  // the name as asked
-        QTest::newRow("string") << +kSz << QByteArray("O Ajudante\0", 11)
+        QTest::newRow("string") << ValueType::String << QByteArray("O Ajudante\0", 11)
                                 << QStringLiteral("O Ajudante") << QString();
-        QTest::newRow("accents") << +kSz << QByteArray("DI\xC1RIO\0", 7) << QStringLiteral("DIÁRIO")
-                                 << QString();
-        QTest::newRow("one zero byte") << +kSz << QByteArray(1, '\0') << QString() << QString();
+        QTest::newRow("accents") << ValueType::String << QByteArray("DI\xC1RIO\0", 7)
+                                 << QStringLiteral("DIÁRIO") << QString();
+        QTest::newRow("one zero byte")
+            << ValueType::String << QByteArray(1, '\0') << QString() << QString();
         QTest::newRow("no zero byte")
-            << +kSz << QByteArray("abc") << QStringLiteral("abc") << QString();
+            << ValueType::String << QByteArray("abc") << QStringLiteral("abc") << QString();
         QTest::newRow("stops at first zero")
-            << +kSz << QByteArray("ab\0cd\0", 6) << QStringLiteral("ab") << QString();
-        QTest::newRow("expand string literal") << +kExpandSz << QByteArray("%PATH% 100%\0", 12)
-                                               << QStringLiteral("%PATH% 100%") << QString();
+            << ValueType::String << QByteArray("ab\0cd\0", 6) << QStringLiteral("ab") << QString();
+        QTest::newRow("expand string literal")
+            << ValueType::ExpandString << QByteArray("%PATH% 100%\0", 12)
+            << QStringLiteral("%PATH% 100%") << QString();
         QTest::newRow("undefined bytes")
-            << +kSz << QByteArray("\x81\x8D\x8F\x90\x9D\0", 6)
+            << ValueType::String << QByteArray("\x81\x8D\x8F\x90\x9D\0", 6)
             << QString(QChar(0x81)) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D)
             << QString();
-        QTest::newRow("no data of any type") << +kDword << QByteArray() << QString() << QString();
-        QTest::newRow("dword") << +kDword << QByteArray(4, '\1') << QString() << badType;
-        QTest::newRow("binary") << +kBinary << QByteArray("x\0", 2) << QString() << badType;
+        QTest::newRow("no data of any type")
+            << ValueType::Integer << QByteArray() << QString() << QString();
+        QTest::newRow("dword") << ValueType::Integer << QByteArray(4, '\1') << QString() << badType;
+        QTest::newRow("binary") << ValueType::Binary << QByteArray("x\0", 2) << QString()
+                                << badType;
         QTest::newRow("multi string")
-            << +kMultiSz << QByteArray("a\0\0", 3) << QString() << badType;
-        QTest::newRow("unknown type") << +kOther << QByteArray(1, 'x') << QString() << badType;
+            << ValueType::MultiString << QByteArray("a\0\0", 3) << QString() << badType;
+        QTest::newRow("unknown type") << kOther << QByteArray(1, 'x') << QString() << badType;
     }
     void readString() {
-        QFETCH(std::uint32_t, type);
+        QFETCH(ValueType, type);
         QFETCH(QByteArray, data);
         QFETCH(QString, text);
         QFETCH(QString, failure);

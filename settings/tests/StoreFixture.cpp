@@ -40,15 +40,15 @@ QString StoreFixture::storePath() const {
     return settings::StoreFile::defaultPath();
 }
 
-void StoreFixture::put(const QString& key, const QString& name, std::uint32_t type,
+void StoreFixture::put(const QString& key, const QString& name, settings::ValueType type,
                        const QByteArray& data) {
     settings::Registry registry;
     QVERIFY(registry.OpenKey(key, true));
-    registry.WriteValue(name, type, data);
+    registry.WriteValue(name, static_cast<std::uint32_t>(type), data);
 }
 
 void StoreFixture::putString(const QString& key, const QString& name, const QByteArray& latin) {
-    put(key, name, 1, latin + QByteArray(1, '\0'));
+    put(key, name, settings::ValueType::String, latin + QByteArray(1, '\0'));
 }
 
 void StoreFixture::putInteger(const QString& key, const QString& name, std::int32_t value) {
