@@ -150,9 +150,7 @@ void Registry::WriteString(const QString& name, const QString& text) {
 }
 
 void Registry::BeginUpdate() {
-    if (file_->open(true)) {
-        file_->begin();
-    }
+    file_->begin();
 }
 
 void Registry::CommitUpdate() {

@@ -19,6 +19,7 @@ enum class ValueType : std::uint32_t {
     Integer = 4,  // 32-bit integer, 4 bytes little-endian
     IntegerBigEndian = 5,
     MultiString = 7,
+    Integer64 = 11,  // 64-bit integer, 8 bytes little-endian
 };
 
 // The current user's typed key/value store. Keys form a tree addressed by

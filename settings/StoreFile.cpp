@@ -186,6 +186,18 @@ bool StoreFile::exec(const char* sql) {
 }
 
 bool StoreFile::open(bool create) {
+    if (!connect(create)) {
+        return false;
+    }
+    if (create && !readOnly_) {
+        makeReadyToWrite();
+    }
+    return !readOnly_;
+}
+
+// Opens the connection, the first time; false when there is no file to open
+// (create unset) or it cannot be made.
+bool StoreFile::connect(bool create) {
     if (db_ == nullptr) {
         const QFileInfo file(path_);
         const bool exists = file.exists() || file.isSymLink();
@@ -218,13 +230,23 @@ bool StoreFile::open(bool create) {
         readOnly_ = sqlite3_db_readonly(db_, "main") == 1;
         checkItIsAStore();
     }
-    if (create && !readOnly_) {
-        checkItIsSound();
-        if (!createTables()) {
-            readOnly_ = true;
-        }
+    return true;
+}
+
+// Before a write the file must be sound and hold the store's tables. Inside
+// an update that is found once: until it ends, no other program can change
+// the file. Outside one, another program may have changed it since the last
+// write, so each write looks again.
+void StoreFile::makeReadyToWrite() {
+    if (transaction_ == Transaction::Update && readyInThisUpdate_) {
+        return;
     }
-    return !readOnly_;
+    checkItIsSound();
+    if (!createTables()) {
+        readOnly_ = true;
+        return;
+    }
+    readyInThisUpdate_ = transaction_ == Transaction::Update;
 }
 
 // Reading the schema tells a store from any other file. A database of some
@@ -258,8 +280,7 @@ bool StoreFile::createTables() {
     if (transaction_ == Transaction::Update) {
         return exec(kSchema);  // kept or undone with the update around it
     }
-    begin();
-    if (transaction_ != Transaction::Update) {
+    if (!startUpdate()) {
         return false;
     }
     if (!exec(kSchema)) {
@@ -417,11 +438,23 @@ bool StoreFile::writeValue(const QString& key, const QString& name, const Value&
     return rc == SQLITE_DONE;
 }
 
+// The lock is taken before the file is checked, so that what the check found
+// holds for every read and write of the update.
 void StoreFile::begin() {
-    endRead();
-    if (db_ != nullptr && transaction_ == Transaction::None && exec("BEGIN IMMEDIATE")) {
-        transaction_ = Transaction::Update;
+    if (connect(true) && !readOnly_ && startUpdate()) {
+        makeReadyToWrite();
     }
+}
+
+// Takes the write lock; false when it is not taken or already held.
+bool StoreFile::startUpdate() {
+    endRead();
+    if (db_ == nullptr || transaction_ != Transaction::None || !exec("BEGIN IMMEDIATE")) {
+        return false;
+    }
+    transaction_ = Transaction::Update;
+    readyInThisUpdate_ = false;
+    return true;
 }
 
 bool StoreFile::commit() {
@@ -435,6 +468,7 @@ bool StoreFile::commit() {
         return false;
     }
     transaction_ = Transaction::None;
+    readyInThisUpdate_ = false;
     return true;
 }
 
@@ -442,6 +476,7 @@ void StoreFile::rollback() noexcept {
     if (transaction_ != Transaction::None) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         transaction_ = Transaction::None;
+        readyInThisUpdate_ = false;
     }
 }
 

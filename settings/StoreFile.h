@@ -35,8 +35,10 @@ class StoreFile {
     StoreFile& operator=(const StoreFile&) = delete;
 
     // Opens the file once. Without create a missing file gives false; with
-    // create, the file (mode 0600) and its folder are made. False as well
-    // when the file cannot be opened for writing.
+    // create, the file (mode 0600) and its folder are made, and the file is
+    // found sound and given its tables before anything is written: on every
+    // call outside a transaction, on the first within one. False as well when
+    // the file cannot be opened for writing.
     bool open(bool create);
 
     bool keyExists(const QString& path);
@@ -47,8 +49,11 @@ class StoreFile {
     QHash<QString, Value> readValues(const QString& key);
     bool writeValue(const QString& key, const QString& name, const Value& value);
 
-    // One transaction around a save. A failed commit leaves the file as it
-    // was before begin and gives false.
+    // One transaction around a save, on the file opened as open(true) opens
+    // it (nothing when it cannot be written). The file is checked within the
+    // transaction, where no other program can change it, and not again until
+    // it ends. A failed commit leaves the file as it was before begin and
+    // gives false.
     void begin();
     bool commit();
     void rollback() noexcept;
@@ -62,6 +67,9 @@ class StoreFile {
     static int waitWhileBusy(void* self, int count);
     bool exec(const char* sql);
     void raiseIfUnusable(int rc) const;
+    bool connect(bool create);
+    bool startUpdate();
+    void makeReadyToWrite();
     void checkItIsAStore();
     void checkItIsSound();
     bool createTables();
@@ -72,6 +80,7 @@ class StoreFile {
     QElapsedTimer busySince_;  // the first wait for another program's lock
     bool readOnly_ = false;
     bool tablesMade_ = false;
+    bool readyInThisUpdate_ = false;  // checked sound, with its tables, under the update's lock
     enum class Transaction { None, Read, Update };
     Transaction transaction_ = Transaction::None;
     static constexpr int kStatementSlots = 6;

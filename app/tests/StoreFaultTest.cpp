@@ -23,6 +23,8 @@
 
 namespace {
 
+using settings::ValueType;
+
 enum class Window { Abertura, Encerramento, Cabecalho };
 
 const char* const kReplaceUnread = settings::messages::kReplaceUnread;
@@ -107,30 +109,30 @@ using Prepare = std::function<void(StoreFixture&)>;
 const QStringList kStarting = {QStringLiteral("<as on an empty store>")};
 
 // "Linhas" of the opening term as type and bytes.
-Prepare countAs(std::uint32_t type, const QByteArray& data) {
+Prepare countAs(ValueType type, const QByteArray& data) {
     return [=](StoreFixture& s) {
         s.put(kAbertura, "Linhas", type, data);
-        s.put(kAbertura, "Linha0", kSz, sz("unread"));
+        s.put(kAbertura, "Linha0", ValueType::String, sz("unread"));
     };
 }
 
 // Three lines of the opening term, the middle one as type and bytes.
-Prepare middleLineAs(std::uint32_t type, const QByteArray& data) {
+Prepare middleLineAs(ValueType type, const QByteArray& data) {
     return [=](StoreFixture& s) {
-        s.put(kAbertura, "Linhas", kDword, dword(3));
-        s.put(kAbertura, "Linha0", kSz, sz("primeira"));
+        s.put(kAbertura, "Linhas", ValueType::Integer, dword(3));
+        s.put(kAbertura, "Linha0", ValueType::String, sz("primeira"));
         s.put(kAbertura, "Linha1", type, data);
-        s.put(kAbertura, "Linha2", kSz, sz("terceira"));
+        s.put(kAbertura, "Linha2", ValueType::String, sz("terceira"));
     };
 }
 
 // The four company fields, "Sede" as type and bytes.
-Prepare sedeAs(std::uint32_t type, const QByteArray& data) {
+Prepare sedeAs(ValueType type, const QByteArray& data) {
     return [=](StoreFixture& s) {
-        s.put(kCabecalho, "Empresa", kSz, sz("Kelmaro Lda"));
+        s.put(kCabecalho, "Empresa", ValueType::String, sz("Kelmaro Lda"));
         s.put(kCabecalho, "Sede", type, data);
-        s.put(kCabecalho, "Cont", kSz, sz("500100200"));
-        s.put(kCabecalho, "Matr", kSz, sz("1234"));
+        s.put(kCabecalho, "Cont", ValueType::String, sz("500100200"));
+        s.put(kCabecalho, "Matr", ValueType::String, sz("1234"));
     };
 }
 
@@ -155,92 +157,100 @@ class StoreFaultTest : public QObject {
         const QString linhas = QStringLiteral("Linhas");
 
         QTest::newRow("count: short string")
-            << term << countAs(kSz, sz("12")) << kStarting << badType.arg(linhas);
+            << term << countAs(ValueType::String, sz("12")) << kStarting << badType.arg(linhas);
         QTest::newRow("count: long string")
-            << term << countAs(kSz, sz("123456")) << kStarting << noData.arg(linhas);
+            << term << countAs(ValueType::String, sz("123456")) << kStarting << noData.arg(linhas);
         QTest::newRow("count: expandable string")
-            << term << countAs(kExpandSz, sz("1")) << kStarting << badType.arg(linhas);
+            << term << countAs(ValueType::ExpandString, sz("1")) << kStarting
+            << badType.arg(linhas);
         QTest::newRow("count: binary of 4")
-            << term << countAs(kBinary, dword(1)) << kStarting << badType.arg(linhas);
+            << term << countAs(ValueType::Binary, dword(1)) << kStarting << badType.arg(linhas);
         QTest::newRow("count: binary of 8")
-            << term << countAs(kBinary, QByteArray(8, '\1')) << kStarting << noData.arg(linhas);
-        QTest::newRow("count: big-endian")
-            << term << countAs(kDwordBigEndian, dword(1)) << kStarting << badType.arg(linhas);
-        QTest::newRow("count: multi-string") << term << countAs(kMultiSz, QByteArray("a\0\0", 3))
-                                             << kStarting << badType.arg(linhas);
-        QTest::newRow("count: 64-bit")
-            << term << countAs(kQword, QByteArray(8, '\0')) << kStarting << noData.arg(linhas);
+            << term << countAs(ValueType::Binary, QByteArray(8, '\1')) << kStarting
+            << noData.arg(linhas);
+        QTest::newRow("count: big-endian") << term << countAs(ValueType::IntegerBigEndian, dword(1))
+                                           << kStarting << badType.arg(linhas);
+        QTest::newRow("count: multi-string")
+            << term << countAs(ValueType::MultiString, QByteArray("a\0\0", 3)) << kStarting
+            << badType.arg(linhas);
+        QTest::newRow("count: 64-bit") << term << countAs(ValueType::Integer64, QByteArray(8, '\0'))
+                                       << kStarting << noData.arg(linhas);
         QTest::newRow("count: no type, no data")
-            << term << countAs(kNone, {}) << kStarting << badType.arg(linhas);
+            << term << countAs(ValueType::None, {}) << kStarting << badType.arg(linhas);
         QTest::newRow("count: unknown type")
-            << term << countAs(0x7F00, dword(1)) << kStarting << badType.arg(linhas);
+            << term << countAs(ValueType{0x7F00}, dword(1)) << kStarting << badType.arg(linhas);
         QTest::newRow("count: no data")
-            << term << countAs(kDword, {}) << QStringList{} << QString();
-        QTest::newRow("count: two bytes") << term << countAs(kDword, QByteArray("\2\0", 2))
-                                          << QStringList{"unread", ""} << QString();
+            << term << countAs(ValueType::Integer, {}) << QStringList{} << QString();
+        QTest::newRow("count: two bytes")
+            << term << countAs(ValueType::Integer, QByteArray("\2\0", 2))
+            << QStringList{"unread", ""} << QString();
         QTest::newRow("count: 2147483647") << term << Prepare([](StoreFixture& s) {
             s.putInteger(kAbertura, "Linhas", 2147483647);
             s.putString(kAbertura, "Linha1", "segunda");
         }) << QStringList{"", "segunda"} + QStringList(settings::kMaxStoredLines - 2)
                                            << QString();
         QTest::newRow("count: most negative")
-            << term << countAs(kDword, dword(0x80000000)) << QStringList{} << QString();
+            << term << countAs(ValueType::Integer, dword(0x80000000)) << QStringList{} << QString();
 
-        QTest::newRow("line: integer") << term << middleLineAs(kDword, dword(7))
+        QTest::newRow("line: integer") << term << middleLineAs(ValueType::Integer, dword(7))
                                        << QStringList{"primeira"} << badType.arg("Linha1");
-        QTest::newRow("line: binary") << term << middleLineAs(kBinary, sz("x"))
+        QTest::newRow("line: binary") << term << middleLineAs(ValueType::Binary, sz("x"))
                                       << QStringList{"primeira"} << badType.arg("Linha1");
-        QTest::newRow("line: multi-string") << term << middleLineAs(kMultiSz, sz("a\0b"))
-                                            << QStringList{"primeira"} << badType.arg("Linha1");
-        QTest::newRow("line: 64-bit") << term << middleLineAs(kQword, QByteArray(8, '\1'))
-                                      << QStringList{"primeira"} << badType.arg("Linha1");
-        for (std::uint32_t type : {kNone, kSz, kBinary, kDword}) {
-            QTest::addRow("line: no data, type %u", type)
+        QTest::newRow("line: multi-string")
+            << term << middleLineAs(ValueType::MultiString, sz("a\0b")) << QStringList{"primeira"}
+            << badType.arg("Linha1");
+        QTest::newRow("line: 64-bit")
+            << term << middleLineAs(ValueType::Integer64, QByteArray(8, '\1'))
+            << QStringList{"primeira"} << badType.arg("Linha1");
+        for (ValueType type :
+             {ValueType::None, ValueType::String, ValueType::Binary, ValueType::Integer}) {
+            QTest::addRow("line: no data, type %u", static_cast<unsigned>(type))
                 << term << middleLineAs(type, {}) << QStringList{"primeira", "", "terceira"}
                 << QString();
         }
-        QTest::newRow("line: NUL inside") << term << middleLineAs(kSz, QByteArray("ab\0cd\0", 6))
-                                          << QStringList{"primeira", "ab", "terceira"} << QString();
+        QTest::newRow("line: NUL inside")
+            << term << middleLineAs(ValueType::String, QByteArray("ab\0cd\0", 6))
+            << QStringList{"primeira", "ab", "terceira"} << QString();
         QTest::newRow("line: no ending zero")
-            << term << middleLineAs(kSz, "abc") << QStringList{"primeira", "abc", "terceira"}
-            << QString();
+            << term << middleLineAs(ValueType::String, "abc")
+            << QStringList{"primeira", "abc", "terceira"} << QString();
         QTest::newRow("line: bytes without a character")
-            << term << middleLineAs(kSz, sz("\x81\x8D\x8F\x90\x9D"))
+            << term << middleLineAs(ValueType::String, sz("\x81\x8D\x8F\x90\x9D"))
             << QStringList{"primeira", "\u0081\u008d\u008f\u0090\u009d", "terceira"} << QString();
         QTest::newRow("line: expandable, read literally")
-            << term << middleLineAs(kExpandSz, sz("%TEMP%"))
+            << term << middleLineAs(ValueType::ExpandString, sz("%TEMP%"))
             << QStringList{"primeira", "%TEMP%", "terceira"} << QString();
         const QByteArray tenMiB = QByteArray("LIVRO DE ACTAS ").repeated(699051).left(10 << 20);
         QTest::newRow("line: 10 MiB")
-            << term << middleLineAs(kSz, sz(tenMiB))
+            << term << middleLineAs(ValueType::String, sz(tenMiB))
             << QStringList{"primeira", QString::fromLatin1(tenMiB.left(4096)), "terceira"}
             << QString();
         QTest::newRow("closing term: line of another type")
             << Window::Encerramento << Prepare([](StoreFixture& s) {
                    s.putInteger(kEncerramento, "Linhas", 2);
-                   s.put(kEncerramento, "Linha0", kBinary, "\1\2");
+                   s.put(kEncerramento, "Linha0", ValueType::Binary, "\1\2");
                })
             << QStringList{} << badType.arg("Linha0");
 
         const auto header = Window::Cabecalho;
         QTest::newRow("field: integer")
-            << header << sedeAs(kDword, dword(5)) << QStringList{"Kelmaro Lda", "", "", ""}
-            << badType.arg("Sede");
+            << header << sedeAs(ValueType::Integer, dword(5))
+            << QStringList{"Kelmaro Lda", "", "", ""} << badType.arg("Sede");
         QTest::newRow("field: unknown type")
-            << header << sedeAs(0xFFFFFFFF, "x") << QStringList{"Kelmaro Lda", "", "", ""}
-            << badType.arg("Sede");
+            << header << sedeAs(ValueType{0xFFFFFFFF}, "x")
+            << QStringList{"Kelmaro Lda", "", "", ""} << badType.arg("Sede");
         QTest::newRow("field: no data")
-            << header << sedeAs(kBinary, {}) << QStringList{"Kelmaro Lda", "", "500100200", "1234"}
-            << QString();
+            << header << sedeAs(ValueType::Binary, {})
+            << QStringList{"Kelmaro Lda", "", "500100200", "1234"} << QString();
         QTest::newRow("field: NUL inside")
-            << header << sedeAs(kSz, QByteArray("Lisboa\0Porto\0", 13))
+            << header << sedeAs(ValueType::String, QByteArray("Lisboa\0Porto\0", 13))
             << QStringList{"Kelmaro Lda", "Lisboa", "500100200", "1234"} << QString();
         QTest::newRow("field: bytes without a character")
-            << header << sedeAs(kSz, sz("\x81\x8D\x8F\x90\x9D"))
+            << header << sedeAs(ValueType::String, sz("\x81\x8D\x8F\x90\x9D"))
             << QStringList{"Kelmaro Lda", "\u0081\u008d\u008f\u0090\u009d", "500100200", "1234"}
             << QString();
         QTest::newRow("field: 10 MiB")
-            << header << sedeAs(kSz, sz(tenMiB))
+            << header << sedeAs(ValueType::String, sz(tenMiB))
             << QStringList{"Kelmaro Lda", QString::fromLatin1(tenMiB), "500100200", "1234"}
             << QString();
     }

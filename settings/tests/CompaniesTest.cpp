@@ -134,27 +134,29 @@ class CompaniesTest : public QObject {
     // the store's message, and a save that would need them writes nothing.
     void damagedCompanies_data() {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("type");
+        QTest::addColumn<ValueType>("type");
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QString>("failure");
         QTest::addColumn<int>("readBefore");
-        QTest::newRow("count as a short string") << "Numero" << int(kSz) << QByteArray("2\0", 2)
-                                                 << "Invalid data type for 'Numero'" << 0;
-        QTest::newRow("count too long") << "Numero" << int(kBinary) << QByteArray(8, '\0')
+        QTest::newRow("count as a short string")
+            << "Numero" << ValueType::String << QByteArray("2\0", 2)
+            << "Invalid data type for 'Numero'" << 0;
+        QTest::newRow("count too long") << "Numero" << ValueType::Binary << QByteArray(8, '\0')
                                         << "Failed to get data for 'Numero'" << 0;
-        QTest::newRow("a name as a number") << "Empresa1" << int(kDword) << QByteArray(4, '\1')
-                                            << "Invalid data type for 'Empresa1'" << 1;
+        QTest::newRow("a name as a number")
+            << "Empresa1" << ValueType::Integer << QByteArray(4, '\1')
+            << "Invalid data type for 'Empresa1'" << 1;
     }
     void damagedCompanies() {
         QFETCH(QString, name);
-        QFETCH(int, type);
+        QFETCH(ValueType, type);
         QFETCH(QByteArray, data);
         QFETCH(QString, failure);
         QFETCH(int, readBefore);
         StoreFixture store;
         saveCompany(company("A"));
         saveCompany(company("B"));
-        store.put(kCompanies, name, static_cast<std::uint32_t>(type), data);
+        store.put(kCompanies, name, type, data);
         QString message;
         QCOMPARE(savedCompanies(&message).size(), readBefore);
         QCOMPARE(message, failure);

@@ -2,19 +2,26 @@
 
 #include <QFile>
 #include <QTest>
+#include <functional>
 #include <thread>
 
+#include "settings/Companies.h"
 #include "settings/Registry.h"
 #include "settings/RegistryException.h"
+#include "settings/SavedSettings.h"
 #include "settings/tests/StoreFixture.h"
 
 using settings::Registry;
+using settings::ValueType;
 
 namespace {
 
 const QString kKey = QStringLiteral("\\Software\\KELMARO Lda\\ORV\\Teste");
 
-constexpr std::uint32_t kOther = 99;  // a type the program never writes
+constexpr ValueType kOther{99};  // a type the program never writes
+
+// The statement that checks the whole file before it is written.
+const QString kCheck = QStringLiteral("PRAGMA quick_check(1)");
 
 }  // namespace
 
@@ -70,32 +77,38 @@ class RegistryTest : public QObject {
     }
 
     void readInteger_data() {
-        QTest::addColumn<std::uint32_t>("type");
+        QTest::addColumn<ValueType>("type");
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<int>("value");
         QTest::addColumn<QString>("failure");
         const QString getData = QStringLiteral("Failed to get data for 'Linhas'");
         const QString badType = QStringLiteral("Invalid data type for 'Linhas'");
-        QTest::newRow("dword 3") << +kDword << QByteArray("\x03\0\0\0", 4) << 3 << QString();
-        QTest::newRow("4294967295 is -1")
-            << +kDword << QByteArray("\xFF\xFF\xFF\xFF") << -1 << QString();
-        QTest::newRow("largest") << +kDword << QByteArray("\xFF\xFF\xFF\x7F") << 2147483647
+        QTest::newRow("dword 3") << ValueType::Integer << QByteArray("\x03\0\0\0", 4) << 3
                                  << QString();
-        QTest::newRow("short dword") << +kDword << QByteArray("\x02\x01") << 0x102 << QString();
-        QTest::newRow("empty dword") << +kDword << QByteArray() << 0 << QString();
-        QTest::newRow("dword too long") << +kDword << QByteArray(8, '\1') << 0 << getData;
-        QTest::newRow("string of 3 chars") << +kSz << QByteArray("abc\0", 4) << 0 << badType;
-        QTest::newRow("string of 4 chars") << +kSz << QByteArray("abcd\0", 5) << 0 << getData;
-        QTest::newRow("empty string") << +kSz << QByteArray(1, '\0') << 0 << badType;
-        QTest::newRow("binary 4") << +kBinary << QByteArray(4, '\1') << 0 << badType;
+        QTest::newRow("4294967295 is -1")
+            << ValueType::Integer << QByteArray("\xFF\xFF\xFF\xFF") << -1 << QString();
+        QTest::newRow("largest") << ValueType::Integer << QByteArray("\xFF\xFF\xFF\x7F")
+                                 << 2147483647 << QString();
+        QTest::newRow("short dword")
+            << ValueType::Integer << QByteArray("\x02\x01") << 0x102 << QString();
+        QTest::newRow("empty dword") << ValueType::Integer << QByteArray() << 0 << QString();
+        QTest::newRow("dword too long")
+            << ValueType::Integer << QByteArray(8, '\1') << 0 << getData;
+        QTest::newRow("string of 3 chars")
+            << ValueType::String << QByteArray("abc\0", 4) << 0 << badType;
+        QTest::newRow("string of 4 chars")
+            << ValueType::String << QByteArray("abcd\0", 5) << 0 << getData;
+        QTest::newRow("empty string") << ValueType::String << QByteArray(1, '\0') << 0 << badType;
+        QTest::newRow("binary 4") << ValueType::Binary << QByteArray(4, '\1') << 0 << badType;
         QTest::newRow("big endian dword")
-            << +kDwordBigEndian << QByteArray(4, '\1') << 0 << badType;
-        QTest::newRow("expand string") << +kExpandSz << QByteArray("1\0", 2) << 0 << badType;
-        QTest::newRow("unknown type") << +kOther << QByteArray(2, '\1') << 0 << badType;
-        QTest::newRow("none type, no data") << +kNone << QByteArray() << 0 << badType;
+            << ValueType::IntegerBigEndian << QByteArray(4, '\1') << 0 << badType;
+        QTest::newRow("expand string")
+            << ValueType::ExpandString << QByteArray("1\0", 2) << 0 << badType;
+        QTest::newRow("unknown type") << kOther << QByteArray(2, '\1') << 0 << badType;
+        QTest::newRow("none type, no data") << ValueType::None << QByteArray() << 0 << badType;
     }
     void readInteger() {
-        QFETCH(std::uint32_t, type);
+        QFETCH(ValueType, type);
         QFETCH(QByteArray, data);
         QFETCH(int, value);
         QFETCH(QString, failure);
@@ -128,36 +141,40 @@ class RegistryTest : public QObject {
     }
 
     void readString_data() {
-        QTest::addColumn<std::uint32_t>("type");
+        QTest::addColumn<ValueType>("type");
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("failure");
         const QString badType =
             QStringLiteral("Invalid data type for 'LINHA0'");  // the name as asked
-        QTest::newRow("string") << +kSz << QByteArray("O Ajudante\0", 11)
+        QTest::newRow("string") << ValueType::String << QByteArray("O Ajudante\0", 11)
                                 << QStringLiteral("O Ajudante") << QString();
-        QTest::newRow("accents") << +kSz << QByteArray("DI\xC1RIO\0", 7) << QStringLiteral("DIÁRIO")
-                                 << QString();
-        QTest::newRow("one zero byte") << +kSz << QByteArray(1, '\0') << QString() << QString();
+        QTest::newRow("accents") << ValueType::String << QByteArray("DI\xC1RIO\0", 7)
+                                 << QStringLiteral("DIÁRIO") << QString();
+        QTest::newRow("one zero byte")
+            << ValueType::String << QByteArray(1, '\0') << QString() << QString();
         QTest::newRow("no zero byte")
-            << +kSz << QByteArray("abc") << QStringLiteral("abc") << QString();
+            << ValueType::String << QByteArray("abc") << QStringLiteral("abc") << QString();
         QTest::newRow("stops at first zero")
-            << +kSz << QByteArray("ab\0cd\0", 6) << QStringLiteral("ab") << QString();
-        QTest::newRow("expand string literal") << +kExpandSz << QByteArray("%PATH% 100%\0", 12)
-                                               << QStringLiteral("%PATH% 100%") << QString();
+            << ValueType::String << QByteArray("ab\0cd\0", 6) << QStringLiteral("ab") << QString();
+        QTest::newRow("expand string literal")
+            << ValueType::ExpandString << QByteArray("%PATH% 100%\0", 12)
+            << QStringLiteral("%PATH% 100%") << QString();
         QTest::newRow("undefined bytes")
-            << +kSz << QByteArray("\x81\x8D\x8F\x90\x9D\0", 6)
+            << ValueType::String << QByteArray("\x81\x8D\x8F\x90\x9D\0", 6)
             << QString(QChar(0x81)) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D)
             << QString();
-        QTest::newRow("no data of any type") << +kDword << QByteArray() << QString() << QString();
-        QTest::newRow("dword") << +kDword << QByteArray(4, '\1') << QString() << badType;
-        QTest::newRow("binary") << +kBinary << QByteArray("x\0", 2) << QString() << badType;
+        QTest::newRow("no data of any type")
+            << ValueType::Integer << QByteArray() << QString() << QString();
+        QTest::newRow("dword") << ValueType::Integer << QByteArray(4, '\1') << QString() << badType;
+        QTest::newRow("binary") << ValueType::Binary << QByteArray("x\0", 2) << QString()
+                                << badType;
         QTest::newRow("multi string")
-            << +kMultiSz << QByteArray("a\0\0", 3) << QString() << badType;
-        QTest::newRow("unknown type") << +kOther << QByteArray(1, 'x') << QString() << badType;
+            << ValueType::MultiString << QByteArray("a\0\0", 3) << QString() << badType;
+        QTest::newRow("unknown type") << kOther << QByteArray(1, 'x') << QString() << badType;
     }
     void readString() {
-        QFETCH(std::uint32_t, type);
+        QFETCH(ValueType, type);
         QFETCH(QByteArray, data);
         QFETCH(QString, text);
         QFETCH(QString, failure);
@@ -243,6 +260,71 @@ class RegistryTest : public QObject {
         Registry registry;
         QVERIFY(registry.OpenKey(kKey, false));
         QCOMPARE(registry.ReadInteger(QStringLiteral("A")), 3);
+    }
+
+    // A save checks the file once, after taking the write lock, however many
+    // keys it opens; a key opened for writing outside an update is checked
+    // each time, since another program may have changed the file meanwhile.
+    void fileIsCheckedOncePerUpdate_data() {
+        QTest::addColumn<bool>("storeThere");
+        QTest::addColumn<std::function<void()>>("save");
+        QTest::addColumn<QStringList>("steps");
+        const QStringList update = {"BEGIN IMMEDIATE", kCheck, "COMMIT"};
+        const QStringList lines = {QStringLiteral("um"), QStringLiteral("dois")};
+        const settings::CompanyTexts company = {"Sol, Lda", "Faro", "500100200", "1"};
+        QTest::newRow("term") << true << std::function<void()>([=] {
+            settings::writeTermText(QString::fromLatin1(settings::kTermoAberturaKey), lines);
+        }) << update;
+        QTest::newRow("term, first save") << false << std::function<void()>([=] {
+            settings::writeTermText(QString::fromLatin1(settings::kTermoAberturaKey), lines);
+        }) << update;
+        QTest::newRow("header fields")
+            << true << std::function<void()>([=] { settings::writeCompanyFields(company); })
+            << update;
+        QTest::newRow("company") << true
+                                 << std::function<void()>([=] { settings::saveCompany(company); })
+                                 << update;
+        QTest::newRow("company removed") << true << std::function<void()>([=] {
+            settings::saveCompany(company);
+            settings::deleteCompany(company[0]);
+        }) << update + update;
+        QTest::newRow("last page") << true << std::function<void()>([] {
+            settings::writeLastPage(QStringLiteral("Sol, Lda"), QStringLiteral("Diário"), 7);
+        }) << update;
+        QTest::newRow("three keys in one update") << true << std::function<void()>([] {
+            Registry registry;
+            registry.BeginUpdate();
+            for (const char* key : {"\\A", "\\A\\B", "\\C"}) {
+                QVERIFY(registry.OpenKey(QString::fromLatin1(key), true));
+                registry.WriteInteger(QStringLiteral("N"), 1);
+            }
+            registry.CommitUpdate();
+        }) << update;
+        QTest::newRow("two keys outside an update") << true << std::function<void()>([] {
+            Registry registry;
+            for (const char* key : {"\\A", "\\C"}) {
+                QVERIFY(registry.OpenKey(QString::fromLatin1(key), true));
+                registry.WriteInteger(QStringLiteral("N"), 1);
+            }
+        }) << QStringList{kCheck, kCheck};
+    }
+    void fileIsCheckedOncePerUpdate() {
+        QFETCH(bool, storeThere);
+        QFETCH(std::function<void()>, save);
+        QFETCH(QStringList, steps);
+        StoreFixture store;
+        if (storeThere) {
+            store.putInteger(kKey, QStringLiteral("Linhas"), 1);
+        }
+        const QStringList run = statementsRunBy(save);
+        QStringList seen;
+        for (const QString& sql : run) {
+            if (sql == kCheck || sql.startsWith(QLatin1String("BEGIN")) ||
+                sql == QLatin1String("COMMIT") || sql == QLatin1String("ROLLBACK")) {
+                seen << sql;
+            }
+        }
+        QCOMPARE(seen, steps);
     }
 
     void damagedStoreIsReportedAndLeftAlone_data() {

@@ -123,7 +123,7 @@ class SavedSettingsTest : public QObject {
         if (linhas.startsWith('s')) {
             store.putString(kKey, QStringLiteral("Linhas"), linhas.mid(1));
         } else if (!linhas.isEmpty()) {
-            store.put(kKey, QStringLiteral("Linhas"), 4, linhas);
+            store.put(kKey, QStringLiteral("Linhas"), ValueType::Integer, linhas);
         }
         const QString before = store.dump();
         const ReadResult result = readTerm();
@@ -136,9 +136,10 @@ class SavedSettingsTest : public QObject {
         StoreFixture store;
         store.putInteger(kKey, QStringLiteral("Linhas"), 4);
         store.putString(kKey, QStringLiteral("Linha0"), "primeira");
-        store.put(kKey, QStringLiteral("Linha2"), 4, QByteArray(4, '\0'));
+        store.put(kKey, QStringLiteral("Linha2"), ValueType::Integer, QByteArray(4, '\0'));
         store.putString(kKey, QStringLiteral("Linha3"), "quarta");
-        store.put(kKey, QStringLiteral("Linha1"), 2, QByteArray("%TEMP%\0", 7));
+        store.put(kKey, QStringLiteral("Linha1"), ValueType::ExpandString,
+                  QByteArray("%TEMP%\0", 7));
         const ReadResult result = readTerm();
         QCOMPARE(result.failure, QStringLiteral("Invalid data type for 'Linha2'"));
         QCOMPARE(result.lines, (QStringList{"primeira", "%TEMP%"}));
@@ -195,7 +196,7 @@ class SavedSettingsTest : public QObject {
         const QString key = QString::fromLatin1(kCabecalhoKey);
         store.putString(key, QStringLiteral("Empresa"), "Empresa, Lda");
         store.putString(key, QStringLiteral("Cont"), "500000000");
-        store.put(key, QStringLiteral("Matr"), 4, QByteArray(4, '\0'));
+        store.put(key, QStringLiteral("Matr"), ValueType::Integer, QByteArray(4, '\0'));
         QList<CompanyField> order;
         QStringList texts;
         const QString failure = registryFailure([&] {

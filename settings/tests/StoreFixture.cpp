@@ -2,11 +2,31 @@
 
 #include <sqlite3.h>
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include "settings/Registry.h"
 #include "settings/RegistryException.h"
 #include "settings/StoreFile.h"
+
+namespace {
+
+QStringList* statementsSeen = nullptr;
+
+int recordStatement(unsigned /*event*/, void* /*context*/, void* /*statement*/, void* sql) {
+    if (statementsSeen != nullptr) {
+        statementsSeen->append(QString::fromUtf8(static_cast<const char*>(sql)));
+    }
+    return 0;
+}
+
+// Run by SQLite for each connection opened while it is registered.
+int traceConnection(sqlite3* db, char** /*error*/, const sqlite3_api_routines* /*api*/) {
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, recordStatement, nullptr);
+    return SQLITE_OK;
+}
+
+}  // namespace
 
 StoreFixture::StoreFixture() : previousConfig_(qgetenv("XDG_CONFIG_HOME")) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path()));
@@ -20,15 +40,15 @@ QString StoreFixture::storePath() const {
     return settings::StoreFile::defaultPath();
 }
 
-void StoreFixture::put(const QString& key, const QString& name, std::uint32_t type,
+void StoreFixture::put(const QString& key, const QString& name, settings::ValueType type,
                        const QByteArray& data) {
     settings::Registry registry;
     QVERIFY(registry.OpenKey(key, true));
-    registry.WriteValue(name, type, data);
+    registry.WriteValue(name, static_cast<std::uint32_t>(type), data);
 }
 
 void StoreFixture::putString(const QString& key, const QString& name, const QByteArray& latin) {
-    put(key, name, 1, latin + QByteArray(1, '\0'));
+    put(key, name, settings::ValueType::String, latin + QByteArray(1, '\0'));
 }
 
 void StoreFixture::putInteger(const QString& key, const QString& name, std::int32_t value) {
@@ -100,4 +120,17 @@ QString registryFailure(const std::function<void()>& f) {
         return QString::fromUtf8(e.what());
     }
     return {};
+}
+
+QStringList statementsRunBy(const std::function<void()>& f) {
+    QStringList statements;
+    statementsSeen = &statements;
+    const auto entry = reinterpret_cast<void (*)()>(traceConnection);
+    sqlite3_auto_extension(entry);
+    const auto stop = qScopeGuard([entry] {
+        sqlite3_cancel_auto_extension(entry);
+        statementsSeen = nullptr;
+    });
+    f();
+    return statements;
 }

@@ -2,21 +2,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <functional>
 
-// Value types by the numbers the store keeps them under, for hand-made values.
-enum StoredType : std::uint32_t {
-    kNone = 0,
-    kSz = 1,
-    kExpandSz = 2,
-    kBinary = 3,
-    kDword = 4,
-    kDwordBigEndian = 5,
-    kMultiSz = 7,
-    kQword = 11,
-};
+#include "settings/Registry.h"
 
 // A fresh, empty configuration folder for each test: the store lives in it.
 class StoreFixture {
@@ -27,7 +18,8 @@ class StoreFixture {
     QString storePath() const;
 
     // Hand-made values, written as raw type and bytes.
-    void put(const QString& key, const QString& name, std::uint32_t type, const QByteArray& data);
+    void put(const QString& key, const QString& name, settings::ValueType type,
+             const QByteArray& data);
     void putString(const QString& key, const QString& name, const QByteArray& latin);
     void putInteger(const QString& key, const QString& name, std::int32_t value);
 
@@ -50,3 +42,7 @@ class StoreFixture {
 
 // The message of the ERegistryException that f raises, or "" when none.
 QString registryFailure(const std::function<void()>& f);
+
+// The SQL of every statement started, in order, on the SQLite connections
+// opened while f runs.
+QStringList statementsRunBy(const std::function<void()>& f);
