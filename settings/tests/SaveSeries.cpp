@@ -1,6 +1,6 @@
 #include "settings/tests/SaveSeries.h"
 
-namespace save_series {
+namespace settings::test {
 namespace {
 
 // Between 3 and 29 lines, so that a save is often shorter than the one
@@ -68,4 +68,4 @@ QString termKeyNamed(const QString& name) {
     return {};
 }
 
-}  // namespace save_series
+}  // namespace settings::test

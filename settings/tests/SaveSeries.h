@@ -9,7 +9,7 @@
 // Numbered saves that tell by themselves whether they were read back whole:
 // save k of a writer is a text whose every line, and every company field,
 // names the writer and k, and whose length depends on k.
-namespace save_series {
+namespace settings::test {
 
 struct Save {
     QString writer;
@@ -28,4 +28,4 @@ std::optional<Save> companySaveOf(const settings::CompanyTexts& texts);
 QString termKeyNamed(const QString& name);  // "abertura", "encerramento"
 inline constexpr char kCompanyKeyName[] = "cabecalho";
 
-}  // namespace save_series
+}  // namespace settings::test

@@ -6,7 +6,7 @@
 #include "settings/tests/SaveSeries.h"
 #include "settings/tests/StoreFixture.h"
 
-using save_series::Save;
+using settings::test::Save;
 
 namespace {
 
@@ -67,7 +67,7 @@ class Saver {
 
 QStringList readTerm(const QString& keyName) {
     QStringList lines;
-    settings::readTermText(save_series::termKeyNamed(keyName),
+    settings::readTermText(settings::test::termKeyNamed(keyName),
                            {[&] { lines.clear(); }, [&](const QString& l) { lines << l; }});
     return lines;
 }
@@ -103,15 +103,16 @@ class StoreProcessesTest : public QObject {
         saver.killNow();
         const int done = saver.lastReported();
 
-        const auto term = save_series::termSaveOf(readTerm(QStringLiteral("abertura")));
-        const auto company = save_series::companySaveOf(readCompany());
+        const auto term = settings::test::termSaveOf(readTerm(QStringLiteral("abertura")));
+        const auto company = settings::test::companySaveOf(readCompany());
         QVERIFY2(term, qPrintable(readTerm(QStringLiteral("abertura")).join('|')));
         QVERIFY2(company, qPrintable(readCompany()[0]));
         QVERIFY2(term->k == done || term->k == done + 1, qPrintable(QString::number(term->k)));
         QVERIFY(company->k == term->k || company->k == term->k - 1);
 
         // The next save, by another instance, finds the store sound.
-        settings::writeTermText(save_series::termKeyNamed(QStringLiteral("abertura")), {"depois"});
+        settings::writeTermText(settings::test::termKeyNamed(QStringLiteral("abertura")),
+                                {"depois"});
         QCOMPARE(readTerm(QStringLiteral("abertura")), QStringList{"depois"});
     }
 
@@ -140,8 +141,8 @@ class StoreProcessesTest : public QObject {
             if (a.lastReported() > 0 && b.lastReported() > 0) {
                 const QStringList abertura = readTerm(QStringLiteral("abertura"));
                 const settings::CompanyTexts company = readCompany();
-                QVERIFY2(save_series::termSaveOf(abertura), qPrintable(abertura.join('|')));
-                QVERIFY2(save_series::companySaveOf(company), qPrintable(company[0]));
+                QVERIFY2(settings::test::termSaveOf(abertura), qPrintable(abertura.join('|')));
+                QVERIFY2(settings::test::companySaveOf(company), qPrintable(company[0]));
                 ++reads;
             }
             QTest::qWait(5);
@@ -154,11 +155,11 @@ class StoreProcessesTest : public QObject {
         QVERIFY2(b.finishes(), qPrintable(b.errors()));
         QVERIFY(reads > 0);
 
-        QCOMPARE(save_series::termSaveOf(readTerm(QStringLiteral("abertura"))),
+        QCOMPARE(settings::test::termSaveOf(readTerm(QStringLiteral("abertura"))),
                  (Save{QStringLiteral("A"), kSaves}));
-        QCOMPARE(save_series::termSaveOf(readTerm(QStringLiteral("encerramento"))),
+        QCOMPARE(settings::test::termSaveOf(readTerm(QStringLiteral("encerramento"))),
                  (Save{QStringLiteral("B"), kSaves}));
-        const auto company = save_series::companySaveOf(readCompany());
+        const auto company = settings::test::companySaveOf(readCompany());
         QVERIFY(company == (Save{QStringLiteral("A"), kSaves}) ||
                 company == (Save{QStringLiteral("B"), kSaves}));
     }

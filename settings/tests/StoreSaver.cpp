@@ -16,11 +16,12 @@
 
 namespace {
 
-void saveTo(const QString& keyName, const save_series::Save& save) {
-    if (keyName == QLatin1String(save_series::kCompanyKeyName)) {
-        settings::writeCompanyFields(save_series::companyTexts(save));
+void saveTo(const QString& keyName, const settings::test::Save& save) {
+    if (keyName == QLatin1String(settings::test::kCompanyKeyName)) {
+        settings::writeCompanyFields(settings::test::companyTexts(save));
     } else {
-        settings::writeTermText(save_series::termKeyNamed(keyName), save_series::termText(save));
+        settings::writeTermText(settings::test::termKeyNamed(keyName),
+                                settings::test::termText(save));
     }
 }
 
