@@ -200,8 +200,8 @@ class HelpAboutTest : public QObject {
                 QCOMPARE(w->focusWidget(), ok);
                 QCOMPARE(child<QWidget>(w, "LogoImg")->geometry(), QRect(4, 4, 45, 242));
                 QCOMPARE(child<QWidget>(w, "LogoBox")->geometry(), QRect(3, 3, 47, 244));
-                QCOMPARE(child<QWidget>(w, "Bevel1")->geometry(), QRect(56, 3, 204, 214));
-                QCOMPARE(child<QWidget>(w, "Bevel2")->geometry(), QRect(62, 136, 193, 9));
+                QCOMPARE(child<QWidget>(w, "BevelPainel")->geometry(), QRect(56, 3, 204, 214));
+                QCOMPARE(child<QWidget>(w, "BevelSeparador")->geometry(), QRect(62, 136, 193, 9));
 
                 auto* name = child<QLabel>(w, "ProductName");
                 QCOMPARE(name->text(), QStringLiteral("Ortavel"));

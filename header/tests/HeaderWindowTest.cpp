@@ -127,22 +127,22 @@ class HeaderWindowTest : public QObject {
             const char* text;
         };
         const Control controls[] = {
-            {"Label1", {8, 14, 50, 13}, "Empresa : "},
+            {"LabelEmpresa", {8, 14, 50, 13}, "Empresa : "},
             {"EditEmpresa", {64, 8, 209, 21}, ""},
-            {"Label2", {8, 40, 34, 13}, "Sede : "},
+            {"LabelSede", {8, 40, 34, 13}, "Sede : "},
             {"EditSede", {64, 36, 209, 21}, ""},
-            {"Label3", {8, 70, 49, 13}, "Nº Cont. : "},
+            {"LabelCont", {8, 70, 49, 13}, "Nº Cont. : "},
             {"EditCont", {64, 64, 209, 21}, ""},
-            {"Label4", {8, 96, 107, 13}, "Matr.Cons.Reg.Com. : "},
+            {"LabelMatr", {8, 96, 107, 13}, "Matr.Cons.Reg.Com. : "},
             {"EditMatr", {120, 92, 153, 21}, ""},
-            {"Bevel1", {0, 120, 281, 10}, nullptr},
-            {"Label6", {8, 144, 98, 13}, "Numero de páginas :"},
+            {"BevelSeparador", {0, 120, 281, 10}, nullptr},
+            {"LabelNumeroPaginas", {8, 144, 98, 13}, "Numero de páginas :"},
             {"SpinEditNumero", {112, 140, 57, 22}, "1"},
             {"CheckBoxPage", {8, 172, 89, 17}, "Página Inicial : "},
             {"SpinEditPage", {112, 170, 57, 22}, "1"},
             {"CheckBoxLivro", {8, 202, 97, 17}, "Nome do Livro"},
             {"ComboBoxLivro", {104, 200, 169, 21}, "A C T A S"},
-            {"Label7",
+            {"LabelNotaPapel",
              {8, 238, 273, 29},
              "O tamanho da folha (A4 ou A3) deverá ser definido no painel de controlo da "
              "impressora."},
@@ -190,11 +190,11 @@ class HeaderWindowTest : public QObject {
             QVERIFY(!font.bold() && !font.italic());
             QCOMPARE(QFontInfo(font).family(), QStringLiteral("Liberation Serif"));
         }
-        auto* note = child<QLabel>(*w, "Label7");
+        auto* note = child<QLabel>(*w, "LabelNotaPapel");
         QCOMPARE(note->palette().color(QPalette::WindowText), QColor(Qt::red));
         QVERIFY(note->wordWrap());
         QCOMPARE(note->font(), w->font());
-        QCOMPARE(child<widgets::Bevel>(*w, "Bevel1")->shape(), widgets::Bevel::BottomLine);
+        QCOMPARE(child<widgets::Bevel>(*w, "BevelSeparador")->shape(), widgets::Bevel::BottomLine);
 
         // The book names, editable; the number ranges.
         auto* book = child<widgets::ComboBox>(*w, "ComboBoxLivro");
