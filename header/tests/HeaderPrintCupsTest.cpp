@@ -53,13 +53,7 @@ QStringList clickImprimir(const QWidget& w) {
 
 // The rows of the page that are dark across nine tenths of its width.
 QList<int> rulesOf(const QImage& page) {
-    QList<int> rows;
-    for (int y = 0; y < page.height(); ++y) {
-        if (printing::test::isDarkAcross(page, y, 0, page.width(), 128)) {
-            rows << y;
-        }
-    }
-    return rows;
+    return printing::test::rowsDarkAcross(page, 0, page.height() - 1, 0, page.width(), 128);
 }
 
 }  // namespace

@@ -59,11 +59,9 @@ std::unique_ptr<TTermWnd> openTerm(bool abertura) {
 bool isUnderlined(const QImage& page, const PdfLine& line, int dpi) {
     const auto px = [dpi](double points) { return qRound(points * dpi / 72.0); };
     const int left = px(line.box.left()), right = px(line.box.right());
-    for (int y = px(line.box.center().y()); y <= px(line.box.bottom()) + 2; ++y) {
-        if (printing::test::isDarkAcross(page, y, left, right, 160))
-            return true;
-    }
-    return false;
+    return !printing::test::rowsDarkAcross(page, px(line.box.center().y()),
+                                           px(line.box.bottom()) + 2, left, right, 160)
+                .isEmpty();
 }
 
 }  // namespace
