@@ -11,6 +11,7 @@
 #include <QTreeView>
 #include <memory>
 
+#include "frame/tests/support/Controls.h"
 #include "frame/tests/support/ModalDriver.h"
 #include "header/CabecalhoWnd.h"
 #include "printing/CupsDevice.h"
@@ -24,20 +25,10 @@
 
 using printing::test::TestScheduler;
 
+using frame::test::child;
+using frame::test::typeInto;
+
 namespace {
-
-template <class T = QWidget>
-T* child(const QWidget& w, const char* name) {
-    auto* found = w.findChild<T*>(QString::fromLatin1(name));
-    Q_ASSERT(found != nullptr);
-    return found;
-}
-
-void typeInto(QWidget* field, const QString& text) {
-    QTest::mouseClick(field, Qt::LeftButton);
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(field, text);
-}
 
 void typeCompany(const QWidget& header, const QStringList& fields) {
     int i = 0;

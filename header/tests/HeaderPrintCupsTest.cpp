@@ -7,12 +7,14 @@
 #include <QTimer>
 #include <memory>
 
+#include "frame/tests/support/Controls.h"
 #include "frame/tests/support/ModalDriver.h"
 #include "header/CabecalhoWnd.h"
 #include "printing/CupsDevice.h"
 #include "printing/MulDiv.h"
 #include "printing/Printer.h"
 #include "printing/PrinterException.h"
+#include "printing/tests/support/PaperRows.h"
 #include "printing/tests/support/PdfText.h"
 #include "printing/tests/support/TestScheduler.h"
 #include "settings/tests/StoreFixture.h"
@@ -25,30 +27,18 @@ using printing::test::PdfPage;
 using printing::test::pointsOf;
 using printing::test::TestScheduler;
 
+using frame::test::child;
+using frame::test::typeInto;
+
 namespace {
 
 constexpr int kDpi = 600;
 constexpr int kEm = 83;  // 10 points at 600 dpi; no surplus
 
-template <class T = QWidget>
-T* child(const QWidget& w, const char* name) {
-    auto* found = w.findChild<T*>(QString::fromLatin1(name));
-    Q_ASSERT(found != nullptr);
-    return found;
-}
-
-// Types into a field as a user does: click, select what is there, type.
-void typeInto(QWidget* field, const QString& text) {
-    QTest::mouseClick(field, Qt::LeftButton);
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(field, text);
-}
-
 // Clicks "Imprimir" and answers any message box, returning what they said.
 QStringList clickImprimir(const QWidget& w) {
-    ModalDriver driver;
-    QTest::mouseClick(child(w, "ButtonImprimir"), Qt::LeftButton);
-    return driver.texts();
+    return frame::test::answeringBoxes(
+        [&w] { QTest::mouseClick(child(w, "ButtonImprimir"), Qt::LeftButton); });
 }
 
 // The rows of the page that are dark across nine tenths of its width.
@@ -160,14 +150,10 @@ class HeaderPrintCupsTest : public QObject {
     // the printable area's top right, the heading lines at the formula's
     // tops from the area's top, the book name centred on its width.
     void printsOnTheQueuesPaper_data() {
-        QTest::addColumn<QString>("paper");
-        QTest::addColumn<int>("dpi");
-        QTest::addColumn<bool>("landscape");
-        QTest::addColumn<QPointF>("corner");  // the printable area's, in points
-        QTest::newRow("Letter 600 dpi") << "Letter" << 600 << false << QPointF(18, 24);
-        QTest::newRow("A3 300 dpi landscape") << "A3" << 300 << true << QPointF(36, 18);
-        QTest::newRow("A5 300 dpi") << "A5" << 300 << false << QPointF(18, 24);
-        QTest::newRow("Legal 600 dpi") << "Legal" << 600 << false << QPointF(18, 24);
+        printing::test::addPaperRows({{"Letter", 600, false, QPointF(18, 24)},
+                                      {"A3", 300, true, QPointF(36, 18)},
+                                      {"A5", 300, false, QPointF(18, 24)},
+                                      {"Legal", 600, false, QPointF(18, 24)}});
     }
     void printsOnTheQueuesPaper() {
         QFETCH(QString, paper);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "frame/tests/support/Controls.h"
 #include "frame/tests/support/ModalDriver.h"
 #include "header/CabecalhoWnd.h"
 #include "printing/CupsDevice.h"
@@ -22,6 +23,8 @@
 
 using printing::test::TestScheduler;
 
+using frame::test::child;
+
 namespace {
 
 constexpr int kSheets = 20;
@@ -31,20 +34,13 @@ constexpr int kFaultAt = 8;  // the sheet being handed over when the fault comes
 enum class When { Before, AtSheet };
 using Fault = std::function<void(TestScheduler&)>;
 
-template <class T = QWidget>
-T* child(const QWidget& w, const char* name) {
-    auto* found = w.findChild<T*>(QString::fromLatin1(name));
-    Q_ASSERT(found != nullptr);
-    return found;
-}
-
 const QStringList kEdits = {"EditEmpresa", "EditSede",     "EditCont",
                             "EditMatr",    "SpinEditPage", "SpinEditNumero"};
 
 QStringList valuesOf(const QWidget& w) {
     QStringList values;
     for (const QString& name : kEdits) {
-        values << w.findChild<QLineEdit*>(name)->text();
+        values << child<QLineEdit>(w, name)->text();
     }
     values << (child<QCheckBox>(w, "CheckBoxPage")->isChecked() ? "page on" : "page off");
     return values;
