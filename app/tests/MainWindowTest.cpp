@@ -10,12 +10,15 @@
 #include "app/Startup.h"
 #include "frame/Application.h"
 #include "frame/WindowPlacement.h"
+#include "frame/tests/support/Controls.h"
 #include "frame/tests/support/ModalDriver.h"
 #include "header/CabecalhoWnd.h"
 #include "settings/RegistryException.h"
 #include "settings/tests/StoreFixture.h"
 #include "terms/TermoAberturaWnd.h"
 #include "terms/TermoEncerraWnd.h"
+
+using frame::test::child;
 
 namespace {
 
@@ -27,10 +30,8 @@ QStringList captions(const QList<QAction*>& actions) {
     return texts;
 }
 
-QAction* item(QWidget& window, const char* name) {
-    auto* action = window.findChild<QAction*>(QString::fromLatin1(name));
-    Q_ASSERT(action != nullptr);
-    return action;
+QAction* item(const QWidget& window, const char* name) {
+    return frame::test::child<QAction>(window, name);
 }
 
 }  // namespace
@@ -52,11 +53,12 @@ class MainWindowTest : public QObject {
         auto* bar = window.findChild<QMenuBar*>(QStringLiteral("MainMenu"));
         auto* picture = window.findChild<QWidget*>(QStringLiteral("ImageBack"));
         QVERIFY(bar && picture);
-        QCOMPARE(picture->geometry(), QRect(0, bar->height(), 600, 401));
-        QCOMPARE(window.size(), QSize(600, 401 + bar->height()));
-        const QImage shown = picture->grab().toImage();
+        // The window is as large as its picture, which fills it under the menu bar.
         const QImage asset(QStringLiteral(":/ortavel/background.bmp"));
         QCOMPARE(asset.size(), QSize(600, 401));
+        QCOMPARE(picture->geometry(), QRect(QPoint(0, bar->height()), asset.size()));
+        QCOMPARE(window.size(), asset.size() + QSize(0, bar->height()));
+        const QImage shown = picture->grab().toImage();
         QCOMPARE(shown.convertToFormat(QImage::Format_RGB32),
                  asset.convertToFormat(QImage::Format_RGB32));
     }
@@ -119,9 +121,9 @@ class MainWindowTest : public QObject {
             seenCaption = w->windowTitle();
             mainDisabled = !main.isEnabled();
             seenFrame = w->frameGeometry();
-            w->findChild<QAction*>(QStringLiteral("ItemSair"))->trigger();
+            child<QAction>(*w, "ItemSair")->trigger();
         });
-        main.findChild<QAction*>(item)->trigger();
+        child<QAction>(main, item)->trigger();
         QCOMPARE(driver.pending(), 0);
         QCOMPARE(seenCaption, caption);
         QVERIFY(mainDisabled);

@@ -13,6 +13,8 @@
 #include <QTreeView>
 #include <memory>
 
+#include "frame/tests/support/Controls.h"
+#include "frame/tests/support/FormChecks.h"
 #include "frame/tests/support/ModalDriver.h"
 #include "header/CabecalhoWnd.h"
 #include "header/EmpresasWnd.h"
@@ -27,14 +29,9 @@
 using printing::test::RecordingDevice;
 using settings::CompanyTexts;
 
-namespace {
+using frame::test::child;
 
-template <class T = QWidget>
-T* child(const QWidget& w, const char* name) {
-    auto* found = w.findChild<T*>(QString::fromLatin1(name));
-    Q_ASSERT(found != nullptr);
-    return found;
-}
+namespace {
 
 const CompanyTexts kSol = {"Sol Nascente, Lda", "Rua do Sol, 12 Faro", "501234560", "Faro 1234"};
 const CompanyTexts kCondominio = {"Condomínio Rua A, 5", "Rua A, 5 Lisboa", "900000007", ""};
@@ -305,9 +302,10 @@ class CompaniesWindowTest : public QObject {
         auto header = openHeader();
         auto* label = child<QLabel>(*header, "LabelUltimaFolha");
         QCOMPARE(label->text(), QString());
-        QCOMPARE(label->geometry(), QRect(8, 223, 273, 13));
         QTest::keyClicks(child(*header, "EditEmpresa"), "sol nascente, lda");
         QCOMPARE(label->text(), QString::fromUtf8("Última folha impressa: 120"));
+        const QString cut = frame::test::captionCutShort(*label);  // the page shows whole
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
         auto* book = child<widgets::ComboBox>(*header, "ComboBoxLivro");
         book->setCurrentIndex(2);
         QCOMPARE(label->text(), QString());
