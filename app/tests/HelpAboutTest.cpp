@@ -72,7 +72,7 @@ void noInspection(QWidget*) {}
 class HelpAboutTest : public QObject {
     Q_OBJECT
   private slots:
-    void helpWindowLayoutAndText() {
+    void helpWindowShowsItsTextWholeFromTheTop() {
         Session session;
         const Opened opened = session.open(
             "ItemConteudos",
@@ -181,7 +181,7 @@ class HelpAboutTest : public QObject {
             noInspection);
     }
 
-    void aboutWindowLayout() {
+    void aboutWindowShowsLogoAndDealerOnItsPanel() {
         Session session;
         const Opened opened = session.open(
             "ItemAcercade",

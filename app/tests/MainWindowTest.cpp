@@ -39,7 +39,7 @@ QAction* item(const QWidget& window, const char* name) {
 class MainWindowTest : public QObject {
     Q_OBJECT
   private slots:
-    void windowLooksAsDesigned() {
+    void fixedWindowShowsItsPictureWhole() {
         app::TMainWnd window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

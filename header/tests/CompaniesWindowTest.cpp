@@ -133,7 +133,7 @@ class CompaniesWindowTest : public QObject {
 
     // By name, in Portuguese order; the search looks in the name and the
     // taxpayer number, accents and case aside.
-    void listAndSearch_data() {
+    void listedInOrderAndSearchedByNameOrNumber_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("names");
         const QStringList all = {"Beira\\Mar, SA", "Condomínio Rua A, 5", "Sol Nascente, Lda"};
@@ -145,7 +145,7 @@ class CompaniesWindowTest : public QObject {
         QTest::newRow("no company") << "xyz" << QStringList{};
         QTest::newRow("blanks only") << "  " << all;
     }
-    void listAndSearch() {
+    void listedInOrderAndSearchedByNameOrNumber() {
         QFETCH(QString, typed);
         QFETCH(QStringList, names);
         saveThree();
@@ -160,7 +160,7 @@ class CompaniesWindowTest : public QObject {
 
     // A warning for the selected company, or for the header's when none is;
     // saving goes on all the same.
-    void nipcWarning_data() {
+    void invalidNipcIsWarnedOf_data() {
         QTest::addColumn<QString>("cont");
         QTest::addColumn<QString>("warning");
         QTest::newRow("valid") << "501234560"
@@ -173,7 +173,7 @@ class CompaniesWindowTest : public QObject {
         QTest::newRow("eight digits") << "50123456"
                                       << "Aviso: o Nº Cont. 50123456 não tem 9 algarismos.";
     }
-    void nipcWarning() {
+    void invalidNipcIsWarnedOf() {
         QFETCH(QString, cont);
         QFETCH(QString, warning);
         const CompanyTexts other = {"Outra, SA", "Lisboa", "123456789", ""};

@@ -92,7 +92,7 @@ class HeaderWindowTest : public QObject {
     void init() { store_ = std::make_unique<StoreFixture>(); }
     void cleanup() { store_.reset(); }
 
-    void windowLooksAsDesigned() {
+    void captionsHintsFontsAndRanges() {
         ModalDriver driver;
         const auto w = openWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -188,7 +188,7 @@ class HeaderWindowTest : public QObject {
     }
 
     // The very first opening: nothing saved, nothing written.
-    void firstOpening() {
+    void firstOpeningShowsEmptyFieldsAndStoresNothing() {
         ModalDriver driver;
         const auto w = openWindow();
         QCOMPARE(fieldsOf(*w), QStringList(4, QString()));

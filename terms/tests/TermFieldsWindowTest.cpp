@@ -42,14 +42,14 @@ class TermFieldsWindowTest : public QObject {
     // Today's model in the window, its last line empty as in the originals;
     // the store is not touched, and "Ler (originais)" still gives the
     // originals.
-    void currentModel_data() {
+    void lerModeloActualShowsTheCurrentModel_data() {
         QTest::addColumn<bool>("abertura");
         QTest::addColumn<QString>("first");
         QTest::addColumn<int>("count");
         QTest::newRow("opening term") << true << "TERMO DE ABERTURA" << 16;
         QTest::newRow("closing term") << false << "TERMO DE ENCERRAMENTO" << 14;
     }
-    void currentModel() {
+    void lerModeloActualShowsTheCurrentModel() {
         QFETCH(bool, abertura);
         QFETCH(QString, first);
         QFETCH(int, count);

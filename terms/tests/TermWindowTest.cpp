@@ -92,7 +92,7 @@ Q_DECLARE_METATYPE(Term)
 class TermWindowTest : public QObject {
     Q_OBJECT
   private slots:
-    void windowLooksAsDesigned_data() {
+    void captionMenuHintsAndTextBoxSettings_data() {
         QTest::addColumn<Term>("term");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("hint");
@@ -101,7 +101,7 @@ class TermWindowTest : public QObject {
         QTest::newRow("closing term") << Term::Encerramento << "Termo de Encerramento"
                                       << "Texto para o Termo de Encerramento";
     }
-    void windowLooksAsDesigned() {
+    void captionMenuHintsAndTextBoxSettings() {
         QFETCH(Term, term);
         QFETCH(QString, caption);
         QFETCH(QString, hint);
