@@ -50,9 +50,8 @@ class MainWindowTest : public QObject {
         QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(window.windowFlags() & Qt::WindowCloseButtonHint);
 
-        auto* bar = window.findChild<QMenuBar*>(QStringLiteral("MainMenu"));
-        auto* picture = window.findChild<QWidget*>(QStringLiteral("ImageBack"));
-        QVERIFY(bar && picture);
+        auto* bar = child<QMenuBar>(window, "MainMenu");
+        auto* picture = child<QWidget>(window, "ImageBack");
         // The window is as large as its picture, which fills it under the menu bar.
         const QImage asset(QStringLiteral(":/ortavel/background.bmp"));
         QCOMPARE(asset.size(), QSize(600, 401));
@@ -65,11 +64,11 @@ class MainWindowTest : public QObject {
 
     void menuTreeInOrder() {
         app::TMainWnd window;
-        auto* bar = window.findChild<QMenuBar*>(QStringLiteral("MainMenu"));
+        auto* bar = child<QMenuBar>(window, "MainMenu");
         QCOMPARE(captions(bar->actions()), (QStringList{"Sair", "Imprimir", "Ajuda"}));
         QCOMPARE(bar->actions()[0], item(window, "ItemSair"));
-        auto* imprimir = window.findChild<QMenu*>(QStringLiteral("MenuImprimir"));
-        auto* ajuda = window.findChild<QMenu*>(QStringLiteral("MenuAjuda"));
+        auto* imprimir = child<QMenu>(window, "MenuImprimir");
+        auto* ajuda = child<QMenu>(window, "MenuAjuda");
         QCOMPARE(captions(imprimir->actions()),
                  (QStringList{"Termo de Abertura", "Termo de Encerramento", "Cabeçalho"}));
         QCOMPARE(captions(ajuda->actions()), (QStringList{"Conteúdos", "-", "Acerca de..."}));

@@ -375,7 +375,7 @@ class CompaniesWindowTest : public QObject {
         printing::test::recordOnThePrinter(
             {.failingTextOut = failingTextOut, .onEndPage = [&] {
                  if (++pages == cancelAfter) {
-                     child<QPushButton>(*window->findChild<widgets::ProgressWindow*>(),
+                     child<QPushButton>(*child<widgets::ProgressWindow>(*window, QString()),
                                         "ButtonCancelar")
                          ->click();
                  }

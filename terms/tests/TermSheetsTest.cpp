@@ -35,7 +35,7 @@ constexpr int kDpi = 96;
 
 // The term at 24 points, large enough for its ink to tell a pixel apart.
 void enlarge(QWidget& w) {
-    auto* memo = w.findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
+    auto* memo = child<QPlainTextEdit>(w, "Memo");
     sheets::setControlFont(*memo, QFont(QStringLiteral("Times New Roman"), 24), Qt::black);
 }
 
