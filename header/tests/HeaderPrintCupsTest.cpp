@@ -156,13 +156,10 @@ class HeaderPrintCupsTest : public QObject {
                                       {"Legal", 600, false, QPointF(18, 24)}});
     }
     void printsOnTheQueuesPaper() {
-        QFETCH(QString, paper);
         QFETCH(int, dpi);
-        QFETCH(bool, landscape);
         QFETCH(QPointF, corner);
         scheduler_.reset();
-        const TestScheduler::Options queue = printing::test::paperQueue(paper, dpi, landscape);
-        scheduler_ = std::make_unique<TestScheduler>(queue);
+        scheduler_ = std::make_unique<TestScheduler>(printing::test::paperQueueOfTheRow());
         header::TCabecalhoWnd& w = fillInAsAUser();
         typeInto(child(w, "SpinEditNumero"), QStringLiteral("1"));
         QVERIFY(clickImprimir(w).isEmpty());

@@ -142,13 +142,10 @@ class TermPrintCupsTest : public QObject {
                                       {"Legal", 300, false, QPointF(18, 24)}});
     }
     void printsOnTheQueuesPaper() {
-        QFETCH(QString, paper);
         QFETCH(int, dpi);
-        QFETCH(bool, landscape);
         QFETCH(QPointF, corner);
         scheduler_.reset();
-        const TestScheduler::Options queue = printing::test::paperQueue(paper, dpi, landscape);
-        scheduler_ = std::make_unique<TestScheduler>(queue);
+        scheduler_ = std::make_unique<TestScheduler>(printing::test::paperQueueOfTheRow());
         const auto w = openTerm(true);
         QVERIFY(press(button(*w, "ButtonImprimir")).isEmpty());
         checkTheSheet(*w, dpi, corner);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTest>
 
+#include "printing/tests/support/TestScheduler.h"
+
 namespace printing::test {
 
 // A queue's default paper for a test that prints on it: the paper's name,
@@ -27,6 +29,15 @@ inline void addPaperRows(std::initializer_list<PaperCase> cases) {
         QTest::addRow("%s %d dpi%s", c.paper, c.dpi, c.landscape ? " landscape" : "")
             << QString::fromLatin1(c.paper) << c.dpi << c.landscape << c.corner;
     }
+}
+
+// The queue for the paper, the resolution and the orientation of the row
+// the test is running.
+inline TestScheduler::Options paperQueueOfTheRow() {
+    QFETCH(QString, paper);
+    QFETCH(int, dpi);
+    QFETCH(bool, landscape);
+    return paperQueue(paper, dpi, landscape);
 }
 
 }  // namespace printing::test
