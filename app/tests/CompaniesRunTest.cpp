@@ -16,6 +16,7 @@
 #include "header/CabecalhoWnd.h"
 #include "printing/CupsDevice.h"
 #include "printing/Printer.h"
+#include "printing/tests/support/CupsPrinting.h"
 #include "printing/tests/support/PdfText.h"
 #include "printing/tests/support/TestScheduler.h"
 #include "settings/tests/StoreFixture.h"
@@ -131,8 +132,7 @@ class CompaniesRunTest : public QObject {
   private slots:
     void init() {
         store_ = std::make_unique<StoreFixture>();
-        scheduler_ = std::make_unique<TestScheduler>(TestScheduler::Options{.resolutionDpi = 600});
-        printing::Printer().useDevice(std::make_unique<printing::CupsDevice>());
+        scheduler_ = printing::test::printThroughCups({.resolutionDpi = 600});
     }
     void cleanup() {
         scheduler_.reset();

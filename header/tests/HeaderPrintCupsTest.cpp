@@ -14,6 +14,7 @@
 #include "printing/MulDiv.h"
 #include "printing/Printer.h"
 #include "printing/PrinterException.h"
+#include "printing/tests/support/CupsPrinting.h"
 #include "printing/tests/support/PaperRows.h"
 #include "printing/tests/support/PdfText.h"
 #include "printing/tests/support/TestScheduler.h"
@@ -80,8 +81,7 @@ class HeaderPrintCupsTest : public QObject {
   private slots:
     void init() {
         store_ = std::make_unique<StoreFixture>();
-        scheduler_ = std::make_unique<TestScheduler>(TestScheduler::Options{.resolutionDpi = kDpi});
-        printing::Printer().useDevice(std::make_unique<printing::CupsDevice>());
+        scheduler_ = printing::test::printThroughCups({.resolutionDpi = kDpi});
     }
     void cleanup() {
         window_.reset();
@@ -158,8 +158,7 @@ class HeaderPrintCupsTest : public QObject {
     void printsOnTheQueuesPaper() {
         QFETCH(int, dpi);
         QFETCH(QPointF, corner);
-        scheduler_.reset();
-        scheduler_ = std::make_unique<TestScheduler>(printing::test::paperQueueOfTheRow());
+        printing::test::restartOnTheRowsPaper(scheduler_);
         header::TCabecalhoWnd& w = fillInAsAUser();
         typeInto(child(w, "SpinEditNumero"), QStringLiteral("1"));
         QVERIFY(clickImprimir(w).isEmpty());

@@ -17,6 +17,7 @@
 #include "printing/CupsJob.h"
 #include "printing/Printer.h"
 #include "printing/PrinterException.h"
+#include "printing/tests/support/CupsPrinting.h"
 #include "printing/tests/support/TestScheduler.h"
 #include "settings/tests/StoreFixture.h"
 #include "widgets/ProgressWindow.h"
@@ -86,8 +87,7 @@ class HeaderPrintFaultTest : public QObject {
   private slots:
     void init() {
         store_ = std::make_unique<StoreFixture>();
-        scheduler_ = std::make_unique<TestScheduler>(TestScheduler::Options{.resolutionDpi = 300});
-        printing::Printer().useDevice(std::make_unique<printing::CupsDevice>());
+        scheduler_ = printing::test::printThroughCups({.resolutionDpi = 300});
     }
     void cleanup() {
         scheduler_.reset();

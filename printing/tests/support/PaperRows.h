@@ -3,6 +3,7 @@
 #include <QPointF>
 #include <QString>
 #include <QTest>
+#include <memory>
 
 #include "printing/tests/support/TestScheduler.h"
 
@@ -38,6 +39,13 @@ inline TestScheduler::Options paperQueueOfTheRow() {
     QFETCH(int, dpi);
     QFETCH(bool, landscape);
     return paperQueue(paper, dpi, landscape);
+}
+
+// Stops the scheduler and starts one with the queue of the running row;
+// the old one goes first, the two cannot run at once.
+inline void restartOnTheRowsPaper(std::unique_ptr<TestScheduler>& scheduler) {
+    scheduler.reset();
+    scheduler = std::make_unique<TestScheduler>(paperQueueOfTheRow());
 }
 
 }  // namespace printing::test
