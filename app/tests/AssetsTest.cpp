@@ -22,14 +22,14 @@ class AssetsTest : public QObject {
     }
 
   private slots:
-    void bitmaps_data() {
+    void bitmapsAreUncompressedEightBitBottomUp_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::newRow("main window picture") << ":/ortavel/background.bmp" << 600 << 401;
         QTest::newRow("About logo") << ":/ortavel/logo.bmp" << 45 << 242;
     }
-    void bitmaps() {
+    void bitmapsAreUncompressedEightBitBottomUp() {
         QFETCH(QString, path);
         QFETCH(int, width);
         QFETCH(int, height);
@@ -49,7 +49,7 @@ class AssetsTest : public QObject {
         QCOMPARE(QImage::fromData(bmp).size(), QSize(width, height));
     }
 
-    void icon() {
+    void iconHoldsOne72PixelTrueColourImage() {
         const QByteArray ico = read(QStringLiteral(":/ortavel/ortavel.ico"));
         QCOMPARE(u16(ico, 0), quint16{0});
         QCOMPARE(u16(ico, 2), quint16{1});  // an icon

@@ -9,8 +9,11 @@
 #include "app/AjudaWnd.h"
 #include "app/MainWnd.h"
 #include "frame/Application.h"
+#include "frame/tests/support/Controls.h"
 #include "frame/tests/support/DesktopSession.h"
 #include "frame/tests/support/ModalDriver.h"
+
+using frame::test::child;
 
 namespace {
 
@@ -81,9 +84,9 @@ class DesktopTest : public QObject {
             QTest::qWait(300);
             openAfterDelete = w->isVisible();
             if (w->isVisible())
-                w->findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+                child<QPushButton>(*w, "OKButton")->click();
         });
-        main.findChild<QAction*>(QString::fromLatin1(item))->trigger();
+        child<QAction>(main, item)->trigger();
         QCOMPARE(driver.pending(), 0);
         QVERIFY(exposed);
         QCOMPARE(hints.size(), 5);

@@ -10,7 +10,10 @@
 
 #include "app/MainWnd.h"
 #include "frame/Application.h"
+#include "frame/tests/support/Controls.h"
 #include "frame/tests/support/ModalDriver.h"
+
+using frame::test::child;
 
 namespace {
 
@@ -48,10 +51,10 @@ class Session {
             act(w);
             result.stillOpenAfterKeys = w->isVisible();
             if (w->isVisible()) {
-                w->findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+                child<QPushButton>(*w, "OKButton")->click();
             }
         });
-        main.findChild<QAction*>(QString::fromLatin1(itemName))->trigger();
+        frame::test::trigger(main, itemName);
         if (driver.pending() != 0) {
             qFatal("the window did not open");
         }
@@ -62,11 +65,6 @@ class Session {
     ModalDriver driver;
 };
 
-template <class T>
-T* child(QWidget* w, const char* name) {
-    return w->findChild<T*>(QString::fromLatin1(name));
-}
-
 void noInspection(QWidget*) {}
 
 }  // namespace
@@ -74,24 +72,21 @@ void noInspection(QWidget*) {}
 class HelpAboutTest : public QObject {
     Q_OBJECT
   private slots:
-    void helpWindowLayoutAndText() {
+    void helpWindowShowsItsTextWholeFromTheTop() {
         Session session;
         const Opened opened = session.open(
             "ItemConteudos",
             [](QWidget* w) {
                 QCOMPARE(w->windowTitle(), QStringLiteral("Ajuda"));
-                QCOMPARE(w->size(), QSize(442, 257));
                 QCOMPARE(w->minimumSize(), w->maximumSize());
                 QVERIFY(!(w->windowFlags() & Qt::WindowSystemMenuHint));
                 QVERIFY(!(w->windowFlags() & Qt::WindowCloseButtonHint));
-                auto* ok = child<QPushButton>(w, "OKButton");
-                auto* memo = child<QPlainTextEdit>(w, "Memo");
-                QCOMPARE(ok->geometry(), QRect(187, 224, 75, 25));
+                auto* ok = child<QPushButton>(*w, "OKButton");
+                auto* memo = child<QPlainTextEdit>(*w, "Memo");
                 QVERIFY(ok->isDefault());
                 QCOMPARE(ok->text(), QStringLiteral("OK"));
                 QVERIFY(ok->toolTip().isEmpty());
                 QCOMPARE(w->focusWidget(), ok);
-                QCOMPARE(memo->geometry(), QRect(8, 8, 425, 209));
                 QVERIFY(memo->isReadOnly());
                 QCOMPARE(memo->palette().color(QPalette::Base), QColor(0, 255, 255));
                 QCOMPARE(memo->toolTip(),
@@ -174,64 +169,68 @@ class HelpAboutTest : public QObject {
     void helpTextStartsAtTheTopAtEveryOpening() {
         Session session;
         session.open("ItemConteudos", noInspection, [](QWidget* w) {
-            auto* memo = child<QPlainTextEdit>(w, "Memo");
+            auto* memo = child<QPlainTextEdit>(*w, "Memo");
             memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
             QVERIFY(memo->verticalScrollBar()->value() > 0);
         });
         session.open(
             "ItemConteudos",
             [](QWidget* w) {
-                QCOMPARE(child<QPlainTextEdit>(w, "Memo")->verticalScrollBar()->value(), 0);
+                QCOMPARE(child<QPlainTextEdit>(*w, "Memo")->verticalScrollBar()->value(), 0);
             },
             noInspection);
     }
 
-    void aboutWindowLayout() {
+    void aboutWindowShowsLogoAndDealerOnItsPanel() {
         Session session;
         const Opened opened = session.open(
             "ItemAcercade",
             [](QWidget* w) {
                 QCOMPARE(w->windowTitle(), QStringLiteral("Acerca de Ortavel"));
-                QCOMPARE(w->size(), QSize(269, 251));
                 QVERIFY(!(w->windowFlags() & Qt::WindowCloseButtonHint));
-                auto* ok = child<QPushButton>(w, "OKButton");
-                QCOMPARE(ok->geometry(), QRect(119, 224, 75, 25));
+                auto* ok = child<QPushButton>(*w, "OKButton");
                 QVERIFY(ok->isDefault());
                 QCOMPARE(w->focusWidget(), ok);
-                QCOMPARE(child<QWidget>(w, "LogoImg")->geometry(), QRect(4, 4, 45, 242));
-                QCOMPARE(child<QWidget>(w, "LogoBox")->geometry(), QRect(3, 3, 47, 244));
-                QCOMPARE(child<QWidget>(w, "Bevel1")->geometry(), QRect(56, 3, 204, 214));
-                QCOMPARE(child<QWidget>(w, "Bevel2")->geometry(), QRect(62, 136, 193, 9));
+                // The logo in its frame; the texts on the panel beside it.
+                const QRect logoBox = child(*w, "LogoBox")->geometry();
+                QVERIFY(logoBox.contains(child(*w, "LogoImg")->geometry()));
+                const QRect panel = child(*w, "BevelPainel")->geometry();
+                QVERIFY(panel.contains(child(*w, "BevelSeparador")->geometry()));
 
-                auto* name = child<QLabel>(w, "ProductName");
+                auto* name = child<QLabel>(*w, "ProductName");
                 QCOMPARE(name->text(), QStringLiteral("Ortavel"));
-                QCOMPARE(name->pos(), QPoint(64, 4));
+                QVERIFY(panel.contains(name->geometry()));
                 QCOMPARE(name->font().family(), QStringLiteral("Comic Sans MS"));
                 QCOMPARE(QFontInfo(name->font()).pixelSize(), 19);
-                auto* version = child<QLabel>(w, "Version");
+                auto* version = child<QLabel>(*w, "Version");
                 QCOMPARE(version->text(), QStringLiteral("Versão 3.12"));
-                QCOMPARE(version->pos(), QPoint(64, 84));
-                QCOMPARE(child<QLabel>(w, "Maker")->pos(), QPoint(64, 98));
-                QCOMPARE(child<QLabel>(w, "Programmer")->pos(), QPoint(64, 112));
-                int y = 144;
+                // Product lines above the separator, the dealer's below it,
+                // one under the other.
+                const int separator = child(*w, "BevelSeparador")->geometry().center().y();
+                int below = 0;
+                for (const char* line : {"ProductName", "Version", "Maker", "Programmer"}) {
+                    auto* label = child<QLabel>(*w, line);
+                    QVERIFY2(panel.contains(label->geometry()), line);
+                    QVERIFY2(label->y() >= below && label->geometry().bottom() < separator, line);
+                    below = label->geometry().bottom();
+                }
+                below = separator;
                 for (const char* dealer :
                      {"DealerName", "DealerStreet", "DealerTown", "DealerPhone"}) {
-                    auto* label = child<QLabel>(w, dealer);
-                    QCOMPARE(label->pos(), QPoint(64, y));
+                    auto* label = child<QLabel>(*w, dealer);
                     QVERIFY(label->font().bold());
                     QVERIFY(!label->text().isEmpty());
-                    QVERIFY(label->geometry().right() < 260);  // inside the panel
-                    y += 16;
+                    QVERIFY2(panel.contains(label->geometry()), dealer);
+                    QVERIFY2(label->y() >= below, dealer);
+                    below = label->geometry().bottom();
                 }
                 for (QWidget* c : w->findChildren<QWidget*>()) {
                     QVERIFY2(c->toolTip().isEmpty(), qPrintable(c->objectName()));
                     QVERIFY2(c == ok || c->focusPolicy() == Qt::NoFocus,
                              qPrintable(c->objectName()));
                 }
-                const QImage logo = child<QWidget>(w, "LogoImg")
-                                        ->grab()
-                                        .toImage()
-                                        .convertToFormat(QImage::Format_RGB32);
+                const QImage logo =
+                    child(*w, "LogoImg")->grab().toImage().convertToFormat(QImage::Format_RGB32);
                 QCOMPARE(logo, QImage(QStringLiteral(":/ortavel/logo.bmp"))
                                    .convertToFormat(QImage::Format_RGB32));
             },

@@ -10,12 +10,15 @@
 #include "app/Startup.h"
 #include "frame/Application.h"
 #include "frame/WindowPlacement.h"
+#include "frame/tests/support/Controls.h"
 #include "frame/tests/support/ModalDriver.h"
 #include "header/CabecalhoWnd.h"
 #include "settings/RegistryException.h"
 #include "settings/tests/StoreFixture.h"
 #include "terms/TermoAberturaWnd.h"
 #include "terms/TermoEncerraWnd.h"
+
+using frame::test::child;
 
 namespace {
 
@@ -27,10 +30,8 @@ QStringList captions(const QList<QAction*>& actions) {
     return texts;
 }
 
-QAction* item(QWidget& window, const char* name) {
-    auto* action = window.findChild<QAction*>(QString::fromLatin1(name));
-    Q_ASSERT(action != nullptr);
-    return action;
+QAction* item(const QWidget& window, const char* name) {
+    return frame::test::child<QAction>(window, name);
 }
 
 }  // namespace
@@ -38,7 +39,7 @@ QAction* item(QWidget& window, const char* name) {
 class MainWindowTest : public QObject {
     Q_OBJECT
   private slots:
-    void windowLooksAsDesigned() {
+    void fixedWindowShowsItsPictureWhole() {
         app::TMainWnd window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -49,25 +50,25 @@ class MainWindowTest : public QObject {
         QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(window.windowFlags() & Qt::WindowCloseButtonHint);
 
-        auto* bar = window.findChild<QMenuBar*>(QStringLiteral("MainMenu"));
-        auto* picture = window.findChild<QWidget*>(QStringLiteral("ImageBack"));
-        QVERIFY(bar && picture);
-        QCOMPARE(picture->geometry(), QRect(0, bar->height(), 600, 401));
-        QCOMPARE(window.size(), QSize(600, 401 + bar->height()));
-        const QImage shown = picture->grab().toImage();
+        auto* bar = child<QMenuBar>(window, "MainMenu");
+        auto* picture = child<QWidget>(window, "ImageBack");
+        // The window is as large as its picture, which fills it under the menu bar.
         const QImage asset(QStringLiteral(":/ortavel/background.bmp"));
         QCOMPARE(asset.size(), QSize(600, 401));
+        QCOMPARE(picture->geometry(), QRect(QPoint(0, bar->height()), asset.size()));
+        QCOMPARE(window.size(), asset.size() + QSize(0, bar->height()));
+        const QImage shown = picture->grab().toImage();
         QCOMPARE(shown.convertToFormat(QImage::Format_RGB32),
                  asset.convertToFormat(QImage::Format_RGB32));
     }
 
     void menuTreeInOrder() {
         app::TMainWnd window;
-        auto* bar = window.findChild<QMenuBar*>(QStringLiteral("MainMenu"));
+        auto* bar = child<QMenuBar>(window, "MainMenu");
         QCOMPARE(captions(bar->actions()), (QStringList{"Sair", "Imprimir", "Ajuda"}));
         QCOMPARE(bar->actions()[0], item(window, "ItemSair"));
-        auto* imprimir = window.findChild<QMenu*>(QStringLiteral("MenuImprimir"));
-        auto* ajuda = window.findChild<QMenu*>(QStringLiteral("MenuAjuda"));
+        auto* imprimir = child<QMenu>(window, "MenuImprimir");
+        auto* ajuda = child<QMenu>(window, "MenuAjuda");
         QCOMPARE(captions(imprimir->actions()),
                  (QStringList{"Termo de Abertura", "Termo de Encerramento", "Cabeçalho"}));
         QCOMPARE(captions(ajuda->actions()), (QStringList{"Conteúdos", "-", "Acerca de..."}));
@@ -119,9 +120,9 @@ class MainWindowTest : public QObject {
             seenCaption = w->windowTitle();
             mainDisabled = !main.isEnabled();
             seenFrame = w->frameGeometry();
-            w->findChild<QAction*>(QStringLiteral("ItemSair"))->trigger();
+            child<QAction>(*w, "ItemSair")->trigger();
         });
-        main.findChild<QAction*>(item)->trigger();
+        child<QAction>(main, item)->trigger();
         QCOMPARE(driver.pending(), 0);
         QCOMPARE(seenCaption, caption);
         QVERIFY(mainDisabled);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "frame/tests/support/Controls.h"
 #include "frame/tests/support/ModalDriver.h"
 #include "header/CabecalhoWnd.h"
 #include "settings/Messages.h"
@@ -20,6 +21,8 @@
 #include "settings/tests/StoreFixture.h"
 #include "terms/TermoAberturaWnd.h"
 #include "terms/TermoEncerraWnd.h"
+
+using frame::test::child;
 
 namespace {
 
@@ -59,7 +62,7 @@ QStringList contentOf(const QWidget& w) {
     }
     QStringList fields;
     for (const QString& name : kEdits) {
-        fields << w.findChild<QLineEdit*>(name)->text();
+        fields << child<QLineEdit>(w, name)->text();
     }
     return fields;
 }
@@ -71,7 +74,7 @@ QStringList startingContentOf(Window window) {
 }
 
 void save(const QWidget& w) {
-    w.findChild<QAction*>(QStringLiteral("ItemGuardaractuais"))->trigger();
+    child<QAction>(w, "ItemGuardaractuais")->trigger();
 }
 
 // Everything the store's folder holds, file by file.

@@ -7,7 +7,7 @@ using namespace frame::placement;
 class WindowPlacementTest : public QObject {
     Q_OBJECT
   private slots:
-    void formula_data() {
+    void formulaCentresTheOuterFrame_data() {
         QTest::addColumn<QSize>("outer");
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QPoint>("position");
@@ -19,7 +19,7 @@ class WindowPlacementTest : public QObject {
             << QSize(606, 447) << QSize(1024, 400) << QPoint(209, -23);
         QTest::newRow("odd screen") << QSize(101, 101) << QSize(1025, 769) << QPoint(462, 334);
     }
-    void formula() {
+    void formulaCentresTheOuterFrame() {
         QFETCH(QSize, outer);
         QFETCH(QSize, screen);
         QFETCH(QPoint, position);

@@ -13,6 +13,8 @@
 #include <QTreeView>
 #include <memory>
 
+#include "frame/tests/support/Controls.h"
+#include "frame/tests/support/FormChecks.h"
 #include "frame/tests/support/ModalDriver.h"
 #include "header/CabecalhoWnd.h"
 #include "header/EmpresasWnd.h"
@@ -27,14 +29,9 @@
 using printing::test::RecordingDevice;
 using settings::CompanyTexts;
 
-namespace {
+using frame::test::child;
 
-template <class T = QWidget>
-T* child(const QWidget& w, const char* name) {
-    auto* found = w.findChild<T*>(QString::fromLatin1(name));
-    Q_ASSERT(found != nullptr);
-    return found;
-}
+namespace {
 
 const CompanyTexts kSol = {"Sol Nascente, Lda", "Rua do Sol, 12 Faro", "501234560", "Faro 1234"};
 const CompanyTexts kCondominio = {"Condomínio Rua A, 5", "Rua A, 5 Lisboa", "900000007", ""};
@@ -136,7 +133,7 @@ class CompaniesWindowTest : public QObject {
 
     // By name, in Portuguese order; the search looks in the name and the
     // taxpayer number, accents and case aside.
-    void listAndSearch_data() {
+    void listedInOrderAndSearchedByNameOrNumber_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("names");
         const QStringList all = {"Beira\\Mar, SA", "Condomínio Rua A, 5", "Sol Nascente, Lda"};
@@ -148,7 +145,7 @@ class CompaniesWindowTest : public QObject {
         QTest::newRow("no company") << "xyz" << QStringList{};
         QTest::newRow("blanks only") << "  " << all;
     }
-    void listAndSearch() {
+    void listedInOrderAndSearchedByNameOrNumber() {
         QFETCH(QString, typed);
         QFETCH(QStringList, names);
         saveThree();
@@ -163,7 +160,7 @@ class CompaniesWindowTest : public QObject {
 
     // A warning for the selected company, or for the header's when none is;
     // saving goes on all the same.
-    void nipcWarning_data() {
+    void invalidNipcIsWarnedOf_data() {
         QTest::addColumn<QString>("cont");
         QTest::addColumn<QString>("warning");
         QTest::newRow("valid") << "501234560"
@@ -176,7 +173,7 @@ class CompaniesWindowTest : public QObject {
         QTest::newRow("eight digits") << "50123456"
                                       << "Aviso: o Nº Cont. 50123456 não tem 9 algarismos.";
     }
-    void nipcWarning() {
+    void invalidNipcIsWarnedOf() {
         QFETCH(QString, cont);
         QFETCH(QString, warning);
         const CompanyTexts other = {"Outra, SA", "Lisboa", "123456789", ""};
@@ -305,9 +302,10 @@ class CompaniesWindowTest : public QObject {
         auto header = openHeader();
         auto* label = child<QLabel>(*header, "LabelUltimaFolha");
         QCOMPARE(label->text(), QString());
-        QCOMPARE(label->geometry(), QRect(8, 223, 273, 13));
         QTest::keyClicks(child(*header, "EditEmpresa"), "sol nascente, lda");
         QCOMPARE(label->text(), QString::fromUtf8("Última folha impressa: 120"));
+        const QString cut = frame::test::captionCutShort(*label);  // the page shows whole
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
         auto* book = child<widgets::ComboBox>(*header, "ComboBoxLivro");
         book->setCurrentIndex(2);
         QCOMPARE(label->text(), QString());
@@ -377,7 +375,7 @@ class CompaniesWindowTest : public QObject {
         printing::test::recordOnThePrinter(
             {.failingTextOut = failingTextOut, .onEndPage = [&] {
                  if (++pages == cancelAfter) {
-                     child<QPushButton>(*window->findChild<widgets::ProgressWindow*>(),
+                     child<QPushButton>(*child<widgets::ProgressWindow>(*window, QString()),
                                         "ButtonCancelar")
                          ->click();
                  }

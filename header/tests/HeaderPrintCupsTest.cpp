@@ -7,12 +7,15 @@
 #include <QTimer>
 #include <memory>
 
+#include "frame/tests/support/Controls.h"
 #include "frame/tests/support/ModalDriver.h"
 #include "header/CabecalhoWnd.h"
 #include "printing/CupsDevice.h"
 #include "printing/MulDiv.h"
 #include "printing/Printer.h"
 #include "printing/PrinterException.h"
+#include "printing/tests/support/CupsPrinting.h"
+#include "printing/tests/support/PaperRows.h"
 #include "printing/tests/support/PdfText.h"
 #include "printing/tests/support/TestScheduler.h"
 #include "settings/tests/StoreFixture.h"
@@ -25,41 +28,23 @@ using printing::test::PdfPage;
 using printing::test::pointsOf;
 using printing::test::TestScheduler;
 
+using frame::test::child;
+using frame::test::typeInto;
+
 namespace {
 
 constexpr int kDpi = 600;
 constexpr int kEm = 83;  // 10 points at 600 dpi; no surplus
 
-template <class T = QWidget>
-T* child(const QWidget& w, const char* name) {
-    auto* found = w.findChild<T*>(QString::fromLatin1(name));
-    Q_ASSERT(found != nullptr);
-    return found;
-}
-
-// Types into a field as a user does: click, select what is there, type.
-void typeInto(QWidget* field, const QString& text) {
-    QTest::mouseClick(field, Qt::LeftButton);
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(field, text);
-}
-
 // Clicks "Imprimir" and answers any message box, returning what they said.
 QStringList clickImprimir(const QWidget& w) {
-    ModalDriver driver;
-    QTest::mouseClick(child(w, "ButtonImprimir"), Qt::LeftButton);
-    return driver.texts();
+    return frame::test::answeringBoxes(
+        [&w] { QTest::mouseClick(child(w, "ButtonImprimir"), Qt::LeftButton); });
 }
 
 // The rows of the page that are dark across nine tenths of its width.
 QList<int> rulesOf(const QImage& page) {
-    QList<int> rows;
-    for (int y = 0; y < page.height(); ++y) {
-        if (printing::test::isDarkAcross(page, y, 0, page.width(), 128)) {
-            rows << y;
-        }
-    }
-    return rows;
+    return printing::test::rowsDarkAcross(page, 0, page.height() - 1, 0, page.width(), 128);
 }
 
 }  // namespace
@@ -96,8 +81,7 @@ class HeaderPrintCupsTest : public QObject {
   private slots:
     void init() {
         store_ = std::make_unique<StoreFixture>();
-        scheduler_ = std::make_unique<TestScheduler>(TestScheduler::Options{.resolutionDpi = kDpi});
-        printing::Printer().useDevice(std::make_unique<printing::CupsDevice>());
+        scheduler_ = printing::test::printThroughCups({.resolutionDpi = kDpi});
     }
     void cleanup() {
         window_.reset();
@@ -166,23 +150,15 @@ class HeaderPrintCupsTest : public QObject {
     // the printable area's top right, the heading lines at the formula's
     // tops from the area's top, the book name centred on its width.
     void printsOnTheQueuesPaper_data() {
-        QTest::addColumn<QString>("paper");
-        QTest::addColumn<int>("dpi");
-        QTest::addColumn<bool>("landscape");
-        QTest::addColumn<QPointF>("corner");  // the printable area's, in points
-        QTest::newRow("Letter 600 dpi") << "Letter" << 600 << false << QPointF(18, 24);
-        QTest::newRow("A3 300 dpi landscape") << "A3" << 300 << true << QPointF(36, 18);
-        QTest::newRow("A5 300 dpi") << "A5" << 300 << false << QPointF(18, 24);
-        QTest::newRow("Legal 600 dpi") << "Legal" << 600 << false << QPointF(18, 24);
+        printing::test::addPaperRows({{"Letter", 600, false, QPointF(18, 24)},
+                                      {"A3", 300, true, QPointF(36, 18)},
+                                      {"A5", 300, false, QPointF(18, 24)},
+                                      {"Legal", 600, false, QPointF(18, 24)}});
     }
     void printsOnTheQueuesPaper() {
-        QFETCH(QString, paper);
         QFETCH(int, dpi);
-        QFETCH(bool, landscape);
         QFETCH(QPointF, corner);
-        scheduler_.reset();
-        const TestScheduler::Options queue = printing::test::paperQueue(paper, dpi, landscape);
-        scheduler_ = std::make_unique<TestScheduler>(queue);
+        printing::test::restartOnTheRowsPaper(scheduler_);
         header::TCabecalhoWnd& w = fillInAsAUser();
         typeInto(child(w, "SpinEditNumero"), QStringLiteral("1"));
         QVERIFY(clickImprimir(w).isEmpty());

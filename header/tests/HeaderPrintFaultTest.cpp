@@ -10,17 +10,21 @@
 #include <functional>
 #include <memory>
 
+#include "frame/tests/support/Controls.h"
 #include "frame/tests/support/ModalDriver.h"
 #include "header/CabecalhoWnd.h"
 #include "printing/CupsDevice.h"
 #include "printing/CupsJob.h"
 #include "printing/Printer.h"
 #include "printing/PrinterException.h"
+#include "printing/tests/support/CupsPrinting.h"
 #include "printing/tests/support/TestScheduler.h"
 #include "settings/tests/StoreFixture.h"
 #include "widgets/ProgressWindow.h"
 
 using printing::test::TestScheduler;
+
+using frame::test::child;
 
 namespace {
 
@@ -31,20 +35,13 @@ constexpr int kFaultAt = 8;  // the sheet being handed over when the fault comes
 enum class When { Before, AtSheet };
 using Fault = std::function<void(TestScheduler&)>;
 
-template <class T = QWidget>
-T* child(const QWidget& w, const char* name) {
-    auto* found = w.findChild<T*>(QString::fromLatin1(name));
-    Q_ASSERT(found != nullptr);
-    return found;
-}
-
 const QStringList kEdits = {"EditEmpresa", "EditSede",     "EditCont",
                             "EditMatr",    "SpinEditPage", "SpinEditNumero"};
 
 QStringList valuesOf(const QWidget& w) {
     QStringList values;
     for (const QString& name : kEdits) {
-        values << w.findChild<QLineEdit*>(name)->text();
+        values << child<QLineEdit>(w, name)->text();
     }
     values << (child<QCheckBox>(w, "CheckBoxPage")->isChecked() ? "page on" : "page off");
     return values;
@@ -90,8 +87,7 @@ class HeaderPrintFaultTest : public QObject {
   private slots:
     void init() {
         store_ = std::make_unique<StoreFixture>();
-        scheduler_ = std::make_unique<TestScheduler>(TestScheduler::Options{.resolutionDpi = 300});
-        printing::Printer().useDevice(std::make_unique<printing::CupsDevice>());
+        scheduler_ = printing::test::printThroughCups({.resolutionDpi = 300});
     }
     void cleanup() {
         scheduler_.reset();

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <memory>
 
+#include "frame/tests/support/Controls.h"
 #include "frame/tests/support/ModalDriver.h"
 #include "header/CabecalhoWnd.h"
 #include "header/tests/WorkedExample.h"
@@ -20,6 +21,8 @@
 
 using printing::test::RecordingDevice;
 
+using frame::test::child;
+
 namespace {
 
 // The program's printer on a fresh recording device, with the example's
@@ -29,13 +32,6 @@ RecordingDevice& recordOn(RecordingDevice::Options options = {}) {
         options.textWidth = widthOfTheExample;
     }
     return printing::test::recordOnThePrinter(std::move(options));
-}
-
-template <class T = QWidget>
-T* child(const QWidget& w, const char* name) {
-    auto* found = w.findChild<T*>(QString::fromLatin1(name));
-    Q_ASSERT(found != nullptr);
-    return found;
 }
 
 // A header window as a user leaves it before printing: the four fields
@@ -64,9 +60,8 @@ struct Header {
     }
     // Presses "Imprimir" and answers any message box, returning what they said.
     QStringList print() {
-        ModalDriver driver;
-        child<QPushButton>(window, "ButtonImprimir")->click();
-        return driver.texts();
+        return frame::test::answeringBoxes(
+            [this] { child<QPushButton>(window, "ButtonImprimir")->click(); });
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "frame/tests/support/Controls.h"
 #include "frame/tests/support/ModalDriver.h"
 #include "header/CabecalhoWnd.h"
 #include "printing/tests/support/PdfText.h"
@@ -19,20 +20,10 @@
 using printing::test::PdfPage;
 using printing::test::TestScheduler;
 
+using frame::test::child;
+using frame::test::trigger;
+
 namespace {
-
-template <class T = QWidget>
-T* child(const QWidget& w, const char* name) {
-    T* found = w.findChild<T*>(QString::fromLatin1(name));
-    if (found == nullptr) {
-        qFatal("no control %s", name);
-    }
-    return found;
-}
-
-void trigger(const QWidget& w, const char* item) {
-    child<QAction>(w, item)->trigger();
-}
 
 // A run of count sheets numbered from first, with the book's name.
 void prepareRun(header::TCabecalhoWnd& w, int count, int first) {

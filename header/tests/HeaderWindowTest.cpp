@@ -12,6 +12,8 @@
 #include <QTest>
 #include <memory>
 
+#include "frame/tests/support/Controls.h"
+#include "frame/tests/support/FormChecks.h"
 #include "frame/tests/support/FormShape.h"
 #include "frame/tests/support/ModalDriver.h"
 #include "header/CabecalhoWnd.h"
@@ -27,16 +29,13 @@
 #include "widgets/FontDialog.h"
 #include "widgets/SpinEdit.h"
 
+using frame::test::child;
+using frame::test::trigger;
+using frame::test::typeKeys;
+
 namespace {
 
 constexpr quint32 kTypeString = 1;
-
-template <class T = QWidget>
-T* child(const QWidget& w, const QString& name) {
-    auto* found = w.findChild<T*>(name);
-    Q_ASSERT(found != nullptr);
-    return found;
-}
 
 // Creates the window as the main menu does (its load included), shows it
 // and makes it active.
@@ -45,10 +44,6 @@ std::unique_ptr<header::TCabecalhoWnd> openWindow() {
     window->show();
     QApplication::setActiveWindow(window.get());
     return window;
-}
-
-void command(const QWidget& w, const char* item) {
-    child<QAction>(w, QString::fromLatin1(item))->trigger();
 }
 
 const QStringList kEdits = {"EditEmpresa", "EditSede", "EditCont", "EditMatr"};
@@ -86,16 +81,6 @@ QStringList stateOf(const QWidget& w) {
 const QStringList kStartingState = {"A C T A S", "0",        "book off", "unticked",
                                     "unticked",  "page off", "1",        "1"};
 
-// Types text as a keyboard would, a character at a time.
-void type(QWidget* w, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QApplication::sendEvent(w, &release);
-    }
-}
-
 }  // namespace
 
 class HeaderWindowTest : public QObject {
@@ -107,7 +92,7 @@ class HeaderWindowTest : public QObject {
     void init() { store_ = std::make_unique<StoreFixture>(); }
     void cleanup() { store_.reset(); }
 
-    void windowLooksAsDesigned() {
+    void captionsHintsFontsAndRanges() {
         ModalDriver driver;
         const auto w = openWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -121,54 +106,27 @@ class HeaderWindowTest : public QObject {
                                                   "Pré-visualizar", "Guardar em PDF...", "Empresas",
                                                   "Continuar numeração", "LineBreakN1-", "Sair"}));
 
-        struct Control {
-            const char* name;
-            QRect geometry;
-            const char* text;
-        };
-        const Control controls[] = {
-            {"Label1", {8, 14, 50, 13}, "Empresa : "},
-            {"EditEmpresa", {64, 8, 209, 21}, ""},
-            {"Label2", {8, 40, 34, 13}, "Sede : "},
-            {"EditSede", {64, 36, 209, 21}, ""},
-            {"Label3", {8, 70, 49, 13}, "Nº Cont. : "},
-            {"EditCont", {64, 64, 209, 21}, ""},
-            {"Label4", {8, 96, 107, 13}, "Matr.Cons.Reg.Com. : "},
-            {"EditMatr", {120, 92, 153, 21}, ""},
-            {"Bevel1", {0, 120, 281, 10}, nullptr},
-            {"Label6", {8, 144, 98, 13}, "Numero de páginas :"},
-            {"SpinEditNumero", {112, 140, 57, 22}, "1"},
-            {"CheckBoxPage", {8, 172, 89, 17}, "Página Inicial : "},
-            {"SpinEditPage", {112, 170, 57, 22}, "1"},
-            {"CheckBoxLivro", {8, 202, 97, 17}, "Nome do Livro"},
-            {"ComboBoxLivro", {104, 200, 169, 21}, "A C T A S"},
-            {"Label7",
-             {8, 238, 273, 29},
+        // The captions, and what the controls show as the window opens.
+        const QList<std::pair<const char*, const char*>> texts = {
+            {"LabelEmpresa", "Empresa : "},
+            {"LabelSede", "Sede : "},
+            {"LabelCont", "Nº Cont. : "},
+            {"LabelMatr", "Matr.Cons.Reg.Com. : "},
+            {"LabelNumeroPaginas", "Numero de páginas :"},
+            {"SpinEditNumero", "1"},
+            {"CheckBoxPage", "Página Inicial : "},
+            {"SpinEditPage", "1"},
+            {"CheckBoxLivro", "Nome do Livro"},
+            {"LabelNotaPapel",
              "O tamanho da folha (A4 ou A3) deverá ser definido no painel de controlo da "
              "impressora."},
-            {"ButtonFonte", {8, 280, 75, 25}, "Fonte"},
-            {"ButtonImprimir", {200, 280, 75, 25}, "Imprimir"},
+            {"ButtonFonte", "Fonte"},
+            {"ButtonImprimir", "Imprimir"},
         };
-        // Labels and check boxes grow to the right where the face standing in
-        // for the design's needs more room for their text.
-        for (const Control& c : controls) {
-            QWidget* control = child(*w, QString::fromLatin1(c.name));
-            if (qobject_cast<QLabel*>(control) != nullptr ||
-                qobject_cast<QCheckBox*>(control) != nullptr) {
-                QCOMPARE(control->pos(), c.geometry.topLeft());
-                QCOMPARE(control->height(), c.geometry.height());
-                QVERIFY2(control->width() >= c.geometry.width(), c.name);
-            } else {
-                QCOMPARE(control->geometry(), c.geometry);
-            }
-            if (c.text != nullptr) {
-                QVariant text = control->property("text");
-                if (auto* combo = qobject_cast<QComboBox*>(control)) {
-                    text = combo->currentText();
-                }
-                QCOMPARE(text.toString(), QString::fromUtf8(c.text));
-            }
+        for (const auto& [name, text] : texts) {
+            QCOMPARE(child(*w, name)->property("text").toString(), QString::fromUtf8(text));
         }
+        QCOMPARE(child<QComboBox>(*w, "ComboBoxLivro")->currentText(), QStringLiteral("A C T A S"));
 
         // Hints on the two buttons only.
         QStringList hinted;
@@ -190,11 +148,11 @@ class HeaderWindowTest : public QObject {
             QVERIFY(!font.bold() && !font.italic());
             QCOMPARE(QFontInfo(font).family(), QStringLiteral("Liberation Serif"));
         }
-        auto* note = child<QLabel>(*w, "Label7");
+        auto* note = child<QLabel>(*w, "LabelNotaPapel");
         QCOMPARE(note->palette().color(QPalette::WindowText), QColor(Qt::red));
         QVERIFY(note->wordWrap());
         QCOMPARE(note->font(), w->font());
-        QCOMPARE(child<widgets::Bevel>(*w, "Bevel1")->shape(), widgets::Bevel::BottomLine);
+        QCOMPARE(child<widgets::Bevel>(*w, "BevelSeparador")->shape(), widgets::Bevel::BottomLine);
 
         // The book names, editable; the number ranges.
         auto* book = child<widgets::ComboBox>(*w, "ComboBoxLivro");
@@ -214,46 +172,23 @@ class HeaderWindowTest : public QObject {
         QVERIFY(driver.boxes.isEmpty());
     }
 
-    // "Fonte" has the focus first; Tab runs through the controls in their
-    // order, skipping the disabled ones, and comes back round.
-    void tabOrder_data() {
-        QTest::addColumn<bool>("switchesOn");
-        QTest::addColumn<QStringList>("order");
-        QTest::newRow("as opened")
-            << false
-            << QStringList{"ButtonFonte",    "ButtonImprimir", "EditEmpresa",   "EditSede",
-                           "EditCont",       "EditMatr",       "CheckBoxLivro", "CheckBoxPage",
-                           "SpinEditNumero", "ButtonFonte"};
-        QTest::newRow("both switches on")
-            << true
-            << QStringList{"ButtonFonte",  "ButtonImprimir", "EditEmpresa",    "EditSede",
-                           "EditCont",     "EditMatr",       "CheckBoxLivro",  "ComboBoxLivro",
-                           "SpinEditPage", "CheckBoxPage",   "SpinEditNumero", "ButtonFonte"};
-    }
-    void tabOrder() {
-        QFETCH(bool, switchesOn);
-        QFETCH(QStringList, order);
+    // With both switches on, Tab passes through the book name and the first
+    // page as well, each after its switch's place in the order. (The order
+    // as the window opens is checked with every window's.)
+    void tabReachesWhatTheSwitchesEnable() {
         const auto w = openWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        if (switchesOn) {
-            child<QCheckBox>(*w, "CheckBoxLivro")->setChecked(true);
-            child<QCheckBox>(*w, "CheckBoxPage")->setChecked(true);
-            child(*w, "ButtonFonte")->setFocus();
-        }
-        QStringList seen;
-        for (int i = 0; i < order.size(); ++i) {
-            QWidget* focus = QApplication::focusWidget();
-            // An editable list takes the focus in its text field.
-            seen << (qobject_cast<widgets::ComboBox*>(focus->parentWidget())
-                         ? focus->parentWidget()->objectName()
-                         : focus->objectName());
-            QTest::keyClick(focus, Qt::Key_Tab);
-        }
-        QCOMPARE(seen, order);
+        child<QCheckBox>(*w, "CheckBoxLivro")->setChecked(true);
+        child<QCheckBox>(*w, "CheckBoxPage")->setChecked(true);
+        child(*w, "ButtonFonte")->setFocus();
+        QCOMPARE(frame::test::tabChain(),
+                 (QStringList{"ButtonFonte", "ButtonImprimir", "EditEmpresa", "EditSede",
+                              "EditCont", "EditMatr", "CheckBoxLivro", "ComboBoxLivro",
+                              "SpinEditPage", "CheckBoxPage", "SpinEditNumero", "ButtonFonte"}));
     }
 
     // The very first opening: nothing saved, nothing written.
-    void firstOpening() {
+    void firstOpeningShowsEmptyFieldsAndStoresNothing() {
         ModalDriver driver;
         const auto w = openWindow();
         QCOMPARE(fieldsOf(*w), QStringList(4, QString()));
@@ -277,16 +212,16 @@ class HeaderWindowTest : public QObject {
         {
             const auto w = openWindow();
             setFields(*w, {"old", "old", "old", "old"});
-            command(*w, "ItemGuardaractuais");
+            trigger(*w, "ItemGuardaractuais");
             setFields(*w, fields);
-            command(*w, "ItemGuardaractuais");
+            trigger(*w, "ItemGuardaractuais");
             QCOMPARE(fieldsOf(*w), fields);  // saving leaves the fields as they are
             child<QCheckBox>(*w, "CheckBoxLivro")->setChecked(true);
             child<QCheckBox>(*w, "CheckBoxPage")->setChecked(true);
             child<QComboBox>(*w, "ComboBoxLivro")->setCurrentIndex(3);
             child<QLineEdit>(*w, "SpinEditPage")->setText("17");
             child<QLineEdit>(*w, "SpinEditNumero")->setText("5");
-            command(*w, "ItemSair");
+            trigger(*w, "ItemSair");
             QVERIFY(!w->isVisible());
         }
         const auto again = openWindow();
@@ -330,7 +265,7 @@ class HeaderWindowTest : public QObject {
         QApplication::clipboard()->setText(pasted);
         empresa->paste();
         QCOMPARE(empresa->text(), after);
-        command(*w, "ItemGuardaractuais");
+        trigger(*w, "ItemGuardaractuais");
         settings::Registry registry;
         QVERIFY(registry.OpenKey(QString::fromLatin1(settings::kCabecalhoKey), false));
         QCOMPARE(registry.ReadString("Empresa"), after);
@@ -342,13 +277,13 @@ class HeaderWindowTest : public QObject {
         {
             const auto w = openWindow();
             setFields(*w, {"A", "B", "C", "D"});
-            command(*w, "ItemGuardaractuais");
+            trigger(*w, "ItemGuardaractuais");
             child<QCheckBox>(*w, "CheckBoxLivro")->setChecked(true);
             child<QComboBox>(*w, "ComboBoxLivro")->setCurrentIndex(2);
             child<QLineEdit>(*w, "SpinEditNumero")->setText("3");
             const QStringList state = stateOf(*w);
             const QString stored = store_->dump();
-            command(*w, "ItemLeroriginais");
+            trigger(*w, "ItemLeroriginais");
             QCOMPARE(fieldsOf(*w), QStringList(4, QString()));
             QCOMPARE(stateOf(*w), state);
             QCOMPARE(store_->dump(), stored);
@@ -391,12 +326,12 @@ class HeaderWindowTest : public QObject {
     void failedSaveKeepsTheStore() {
         const auto w = openWindow();
         setFields(*w, {"A", "B", "C", "D"});
-        command(*w, "ItemGuardaractuais");
+        trigger(*w, "ItemGuardaractuais");
         store_->refuseWritesOf(QStringLiteral("Matr"));
         const QString before = store_->dump();
         setFields(*w, {"1", "2", "3", "4"});
         ModalDriver driver;
-        command(*w, "ItemGuardaractuais");
+        trigger(*w, "ItemGuardaractuais");
         QCOMPARE(driver.texts(), QStringList("Failed to set data for 'Matr'"));
         QCOMPARE(store_->dump(), before);
         QVERIFY(w->isVisible());
@@ -441,7 +376,7 @@ class HeaderWindowTest : public QObject {
         auto* book = child<widgets::ComboBox>(*w, "ComboBoxLivro");
         book->setFocus();
         book->lineEdit()->selectAll();
-        type(book->lineEdit(), QStringLiteral("DIÁRIO E RAZÃO"));
+        typeKeys(book->lineEdit(), QStringLiteral("DIÁRIO E RAZÃO"));
         QCOMPARE(book->ItemIndex(), 2);
         QTest::keyClicks(book->lineEdit(), QStringLiteral(" II"));
         QCOMPARE(book->currentText(), QStringLiteral("DIÁRIO E RAZÃO II"));
@@ -485,13 +420,13 @@ class HeaderWindowTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         auto* empresa = child<QLineEdit>(*w, "EditEmpresa");
         empresa->setFocus();
-        type(empresa, QStringLiteral("Ação € ✓"));
+        typeKeys(empresa, QStringLiteral("Ação € ✓"));
         QCOMPARE(empresa->text(), QStringLiteral("Ação € ?"));
         QApplication::clipboard()->setText(QStringLiteral("Łódź 😀 Ç"));
         QTest::keyClick(empresa, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(empresa->text(), QStringLiteral("Ação € ??ód? ? Ç"));
-        command(*w, "ItemGuardaractuais");
-        command(*w, "ItemSair");
+        trigger(*w, "ItemGuardaractuais");
+        trigger(*w, "ItemSair");
         const auto again = openWindow();
         QCOMPARE(child<QLineEdit>(*again, "EditEmpresa")->text(),
                  QStringLiteral("Ação € ??ód? ? Ç"));
@@ -514,9 +449,7 @@ class HeaderWindowTest : public QObject {
                 font.setPointSize(14);
                 font.setBold(true);
                 font.setUnderline(true);
-                dialog->setCurrentFont(font);
-                auto* colors = dialog->findChild<QComboBox*>(QStringLiteral("ColorBox"));
-                colors->setCurrentIndex(colors->findText(QStringLiteral("Vermelho")));
+                frame::test::setFontAndColour(dialog, font, QStringLiteral("Vermelho"));
                 dialog->accept();
             });
             child<QPushButton>(*w, "ButtonFonte")->click();
@@ -560,7 +493,7 @@ class HeaderWindowTest : public QObject {
         for (bool sair : {true, false}) {
             const auto w = openWindow();
             if (sair) {
-                command(*w, "ItemSair");
+                trigger(*w, "ItemSair");
             } else {
                 w->close();
             }

@@ -10,6 +10,7 @@
 #include "printing/PagePainter.h"
 #include "printing/Printer.h"
 #include "printing/PrinterException.h"
+#include "printing/tests/support/PdfText.h"
 #include "printing/tests/support/PrinterFixture.h"
 #include "printing/tests/support/RecordingDevice.h"
 
@@ -28,15 +29,6 @@ printing::TFont screenFontOfSize(int size) {
     font.PixelsPerInch = 96;
     font.setSize(size);
     return font;
-}
-
-int darkPixelsInRow(const QImage& image, int y, int from = 0, int to = -1) {
-    if (to < 0)
-        to = image.width();
-    int dark = 0;
-    for (int x = from; x < to; ++x)
-        dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
-    return dark;
 }
 
 }  // namespace
@@ -226,16 +218,18 @@ class PrinterTest : public QObject {
             printing::PagePainter::line(painter, QPoint(100, 20), QPoint(40, 20));
             printing::PagePainter::line(painter, QPoint(5, 30), QPoint(5, 50));
         }
-        QCOMPARE(darkPixelsInRow(image, 10), 100);
+        QCOMPARE(printing::test::darkPixelsInRow(image, 10), 100);
         QCOMPARE(qGray(image.pixel(99, 10)), 0);
         QCOMPARE(qGray(image.pixel(100, 10)), 255);
-        QCOMPARE(darkPixelsInRow(image, 20), 60);
+        QCOMPARE(printing::test::darkPixelsInRow(image, 20), 60);
         QCOMPARE(qGray(image.pixel(40, 20)), 255);
         QCOMPARE(qGray(image.pixel(41, 20)), 0);
         QCOMPARE(qGray(image.pixel(100, 20)), 0);
         QCOMPARE(qGray(image.pixel(5, 49)), 0);
         QCOMPARE(qGray(image.pixel(5, 50)), 255);
-        QCOMPARE(darkPixelsInRow(image, 9) + darkPixelsInRow(image, 11), 0);
+        QCOMPARE(
+            printing::test::darkPixelsInRow(image, 9) + printing::test::darkPixelsInRow(image, 11),
+            0);
     }
 
     // The text cell is opaque white: text drawn after a rule whitens the rule
@@ -254,9 +248,9 @@ class PrinterTest : public QObject {
             printing::PagePainter::line(painter, QPoint(0, 30), QPoint(400, 30));
             pagePainter.textOut(painter, QPoint(100, 30 - cell + 1), "mm", font, Qt::red);
         }
-        QCOMPARE(darkPixelsInRow(image, 30, 0, 100), 100);
-        QCOMPARE(darkPixelsInRow(image, 30, 100, 100 + width), 0);
-        QCOMPARE(darkPixelsInRow(image, 30, 100 + width, 400), 300 - width);
+        QCOMPARE(printing::test::darkPixelsInRow(image, 30, 0, 100), 100);
+        QCOMPARE(printing::test::darkPixelsInRow(image, 30, 100, 100 + width), 0);
+        QCOMPARE(printing::test::darkPixelsInRow(image, 30, 100 + width, 400), 300 - width);
         int red = 0;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {

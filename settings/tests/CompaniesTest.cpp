@@ -50,7 +50,7 @@ QStringList valuesOf(const QString& key, const QStringList& names) {
 class CompaniesTest : public QObject {
     Q_OBJECT
   private slots:
-    void nipc_data() {
+    void nipcCheckTellsWhatIsWrong_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<NipcCheck>("check");
         QTest::newRow("valid") << "123456789" << NipcCheck::Valid;
@@ -71,7 +71,7 @@ class CompaniesTest : public QObject {
         QTest::newRow("empty") << "" << NipcCheck::Empty;
         QTest::newRow("blanks only") << "   " << NipcCheck::Empty;
     }
-    void nipc() {
+    void nipcCheckTellsWhatIsWrong() {
         QFETCH(QString, text);
         QFETCH(NipcCheck, check);
         QCOMPARE(checkNipc(text), check);

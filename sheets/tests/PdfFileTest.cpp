@@ -8,6 +8,7 @@
 
 #include <csignal>
 
+#include "frame/tests/support/Controls.h"
 #include "printing/FontSize.h"
 #include "printing/PrinterException.h"
 #include "printing/tests/support/PdfText.h"
@@ -180,7 +181,7 @@ class PdfFileTest : public QObject {
         run.draw = [&](printing::TCanvas& canvas, QSize page, int k) {
             draw(canvas, page, k);
             if (++shown == 5) {
-                QTest::mouseClick(progress.findChild<QWidget*>("ButtonCancelar"), Qt::LeftButton);
+                QTest::mouseClick(frame::test::child(progress, "ButtonCancelar"), Qt::LeftButton);
             }
         };
         QVERIFY(!sheets::writePdf(path, QStringLiteral("t"), run, smallPage(), &progress));

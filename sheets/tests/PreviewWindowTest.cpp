@@ -3,22 +3,16 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include "frame/tests/support/Controls.h"
 #include "sheets/PreviewWindow.h"
 #include "sheets/SheetTexts.h"
 #include "sheets/SheetView.h"
 
 using sheets::PreviewWindow;
 
-namespace {
+using frame::test::child;
 
-template <class T = QWidget>
-T* child(const QWidget& w, const char* name) {
-    T* found = w.findChild<T*>(QString::fromLatin1(name));
-    if (found == nullptr) {
-        qFatal("no control %s", name);
-    }
-    return found;
-}
+namespace {
 
 QString shownText(const PreviewWindow& w, const char* label) {
     return child<QLabel>(w, label)->text();

@@ -9,7 +9,7 @@ class TermFieldsTest : public QObject {
   private slots:
     // Sheets are counted in the feminine (folhas), days and years in the
     // masculine; pt_PT writes sixteen "dezasseis".
-    void spellOut_data() {
+    void numbersSpelledOutInWords_data() {
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("sheets");
         QTest::addColumn<QString>("masculine");
@@ -38,7 +38,7 @@ class TermFieldsTest : public QObject {
         QTest::newRow("2026") << 2026 << "duas mil e vinte e seis"
                               << "dois mil e vinte e seis";
     }
-    void spellOut() {
+    void numbersSpelledOutInWords() {
         QFETCH(int, number);
         QFETCH(QString, sheets);
         QFETCH(QString, masculine);
@@ -46,20 +46,20 @@ class TermFieldsTest : public QObject {
         QCOMPARE(spellOutCardinal(number), masculine);
     }
 
-    void years_data() {
+    void yearsSpelledOutInWords_data() {
         QTest::addColumn<int>("year");
         QTest::addColumn<QString>("words");
         QTest::newRow("2026") << 2026 << "dois mil e vinte e seis";
         QTest::newRow("2000") << 2000 << "dois mil";
         QTest::newRow("1999") << 1999 << "mil novecentos e noventa e nove";
     }
-    void years() {
+    void yearsSpelledOutInWords() {
         QFETCH(int, year);
         QFETCH(QString, words);
         QCOMPARE(spellOutYear(year), words);
     }
 
-    void dates_data() {
+    void datesSpelledOutInWords_data() {
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QString>("numeric");
         QTest::addColumn<QString>("words");
@@ -75,7 +75,7 @@ class TermFieldsTest : public QObject {
         QTest::newRow("no date") << QDate() << ""
                                  << "";
     }
-    void dates() {
+    void datesSpelledOutInWords() {
         QFETCH(QDate, date);
         QFETCH(QString, numeric);
         QFETCH(QString, words);
@@ -83,7 +83,7 @@ class TermFieldsTest : public QObject {
         QCOMPARE(spelledOutDate(date), words);
     }
 
-    void fill_data() {
+    void fieldsReplacedByTheirValues_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("filled");
         QTest::newRow("each field") << "«EMPRESA», «SEDE», «NIPC», «MATRICULA»"
@@ -113,7 +113,7 @@ class TermFieldsTest : public QObject {
         QTest::newRow("empty") << ""
                                << "";
     }
-    void fill() {
+    void fieldsReplacedByTheirValues() {
         QFETCH(QString, text);
         QFETCH(QString, filled);
         FieldValues values = fieldValues({"Sol, Lda", "Faro", "123456789", "Faro 1"}, "ACTAS", 120,

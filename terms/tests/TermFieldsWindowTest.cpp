@@ -6,35 +6,23 @@
 #include <QTest>
 #include <memory>
 
+#include "frame/tests/support/Controls.h"
 #include "frame/tests/support/ModalDriver.h"
 #include "settings/Companies.h"
 #include "settings/tests/StoreFixture.h"
 #include "terms/TermModels.h"
 #include "terms/TermoAberturaWnd.h"
 #include "terms/TermoEncerraWnd.h"
+#include "terms/tests/support/TermWindows.h"
 #include "widgets/SpinEdit.h"
 
 using terms::TTermWnd;
 
+using frame::test::child;
+
+using terms::test::openTerm;
+
 namespace {
-
-template <class T = QWidget>
-T* child(const QWidget& w, const char* name) {
-    auto* found = w.findChild<T*>(QString::fromLatin1(name));
-    Q_ASSERT(found != nullptr);
-    return found;
-}
-
-std::unique_ptr<TTermWnd> openTerm(bool abertura) {
-    std::unique_ptr<TTermWnd> w;
-    if (abertura) {
-        w = std::make_unique<terms::TTermoAberturaWnd>();
-    } else {
-        w = std::make_unique<terms::TTermoEncerraWnd>();
-    }
-    w->show();
-    return w;
-}
 
 QString textOf(const QWidget& w) {
     return child<QPlainTextEdit>(w, "Memo")->toPlainText();
@@ -54,14 +42,14 @@ class TermFieldsWindowTest : public QObject {
     // Today's model in the window, its last line empty as in the originals;
     // the store is not touched, and "Ler (originais)" still gives the
     // originals.
-    void currentModel_data() {
+    void lerModeloActualShowsTheCurrentModel_data() {
         QTest::addColumn<bool>("abertura");
         QTest::addColumn<QString>("first");
         QTest::addColumn<int>("count");
         QTest::newRow("opening term") << true << "TERMO DE ABERTURA" << 16;
         QTest::newRow("closing term") << false << "TERMO DE ENCERRAMENTO" << 14;
     }
-    void currentModel() {
+    void lerModeloActualShowsTheCurrentModel() {
         QFETCH(bool, abertura);
         QFETCH(QString, first);
         QFETCH(int, count);

@@ -5,12 +5,15 @@
 #include <QTest>
 #include <memory>
 
+#include "frame/tests/support/Controls.h"
 #include "frame/tests/support/ModalDriver.h"
 #include "printing/FontSize.h"
 #include "printing/tests/support/TestScheduler.h"
 #include "settings/tests/StoreFixture.h"
 #include "terms/TermoAberturaWnd.h"
 #include "widgets/FontDialog.h"
+
+using frame::test::child;
 
 // The font dialog of a term window, with a default printer to measure on.
 class TermFontTest : public QObject {
@@ -37,7 +40,7 @@ class TermFontTest : public QObject {
             seen.scalableOnly = dialog->testOption(QFontDialog::ScalableFonts);
             choose(dialog);
         });
-        window.findChild<QPushButton*>(QStringLiteral("ButtonFonte"))->click();
+        child<QPushButton>(window, "ButtonFonte")->click();
         if (driver.pending() != 0 || !driver.boxes.isEmpty()) {
             qWarning("the font dialog did not open, or a message was shown");
             seen.startSize = -1;
@@ -45,9 +48,7 @@ class TermFontTest : public QObject {
         return seen;
     }
 
-    static QPlainTextEdit* memoOf(const QWidget& w) {
-        return w.findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
-    }
+    static QPlainTextEdit* memoOf(const QWidget& w) { return child<QPlainTextEdit>(w, "Memo"); }
 
   private slots:
     void initTestCase() { scheduler_ = std::make_unique<printing::test::TestScheduler>(); }
@@ -65,9 +66,7 @@ class TermFontTest : public QObject {
                 font.setItalic(true);
                 font.setUnderline(true);
                 font.setStrikeOut(true);
-                dialog->setCurrentFont(font);
-                auto* colors = dialog->findChild<QComboBox*>(QStringLiteral("ColorBox"));
-                colors->setCurrentIndex(colors->findText(QStringLiteral("Vermelho")));
+                frame::test::setFontAndColour(dialog, font, QStringLiteral("Vermelho"));
                 dialog->accept();
             });
             QCOMPARE(seen.startFamily, QStringLiteral("Liberation Serif"));
@@ -97,9 +96,8 @@ class TermFontTest : public QObject {
         const QFont before = memoOf(w)->font();
         const QColor color = memoOf(w)->palette().color(QPalette::Text);
         const Seen seen = chooseFont(w, [](widgets::FontDialog* dialog) {
-            dialog->setCurrentFont(QFont(QStringLiteral("Liberation Mono"), 20));
-            auto* colors = dialog->findChild<QComboBox*>(QStringLiteral("ColorBox"));
-            colors->setCurrentIndex(colors->findText(QStringLiteral("Azul")));
+            frame::test::setFontAndColour(dialog, QFont(QStringLiteral("Liberation Mono"), 20),
+                                          QStringLiteral("Azul"));
             dialog->reject();
         });
         QCOMPARE(seen.startSize, 10);
@@ -113,14 +111,13 @@ class TermFontTest : public QObject {
         terms::TTermoAberturaWnd w;
         w.show();
         chooseFont(w, [](widgets::FontDialog* dialog) {
-            dialog->setCurrentFont(QFont(QStringLiteral("Liberation Serif"), 12));
-            auto* colors = dialog->findChild<QComboBox*>(QStringLiteral("ColorBox"));
-            colors->setCurrentIndex(colors->findText(QStringLiteral("Azul")));
+            frame::test::setFontAndColour(dialog, QFont(QStringLiteral("Liberation Serif"), 12),
+                                          QStringLiteral("Azul"));
             dialog->accept();
         });
         QString startColor;
         const Seen seen = chooseFont(w, [&](widgets::FontDialog* dialog) {
-            startColor = dialog->findChild<QComboBox*>(QStringLiteral("ColorBox"))->currentText();
+            startColor = child<QComboBox>(*dialog, "ColorBox")->currentText();
             dialog->reject();
         });
         QCOMPARE(seen.startSize, 12);

@@ -7,7 +7,7 @@ using terms::TermLines;
 class TermLinesTest : public QObject {
     Q_OBJECT
   private slots:
-    void countAndLines_data() {
+    void textSplitsIntoLinesAtEachBreak_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("empty text") << "" << QStringList{};
@@ -20,7 +20,7 @@ class TermLinesTest : public QObject {
         QTest::newRow("empty lines inside") << "A\n\n\nB\n" << QStringList{"A", "", "", "B"};
         QTest::newRow("blanks kept") << "  a  \n" << QStringList{"  a  "};
     }
-    void countAndLines() {
+    void textSplitsIntoLinesAtEachBreak() {
         QFETCH(QString, text);
         QFETCH(QStringList, lines);
         const TermLines list(text);

@@ -8,16 +8,20 @@
 
 #include <memory>
 
+#include "frame/tests/support/Controls.h"
 #include "frame/tests/support/ModalDriver.h"
 #include "printing/CupsDevice.h"
 #include "printing/MulDiv.h"
 #include "printing/Printer.h"
 #include "printing/PrinterException.h"
+#include "printing/tests/support/CupsPrinting.h"
+#include "printing/tests/support/PaperRows.h"
 #include "printing/tests/support/PdfText.h"
 #include "printing/tests/support/TestScheduler.h"
 #include "settings/tests/StoreFixture.h"
 #include "terms/TermoAberturaWnd.h"
 #include "terms/TermoEncerraWnd.h"
+#include "terms/tests/support/TermWindows.h"
 #include "widgets/FontDialog.h"
 
 using printing::test::PdfLine;
@@ -26,44 +30,33 @@ using printing::test::pointsOf;
 using printing::test::TestScheduler;
 using terms::TTermWnd;
 
+using frame::test::child;
+using terms::test::openTerm;
+
 namespace {
 
 constexpr int kDpi = 600;
 
 QPushButton* button(const QWidget& w, const char* name) {
-    return w.findChild<QPushButton*>(QString::fromLatin1(name));
+    return child<QPushButton>(w, name);
 }
 
 QPlainTextEdit* memoOf(const QWidget& w) {
-    return w.findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
+    return child<QPlainTextEdit>(w, "Memo");
 }
 
 // Presses a button and answers any message box, returning what they said.
 QStringList press(QPushButton* pressed) {
-    ModalDriver driver;
-    pressed->click();
-    return driver.texts();
-}
-
-std::unique_ptr<TTermWnd> openTerm(bool abertura) {
-    std::unique_ptr<TTermWnd> w;
-    if (abertura)
-        w = std::make_unique<terms::TTermoAberturaWnd>();
-    else
-        w = std::make_unique<terms::TTermoEncerraWnd>();
-    w->show();
-    return w;
+    return frame::test::answeringBoxes([pressed] { pressed->click(); });
 }
 
 // Whether a dark rule runs under the text of a line, across nine tenths of it.
 bool isUnderlined(const QImage& page, const PdfLine& line, int dpi) {
     const auto px = [dpi](double points) { return qRound(points * dpi / 72.0); };
     const int left = px(line.box.left()), right = px(line.box.right());
-    for (int y = px(line.box.center().y()); y <= px(line.box.bottom()) + 2; ++y) {
-        if (printing::test::isDarkAcross(page, y, left, right, 160))
-            return true;
-    }
-    return false;
+    return !printing::test::rowsDarkAcross(page, px(line.box.center().y()),
+                                           px(line.box.bottom()) + 2, left, right, 160)
+                .isEmpty();
 }
 
 }  // namespace
@@ -116,8 +109,7 @@ class TermPrintCupsTest : public QObject {
   private slots:
     void init() {
         store_ = std::make_unique<StoreFixture>();
-        scheduler_ = std::make_unique<TestScheduler>(TestScheduler::Options{.resolutionDpi = kDpi});
-        printing::Printer().useDevice(std::make_unique<printing::CupsDevice>());
+        scheduler_ = printing::test::printThroughCups({.resolutionDpi = kDpi});
     }
     void cleanup() {
         scheduler_.reset();
@@ -144,23 +136,15 @@ class TermPrintCupsTest : public QObject {
     // says; the line step follows the queue's resolution (10 points: 42
     // pixels at 300 dpi, 83 at 600).
     void printsOnTheQueuesPaper_data() {
-        QTest::addColumn<QString>("paper");
-        QTest::addColumn<int>("dpi");
-        QTest::addColumn<bool>("landscape");
-        QTest::addColumn<QPointF>("corner");  // the printable area's, in points
-        QTest::newRow("Letter 600 dpi") << "Letter" << 600 << false << QPointF(18, 24);
-        QTest::newRow("A3 300 dpi") << "A3" << 300 << false << QPointF(18, 24);
-        QTest::newRow("A5 600 dpi landscape") << "A5" << 600 << true << QPointF(36, 18);
-        QTest::newRow("Legal 300 dpi") << "Legal" << 300 << false << QPointF(18, 24);
+        printing::test::addPaperRows({{"Letter", 600, false, QPointF(18, 24)},
+                                      {"A3", 300, false, QPointF(18, 24)},
+                                      {"A5", 600, true, QPointF(36, 18)},
+                                      {"Legal", 300, false, QPointF(18, 24)}});
     }
     void printsOnTheQueuesPaper() {
-        QFETCH(QString, paper);
         QFETCH(int, dpi);
-        QFETCH(bool, landscape);
         QFETCH(QPointF, corner);
-        scheduler_.reset();
-        const TestScheduler::Options queue = printing::test::paperQueue(paper, dpi, landscape);
-        scheduler_ = std::make_unique<TestScheduler>(queue);
+        printing::test::restartOnTheRowsPaper(scheduler_);
         const auto w = openTerm(true);
         QVERIFY(press(button(*w, "ButtonImprimir")).isEmpty());
         checkTheSheet(*w, dpi, corner);
@@ -178,9 +162,7 @@ class TermPrintCupsTest : public QObject {
                 font.setBold(true);
                 font.setItalic(true);
                 font.setUnderline(true);
-                dialog->setCurrentFont(font);
-                auto* colors = dialog->findChild<QComboBox*>(QStringLiteral("ColorBox"));
-                colors->setCurrentIndex(colors->findText(QStringLiteral("Vermelho")));
+                frame::test::setFontAndColour(dialog, font, QStringLiteral("Vermelho"));
                 dialog->accept();
             });
             button(*w, "ButtonFonte")->click();

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "frame/tests/support/Controls.h"
 #include "frame/tests/support/ModalDriver.h"
 #include "printing/FontSize.h"
 #include "printing/Printer.h"
@@ -17,6 +18,8 @@
 
 using printing::test::RecordingDevice;
 using terms::TTermWnd;
+
+using frame::test::child;
 
 namespace {
 
@@ -34,7 +37,7 @@ RecordingDevice& recordOn(RecordingDevice::Options options) {
 }
 
 QPlainTextEdit* memoOf(const QWidget& w) {
-    return w.findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
+    return child<QPlainTextEdit>(w, "Memo");
 }
 
 void setPoints(TTermWnd& w, int size) {
@@ -44,9 +47,7 @@ void setPoints(TTermWnd& w, int size) {
 
 // Presses "Imprimir" and answers any message box, returning what they said.
 QStringList pressImprimir(TTermWnd& w) {
-    ModalDriver driver;
-    w.findChild<QPushButton*>(QStringLiteral("ButtonImprimir"))->click();
-    return driver.texts();
+    return frame::test::answeringBoxes([&w] { child<QPushButton>(w, "ButtonImprimir")->click(); });
 }
 
 // The tops a block of n lines gets, in drawing order (last line first).
@@ -100,7 +101,7 @@ class TermPrintTest : public QObject {
         RecordingDevice& device = recordOn({.printableSize = QSize(4800, 6600)});
         terms::TTermoAberturaWnd w;
         setPoints(w, 12);
-        w.findChild<QAction*>(QStringLiteral("ItemLeroriginais"))->trigger();
+        child<QAction>(w, "ItemLeroriginais")->trigger();
         pressImprimir(w);
         const RecordingDevice::Sheet& sheet = device.sheets.at(0);
         QCOMPARE(sheet.textTops(), topsFrom(3900, 102, 12));

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "frame/tests/support/Controls.h"
 #include "frame/tests/support/ModalDriver.h"
 #include "printing/Printer.h"
 #include "printing/tests/support/PdfText.h"
@@ -23,19 +24,18 @@
 using printing::test::PdfPage;
 using printing::test::TestScheduler;
 
+using frame::test::child;
+using frame::test::trigger;
+
 namespace {
 
 // The screen's resolution offscreen: at 100 % the preview then shows one
 // printer pixel a screen pixel.
 constexpr int kDpi = 96;
 
-void trigger(const QWidget& w, const char* item) {
-    w.findChild<QAction*>(QString::fromLatin1(item))->trigger();
-}
-
 // The term at 24 points, large enough for its ink to tell a pixel apart.
 void enlarge(QWidget& w) {
-    auto* memo = w.findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
+    auto* memo = child<QPlainTextEdit>(w, "Memo");
     sheets::setControlFont(*memo, QFont(QStringLiteral("Times New Roman"), 24), Qt::black);
 }
 
@@ -92,10 +92,10 @@ class TermSheetsTest : public QObject {
         QString paper;
         ModalDriver driver;
         driver.expect(sheets::test::inPreview([&](sheets::PreviewWindow& preview) {
-            preview.findChild<QPushButton*>("ButtonTamanhoReal")->click();
+            child<QPushButton>(preview, "ButtonTamanhoReal")->click();
             shown = preview.view().grab(preview.view().printableRect().toRect()).toImage();
-            paper = preview.findChild<QLabel*>("LabelPapel")->text();
-            preview.findChild<QPushButton*>("ButtonImprimir")->click();
+            paper = child<QLabel>(preview, "LabelPapel")->text();
+            child<QPushButton>(preview, "ButtonImprimir")->click();
         }));
         trigger(w, "ItemPrevisualizar");
         QCOMPARE(driver.pending(), 0);
@@ -126,7 +126,7 @@ class TermSheetsTest : public QObject {
         QVERIFY(driver.boxes.isEmpty());
         QCOMPARE(proposed, QStringLiteral("Termo de Abertura.pdf"));
 
-        w.findChild<QPushButton*>(QStringLiteral("ButtonImprimir"))->click();
+        child<QPushButton>(w, "ButtonImprimir")->click();
         const QString job = onlyJob();
         const QList<PdfPage> saved = printing::test::readPdfText(path);
         const QList<PdfPage> printed = printing::test::readPdfText(job);

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "frame/tests/support/Controls.h"
 #include "frame/tests/support/ModalDriver.h"
 #include "printing/tests/support/RecordingDevice.h"
 #include "settings/Registry.h"
@@ -20,12 +21,14 @@
 using printing::test::RecordingDevice;
 using terms::TTermWnd;
 
+using frame::test::child;
+
 namespace {
 
 const QString kKey = QString::fromLatin1(settings::kTermoAberturaKey);
 
 QPlainTextEdit* memoOf(const QWidget& w) {
-    return w.findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
+    return child<QPlainTextEdit>(w, "Memo");
 }
 
 std::unique_ptr<TTermWnd> openWindow() {
@@ -55,13 +58,13 @@ bool takesATypedKey(QPlainTextEdit* memo) {
 }
 
 void save(const TTermWnd& w) {
-    w.findChild<QAction*>(QStringLiteral("ItemGuardaractuais"))->trigger();
+    child<QAction>(w, "ItemGuardaractuais")->trigger();
 }
 
 // The lines a press of "Imprimir" draws, top line first.
 QStringList printedLines(TTermWnd& w) {
     RecordingDevice& device = printing::test::recordOnThePrinter();
-    w.findChild<QPushButton*>(QStringLiteral("ButtonImprimir"))->click();
+    child<QPushButton>(w, "ButtonImprimir")->click();
     if (device.sheets.size() != 1) {
         return {QStringLiteral("<%1 sheets>").arg(device.sheets.size())};
     }

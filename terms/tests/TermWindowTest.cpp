@@ -11,6 +11,8 @@
 #include <QTest>
 #include <memory>
 
+#include "frame/tests/support/Controls.h"
+#include "frame/tests/support/FormChecks.h"
 #include "frame/tests/support/FormShape.h"
 #include "frame/tests/support/ModalDriver.h"
 #include "printing/FontSize.h"
@@ -19,8 +21,13 @@
 #include "settings/tests/StoreFixture.h"
 #include "terms/TermoAberturaWnd.h"
 #include "terms/TermoEncerraWnd.h"
+#include "terms/tests/support/TermWindows.h"
 
 using terms::TTermWnd;
+
+using frame::test::child;
+using frame::test::trigger;
+using frame::test::typeKeys;
 
 namespace {
 
@@ -32,44 +39,11 @@ const char* keyOf(Term term) {
 
 // Creates the window as the main menu does (its load included) and shows it.
 std::unique_ptr<TTermWnd> openWindow(Term term) {
-    std::unique_ptr<TTermWnd> window;
-    if (term == Term::Abertura) {
-        window = std::make_unique<terms::TTermoAberturaWnd>();
-    } else {
-        window = std::make_unique<terms::TTermoEncerraWnd>();
-    }
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    return window;
-}
-
-template <class T = QWidget>
-T* child(const QWidget& w, const char* name) {
-    auto* found = w.findChild<T*>(QString::fromLatin1(name));
-    Q_ASSERT(found != nullptr);
-    return found;
+    return terms::test::openTerm(term == Term::Abertura);
 }
 
 QPlainTextEdit* memoOf(const QWidget& w) {
     return child<QPlainTextEdit>(w, "Memo");
-}
-
-void command(const QWidget& w, const char* item) {
-    child<QAction>(w, item)->trigger();
-}
-
-// Types text as a keyboard would, a character at a time (a pair of
-// surrogates being one character).
-void type(QWidget* w, const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype n = text[i].isHighSurrogate() ? 2 : 1;
-        const QString key = text.mid(i, n);
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, key);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, key);
-        QApplication::sendEvent(w, &press);
-        QApplication::sendEvent(w, &release);
-        i += n - 1;
-    }
 }
 
 QStringList linesOf(const TTermWnd& w) {
@@ -118,7 +92,7 @@ Q_DECLARE_METATYPE(Term)
 class TermWindowTest : public QObject {
     Q_OBJECT
   private slots:
-    void windowLooksAsDesigned_data() {
+    void captionMenuHintsAndTextBoxSettings_data() {
         QTest::addColumn<Term>("term");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("hint");
@@ -127,7 +101,7 @@ class TermWindowTest : public QObject {
         QTest::newRow("closing term") << Term::Encerramento << "Termo de Encerramento"
                                       << "Texto para o Termo de Encerramento";
     }
-    void windowLooksAsDesigned() {
+    void captionMenuHintsAndTextBoxSettings() {
         QFETCH(Term, term);
         QFETCH(QString, caption);
         QFETCH(QString, hint);
@@ -151,9 +125,6 @@ class TermWindowTest : public QObject {
         auto* memo = memoOf(*w);
         auto* fonte = child<QPushButton>(*w, "ButtonFonte");
         auto* imprimir = child<QPushButton>(*w, "ButtonImprimir");
-        QCOMPARE(memo->geometry(), QRect(8, 8, 345, 193));
-        QCOMPARE(fonte->geometry(), QRect(8, 208, 75, 25));
-        QCOMPARE(imprimir->geometry(), QRect(280, 208, 75, 25));
         QCOMPARE(memo->toolTip(), hint);
         QCOMPARE(fonte->text(), QStringLiteral("Fonte"));
         QCOMPARE(fonte->toolTip(), QStringLiteral("Mudar a fonte actual a ser usada na impressão"));
@@ -171,12 +142,9 @@ class TermWindowTest : public QObject {
         QVERIFY(!memo->font().bold() && !memo->font().italic());
         QCOMPARE(QFontInfo(memo->font()).family(), QStringLiteral("Liberation Serif"));
 
-        // First focus on the text, then the buttons in order; Tab leaves the text.
-        QCOMPARE(QApplication::focusWidget(), memo);
-        QTest::keyClick(memo, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), fonte);
-        QTest::keyClick(fonte, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), imprimir);
+        // First focus on the text; Tab leaves the text for the buttons.
+        QCOMPARE(frame::test::tabChain(),
+                 (QStringList{"Memo", "ButtonFonte", "ButtonImprimir", "Memo"}));
         QVERIFY(driver.boxes.isEmpty());
     }
 
@@ -243,7 +211,7 @@ class TermWindowTest : public QObject {
         StoreFixture store;
         const auto w = openWindow(term);
         QTest::keyClicks(memoOf(*w), QStringLiteral("lost"));
-        command(*w, "ItemLeroriginais");
+        trigger(*w, "ItemLeroriginais");
         QCOMPARE(linesOf(*w), expected);
         QVERIFY(memoOf(*w)->toPlainText().endsWith(QStringLiteral("O Ajudante\n\n")));
         if (term == Term::Encerramento) {
@@ -279,9 +247,9 @@ class TermWindowTest : public QObject {
         {
             const auto w = openWindow(term);
             memoOf(*w)->setPlainText(text);
-            command(*w, "ItemGuardaractuais");
+            trigger(*w, "ItemGuardaractuais");
             QCOMPARE(memoOf(*w)->toPlainText(), text);  // saving leaves the text as it is
-            command(*w, "ItemSair");
+            trigger(*w, "ItemSair");
             QVERIFY(!w->isVisible());
         }
         const auto again = openWindow(term);
@@ -296,7 +264,7 @@ class TermWindowTest : public QObject {
             const auto w = openWindow(Term::Abertura);
             QTest::keyClicks(memoOf(*w), QStringLiteral("rascunho "));
             if (QLatin1String(how) == QLatin1String("ItemSair")) {
-                command(*w, "ItemSair");
+                trigger(*w, "ItemSair");
             } else {
                 w->close();
             }
@@ -311,9 +279,9 @@ class TermWindowTest : public QObject {
         {
             const auto w = openWindow(Term::Encerramento);
             memoOf(*w)->setPlainText(QStringLiteral("0\n1\n2\n3\n4"));
-            command(*w, "ItemGuardaractuais");
+            trigger(*w, "ItemGuardaractuais");
             memoOf(*w)->setPlainText(QStringLiteral("a\nb"));
-            command(*w, "ItemGuardaractuais");
+            trigger(*w, "ItemGuardaractuais");
         }
         QCOMPARE(storedString(Term::Encerramento, "Linha0"), QStringLiteral("a"));
         QCOMPARE(storedString(Term::Encerramento, "Linha1"), QStringLiteral("b"));
@@ -334,7 +302,7 @@ class TermWindowTest : public QObject {
         {
             const auto w = openWindow(Term::Abertura);
             memoOf(*w)->setPlainText(QStringLiteral("x\n") + line);
-            command(*w, "ItemGuardaractuais");
+            trigger(*w, "ItemGuardaractuais");
         }
         QCOMPARE(storedString(Term::Abertura, "Linha1"), line.left(4096));
         const auto again = openWindow(Term::Abertura);
@@ -399,14 +367,14 @@ class TermWindowTest : public QObject {
         StoreFixture store;
         {
             const auto w = openWindow(Term::Abertura);
-            command(*w, "ItemGuardaractuais");  // 11 lines stored
+            trigger(*w, "ItemGuardaractuais");  // 11 lines stored
         }
         store.refuseWritesOf(QStringLiteral("Linha1"));
         const QString before = store.dump();
         ModalDriver driver;
         const auto w = openWindow(Term::Abertura);
         memoOf(*w)->setPlainText(QStringLiteral("novo\ntexto\n"));
-        command(*w, "ItemGuardaractuais");
+        trigger(*w, "ItemGuardaractuais");
         QCOMPARE(driver.boxes.size(), 1);
         QCOMPARE(driver.boxes[0].text, QStringLiteral("Failed to set data for 'Linha1'"));
         QCOMPARE(memoOf(*w)->toPlainText(), QStringLiteral("novo\ntexto\n"));
@@ -419,11 +387,11 @@ class TermWindowTest : public QObject {
         const auto w = openWindow(Term::Abertura);
         auto* memo = memoOf(*w);
         memo->clear();
-        type(memo, QString::fromUtf8("Sé ā € 😀"));
+        typeKeys(memo, QString::fromUtf8("Sé ā € 😀"));
         QApplication::clipboard()->setText(QString::fromUtf8("π😀ç\tœ\nŁ"));
         memo->paste();
         QCOMPARE(memo->toPlainText(), QString::fromUtf8("Sé ? € ???ç\tœ\n?"));
-        command(*w, "ItemGuardaractuais");
+        trigger(*w, "ItemGuardaractuais");
         QCOMPARE(storedString(Term::Abertura, "Linha0"), QString::fromUtf8("Sé ? € ???ç\tœ"));
     }
 

@@ -5,8 +5,16 @@
 #include <QMenuBar>
 #include <QWidget>
 
-QString formShapeOf(const QWidget& window) {
+QString frameOf(const QWidget& window) {
     const Qt::WindowFlags flags = window.windowFlags();
+    return QStringLiteral("%1, %2, %3, %4")
+        .arg(window.minimumSize() == window.maximumSize() ? "fixed" : "resizable")
+        .arg(flags & Qt::WindowMinimizeButtonHint ? "minimise" : "no minimise")
+        .arg(flags & Qt::WindowCloseButtonHint ? "close" : "no close")
+        .arg(flags & Qt::WindowMaximizeButtonHint ? "maximise" : "no maximise");
+}
+
+QString formShapeOf(const QWidget& window) {
     const auto* bar = window.findChild<QMenuBar*>(QStringLiteral("MainMenu"));
     const auto* client = window.findChild<QWidget*>(QStringLiteral("ClientArea"));
     if (bar == nullptr || client == nullptr) {
@@ -14,11 +22,8 @@ QString formShapeOf(const QWidget& window) {
     }
     const bool fits = bar->geometry().topLeft() == QPoint(0, 0) &&
                       window.size() == QSize(client->width(), client->height() + bar->height());
-    return QStringLiteral("%1, %2, %3, %4; client %5x%6 at %7,%8 %9")
-        .arg(window.minimumSize() == window.maximumSize() ? "fixed" : "resizable")
-        .arg(flags & Qt::WindowMinimizeButtonHint ? "minimise" : "no minimise")
-        .arg(flags & Qt::WindowCloseButtonHint ? "close" : "no close")
-        .arg(flags & Qt::WindowMaximizeButtonHint ? "maximise" : "no maximise")
+    return QStringLiteral("%1; client %2x%3 at %4,%5 %6")
+        .arg(frameOf(window))
         .arg(client->width())
         .arg(client->height())
         .arg(client->x())

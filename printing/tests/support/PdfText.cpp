@@ -97,12 +97,30 @@ QImage renderPdf(const QString& path, int dpi) {
     return QImage(base + QStringLiteral(".png"));
 }
 
-bool isDarkAcross(const QImage& page, int y, int left, int right, int darkBelow) {
-    int dark = 0;
-    for (int x = left; x < right; ++x) {
-        dark += qGray(page.pixel(x, y)) < darkBelow ? 1 : 0;
+int darkPixelsInRow(const QImage& image, int y, int from, int to, int darkBelow) {
+    if (to < 0) {
+        to = image.width();
     }
-    return dark >= (right - left) * 9 / 10;
+    int dark = 0;
+    for (int x = from; x < to; ++x) {
+        dark += qGray(image.pixel(x, y)) < darkBelow ? 1 : 0;
+    }
+    return dark;
+}
+
+bool isDarkAcross(const QImage& page, int y, int left, int right, int darkBelow) {
+    return darkPixelsInRow(page, y, left, right, darkBelow) >= (right - left) * 9 / 10;
+}
+
+QList<int> rowsDarkAcross(const QImage& page, int top, int bottom, int left, int right,
+                          int darkBelow) {
+    QList<int> rows;
+    for (int y = std::max(top, 0); y <= std::min(bottom, page.height() - 1); ++y) {
+        if (isDarkAcross(page, y, left, right, darkBelow)) {
+            rows << y;
+        }
+    }
+    return rows;
 }
 
 QList<QRect> inkBands(const QImage& page, int darkBelow) {

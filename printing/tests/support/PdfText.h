@@ -34,9 +34,18 @@ QStringList readPdfFonts(const QString& path);
 // (pdftoppm); a null image when it cannot be rendered.
 QImage renderPdf(const QString& path, int dpi);
 
+// How many pixels of row y of an image, from `from` up to `to` (its width
+// when negative), are darker than the grey level darkBelow.
+int darkPixelsInRow(const QImage& image, int y, int from = 0, int to = -1, int darkBelow = 128);
+
 // Whether nine tenths of row y of a rendered page, from left up to right,
 // is darker than the grey level darkBelow: a rule or an underline there.
 bool isDarkAcross(const QImage& page, int y, int left, int right, int darkBelow);
+
+// The rows from top to bottom (both included) that are dark across, in
+// the sense of isDarkAcross, from left up to right.
+QList<int> rowsDarkAcross(const QImage& page, int top, int bottom, int left, int right,
+                          int darkBelow);
 
 // The bands of a page's ink from the top down: each run of rows with a
 // pixel darker than darkBelow, as the rectangle round that run's dark pixels.

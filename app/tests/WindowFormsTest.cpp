@@ -1,0 +1,284 @@
+#include <QApplication>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+#include "app/AboutWnd.h"
+#include "app/AjudaWnd.h"
+#include "app/MainWnd.h"
+#include "frame/Application.h"
+#include "frame/tests/support/FormChecks.h"
+#include "frame/tests/support/FormShape.h"
+#include "header/CabecalhoWnd.h"
+#include "header/EmpresasWnd.h"
+#include "settings/tests/StoreFixture.h"
+#include "sheets/PreviewWindow.h"
+#include "terms/PreencherCamposWnd.h"
+#include "terms/TermoAberturaWnd.h"
+#include "terms/TermoEncerraWnd.h"
+#include "widgets/ProgressWindow.h"
+
+namespace {
+
+using WindowMaker = std::function<std::unique_ptr<QWidget>()>;
+
+// A control the code or the tests look up by name, and the class it must be.
+struct Named {
+    const char* name;
+    const char* className;
+};
+using NamedList = QList<Named>;
+
+sheets::SheetRun oneSheet() {
+    printing::TFont font;
+    font.Face = QFont(QStringLiteral("Times New Roman"));
+    font.setSize(10);
+    return {font, 1, [](printing::TCanvas& canvas, QSize, int) { canvas.TextOut(0, 0, "1"); }};
+}
+
+// Every window of the program, made as the program makes it.
+struct Window {
+    const char* caption;
+    WindowMaker make;
+};
+
+const QList<Window>& everyWindow() {
+    static const QList<Window> windows = {
+        {"Ortavel", [] { return std::make_unique<app::TMainWnd>(); }},
+        {"Termo de Abertura", [] { return std::make_unique<terms::TTermoAberturaWnd>(); }},
+        {"Termo de Encerramento", [] { return std::make_unique<terms::TTermoEncerraWnd>(); }},
+        {"Preencher campos", [] { return std::make_unique<terms::TPreencherCamposWnd>(); }},
+        {"Cabeçalho", [] { return std::make_unique<header::TCabecalhoWnd>(); }},
+        {"Empresas", [] { return std::make_unique<TEmpresasWnd>(settings::CompanyTexts{}); }},
+        {"Ajuda", [] { return std::make_unique<app::TAjudaWnd>(); }},
+        {"Acerca de", [] { return std::make_unique<app::TAboutWnd>(); }},
+        {"Pré-visualizar",
+         [] {
+             return std::make_unique<sheets::PreviewWindow>(QStringLiteral("Cabeçalho"), oneSheet(),
+                                                            [] {});
+         }},
+        {"Imprimir (progress)",
+         [] {
+             auto window =
+                 std::make_unique<widgets::ProgressWindow>(nullptr, QStringLiteral("Imprimir"));
+             window->showProgress(QStringLiteral("A imprimir folha 999 de 999"), 998, 999);
+             return window;
+         }},
+    };
+    return windows;
+}
+
+// A row a window.
+void rowsOfEveryWindow() {
+    QTest::addColumn<WindowMaker>("make");
+    for (const Window& window : everyWindow()) {
+        QTest::newRow(window.caption) << window.make;
+    }
+}
+
+// A row a window, with the value given for it, in the order of everyWindow().
+template <class T>
+void rowsOfEveryWindow(const char* column, const QList<T>& values) {
+    QTest::addColumn<WindowMaker>("make");
+    QTest::addColumn<T>(column);
+    const QList<Window>& windows = everyWindow();
+    QCOMPARE(values.size(), windows.size());
+    for (int i = 0; i < windows.size(); ++i) {
+        QTest::newRow(windows[i].caption) << windows[i].make << values[i];
+    }
+}
+
+std::unique_ptr<QWidget> openActive(const WindowMaker& make) {
+    std::unique_ptr<QWidget> window = make();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    if (!QTest::qWaitForWindowActive(window.get())) {
+        qFatal("the window did not become active");
+    }
+    return window;
+}
+
+const QStringList kTermMenuWindow = {"Memo", "ButtonFonte", "ButtonImprimir", "Memo"};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(NamedList)
+
+// What every window gets right whatever face stands in for the one it was
+// designed with, and the controls its code works by name.
+class WindowFormsTest : public QObject {
+    Q_OBJECT
+  private:
+    StoreFixture store_;
+
+  private slots:
+    // Every caption shows whole in the program's own font, none runs under
+    // another control, and the controls stay inside the window without
+    // covering one another.
+    void everyControlShowsWholeInsideItsWindow_data() { rowsOfEveryWindow(); }
+    void everyControlShowsWholeInsideItsWindow() {
+        QFETCH(WindowMaker, make);
+        const std::unique_ptr<QWidget> window = make();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        for (const QStringList& faults :
+             {frame::test::captionsCutShort(*window), frame::test::captionsUnderControls(*window),
+              frame::test::controlsOutsideTheirParent(*window),
+              frame::test::overlappingControls(*window)}) {
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        }
+    }
+
+    // Which title-bar buttons each window has; the preview alone can be
+    // resized.
+    void framesAndTitleBarButtons_data() {
+        const QString menuWindow = QStringLiteral("fixed, minimise, close, no maximise");
+        const QString dialog = QStringLiteral("fixed, no minimise, no close, no maximise");
+        const QString preview = QStringLiteral("resizable, no minimise, close, no maximise");
+        rowsOfEveryWindow<QString>(
+            "frame", {menuWindow, menuWindow, menuWindow, menuWindow, menuWindow, menuWindow,
+                      dialog, dialog, preview, dialog});
+    }
+    void framesAndTitleBarButtons() {
+        QFETCH(WindowMaker, make);
+        QFETCH(QString, frame);
+        const std::unique_ptr<QWidget> window = make();
+        QCOMPARE(frameOf(*window), frame);
+    }
+
+    // The control with the focus as the window opens, then each the Tab key
+    // moves it to, until it comes back round; disabled controls are passed
+    // over, a date takes a Tab for each of its day, month and year, and the
+    // main window, with nothing but its picture and menu, takes no focus.
+    void firstFocusAndTabOrder_data() {
+        rowsOfEveryWindow<QStringList>(
+            "order",
+            {QStringList{"<no focus>"}, kTermMenuWindow, kTermMenuWindow,
+             QStringList{"ComboBoxEmpresa", "ComboBoxLivro", "SpinEditFolhas", "DateEditData",
+                         "DateEditData", "DateEditData", "ButtonPreencher", "ButtonCancelar",
+                         "ComboBoxEmpresa"},
+             QStringList{"ButtonFonte", "ButtonImprimir", "EditEmpresa", "EditSede", "EditCont",
+                         "EditMatr", "CheckBoxLivro", "CheckBoxPage", "SpinEditNumero",
+                         "ButtonFonte"},
+             QStringList{"EditProcurar", "ListViewEmpresas", "ButtonUsar", "ButtonGuardaractual",
+                         "ButtonApagar", "ButtonFechar", "EditProcurar"},
+             QStringList{"OKButton", "Memo", "OKButton"}, QStringList{"OKButton", "OKButton"},
+             QStringList{"ButtonImprimir", "ButtonAjustar", "ButtonTamanhoReal", "ButtonFechar",
+                         "ScrollSheet", "ButtonImprimir"},
+             QStringList{"ButtonCancelar", "ButtonCancelar"}});
+    }
+    void firstFocusAndTabOrder() {
+        QFETCH(WindowMaker, make);
+        QFETCH(QStringList, order);
+        const std::unique_ptr<QWidget> window = openActive(make);
+        QCOMPARE(frame::test::tabChain(), order);
+    }
+
+    // Every control the windows' code and the tests look up by name is in
+    // the window's form, once, of the class they take it for.
+    void everyNamedControlIsInItsForm_data() {
+        // What the windows with a menu share: the frame's menu bar and client
+        // area, the two buttons and the common "Ficheiro" commands.
+        const NamedList menuForm = {
+            {"MainMenu", "QMenuBar"},          {"MenuFicheiro", "QMenu"},
+            {"ClientArea", "QWidget"},         {"ButtonFonte", "QPushButton"},
+            {"ButtonImprimir", "QPushButton"}, {"ItemLeroriginais", "QAction"},
+            {"ItemGuardaractuais", "QAction"}, {"ItemPrevisualizar", "QAction"},
+            {"ItemGuardaremPDF", "QAction"},   {"ItemSair", "QAction"}};
+        const NamedList term = menuForm + NamedList{{"Memo", "widgets::Memo"},
+                                                    {"ItemLermodeloactual", "QAction"},
+                                                    {"ItemPreenchercampos", "QAction"}};
+        rowsOfEveryWindow<NamedList>(
+            "names", {NamedList{{"MainMenu", "QMenuBar"},
+                                {"MenuImprimir", "QMenu"},
+                                {"MenuAjuda", "QMenu"},
+                                {"ImageBack", "widgets::Image"},
+                                {"ItemSair", "QAction"},
+                                {"ItemTermodeAbertura", "QAction"},
+                                {"ItemTermodeEncerramento", "QAction"},
+                                {"ItemCabecalho", "QAction"},
+                                {"ItemConteudos", "QAction"},
+                                {"ItemAcercade", "QAction"}},
+                      term, term,
+                      NamedList{{"ComboBoxEmpresa", "QComboBox"},
+                                {"ComboBoxLivro", "QComboBox"},
+                                {"SpinEditFolhas", "widgets::SpinEdit"},
+                                {"DateEditData", "QDateEdit"},
+                                {"ButtonPreencher", "QPushButton"},
+                                {"ButtonCancelar", "QPushButton"}},
+                      menuForm + NamedList{{"EditEmpresa", "QLineEdit"},
+                                           {"EditSede", "QLineEdit"},
+                                           {"EditCont", "QLineEdit"},
+                                           {"EditMatr", "QLineEdit"},
+                                           {"LabelNotaPapel", "QLabel"},
+                                           {"LabelUltimaFolha", "QLabel"},
+                                           {"BevelSeparador", "widgets::Bevel"},
+                                           {"CheckBoxLivro", "QCheckBox"},
+                                           {"ComboBoxLivro", "widgets::ComboBox"},
+                                           {"CheckBoxPage", "QCheckBox"},
+                                           {"SpinEditPage", "widgets::SpinEdit"},
+                                           {"SpinEditNumero", "widgets::SpinEdit"},
+                                           {"ItemEmpresas", "QAction"},
+                                           {"ItemContinuarnumeracao", "QAction"}},
+                      NamedList{{"EditProcurar", "QLineEdit"},
+                                {"ListViewEmpresas", "QTreeView"},
+                                {"LabelAviso", "QLabel"},
+                                {"ButtonUsar", "QPushButton"},
+                                {"ButtonGuardaractual", "QPushButton"},
+                                {"ButtonApagar", "QPushButton"},
+                                {"ButtonFechar", "QPushButton"}},
+                      NamedList{{"OKButton", "QPushButton"}, {"Memo", "widgets::Memo"}},
+                      NamedList{{"OKButton", "QPushButton"},
+                                {"LogoImg", "widgets::Image"},
+                                {"LogoBox", "widgets::Bevel"},
+                                {"BevelPainel", "widgets::Bevel"},
+                                {"BevelSeparador", "widgets::Bevel"},
+                                {"ProductName", "QLabel"},
+                                {"Version", "QLabel"},
+                                {"Maker", "QLabel"},
+                                {"Programmer", "QLabel"},
+                                {"DealerName", "QLabel"},
+                                {"DealerStreet", "QLabel"},
+                                {"DealerTown", "QLabel"},
+                                {"DealerPhone", "QLabel"}},
+                      NamedList{{"ButtonImprimir", "QPushButton"},
+                                {"ButtonAjustar", "QPushButton"},
+                                {"ButtonTamanhoReal", "QPushButton"},
+                                {"ButtonAnterior", "QPushButton"},
+                                {"ButtonSeguinte", "QPushButton"},
+                                {"ButtonFechar", "QPushButton"},
+                                {"LabelFolha", "QLabel"},
+                                {"LabelPapel", "QLabel"},
+                                {"ScrollSheet", "QScrollArea"}},
+                      NamedList{{"Message", "QLabel"},
+                                {"Bar", "QProgressBar"},
+                                {"ButtonCancelar", "QPushButton"}}});
+    }
+    void everyNamedControlIsInItsForm() {
+        QFETCH(WindowMaker, make);
+        QFETCH(NamedList, names);
+        const std::unique_ptr<QWidget> window = make();
+        QStringList faults;
+        for (const Named& n : names) {
+            const QString name = QString::fromLatin1(n.name);
+            const QList<QObject*> found = window->findChildren<QObject*>(name);
+            if (found.size() != 1) {
+                faults << QStringLiteral("%1: %2 found").arg(name).arg(found.size());
+            } else if (!found[0]->inherits(n.className)) {
+                faults << QStringLiteral("%1: a %2, not a %3")
+                              .arg(name, QString::fromLatin1(found[0]->metaObject()->className()),
+                                   QString::fromLatin1(n.className));
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+};
+
+int main(int argc, char** argv) {
+    frame::Application app(argc, argv);
+    WindowFormsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "WindowFormsTest.moc"
