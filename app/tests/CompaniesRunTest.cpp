@@ -24,6 +24,9 @@
 #include "terms/TermoEncerraWnd.h"
 #include "widgets/SpinEdit.h"
 
+using frame::test::ModalDriver;
+using settings::test::StoreFixture;
+
 using printing::test::TestScheduler;
 
 using frame::test::child;

@@ -13,6 +13,9 @@
 #include "frame/tests/support/DesktopSession.h"
 #include "frame/tests/support/ModalDriver.h"
 
+using frame::test::DesktopSession;
+using frame::test::ModalDriver;
+
 using frame::test::child;
 
 namespace {

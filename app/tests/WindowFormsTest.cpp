@@ -19,6 +19,9 @@
 #include "terms/TermoEncerraWnd.h"
 #include "widgets/ProgressWindow.h"
 
+using frame::test::frameOf;
+using settings::test::StoreFixture;
+
 namespace {
 
 using WindowMaker = std::function<std::unique_ptr<QWidget>()>;

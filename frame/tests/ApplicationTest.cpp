@@ -25,6 +25,8 @@
 #include "frame/Translations.h"
 #include "frame/tests/support/ModalDriver.h"
 
+using frame::test::ModalDriver;
+
 namespace {
 
 // A window opened from a menu, with a creation handler that may fail.

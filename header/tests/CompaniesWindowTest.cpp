@@ -26,6 +26,9 @@
 #include "widgets/ProgressWindow.h"
 #include "widgets/SpinEdit.h"
 
+using frame::test::ModalDriver;
+using settings::test::StoreFixture;
+
 using printing::test::RecordingDevice;
 using settings::CompanyTexts;
 

@@ -23,6 +23,8 @@
 #include "widgets/ProgressWindow.h"
 #include "widgets/SpinEdit.h"
 
+using settings::test::StoreFixture;
+
 using printing::test::PdfLine;
 using printing::test::PdfPage;
 using printing::test::pointsOf;

@@ -22,6 +22,9 @@
 #include "settings/tests/StoreFixture.h"
 #include "widgets/ProgressWindow.h"
 
+using frame::test::ModalDriver;
+using settings::test::StoreFixture;
+
 using printing::test::TestScheduler;
 
 using frame::test::child;

@@ -19,6 +19,10 @@
 #include "widgets/ProgressWindow.h"
 #include "widgets/SpinEdit.h"
 
+using frame::test::ModalDriver;
+using header::test::widthOfTheExample;
+using settings::test::StoreFixture;
+
 using printing::test::RecordingDevice;
 
 using frame::test::child;

@@ -17,6 +17,9 @@
 #include "sheets/tests/support/SheetDialogs.h"
 #include "widgets/SpinEdit.h"
 
+using frame::test::ModalDriver;
+using settings::test::StoreFixture;
+
 using printing::test::PdfPage;
 using printing::test::TestScheduler;
 

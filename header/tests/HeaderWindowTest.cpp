@@ -29,6 +29,12 @@
 #include "widgets/FontDialog.h"
 #include "widgets/SpinEdit.h"
 
+using frame::test::formShape;
+using frame::test::formShapeOf;
+using frame::test::menuItemsOf;
+using frame::test::ModalDriver;
+using settings::test::StoreFixture;
+
 using frame::test::child;
 using frame::test::trigger;
 using frame::test::typeKeys;

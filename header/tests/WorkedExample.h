@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace header::test {
+
 // The header sheet's worked example measures text so: a capital A 70
 // pixels, the book name "A C T A S" 1500, anything else 10 pixels a
 // character.
@@ -17,3 +19,5 @@ inline int widthOfTheExample(const QString& s) {
     }
     return 10 * static_cast<int>(s.size());
 }
+
+}  // namespace header::test

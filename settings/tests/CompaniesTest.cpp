@@ -5,6 +5,9 @@
 #include "settings/Registry.h"
 #include "settings/tests/StoreFixture.h"
 
+using settings::test::registryFailure;
+using settings::test::StoreFixture;
+
 using namespace settings;
 
 Q_DECLARE_METATYPE(settings::NipcCheck)

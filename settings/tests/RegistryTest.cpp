@@ -11,6 +11,10 @@
 #include "settings/SavedSettings.h"
 #include "settings/tests/StoreFixture.h"
 
+using settings::test::registryFailure;
+using settings::test::statementsRunBy;
+using settings::test::StoreFixture;
+
 using settings::Registry;
 using settings::ValueType;
 

@@ -5,6 +5,9 @@
 #include "settings/SavedSettings.h"
 #include "settings/tests/StoreFixture.h"
 
+using settings::test::registryFailure;
+using settings::test::StoreFixture;
+
 using namespace settings;
 
 namespace {

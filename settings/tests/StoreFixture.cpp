@@ -9,6 +9,8 @@
 #include "settings/RegistryException.h"
 #include "settings/StoreFile.h"
 
+namespace settings::test {
+
 namespace {
 
 QStringList* statementsSeen = nullptr;
@@ -134,3 +136,5 @@ QStringList statementsRunBy(const std::function<void()>& f) {
     f();
     return statements;
 }
+
+}  // namespace settings::test

@@ -9,6 +9,8 @@
 
 #include "settings/Registry.h"
 
+namespace settings::test {
+
 // A fresh, empty configuration folder for each test: the store lives in it.
 class StoreFixture {
   public:
@@ -46,3 +48,5 @@ QString registryFailure(const std::function<void()>& f);
 // The SQL of every statement started, in order, on the SQLite connections
 // opened while f runs.
 QStringList statementsRunBy(const std::function<void()>& f);
+
+}  // namespace settings::test

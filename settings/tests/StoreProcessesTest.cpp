@@ -6,6 +6,8 @@
 #include "settings/tests/SaveSeries.h"
 #include "settings/tests/StoreFixture.h"
 
+using settings::test::StoreFixture;
+
 using settings::test::Save;
 
 namespace {

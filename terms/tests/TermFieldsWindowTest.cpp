@@ -16,6 +16,9 @@
 #include "terms/tests/support/TermWindows.h"
 #include "widgets/SpinEdit.h"
 
+using frame::test::ModalDriver;
+using settings::test::StoreFixture;
+
 using terms::TTermWnd;
 
 using frame::test::child;

@@ -24,6 +24,9 @@
 #include "terms/tests/support/TermWindows.h"
 #include "widgets/FontDialog.h"
 
+using frame::test::ModalDriver;
+using settings::test::StoreFixture;
+
 using printing::test::PdfLine;
 using printing::test::PdfPage;
 using printing::test::pointsOf;

@@ -16,6 +16,8 @@
 #include "terms/TermoAberturaWnd.h"
 #include "terms/TermoEncerraWnd.h"
 
+using settings::test::StoreFixture;
+
 using printing::test::RecordingDevice;
 using terms::TTermWnd;
 

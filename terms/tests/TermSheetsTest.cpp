@@ -21,6 +21,9 @@
 #include "terms/TermoAberturaWnd.h"
 #include "terms/TermoEncerraWnd.h"
 
+using frame::test::ModalDriver;
+using settings::test::StoreFixture;
+
 using printing::test::PdfPage;
 using printing::test::TestScheduler;
 

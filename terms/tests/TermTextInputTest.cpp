@@ -18,6 +18,9 @@
 #include "settings/tests/StoreFixture.h"
 #include "terms/TermoAberturaWnd.h"
 
+using frame::test::ModalDriver;
+using settings::test::StoreFixture;
+
 using printing::test::RecordingDevice;
 using terms::TTermWnd;
 

@@ -10,6 +10,8 @@
 
 #include "frame/tests/support/ModalDriver.h"
 
+using frame::test::ModalDriver;
+
 namespace frame::test {
 
 QString describe(const QObject& object) {

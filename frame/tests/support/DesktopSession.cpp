@@ -20,6 +20,8 @@
 
 extern char** environ;
 
+namespace frame::test {
+
 namespace {
 
 constexpr int kStartTimeoutMs = 10000;
@@ -204,3 +206,5 @@ void DesktopSession::sendDeleteWindow(quint32 window) const {
                    reinterpret_cast<const char*>(&event));
     xcb_flush(connection_);
 }
+
+}  // namespace frame::test

@@ -8,6 +8,8 @@
 #include <sys/types.h>
 #include <xcb/xcb.h>
 
+namespace frame::test {
+
 // A desktop of a test's own: an X server (Xvfb, 1024 x 768, on a display it
 // picks itself) and, when asked for, the openbox window manager on it. Made
 // before the QApplication, it points the toolkit at that display (DISPLAY,
@@ -55,3 +57,5 @@ class DesktopSession {
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
 };
+
+}  // namespace frame::test

@@ -5,6 +5,8 @@
 #include <QMenuBar>
 #include <QWidget>
 
+namespace frame::test {
+
 QString frameOf(const QWidget& window) {
     const Qt::WindowFlags flags = window.windowFlags();
     return QStringLiteral("%1, %2, %3, %4")
@@ -50,3 +52,5 @@ QStringList menuItemsOf(const QMenu& menu) {
     }
     return items;
 }
+
+}  // namespace frame::test

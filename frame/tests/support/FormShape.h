@@ -6,6 +6,8 @@
 class QMenu;
 class QWidget;
 
+namespace frame::test {
+
 // A window opened from the main menu, described in words so that a test
 // compares all of it at once: its frame (fixed size, which title-bar
 // buttons) and its client area under the menu bar, e.g. "fixed, minimise,
@@ -18,3 +20,5 @@ QString formShape(int clientWidth, int clientHeight);
 // A menu's items in order: their texts, a separator as its object name
 // followed by "-", an item with a shortcut followed by " [shortcut]".
 QStringList menuItemsOf(const QMenu& menu);
+
+}  // namespace frame::test

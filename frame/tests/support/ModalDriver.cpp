@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 
+namespace frame::test {
+
 ModalDriver::ModalDriver() {
     connect(&timer_, &QTimer::timeout, this, &ModalDriver::poll);
     timer_.start(10);
@@ -64,3 +66,5 @@ void ModalDriver::poll() {
         box->close();
     }
 }
+
+}  // namespace frame::test

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <functional>
 
+namespace frame::test {
+
 // Acts on the modal windows that code under test opens: the test queues one
 // action per expected window; each runs, in order, as soon as its window is
 // up. Message boxes nobody expected are recorded and answered with OK, so a
@@ -44,3 +46,5 @@ class ModalDriver : public QObject {
     QList<std::function<void(QWidget*)>> actions_;
     QPointer<QWidget> handled_;
 };
+
+}  // namespace frame::test
