@@ -1,4 +1,4 @@
-#include "Background.h"
+#include "resources/draw/Background.h"
 
 #include <QColor>
 #include <QFont>
@@ -13,7 +13,7 @@
 #include <numbers>
 #include <vector>
 
-#include "Drawing.h"
+#include "resources/draw/Drawing.h"
 
 namespace draw {
 

@@ -1,4 +1,4 @@
-#include "Drawing.h"
+#include "resources/draw/Drawing.h"
 
 #include <QFontMetricsF>
 #include <QPainterPath>

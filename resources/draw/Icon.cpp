@@ -1,11 +1,11 @@
-#include "Icon.h"
+#include "resources/draw/Icon.h"
 
 #include <QColor>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
-#include "Drawing.h"
+#include "resources/draw/Drawing.h"
 
 namespace draw {
 

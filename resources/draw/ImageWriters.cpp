@@ -1,4 +1,4 @@
-#include "ImageWriters.h"
+#include "resources/draw/ImageWriters.h"
 
 #include <QFile>
 #include <vector>

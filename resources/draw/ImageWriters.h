@@ -7,7 +7,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "IndexedImage.h"
+#include "resources/draw/IndexedImage.h"
 
 namespace draw {
 

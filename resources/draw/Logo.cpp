@@ -1,4 +1,4 @@
-#include "Logo.h"
+#include "resources/draw/Logo.h"
 
 #include <QBrush>
 #include <QColor>
@@ -7,7 +7,7 @@
 #include <QPainterPath>
 #include <algorithm>
 
-#include "Drawing.h"
+#include "resources/draw/Drawing.h"
 
 namespace draw {
 

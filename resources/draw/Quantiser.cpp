@@ -1,4 +1,4 @@
-#include "Quantiser.h"
+#include "resources/draw/Quantiser.h"
 
 #include <algorithm>
 #include <array>

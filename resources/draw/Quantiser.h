@@ -3,7 +3,7 @@
 
 #include <QImage>
 
-#include "IndexedImage.h"
+#include "resources/draw/IndexedImage.h"
 
 namespace draw {
 

@@ -19,11 +19,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "Background.h"
-#include "Icon.h"
-#include "ImageWriters.h"
-#include "Logo.h"
-#include "Quantiser.h"
+#include "resources/draw/Background.h"
+#include "resources/draw/Icon.h"
+#include "resources/draw/ImageWriters.h"
+#include "resources/draw/Logo.h"
+#include "resources/draw/Quantiser.h"
 
 using draw::drawBackground;
 using draw::drawIcon;
