@@ -389,8 +389,7 @@ void drawTitle(QPainter& p) {
 QImage drawBackground() {
     constexpr int kWidth = 600;
     constexpr int kHeight = 401;
-    QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::black);
+    QImage img = blankPicture(kWidth, kHeight, Qt::black);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);

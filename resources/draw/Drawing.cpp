@@ -147,16 +147,29 @@ void drawSpine(QPainter& p, const QRectF& r, const SpineLook& look) {
     drawFleuron(p, QPointF(r.center().x(), (b4 + r.bottom() - 8.0) / 2.0), 2.6);
     drawFleuron(p, QPointF(r.center().x(), (top + 8.0 + b1 - 6.0) / 2.0), 2.2);
 
-    // Round the spine: light from the upper left, shade towards both edges.
-    QLinearGradient shade(r.topLeft(), r.topRight());
-    shade.setColorAt(0.0, QColor(0, 0, 0, 170));
-    shade.setColorAt(0.14, QColor(0, 0, 0, 40));
-    shade.setColorAt(0.34, QColor(255, 236, 200, 46));
-    shade.setColorAt(0.5, QColor(255, 236, 200, 0));
-    shade.setColorAt(0.8, QColor(0, 0, 0, 60));
-    shade.setColorAt(1.0, QColor(0, 0, 0, 190));
-    p.fillRect(r, shade);
+    // Light from the upper left, shade towards both edges.
+    roundSpine(p, r,
+               {{0.0, QColor(0, 0, 0, 170)},
+                {0.14, QColor(0, 0, 0, 40)},
+                {0.34, QColor(255, 236, 200, 46)},
+                {0.5, QColor(255, 236, 200, 0)},
+                {0.8, QColor(0, 0, 0, 60)},
+                {1.0, QColor(0, 0, 0, 190)}});
     p.restore();
+}
+
+QImage blankPicture(int width, int height, const QColor& fill) {
+    QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
+    img.fill(fill);
+    return img;
+}
+
+void roundSpine(QPainter& p, const QRectF& r, std::initializer_list<ShadeStop> stops) {
+    QLinearGradient shade(r.topLeft(), r.topRight());
+    for (const ShadeStop& stop : stops) {
+        shade.setColorAt(stop.at, stop.color);
+    }
+    p.fillRect(r, shade);
 }
 
 }  // namespace draw

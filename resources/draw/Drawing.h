@@ -5,12 +5,14 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
 
 namespace draw {
 
@@ -35,6 +37,19 @@ double textWidth(const QFont& f, const QString& text);
 // The font shrinks until the text fits into maxLength.
 void drawCentredText(QPainter& p, QPointF centre, double angle, QFont f, const QString& text,
                      double maxLength, const QBrush& brush);
+
+// A picture of width x height in premultiplied ARGB, filled with fill, to
+// paint on.
+QImage blankPicture(int width, int height, const QColor& fill);
+
+// One colour stop of a spine's shading, from its left edge (0) to its right (1).
+struct ShadeStop {
+    double at;
+    QColor color;
+};
+
+// Rounds a book's spine in r: the stops shade it across from left to right.
+void roundSpine(QPainter& p, const QRectF& r, std::initializer_list<ShadeStop> stops);
 
 // Small gilt tooling ornament: a lozenge with four dots.
 void drawFleuron(QPainter& p, QPointF c, double size);

@@ -11,8 +11,7 @@ namespace draw {
 
 QImage drawIcon(int size) {
     constexpr double kGrid = 72.0;
-    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
+    QImage img = blankPicture(size, size, Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / kGrid, size / kGrid);

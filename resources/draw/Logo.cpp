@@ -47,8 +47,7 @@ void drawBookEmblem(QPainter& p, QPointF c, double half, const QBrush& brush, co
 QImage drawLogo() {
     constexpr int kWidth = 45;
     constexpr int kHeight = 242;
-    QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::black);
+    QImage img = blankPicture(kWidth, kHeight, Qt::black);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(0, 0, kWidth, kHeight);
@@ -98,15 +97,13 @@ QImage drawLogo() {
 
     drawFleuron(p, QPointF(kWidth / 2.0, 227), 3.0);
 
-    // Round the spine.
-    QLinearGradient shade(0, 0, kWidth, 0);
-    shade.setColorAt(0.0, QColor(0, 0, 0, 150));
-    shade.setColorAt(0.16, QColor(0, 0, 0, 20));
-    shade.setColorAt(0.36, QColor(255, 236, 200, 40));
-    shade.setColorAt(0.55, QColor(255, 236, 200, 0));
-    shade.setColorAt(0.82, QColor(0, 0, 0, 50));
-    shade.setColorAt(1.0, QColor(0, 0, 0, 160));
-    p.fillRect(r, shade);
+    roundSpine(p, r,
+               {{0.0, QColor(0, 0, 0, 150)},
+                {0.16, QColor(0, 0, 0, 20)},
+                {0.36, QColor(255, 236, 200, 40)},
+                {0.55, QColor(255, 236, 200, 0)},
+                {0.82, QColor(0, 0, 0, 50)},
+                {1.0, QColor(0, 0, 0, 160)}});
     p.end();
     return img;
 }
