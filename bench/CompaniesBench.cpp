@@ -148,7 +148,7 @@ void runOnce(Samples* samples, const QList<settings::CompanyTexts>& list) {
     {
         QElapsedTimer timer;
         timer.start();
-        TEmpresasWnd window{settings::CompanyTexts{}};
+        header::TEmpresasWnd window{settings::CompanyTexts{}};
         auto* view = window.findChild<QAbstractItemView*>(QStringLiteral("ListViewEmpresas"));
         auto* edit = window.findChild<QLineEdit*>(QStringLiteral("EditProcurar"));
         if (view == nullptr || edit == nullptr)

@@ -104,15 +104,11 @@ class CompanyFilter : public QSortFilterProxyModel {
     QString needle_;
 };
 
-}  // namespace header
-
-using header::field;
-
 TEmpresasWnd::TEmpresasWnd(const CompanyTexts& current)
     : frame::Form(Frame::MinimiseBox), ui(std::make_unique<Ui::EmpresasWnd>()), current_(current) {
     ui->setupUi(this);
-    auto* list = new header::CompanyList(this);
-    filter_ = new header::CompanyFilter(this);
+    auto* list = new CompanyList(this);
+    filter_ = new CompanyFilter(this);
     filter_->setSourceModel(list);
     ui->ListViewEmpresas->setModel(filter_);
     // The name takes what the number leaves: no sideways scrolling.
@@ -163,7 +159,7 @@ void TEmpresasWnd::reload(const QString& select) {
                                  return collator.compare(field(a, CompanyField::Empresa),
                                                          field(b, CompanyField::Empresa)) < 0;
                              });
-            auto* list = static_cast<header::CompanyList*>(window->filter_->sourceModel());
+            auto* list = static_cast<CompanyList*>(window->filter_->sourceModel());
             list->reset(window->companies_);
             window->selectByName(select);
         }
@@ -190,7 +186,7 @@ std::optional<CompanyTexts> TEmpresasWnd::selected() const {
     if (!index.isValid() || !ui->ListViewEmpresas->selectionModel()->isSelected(index)) {
         return std::nullopt;
     }
-    const auto* list = static_cast<const header::CompanyList*>(filter_->sourceModel());
+    const auto* list = static_cast<const CompanyList*>(filter_->sourceModel());
     return list->company(filter_->mapToSource(index).row());
 }
 
@@ -219,10 +215,10 @@ void TEmpresasWnd::showNipcCheck(const CompanyTexts& company) {
             ui->LabelAviso->clear();
             break;
         case settings::NipcCheck::NotNineDigits:
-            ui->LabelAviso->setText(QString::fromUtf8(header::empresas::kNotNineDigits).arg(cont));
+            ui->LabelAviso->setText(QString::fromUtf8(empresas::kNotNineDigits).arg(cont));
             break;
         case settings::NipcCheck::BadCheckDigit:
-            ui->LabelAviso->setText(QString::fromUtf8(header::empresas::kBadCheckDigit).arg(cont));
+            ui->LabelAviso->setText(QString::fromUtf8(empresas::kBadCheckDigit).arg(cont));
             break;
     }
 }
@@ -237,7 +233,7 @@ void TEmpresasWnd::ButtonUsarClick() {
 void TEmpresasWnd::ButtonGuardaractualClick() {
     const QString name = field(current_, CompanyField::Empresa);
     if (name.trimmed().isEmpty()) {
-        frame::showInformation(QString::fromUtf8(header::empresas::kNoName));
+        frame::showInformation(QString::fromUtf8(empresas::kNoName));
         return;
     }
     settings::saveCompany(current_);
@@ -251,7 +247,7 @@ void TEmpresasWnd::ButtonApagarClick() {
         return;
     }
     const QString name = field(*company, CompanyField::Empresa);
-    if (!frame::confirm(QString::fromUtf8(header::empresas::kConfirmDelete).arg(name))) {
+    if (!frame::confirm(QString::fromUtf8(empresas::kConfirmDelete).arg(name))) {
         return;
     }
     settings::deleteCompany(name);
@@ -261,3 +257,5 @@ void TEmpresasWnd::ButtonApagarClick() {
 void TEmpresasWnd::ButtonFecharClick() {
     close();
 }
+
+}  // namespace header

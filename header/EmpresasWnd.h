@@ -13,8 +13,8 @@ class EmpresasWnd;
 }
 
 namespace header {
+
 class CompanyFilter;
-}
 
 // The saved companies: listed by name with their taxpayer number, found by
 // typing part of either, used in the header window, saved from it or
@@ -51,5 +51,7 @@ class TEmpresasWnd : public frame::Form {
     settings::CompanyTexts current_;
     std::optional<settings::CompanyTexts> chosen_;
     QList<settings::CompanyTexts> companies_;  // as read, in stored order
-    header::CompanyFilter* filter_ = nullptr;
+    CompanyFilter* filter_ = nullptr;
 };
+
+}  // namespace header

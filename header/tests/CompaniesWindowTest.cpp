@@ -152,7 +152,7 @@ class CompaniesWindowTest : public QObject {
         QFETCH(QString, typed);
         QFETCH(QStringList, names);
         saveThree();
-        TEmpresasWnd w(CompanyTexts{});
+        header::TEmpresasWnd w(CompanyTexts{});
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("Empresas"));
         QTest::keyClicks(child(w, "EditProcurar"), typed);
@@ -182,7 +182,7 @@ class CompaniesWindowTest : public QObject {
         const CompanyTexts other = {"Outra, SA", "Lisboa", "123456789", ""};
         settings::saveCompany(other);
         const CompanyTexts current = {"Nova, Lda", "Faro", cont, ""};
-        TEmpresasWnd w(current);
+        header::TEmpresasWnd w(current);
         w.show();
         QCOMPARE(child<QLabel>(w, "LabelAviso")->text(), warning);
         QTest::mouseClick(child(w, "ButtonGuardaractual"), Qt::LeftButton);
@@ -240,7 +240,7 @@ class CompaniesWindowTest : public QObject {
     }
 
     void nameNeededToSave() {
-        TEmpresasWnd w(CompanyTexts{"  ", "Faro", "501234560", ""});
+        header::TEmpresasWnd w(CompanyTexts{"  ", "Faro", "501234560", ""});
         w.show();
         ModalDriver driver;
         QTest::mouseClick(child(w, "ButtonGuardaractual"), Qt::LeftButton);
@@ -263,7 +263,7 @@ class CompaniesWindowTest : public QObject {
         QFETCH(int, button);
         QFETCH(QStringList, left);
         saveThree();
-        TEmpresasWnd w(CompanyTexts{});
+        header::TEmpresasWnd w(CompanyTexts{});
         w.show();
         selectRow(w, QString::fromUtf8("Condomínio Rua A, 5"));
         ModalDriver driver;
@@ -281,7 +281,7 @@ class CompaniesWindowTest : public QObject {
         saveThree();
         store_->putInteger(QString::fromLatin1(settings::kEmpresasKey), "Empresa1", 7);
         ModalDriver driver;
-        TEmpresasWnd w(CompanyTexts{});
+        header::TEmpresasWnd w(CompanyTexts{});
         QCOMPARE(driver.texts(), QStringList("Invalid data type for 'Empresa1'"));
         QCOMPARE(listed(w), QStringList{"Sol Nascente, Lda"});
     }
