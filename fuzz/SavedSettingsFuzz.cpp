@@ -35,13 +35,13 @@ namespace {
 // Keeps one input's store small.
 constexpr std::size_t kMaxEntries = 64;
 
-constexpr std::uint32_t kInteger = 4;
-constexpr std::uint32_t kString = 1;
-constexpr std::uint32_t kExpandString = 2;
+constexpr auto kInteger = static_cast<std::uint32_t>(settings::ValueType::Integer);
+constexpr auto kString = static_cast<std::uint32_t>(settings::ValueType::String);
+constexpr auto kExpandString = static_cast<std::uint32_t>(settings::ValueType::ExpandString);
 constexpr qsizetype kIntegerSize = 4;
 
-const QString kFailedToGetData = QStringLiteral("Failed to get data for '%1'");
-const QString kInvalidDataType = QStringLiteral("Invalid data type for '%1'");
+const QString kFailedToGetData = QString::fromUtf8(settings::messages::kFailedToGetData);
+const QString kInvalidDataType = QString::fromUtf8(settings::messages::kInvalidDataType);
 
 const QString kAberturaKey = QString::fromLatin1(settings::kTermoAberturaKey);
 const QString kEncerramentoKey = QString::fromLatin1(settings::kTermoEncerramentoKey);

@@ -24,13 +24,11 @@
 #include "terms/TermoEncerraWnd.h"
 #include "widgets/SpinEdit.h"
 
-using frame::test::ModalDriver;
-using settings::test::StoreFixture;
-
-using printing::test::TestScheduler;
-
 using frame::test::child;
+using frame::test::ModalDriver;
 using frame::test::typeInto;
+using printing::test::TestScheduler;
+using settings::test::StoreFixture;
 
 namespace {
 

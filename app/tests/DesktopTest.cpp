@@ -13,10 +13,9 @@
 #include "frame/tests/support/DesktopSession.h"
 #include "frame/tests/support/ModalDriver.h"
 
+using frame::test::child;
 using frame::test::DesktopSession;
 using frame::test::ModalDriver;
-
-using frame::test::child;
 
 namespace {
 

@@ -13,9 +13,8 @@
 #include "frame/tests/support/Controls.h"
 #include "frame/tests/support/ModalDriver.h"
 
-using frame::test::ModalDriver;
-
 using frame::test::child;
+using frame::test::ModalDriver;
 
 namespace {
 

@@ -22,10 +22,9 @@
 #include "terms/TermoAberturaWnd.h"
 #include "terms/TermoEncerraWnd.h"
 
+using frame::test::child;
 using frame::test::ModalDriver;
 using settings::test::StoreFixture;
-
-using frame::test::child;
 
 namespace {
 

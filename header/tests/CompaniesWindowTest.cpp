@@ -26,13 +26,11 @@
 #include "widgets/ProgressWindow.h"
 #include "widgets/SpinEdit.h"
 
+using frame::test::child;
 using frame::test::ModalDriver;
-using settings::test::StoreFixture;
-
 using printing::test::RecordingDevice;
 using settings::CompanyTexts;
-
-using frame::test::child;
+using settings::test::StoreFixture;
 
 namespace {
 

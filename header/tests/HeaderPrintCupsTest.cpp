@@ -23,15 +23,13 @@
 #include "widgets/ProgressWindow.h"
 #include "widgets/SpinEdit.h"
 
-using settings::test::StoreFixture;
-
+using frame::test::child;
+using frame::test::typeInto;
 using printing::test::PdfLine;
 using printing::test::PdfPage;
 using printing::test::pointsOf;
 using printing::test::TestScheduler;
-
-using frame::test::child;
-using frame::test::typeInto;
+using settings::test::StoreFixture;
 
 namespace {
 

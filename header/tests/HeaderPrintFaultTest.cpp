@@ -22,12 +22,10 @@
 #include "settings/tests/StoreFixture.h"
 #include "widgets/ProgressWindow.h"
 
-using frame::test::ModalDriver;
-using settings::test::StoreFixture;
-
-using printing::test::TestScheduler;
-
 using frame::test::child;
+using frame::test::ModalDriver;
+using printing::test::TestScheduler;
+using settings::test::StoreFixture;
 
 namespace {
 

@@ -19,13 +19,11 @@
 #include "widgets/ProgressWindow.h"
 #include "widgets/SpinEdit.h"
 
+using frame::test::child;
 using frame::test::ModalDriver;
 using header::test::widthOfTheExample;
-using settings::test::StoreFixture;
-
 using printing::test::RecordingDevice;
-
-using frame::test::child;
+using settings::test::StoreFixture;
 
 namespace {
 

@@ -5,9 +5,8 @@
 #include "printing/tests/support/PrinterFixture.h"
 #include "printing/tests/support/RecordingDevice.h"
 
-using header::test::widthOfTheExample;
-
 using header::HeaderSheet;
+using header::test::widthOfTheExample;
 using printing::test::PrinterOn;
 using printing::test::RecordingDevice;
 

@@ -17,14 +17,12 @@
 #include "sheets/tests/support/SheetDialogs.h"
 #include "widgets/SpinEdit.h"
 
+using frame::test::child;
 using frame::test::ModalDriver;
-using settings::test::StoreFixture;
-
+using frame::test::trigger;
 using printing::test::PdfPage;
 using printing::test::TestScheduler;
-
-using frame::test::child;
-using frame::test::trigger;
+using settings::test::StoreFixture;
 
 namespace {
 

@@ -29,19 +29,16 @@
 #include "widgets/FontDialog.h"
 #include "widgets/SpinEdit.h"
 
+using frame::test::child;
 using frame::test::formShape;
 using frame::test::formShapeOf;
 using frame::test::menuItemsOf;
 using frame::test::ModalDriver;
-using settings::test::StoreFixture;
-
-using frame::test::child;
 using frame::test::trigger;
 using frame::test::typeKeys;
+using settings::test::StoreFixture;
 
 namespace {
-
-constexpr quint32 kTypeString = 1;
 
 // Creates the window as the main menu does (its load included), shows it
 // and makes it active.
@@ -235,7 +232,8 @@ class HeaderWindowTest : public QObject {
         QCOMPARE(stateOf(*again), kStartingState);
         QVERIFY(driver.boxes.isEmpty());
         for (const char* name : {"Empresa", "Sede", "Cont", "Matr"}) {  // empty ones too
-            QVERIFY(store_->dump().contains(QStringLiteral("|%1|%2|").arg(name).arg(kTypeString)));
+            QVERIFY(store_->dump().contains(QStringLiteral("|%1|%2|").arg(name).arg(
+                static_cast<quint32>(settings::ValueType::String))));
         }
     }
 

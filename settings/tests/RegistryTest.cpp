@@ -11,12 +11,11 @@
 #include "settings/SavedSettings.h"
 #include "settings/tests/StoreFixture.h"
 
+using settings::Registry;
+using settings::ValueType;
 using settings::test::registryFailure;
 using settings::test::statementsRunBy;
 using settings::test::StoreFixture;
-
-using settings::Registry;
-using settings::ValueType;
 
 namespace {
 

@@ -14,10 +14,9 @@
 #include "settings/SavedSettings.h"
 #include "settings/tests/StoreFixture.h"
 
+using settings::Registry;
 using settings::test::registryFailure;
 using settings::test::StoreFixture;
-
-using settings::Registry;
 
 namespace {
 

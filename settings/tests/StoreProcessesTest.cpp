@@ -6,9 +6,8 @@
 #include "settings/tests/SaveSeries.h"
 #include "settings/tests/StoreFixture.h"
 
-using settings::test::StoreFixture;
-
 using settings::test::Save;
+using settings::test::StoreFixture;
 
 namespace {
 

@@ -8,9 +8,8 @@
 #include "sheets/SheetTexts.h"
 #include "sheets/SheetView.h"
 
-using sheets::PreviewWindow;
-
 using frame::test::child;
+using sheets::PreviewWindow;
 
 namespace {
 

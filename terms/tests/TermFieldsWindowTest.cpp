@@ -16,13 +16,10 @@
 #include "terms/tests/support/TermWindows.h"
 #include "widgets/SpinEdit.h"
 
+using frame::test::child;
 using frame::test::ModalDriver;
 using settings::test::StoreFixture;
-
 using terms::TTermWnd;
-
-using frame::test::child;
-
 using terms::test::openTerm;
 
 namespace {

@@ -13,10 +13,9 @@
 #include "terms/TermoAberturaWnd.h"
 #include "widgets/FontDialog.h"
 
+using frame::test::child;
 using frame::test::ModalDriver;
 using settings::test::StoreFixture;
-
-using frame::test::child;
 
 // The font dialog of a term window, with a default printer to measure on.
 class TermFontTest : public QObject {

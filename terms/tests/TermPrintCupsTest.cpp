@@ -24,16 +24,14 @@
 #include "terms/tests/support/TermWindows.h"
 #include "widgets/FontDialog.h"
 
+using frame::test::child;
 using frame::test::ModalDriver;
-using settings::test::StoreFixture;
-
 using printing::test::PdfLine;
 using printing::test::PdfPage;
 using printing::test::pointsOf;
 using printing::test::TestScheduler;
+using settings::test::StoreFixture;
 using terms::TTermWnd;
-
-using frame::test::child;
 using terms::test::openTerm;
 
 namespace {

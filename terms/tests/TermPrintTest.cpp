@@ -16,12 +16,10 @@
 #include "terms/TermoAberturaWnd.h"
 #include "terms/TermoEncerraWnd.h"
 
-using settings::test::StoreFixture;
-
-using printing::test::RecordingDevice;
-using terms::TTermWnd;
-
 using frame::test::child;
+using printing::test::RecordingDevice;
+using settings::test::StoreFixture;
+using terms::TTermWnd;
 
 namespace {
 

@@ -21,14 +21,12 @@
 #include "terms/TermoAberturaWnd.h"
 #include "terms/TermoEncerraWnd.h"
 
+using frame::test::child;
 using frame::test::ModalDriver;
-using settings::test::StoreFixture;
-
+using frame::test::trigger;
 using printing::test::PdfPage;
 using printing::test::TestScheduler;
-
-using frame::test::child;
-using frame::test::trigger;
+using settings::test::StoreFixture;
 
 namespace {
 

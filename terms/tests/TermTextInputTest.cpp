@@ -18,13 +18,11 @@
 #include "settings/tests/StoreFixture.h"
 #include "terms/TermoAberturaWnd.h"
 
-using frame::test::ModalDriver;
-using settings::test::StoreFixture;
-
-using printing::test::RecordingDevice;
-using terms::TTermWnd;
-
 using frame::test::child;
+using frame::test::ModalDriver;
+using printing::test::RecordingDevice;
+using settings::test::StoreFixture;
+using terms::TTermWnd;
 
 namespace {
 

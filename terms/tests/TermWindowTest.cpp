@@ -23,17 +23,15 @@
 #include "terms/TermoEncerraWnd.h"
 #include "terms/tests/support/TermWindows.h"
 
+using frame::test::child;
 using frame::test::formShape;
 using frame::test::formShapeOf;
 using frame::test::menuItemsOf;
 using frame::test::ModalDriver;
-using settings::test::StoreFixture;
-
-using terms::TTermWnd;
-
-using frame::test::child;
 using frame::test::trigger;
 using frame::test::typeKeys;
+using settings::test::StoreFixture;
+using terms::TTermWnd;
 
 namespace {
 
