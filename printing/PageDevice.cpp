@@ -41,21 +41,29 @@ void checkPlace(const QString& path) {
     if (!folder.isDir()) {
         failFile(path, messages::kPdfNoFolder);
     }
+    if (!folder.isWritable()) {
+        failFile(path, messages::kPdfFolderReadOnly);
+    }
     const bool readOnly = !file.permission(QFileDevice::WriteOwner) || !file.isWritable();
     if (file.exists() && (!file.isFile() || readOnly)) {
         failFile(path, messages::kPdfFileReadOnly);
     }
-    if (!folder.isWritable()) {
-        failFile(path, messages::kPdfFolderReadOnly);
-    }
 }
 
-[[noreturn]] void failWriting(const QString& path, const QSaveFile& file) {
-    const QString reason = file.errorString();
-    if (reason.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) {
-        failFile(path, messages::kPdfDiskFull);
+// Told by the system's error code, never by its words, which change with
+// the language.
+[[noreturn]] void failWriting(const QString& path, int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            failFile(path, messages::kPdfDiskFull);
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            failFile(path, messages::kPdfFolderReadOnly);
+        default:
+            failFile(path, messages::kPdfNotWritten, QString::fromLocal8Bit(std::strerror(error)));
     }
-    failFile(path, messages::kPdfNotWritten, reason);
 }
 
 }  // namespace
@@ -99,8 +107,8 @@ void PageDevice::line(QPoint from, QPoint to) {
 PdfFileDevice::PdfFileDevice(const QString& path, const QString& title, const PageSetup& page)
     : PageDevice(page), path_(path), file_(path) {
     checkPlace(path);
-    if (!file_.open(QIODevice::WriteOnly)) {
-        failWriting(path_, file_);
+    if (!file_.isOpen()) {
+        failWriting(path_, file_.error());
     }
     document_.open(QIODevice::WriteOnly);
     writer_ = std::make_unique<QPdfWriter>(&document_);
@@ -120,7 +128,7 @@ PdfFileDevice::~PdfFileDevice() {
 void PdfFileDevice::beginPage() {
     if (!painter_.isActive()) {
         if (!painter_.begin(writer_.get())) {
-            failWriting(path_, file_);
+            failFile(path_, messages::kPdfNotWritten, QStringLiteral("PDF"));
         }
     } else {
         writer_->newPage();
@@ -137,8 +145,8 @@ void PdfFileDevice::commit() {
     }
     writer_.reset();
     const QByteArray pdf = takePdf(document_);
-    if (file_.write(pdf) != pdf.size() || !file_.commit()) {
-        failWriting(path_, file_);
+    if (!file_.commit(pdf)) {
+        failWriting(path_, file_.error());
     }
 }
 

@@ -5,12 +5,12 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <memory>
 
 #include "printing/PagePainter.h"
 #include "printing/PrintDevice.h"
+#include "printing/ReplacingFile.h"
 
 namespace printing {
 
@@ -71,7 +71,7 @@ class PdfFileDevice : public PageDevice {
 
   private:
     QString path_;
-    QSaveFile file_;
+    ReplacingFile file_;
     QBuffer document_;  // the document, until it is complete
     std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;

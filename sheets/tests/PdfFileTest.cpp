@@ -4,7 +4,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -75,6 +77,42 @@ struct FileSizeLimit {
     }
     ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved); }
     rlimit saved{};
+};
+
+// A file system of its own, small, mounted over a temporary folder for as
+// long as it lives (it takes the administrator, as the test run has);
+// fill() leaves no byte free on it, readOnly() forbids writing to it.
+struct SmallDisk {
+    QTemporaryDir dir;
+    bool mounted = false;
+    SmallDisk() {
+        mounted = ::geteuid() == 0 && ::mount("tmpfs", dir.path().toLocal8Bit().constData(),
+                                              "tmpfs", 0, "size=256k,mode=0755") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted) {
+            ::umount2(dir.path().toLocal8Bit().constData(), MNT_DETACH);
+        }
+    }
+    QString filePath(const QString& name) const { return dir.filePath(name); }
+    void fill() const {
+        QFile filler(dir.filePath(QStringLiteral(".filler")));
+        filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        const QByteArray block(512, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+        for (int n = 0; filler.write("f", 1) == 1 && n < 4096; ++n) {
+        }
+    }
+    bool readOnly() const {
+        return ::mount("tmpfs", dir.path().toLocal8Bit().constData(), "tmpfs",
+                       MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+    QStringList files() const {
+        QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        names.removeAll(QStringLiteral(".filler"));
+        return names;
+    }
 };
 
 }  // namespace
@@ -169,6 +207,62 @@ class PdfFileTest : public QObject {
                  QFileInfo::exists(path));
         const QStringList left = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
         QCOMPARE(left.size(), QFileInfo(path).isFile() ? 1 : 0);
+    }
+
+    // A full disk and a read-only file system, for real: whatever the file's
+    // size, the file already there stays byte for byte, nothing is left
+    // beside it, and the user is told why, whatever language the system
+    // speaks.
+    void fullOrReadOnlyDiskKeepsTheFile_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("sheets");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("told");
+        const QString full = QStringLiteral("não há espaço livre no disco.");
+        QTest::newRow("full, one sheet over a term")
+            << "Termo de Abertura.pdf" << 1 << false << full;
+        QTest::newRow("full, three sheets over a run") << "Cabeçalho 1-3.pdf" << 3 << false << full;
+        QTest::newRow("full, forty sheets") << "Cabeçalho 1-40.pdf" << 40 << false << full;
+        QTest::newRow("full, a new name") << "" << 1 << false << full;
+        QTest::newRow("read-only file system")
+            << "Termo de Abertura.pdf" << 1 << true
+            << QStringLiteral("não é permitido escrever na pasta «%2».");
+    }
+    void fullOrReadOnlyDiskKeepsTheFile() {
+        QFETCH(QString, name);
+        QFETCH(int, sheets);
+        QFETCH(bool, readOnly);
+        QFETCH(QString, told);
+        SmallDisk disk;
+        if (!disk.mounted) {
+            QSKIP("mounting a file system of the test's own takes the administrator");
+        }
+        QByteArray before;
+        if (!name.isEmpty()) {
+            QFile existing(disk.filePath(name));
+            QVERIFY(existing.open(QIODevice::WriteOnly));
+            before = QByteArray(3000, 'p');
+            existing.write(before);
+        }
+        if (readOnly) {
+            QVERIFY(disk.readOnly());
+        } else {
+            disk.fill();
+        }
+        const QStringList filesBefore = disk.files();
+        const QString path = disk.filePath(name.isEmpty() ? QStringLiteral("Novo.pdf") : name);
+        const QString message = failureOf([&] {
+            sheets::writePdf(path, QStringLiteral("t"), numberedSheets(sheets), smallPage());
+        });
+        const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+        QVERIFY2(message.contains(QString(told).replace("%2", folder)), qPrintable(message));
+        QCOMPARE(disk.files(), filesBefore);
+        if (!name.isEmpty()) {
+            QCOMPARE(contentsOf(path), before);
+            QVERIFY2(
+                message.endsWith(QStringLiteral("O ficheiro que já existia não foi alterado.")),
+                qPrintable(message));
+        }
     }
 
     // Stopped from its progress window, the file is not written at all.
