@@ -22,13 +22,16 @@ void handleException(const std::exception& e) noexcept {
         if (QWidget* grabber = QWidget::mouseGrabber()) {
             grabber->releaseMouse();
         }
-        QMessageBox box(QMessageBox::Critical, programTitle(),
-                        messageForDisplay(QString::fromUtf8(e.what())), QMessageBox::Ok);
-        box.setWindowModality(Qt::ApplicationModal);
-        box.exec();
+        showFailure(messageForDisplay(QString::fromUtf8(e.what())));
     } catch (...) {
         // Nothing is left to tell the user with.
     }
+}
+
+void showFailure(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, programTitle(), text, QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
 }
 
 void showInformation(const QString& text) {

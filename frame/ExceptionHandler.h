@@ -20,6 +20,9 @@ class EAbort : public std::runtime_error {
 // to the whole program. The handler's work simply ends there.
 void handleException(const std::exception& e) noexcept;
 
+// A failure told without an exception, in the same box, as it stands.
+void showFailure(const QString& text);
+
 // A notice in the same kind of box, with the information icon: what became
 // of something the user asked for that is no failure.
 void showInformation(const QString& text);

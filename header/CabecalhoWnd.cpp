@@ -2,24 +2,28 @@
 
 #include "ui_CabecalhoWnd.h"
 
+#include <QCloseEvent>
+#include <QInputDialog>
+
 #include <algorithm>
-#include <limits>
 #include <memory>
 
 #include "frame/ExceptionHandler.h"
 #include "frame/ModalWindow.h"
+#include "frame/ProgramTitle.h"
 #include "header/BookNames.h"
 #include "header/EmpresasTexts.h"
 #include "header/EmpresasWnd.h"
 #include "header/HeaderTexts.h"
+#include "header/HistoricoWnd.h"
 #include "printing/Printer.h"
 #include "printing/PrinterException.h"
 #include "settings/Messages.h"
+#include "settings/RegistryException.h"
 #include "settings/Windows1252.h"
 #include "sheets/ControlFont.h"
 #include "sheets/PdfExport.h"
 #include "sheets/PreviewWindow.h"
-#include "widgets/ProgressWindow.h"
 #include "widgets/TextFilterValidator.h"
 
 namespace header {
@@ -33,13 +37,34 @@ namespace {
 // stays quick to lay out. A longer saved value still loads whole.
 constexpr int kFieldEntryLimit = 4096;
 
+// How often a record the store refused is tried again.
+constexpr int kRetryRecordMs = 2000;
+
+settings::RunEnding endingOf(sheets::RunEnd end) {
+    switch (end) {
+        case sheets::RunEnd::Whole:
+            return settings::RunEnding::Whole;
+        case sheets::RunEnd::Cancelled:
+            return settings::RunEnding::Cancelled;
+        case sheets::RunEnd::Failed:
+            return settings::RunEnding::Failed;
+        case sheets::RunEnd::Closed:
+            return settings::RunEnding::Closed;
+    }
+    return settings::RunEnding::Failed;
+}
+
 }  // namespace
 
 TCabecalhoWnd::TCabecalhoWnd()
-    : frame::Form(Frame::MinimiseBox), ui(std::make_unique<Ui::CabecalhoWnd>()) {
+    : frame::Form(Frame::MinimiseBox),
+      ui(std::make_unique<Ui::CabecalhoWnd>()),
+      runPrinter_(this, QString::fromUtf8(header::kProgressCaption)) {
     ui->setupUi(this);
     fixClientSize();
     ui->ComboBoxLivro->addItems(header::bookNames());
+    ui->ComboBoxLivro->setValidator(new widgets::TextFilterValidator(
+        settings::windows1252::fit, kFieldEntryLimit, ui->ComboBoxLivro));
     QList<QWidget*> fields;
     for (CompanyField field : settings::kCompanyFields) {
         QLineEdit* edit = editOf(field);
@@ -70,19 +95,41 @@ TCabecalhoWnd::TCabecalhoWnd()
                        &TCabecalhoWnd::ItemEmpresasClick);
     frame::bindHandler(ui->ItemContinuarnumeracao, &QAction::triggered, this,
                        &TCabecalhoWnd::ItemContinuarnumeracaoClick);
+    frame::bindHandler(ui->ItemHistoricodanumeracao, &QAction::triggered, this,
+                       &TCabecalhoWnd::ItemHistoricodanumeracaoClick);
+    frame::bindHandler(ui->ButtonCorrigir, &QToolButton::clicked, this,
+                       &TCabecalhoWnd::ButtonCorrigirClick);
     connect(ui->EditEmpresa, &QLineEdit::textChanged, this, &TCabecalhoWnd::showLastPage);
-    connect(ui->ComboBoxLivro, &QComboBox::currentIndexChanged, this, &TCabecalhoWnd::showLastPage);
+    connect(ui->ComboBoxLivro, &QComboBox::currentTextChanged, this, &TCabecalhoWnd::showLastPage);
+    retry_.setInterval(kRetryRecordMs);
+    retry_.setSingleShot(true);
+    connect(&retry_, &QTimer::timeout, this, [this] { writePendingRecords(nullptr, false); });
     ui->ButtonFonte->setFocus();
+    showLastPage();
     runCreationHandler([this] { FormCreate(); });
-    // A store that the load could not read has been told of once already.
-    runCreationHandler([this] {
-        if (!savedFieldsUnread_) {
+    // A store that the load could not read has been told of once already:
+    // the numbering is read if it can be, silently.
+    if (savedFieldsUnread_) {
+        try {
             readLastPages();
+        } catch (const settings::ERegistryException&) {
+            // Recording a run does not need it.
         }
-    });
+    } else {
+        runCreationHandler([this] { readLastPages(); });
+    }
 }
 
-TCabecalhoWnd::~TCabecalhoWnd() = default;
+// A record still refused gets a last try, quietly: the window is gone.
+TCabecalhoWnd::~TCabecalhoWnd() {
+    try {
+        if (!pending_.isEmpty()) {
+            writePendingRecords();
+        }
+    } catch (...) {
+        // Nothing is left to tell it with.
+    }
+}
 
 QLineEdit* TCabecalhoWnd::editOf(CompanyField field) const {
     switch (field) {
@@ -159,52 +206,27 @@ void TCabecalhoWnd::ButtonImprimirClick() {
               }});
 }
 
-// A failure ends the run: the sheets already handed over stay printed. A run
-// of several sheets shows its progress and can be stopped there; the user is
-// then told how many sheets went.
+// A run that numbers its sheets for a named company is recorded in the
+// book's log, and its last page good in the book's record; any other run
+// that ends early is only told.
 void TCabecalhoWnd::printRun(const sheets::SheetRun& run) {
-    printing::TPrinter& printer = printing::Printer();
-    printing::setUpPrintFont(printer, run.font);
-    std::unique_ptr<widgets::ProgressWindow> progress;
-    if (run.count > 1) {
-        progress = std::make_unique<widgets::ProgressWindow>(
-            this, QString::fromUtf8(header::kProgressCaption));
-        connect(progress.get(), &widgets::ProgressWindow::cancelRequested, this,
-                [&printer] { printer.Abort(); });
+    const bool numbered =
+        ui->CheckBoxPage->isChecked() && !ui->EditEmpresa->text().trimmed().isEmpty();
+    const qint64 first = ui->SpinEditPage->Value();
+    settings::PrintedRun planned;
+    planned.company = ui->EditEmpresa->text();
+    planned.book = bookName();
+    planned.when = QDateTime::currentDateTime();
+    planned.first = static_cast<int>(first);
+    planned.last = static_cast<int>(first + run.count - 1);
+    const sheets::RunResult result = runPrinter_.print(run);
+    if (numbered) {
+        recordRun(result, planned);
+    } else {
+        sheets::tellRunEnd(result);
     }
-    int sent = 0;
-    try {
-        printSheets(printer, run, progress.get(), sent);
-    } catch (const printing::ECancelled&) {
-        // The sheet in hand was stopped before the spooler had it.
-    } catch (...) {
-        frame::runHandler([&] { recordLastPage(sent); });
-        throw;
-    }
-    // A store that refuses the record is told, and the run's own news after.
-    frame::runHandler([&] { recordLastPage(sent); });
-    if (progress != nullptr && progress->cancelled()) {
-        progress.reset();
-        frame::showInformation(QString::fromUtf8(header::kCancelledRun).arg(sent).arg(run.count));
-    }
-}
-
-// The run's sheets, until the last or until the progress window is
-// cancelled; sent counts those the spooler took, however the run ends.
-void TCabecalhoWnd::printSheets(printing::TPrinter& printer, const sheets::SheetRun& run,
-                                widgets::ProgressWindow* progress, int& sent) {
-    const int n = run.count;
-    for (int k = 0; k < n; ++k) {
-        if (progress != nullptr) {
-            if (progress->cancelled()) {
-                break;
-            }
-            progress->showProgress(QString::fromUtf8(header::kProgressMessage).arg(k + 1).arg(n), k,
-                                   n);
-        }
-        printing::printSheet(
-            printer, [&](printing::TCanvas& canvas, QSize page) { run.draw(canvas, page, k); });
-        sent = k + 1;
+    if (closeAfterRun_) {
+        close();
     }
 }
 
@@ -214,7 +236,7 @@ header::HeaderSheet TCabecalhoWnd::sheetAt(int k) const {
         sheet.fields[static_cast<std::size_t>(field)] = editOf(field)->text();
     }
     sheet.withBook = ui->CheckBoxLivro->isChecked();
-    sheet.bookName = sheet.withBook ? ui->ComboBoxLivro->selectedItem() : QString();
+    sheet.bookName = sheet.withBook ? bookName() : QString();
     sheet.numbered = ui->CheckBoxPage->isChecked();
     sheet.pageNumber = sheet.numbered ? qint64(ui->SpinEditPage->Value()) + k : 0;
     return sheet;
@@ -256,51 +278,143 @@ void TCabecalhoWnd::readLastPages() {
     settings::readLastPages([this](const settings::LastPage& entry) { lastPages_ << entry; });
 }
 
-// The book is the one selected in the list, printed or not.
+QString TCabecalhoWnd::bookName() const {
+    return ui->ComboBoxLivro->currentText();
+}
+
+bool TCabecalhoWnd::isThisBook(const QString& company, const QString& book) const {
+    return settings::sameCompanyName(company, ui->EditEmpresa->text()) &&
+           settings::sameBookName(book, bookName());
+}
+
+// The book is the one the box shows, printed or not; a record not written
+// yet counts.
 std::optional<int> TCabecalhoWnd::lastPageOfThisBook() const {
-    const QString company = ui->EditEmpresa->text();
-    const QString book = ui->ComboBoxLivro->selectedItem();
+    std::optional<int> page;
     for (const settings::LastPage& entry : lastPages_) {
-        if (settings::sameCompanyName(entry.company, company) &&
-            entry.book.compare(book, Qt::CaseInsensitive) == 0) {
-            return entry.page;
+        if (isThisBook(entry.company, entry.book)) {
+            page = entry.page;
+            break;
         }
     }
-    return std::nullopt;
+    for (const settings::PrintedRun& run : pending_) {
+        if (isThisBook(run.company, run.book) && run.recorded >= run.first &&
+            (!page || run.recorded > *page)) {
+            page = run.recorded;
+        }
+    }
+    return page;
 }
 
 void TCabecalhoWnd::showLastPage() {
     const std::optional<int> page = lastPageOfThisBook();
-    ui->LabelUltimaFolha->setText(page ? QString::fromUtf8(header::empresas::kLastPage).arg(*page)
-                                       : QString());
+    const bool pending = std::any_of(pending_.begin(), pending_.end(), [this](const auto& run) {
+        return isThisBook(run.company, run.book);
+    });
+    const char* text = pending ? header::empresas::kLastPagePending : header::empresas::kLastPage;
+    ui->LabelUltimaFolha->setText(page ? QString::fromUtf8(text).arg(*page) : QString());
+    ui->ButtonCorrigir->setVisible(page.has_value() && !pending);
 }
 
-// Only numbered sheets count, and only those the spooler took: a run with
-// page numbers off prints none, and one that sent nothing changes nothing. A
-// store that could not be read at opening has been told of, and is left
-// alone.
-void TCabecalhoWnd::recordLastPage(int sent) {
-    const QString company = ui->EditEmpresa->text();
-    if (sent <= 0 || !ui->CheckBoxPage->isChecked() || company.trimmed().isEmpty() ||
-        savedFieldsUnread_) {
+void TCabecalhoWnd::noteRecord(const QString& company, const QString& book,
+                               std::optional<int> page) {
+    if (!page) {
         return;
     }
-    const qint64 last = qint64(ui->SpinEditPage->Value()) + sent - 1;
-    const int page = static_cast<int>(std::min<qint64>(last, std::numeric_limits<int>::max()));
-    const QString book = ui->ComboBoxLivro->selectedItem();
-    settings::writeLastPage(company, book, page);
-    bool found = false;
     for (settings::LastPage& entry : lastPages_) {
         if (settings::sameCompanyName(entry.company, company) &&
-            entry.book.compare(book, Qt::CaseInsensitive) == 0) {
-            entry.page = page;
-            found = true;
+            settings::sameBookName(entry.book, book)) {
+            entry.page = *page;
+            return;
         }
     }
-    if (!found) {
-        lastPages_ << settings::LastPage{company, book, page};
+    lastPages_ << settings::LastPage{company, book, *page};
+}
+
+// A whole run records its last page. One that ended early records the last
+// page the user saw come out well, the last one the print system took when
+// they do not know; one that cannot have printed anything records none.
+void TCabecalhoWnd::recordRun(const sheets::RunResult& result,
+                              const settings::PrintedRun& planned) {
+    settings::PrintedRun run = planned;
+    run.sent = result.sent;
+    run.failure = result.failure;
+    run.recorded = run.first + result.sent - 1;
+    run.ending = endingOf(result.end);
+    if (!result.whole()) {
+        if (result.anySheetMayHaveGone()) {
+            if (const std::optional<qint64> good =
+                    sheets::askLastGoodSheet(this, result, run.first)) {
+                run.recorded = static_cast<int>(*good);
+                run.confirmed = true;
+            }
+        } else {
+            sheets::tellRunEnd(result);
+        }
     }
+    pending_ << run;
+    QString why;
+    if (!writePendingRecords(&why)) {
+        frame::showFailure(why + QLatin1Char(' ') +
+                           QString::fromUtf8(header::empresas::kRecordPending));
+    }
+}
+
+// A retry in the background does not wait for a store another program
+// holds: the window stays quick to the user meanwhile.
+bool TCabecalhoWnd::writePendingRecords(QString* why, bool waitIfBusy) {
+    if (writingRecords_) {
+        return false;
+    }
+    writingRecords_ = true;
+    struct Done {
+        bool& writing;
+        ~Done() { writing = false; }
+    } done{writingRecords_};
+    try {
+        while (!pending_.isEmpty()) {
+            const settings::PrintedRun& run = pending_.first();
+            noteRecord(run.company, run.book, settings::recordRun(run, waitIfBusy));
+            pending_.removeFirst();
+        }
+    } catch (const settings::ERegistryException& e) {
+        if (why != nullptr) {
+            *why = frame::messageForDisplay(QString::fromUtf8(e.what()));
+            if (!why->endsWith(QLatin1Char('.'))) {
+                *why += QLatin1Char('.');
+            }
+        }
+        retry_.start();
+        showLastPage();
+        return false;
+    }
+    retry_.stop();
     showLastPage();
+    return true;
+}
+
+// Tried once more as the window closes; while the store still refuses, the
+// user says whether to try again or to close without the record.
+void TCabecalhoWnd::settlePendingRecords() {
+    QString why;
+    while (!writePendingRecords(&why) &&
+           frame::confirm(why + QLatin1Char(' ') +
+                          QString::fromUtf8(header::empresas::kRetryPendingRecord))) {
+    }
+}
+
+void TCabecalhoWnd::closeEvent(QCloseEvent* event) {
+    if (runPrinter_.printing()) {
+        closeAfterRun_ = true;
+        runPrinter_.quit();
+        event->ignore();
+        return;
+    }
+    closeAfterRun_ = false;
+    if (!pending_.isEmpty()) {
+        settlePendingRecords();
+    }
+    frame::Form::closeEvent(event);
 }
 
 // The chosen company goes into the four fields as if typed; what the header
@@ -317,6 +431,48 @@ void TCabecalhoWnd::ItemEmpresasClick() {
             editOf(field)->setText((*chosen)[static_cast<std::size_t>(field)]);
         }
     }
+}
+
+// The book's log, in a window of its own.
+void TCabecalhoWnd::ItemHistoricodanumeracaoClick() {
+    THistoricoWnd window(ui->EditEmpresa->text(), bookName());
+    frame::showModal(window);
+}
+
+// Lowering the record is a deliberate act: the user gives the page, and is
+// told what changes before it does.
+void TCabecalhoWnd::ButtonCorrigirClick() {
+    readLastPages();
+    const std::optional<int> last = lastPageOfThisBook();
+    if (!last) {
+        return;
+    }
+    const QString company = ui->EditEmpresa->text();
+    const QString book = bookName();
+    QInputDialog ask(this);
+    ask.setWindowTitle(frame::programTitle());
+    ask.setLabelText(
+        QString::fromUtf8(header::empresas::kCorrectAsk).arg(book, company).arg(*last));
+    ask.setInputMode(QInputDialog::IntInput);
+    ask.setIntRange(0, ui->SpinEditPage->MaxValue());
+    ask.setIntValue(*last);
+    ask.setOkButtonText(QString::fromUtf8(header::empresas::kCorrectButton));
+    ask.setWindowModality(Qt::ApplicationModal);
+    if (ask.exec() != QDialog::Accepted || ask.intValue() == *last) {
+        return;
+    }
+    const int page = ask.intValue();
+    QString question =
+        QString::fromUtf8(header::empresas::kCorrectConfirm).arg(*last).arg(page).arg(page + 1);
+    if (page < *last) {
+        question += QString::fromUtf8(header::empresas::kCorrectLowers).arg(page + 1).arg(*last);
+    }
+    if (!frame::confirm(question + QString::fromUtf8(header::empresas::kCorrectQuestion))) {
+        return;
+    }
+    settings::correctLastPage(company, book, page);
+    noteRecord(company, book, page);
+    showLastPage();
 }
 
 // The next page after the last one printed of this company's book, as the

@@ -3,20 +3,15 @@
 #include <memory>
 
 #include <QList>
+#include <QTimer>
 
 #include "frame/Form.h"
 #include "header/HeaderSheet.h"
 #include "settings/Companies.h"
 #include "settings/SavedSettings.h"
 #include "sheets/ControlFont.h"
+#include "sheets/RunPrinter.h"
 #include "sheets/SheetRun.h"
-
-namespace printing {
-class TPrinter;
-}
-namespace widgets {
-class ProgressWindow;
-}  // namespace widgets
 
 class QLineEdit;
 
@@ -48,13 +43,30 @@ class TCabecalhoWnd : public frame::Form {
     void CheckBoxLivroClick();
     void ItemEmpresasClick();
     void ItemContinuarnumeracaoClick();
+    void ItemHistoricodanumeracaoClick();
+    void ButtonCorrigirClick();
 
+  protected:
+    // Closing during a run stops the run at once; a record not yet written
+    // is written first, or the user says to close without it.
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
     // The saved companies and the page numbering of their books.
     void readLastPages();
     void showLastPage();
-    // After a run: the last page it printed, when it numbered its sheets.
-    void recordLastPage(int sent);
     std::optional<int> lastPageOfThisBook() const;
+    // The book's name as the box shows it, a list item or a name typed.
+    QString bookName() const;
+    // After a numbered run: its entry in the log and its last page good,
+    // asked of the user when the run ended early.
+    void recordRun(const sheets::RunResult& result, const settings::PrintedRun& planned);
+    // Writes the records not written yet; false, with why, while the store
+    // refuses them (they are kept and tried again).
+    bool writePendingRecords(QString* why = nullptr, bool waitIfBusy = true);
+    void noteRecord(const QString& company, const QString& book, std::optional<int> page);
+    void settlePendingRecords();
+    bool isThisBook(const QString& company, const QString& book) const;
     void ItemPrevisualizarClick();
     void ItemGuardaremPDFClick();
 
@@ -65,12 +77,15 @@ class TCabecalhoWnd : public frame::Form {
     // The run as the controls hold it now, every sheet as sheetAt would read it.
     sheets::SheetRun sheetRun() const;
     void printRun(const sheets::SheetRun& run);
-    void printSheets(printing::TPrinter& printer, const sheets::SheetRun& run,
-                     widgets::ProgressWindow* progress, int& sent);
 
     bool savedFieldsUnread_ = false;       // the saved fields could not be read at opening
     QList<settings::LastPage> lastPages_;  // as read at opening, and as printed since
+    QList<settings::PrintedRun> pending_;  // runs whose record the store refused so far
+    QTimer retry_;                         // tries them again while there are any
     sheets::ControlFont controlFont_;      // the four fields
+    sheets::RunPrinter runPrinter_;
+    bool closeAfterRun_ = false;
+    bool writingRecords_ = false;
 };
 
 }  // namespace header

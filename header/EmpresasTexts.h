@@ -22,4 +22,39 @@ inline constexpr char kNothingToContinue[] =
 inline constexpr char kNumberingAtEnd[] =
     "A numeração deste livro chegou à última página que o Cabeçalho pode imprimir (%1).";
 
+// A record the store refused: the line while it waits, what the user is told
+// after the run, and the question as the window closes.
+inline constexpr char kLastPagePending[] = "Última folha: %1 (por registar)";
+inline constexpr char kRecordPending[] =
+    "A numeração desta impressão ainda não ficou registada: o Ortavel guarda-a e volta a "
+    "tentar registá-la enquanto esta janela estiver aberta.";
+inline constexpr char kRetryPendingRecord[] =
+    "A numeração de uma impressão ainda não ficou registada. Quer tentar de novo? Se "
+    "responder «Não», a janela fecha e a numeração fica por registar.";
+
+// "Corrigir...": the question (%1 the book, %2 the company, %3 the record),
+// the confirmation (%1 the record, %2 the new one, %3 the next page) and what
+// lowering it means (%1 to %2, the pages to be numbered again).
+inline constexpr char kCorrectAsk[] =
+    "Última folha impressa do livro «%1» de %2: %3.\nQual é, de facto, a última folha impressa?";
+inline constexpr char kCorrectButton[] = "Corrigir";
+inline constexpr char kCorrectConfirm[] =
+    "A última folha impressa passa de %1 para %2, e «Continuar numeração» passa a começar na "
+    "folha %3.";
+inline constexpr char kCorrectLowers[] =
+    " As folhas %1 a %2 voltarão a ser numeradas: use-o só se essas folhas não existem ou "
+    "foram inutilizadas.";
+inline constexpr char kCorrectQuestion[] = " Confirma a correção?";
+
+// The log's window: its line (%1 the book, %2 the company), how a run ended
+// (by RunEnding), a correction's pages (%1 to %2) and the last page recorded
+// (%1), as the user confirmed it or as the print system counted it.
+inline constexpr char kHistoryOf[] = "Livro «%1» de %2";
+inline constexpr const char* kRunEndings[] = {"completa", "cancelada", "interrompida",
+                                              "interrompida ao fechar", "correção"};
+inline constexpr char kCorrectedFrom[] = "de %1 para %2";
+inline constexpr char kNoneRecorded[] = "nenhuma";
+inline constexpr char kRecordedConfirmed[] = "%1 (confirmada)";
+inline constexpr char kRecordedUnconfirmed[] = "%1 (contada pelo serviço de impressão)";
+
 }  // namespace header::empresas

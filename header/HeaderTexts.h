@@ -26,13 +26,8 @@ inline constexpr std::array<HeadingLine, 4> kHeadingLines = {{
 inline constexpr char kLineMeasure[] = "A";
 inline constexpr char kPageNumberMeasure[] = "AAAA";
 
-// The progress window of a run of several sheets: its caption, and its
-// message with the sheet being sent (from 1) and the number of sheets.
+// The progress window's caption during a run of several sheets.
 inline constexpr char kProgressCaption[] = "Cabeçalho";
-inline constexpr char kProgressMessage[] = "A imprimir folha %1 de %2";
-// What a run stopped with "Cancelar" tells: the sheets the print system
-// took, of the run's.
-inline constexpr char kCancelledRun[] = "Foram enviadas %1 de %2 folhas.";
 
 // The name "Guardar em PDF..." proposes for a run's file, and its title: the
 // first and last page numbers.

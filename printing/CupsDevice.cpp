@@ -88,4 +88,8 @@ void CupsDevice::abort() {
     cancelHandOver();
 }
 
+void CupsDevice::abandon() {
+    abandonHandOver();
+}
+
 }  // namespace printing

@@ -36,6 +36,7 @@ class CupsDevice : public PrintDevice {
     void line(QPoint from, QPoint to) override;
     void endPage() override;
     void abort() override;
+    void abandon() override;
 
     // The id CUPS gave the last sheet handed over.
     int lastJob() const { return lastJob_; }

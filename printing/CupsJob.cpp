@@ -9,7 +9,12 @@
 #include <cups/cups.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "printing/PrinterException.h"
 
@@ -22,6 +27,7 @@ struct Outcome {
     QString error;
     ipp_status_t status = IPP_STATUS_OK;
     bool cancelled = false;
+    bool unconfirmed = false;  // the scheduler may have the whole sheet
 };
 
 constexpr std::chrono::milliseconds kRoomPoll{250};
@@ -32,8 +38,9 @@ constexpr double kSilencePollSeconds = 0.1;
 // How long a scheduler may take to cancel a job the user stopped.
 constexpr std::chrono::milliseconds kCancelWait{5000};
 
-// Set by cancelHandOver, cleared as each sheet starts.
+// Set by cancelHandOver and abandonHandOver, cleared as each sheet starts.
 std::atomic<bool> cancelRequested{false};
+std::atomic<bool> abandonRequested{false};
 
 // What the connection to the scheduler is waiting for: libcups asks it each
 // time the scheduler has said nothing for a while, and gives up when told.
@@ -46,6 +53,7 @@ struct Silence {
     qint64 lastAskedMs = 0;  // on `since`'s clock
     bool timedOut = false;
     bool cancelled = false;
+    bool abandoned = false;
 
     // A new wait for the scheduler's word, such as the next request.
     void restart(std::chrono::milliseconds newWait) {
@@ -59,6 +67,10 @@ struct Silence {
 // further apart than that belong to separate silences.
 int keepWaiting(http_t*, void* data) {
     auto* silence = static_cast<Silence*>(data);
+    if (abandonRequested.load()) {
+        silence->abandoned = true;
+        return 0;
+    }
     if (silence->cancellable && cancelRequested.load()) {
         silence->cancelled = true;
         return 0;
@@ -127,6 +139,10 @@ Outcome createJobWhenThereIsRoom(http_t* http, const QByteArray& queue, Silence&
     Outcome created = createJob(http, queue);
     while (created.job <= 0 && created.status == IPP_STATUS_ERROR_NOT_POSSIBLE &&
            !deadline.hasExpired()) {
+        if (abandonRequested.load()) {
+            silence.abandoned = true;
+            break;
+        }
         if (cancelRequested.load()) {
             silence.cancelled = true;
             break;
@@ -157,17 +173,128 @@ bool schedulerIsThere() {
 // Why a request came to nothing: the user's cancel, the scheduler's
 // silence, the scheduler gone while it was asked (the connection broke, and
 // no new one is taken), or what the scheduler itself said.
+// A sheet the scheduler may have whole (it was all written) is unconfirmed
+// when the wait for its word ends early. A failure is never told in words
+// of success: a request that failed without the scheduler's error (libcups
+// then says "successful-ok") is told in the program's own.
 Outcome unanswered(const Outcome& outcome, const Silence& silence) {
+    const bool written = !silence.cancellable;
+    if (silence.abandoned) {
+        return {0, QString::fromUtf8(messages::kAbandoned), outcome.status, !written, written};
+    }
     if (silence.cancelled) {
-        return {0, QString::fromLatin1(messages::kCancelled), outcome.status, true};
+        return {0, QString::fromLatin1(messages::kCancelled), outcome.status, true, false};
     }
     if (silence.timedOut) {
-        return {0, noAnswerMessage(), outcome.status, false};
+        return {0, noAnswerMessage(), outcome.status, false, written};
     }
     if (outcome.status >= IPP_STATUS_ERROR_INTERNAL && !schedulerIsThere()) {
-        return {0, QString::fromLatin1(messages::kNoScheduler), outcome.status, false};
+        return {0, QString::fromLatin1(messages::kNoScheduler), outcome.status, false, written};
     }
-    return outcome;
+    if (outcome.status < IPP_STATUS_REDIRECTION_OTHER_SITE || outcome.error.isEmpty()) {
+        return {0, QString::fromUtf8(messages::kNotTaken), outcome.status, false, written};
+    }
+    return {0, outcome.error, outcome.status, false, written};
+}
+
+// Jobs begun for sheets that were stopped, whose cancel the scheduler did
+// not answer: a thread beside the program asks again every second until the
+// scheduler answers, so that no empty job waits there once it resumes.
+class PendingCancels {
+  public:
+    ~PendingCancels() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (worker_.joinable()) {
+            worker_.join();
+        }
+    }
+
+    void add(const QByteArray& queue, int job) {
+        const std::lock_guard lock(mutex_);
+        jobs_.emplace_back(queue, job);
+        if (!running_) {
+            if (worker_.joinable()) {
+                worker_.join();
+            }
+            running_ = true;
+            worker_ = std::thread([this] { run(); });
+        }
+    }
+
+    bool empty() {
+        const std::lock_guard lock(mutex_);
+        return jobs_.empty();
+    }
+
+  private:
+    void run() {
+        cupsSetPasswordCB2(noPassword, nullptr);
+        std::unique_lock lock(mutex_);
+        while (!stopping_ && !jobs_.empty()) {
+            wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; });
+            if (stopping_) {
+                break;
+            }
+            auto jobs = jobs_;
+            lock.unlock();
+            decltype(jobs) left;
+            for (const auto& [queue, job] : jobs) {
+                if (!cancelAtScheduler(queue, job)) {
+                    left.emplace_back(queue, job);
+                }
+            }
+            lock.lock();
+            // Jobs added meanwhile stay too.
+            jobs_.erase(jobs_.begin(), jobs_.begin() + static_cast<std::ptrdiff_t>(jobs.size()));
+            jobs_.insert(jobs_.begin(), left.begin(), left.end());
+        }
+        running_ = false;
+    }
+
+    // True once the scheduler has answered: the job is cancelled, or it is
+    // gone or finished already.
+    bool cancelAtScheduler(const QByteArray& queue, int job) {
+        Silence silence;
+        silence.cancellable = false;
+        silence.restart(std::chrono::seconds(2));
+        http_t* const http = connectToScheduler(std::chrono::seconds(1));
+        if (http == nullptr) {
+            return false;
+        }
+        httpSetTimeout(http, kSilencePollSeconds, giveUpWhenStopping, this);
+        cupsCancelJob2(http, queue.constData(), job, 0);
+        httpClose(http);
+        const ipp_status_t status = cupsLastError();
+        return status < IPP_STATUS_REDIRECTION_OTHER_SITE || status == IPP_STATUS_ERROR_NOT_FOUND ||
+               status == IPP_STATUS_ERROR_NOT_POSSIBLE;
+    }
+
+    // The scheduler gets two seconds to answer a cancel.
+    static int giveUpWhenStopping(http_t*, void* data) {
+        auto* self = static_cast<PendingCancels*>(data);
+        const std::lock_guard lock(self->mutex_);
+        if (self->stopping_) {
+            return 0;
+        }
+        return ++self->pollsThisCancel_ % 20 != 0 ? 1 : 0;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<std::pair<QByteArray, int>> jobs_;
+    std::thread worker_;
+    bool running_ = false;
+    bool stopping_ = false;
+    int pollsThisCancel_ = 0;
+};
+
+PendingCancels& pendingCancels() {
+    static PendingCancels cancels;
+    return cancels;
 }
 
 // The document goes in three steps; true when the scheduler has all of it.
@@ -186,13 +313,18 @@ bool sendDocument(http_t* http, const QByteArray& queue, int job, const QByteArr
 
 // A job left without its document is cancelled, if the scheduler still
 // answers; one that has gone silent is not waited for again.
+// A scheduler that does not answer the cancel gets it again once it does.
 void cancelHalfSent(http_t* http, const QByteArray& queue, int job, Silence& silence) {
-    if (silence.timedOut) {
+    if (silence.timedOut || silence.abandoned) {
+        pendingCancels().add(queue, job);
         return;
     }
     silence.cancellable = false;
     silence.restart(kCancelWait);
     cupsCancelJob2(http, queue.constData(), job, 0);
+    if (silence.timedOut || silence.abandoned || cupsLastError() >= IPP_STATUS_ERROR_INTERNAL) {
+        pendingCancels().add(queue, job);
+    }
 }
 
 // Runs on its own thread: libcups keeps its last error per thread, and a
@@ -214,7 +346,10 @@ Outcome send(const QByteArray& queue, const QByteArray& pdf) {
     }
     if (!sendDocument(http, queue, created.job, pdf, silence)) {
         const Outcome failed = unanswered({0, lastError(), cupsLastError(), false}, silence);
-        cancelHalfSent(http, queue, created.job, silence);
+        // A sheet the scheduler may have whole is its own: it may print.
+        if (!failed.unconfirmed) {
+            cancelHalfSent(http, queue, created.job, silence);
+        }
         return failed;
     }
     return {created.job, {}, IPP_STATUS_OK, false};
@@ -234,8 +369,21 @@ void cancelHandOver() {
     cancelRequested = true;
 }
 
+void abandonHandOver() {
+    abandonRequested = true;
+}
+
+bool waitForPendingCancels(std::chrono::milliseconds timeout) {
+    QDeadlineTimer deadline(timeout);
+    while (!pendingCancels().empty() && !deadline.hasExpired()) {
+        QThread::msleep(50);
+    }
+    return pendingCancels().empty();
+}
+
 int submitPdf(const QString& queue, const QByteArray& pdf) {
     cancelRequested = false;
+    abandonRequested = false;
     Outcome outcome;
     QEventLoop loop;
     std::unique_ptr<QThread> sender(
@@ -246,6 +394,9 @@ int submitPdf(const QString& queue, const QByteArray& pdf) {
     sender->wait();
     if (outcome.cancelled) {
         throw ECancelled(outcome.error.toStdString());
+    }
+    if (outcome.unconfirmed) {
+        throw EUnconfirmed(outcome.error.toStdString());
     }
     if (outcome.job <= 0) {
         throw EPrinter(outcome.error.toStdString());

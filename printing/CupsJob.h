@@ -26,6 +26,14 @@ int submitPdf(const QString& queue, const QByteArray& pdf);
 
 // Stops the sheet being handed over, if it can still be stopped.
 void cancelHandOver();
+// Stops waiting for the scheduler at once, whatever it has of the sheet: a
+// sheet it may have whole raises EUnconfirmed, one it cannot have ECancelled.
+void abandonHandOver();
+
+// Jobs whose cancel the scheduler did not answer (it had stopped) are
+// cancelled again, beside the program, as soon as it answers; this waits
+// for that (for tests), up to timeout, and tells whether none is left.
+bool waitForPendingCancels(std::chrono::milliseconds timeout);
 
 // How long a job refused for lack of room waits for it.
 void setWaitForRoom(std::chrono::milliseconds wait);

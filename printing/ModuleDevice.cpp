@@ -81,4 +81,10 @@ void ModuleDevice::abort() {
     }
 }
 
+void ModuleDevice::abandon() {
+    if (device_ != nullptr) {
+        device_->abandon();
+    }
+}
+
 }  // namespace printing

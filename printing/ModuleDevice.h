@@ -36,6 +36,7 @@ class ModuleDevice : public PrintDevice {
     void line(QPoint from, QPoint to) override { loaded().line(from, to); }
     void endPage() override { loaded().endPage(); }
     void abort() override;
+    void abandon() override;
 
     // The module's file name.
     static const char* const kFileName;

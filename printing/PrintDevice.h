@@ -61,6 +61,9 @@ class PrintDevice {
     // Stops the sheet being handed over, while that can still keep it from
     // the spooler; called while endPage runs (or just before).
     virtual void abort() {}
+    // Stops waiting for the spooler at once, even for a sheet it may already
+    // have whole; endPage then raises EUnconfirmed for such a sheet.
+    virtual void abandon() { abort(); }
 };
 
 }  // namespace printing

@@ -74,6 +74,10 @@ void TPrinter::Abort() {
     device_->abort();
 }
 
+void TPrinter::Abandon() {
+    device_->abandon();
+}
+
 int TPrinter::PageWidth() {
     return selected().printableSize().width();
 }

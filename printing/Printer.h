@@ -70,6 +70,9 @@ class TPrinter {
     // Stops the sheet being handed over, unless the spooler already has it
     // all; EndDoc then raises ECancelled.
     void Abort();
+    // Stops waiting for the spooler at once, even when it may already have
+    // the sheet in hand: EndDoc then raises EUnconfirmed for that sheet.
+    void Abandon();
 
     // The printable area, in printer pixels.
     int PageWidth();

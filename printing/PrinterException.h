@@ -16,6 +16,13 @@ class ECancelled : public EPrinter {
     using EPrinter::EPrinter;
 };
 
+// A sheet whose hand-over ended without the spooler's word that it has it:
+// it may have reached the printer or not.
+class EUnconfirmed : public EPrinter {
+  public:
+    using EPrinter::EPrinter;
+};
+
 // A PDF file that could not be made or written; its message is the one the
 // user sees.
 class EPdfFile : public std::runtime_error {
@@ -43,6 +50,11 @@ inline constexpr char kNoPrintModule[] =
     "reinstale o programa para poder imprimir";
 // A sheet the user cancelled.
 inline constexpr char kCancelled[] = "Impressão cancelada";
+// A sheet the scheduler did not take, without saying why (it answered with
+// no error, or not at all).
+inline constexpr char kNotTaken[] = "O serviço de impressão não aceitou a folha";
+// A sheet given up on when the program was closed during the run.
+inline constexpr char kAbandoned[] = "A impressão foi interrompida ao fechar a janela";
 
 // A PDF file not saved (%1: the file, %2: its folder), and, after each, what
 // became of a file of that name already there.

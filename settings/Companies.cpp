@@ -67,14 +67,14 @@ int findCompany(Registry& registry, int count, const QString& name) {
     return -1;
 }
 
-bool sameBook(const QString& a, const QString& b) {
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
-}
-
 }  // namespace
 
 bool sameCompanyName(const QString& a, const QString& b) {
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+bool sameBookName(const QString& a, const QString& b) {
+    return sameCompanyName(a, b);
 }
 
 void readCompanies(const std::function<void(const CompanyTexts&)>& add) {
@@ -156,26 +156,42 @@ void readLastPages(const std::function<void(const LastPage&)>& add) {
 std::optional<int> readLastPage(const QString& company, const QString& book) {
     std::optional<int> page;
     readLastPages([&](const LastPage& entry) {
-        if (!page && sameCompanyName(entry.company, company) && sameBook(entry.book, book)) {
+        if (!page && sameCompanyName(entry.company, company) && sameBookName(entry.book, book)) {
             page = entry.page;
         }
     });
     return page;
 }
 
-void writeLastPage(const QString& company, const QString& book, int page) {
-    Registry registry;
-    registry.BeginUpdate();
-    const bool existed = registry.OpenKey(QLatin1String(kNumeracaoKey), false);
-    registry.OpenKey(QLatin1String(kNumeracaoKey), true);
-    const int count = existed ? entryCount(registry, 3) : 0;
-    int found = -1;
-    for (int j = 0; j < count && found < 0; ++j) {
+namespace {
+
+// Inside an update: the index of the record of the company's book (its page
+// put in `stored`), or -1; count is the stored count of records.
+int findRecord(Registry& registry, const QString& company, const QString& book, int& count,
+               std::optional<int>& stored) {
+    count = 0;
+    if (!registry.OpenKey(QLatin1String(kNumeracaoKey), false)) {
+        return -1;
+    }
+    count = entryCount(registry, 3);
+    for (int j = 0; j < count; ++j) {
         if (sameCompanyName(registry.ReadString(indexed(kCompanyName, j)), company) &&
-            sameBook(registry.ReadString(indexed(kBookName, j)), book)) {
-            found = j;
+            sameBookName(registry.ReadString(indexed(kBookName, j)), book)) {
+            stored = registry.ReadInteger(indexed(kPageName, j));
+            return j;
         }
     }
+    return -1;
+}
+
+// Inside an update: the record of the company's book becomes page, made when
+// missing. Returns what it was.
+std::optional<int> setRecord(Registry& registry, const QString& company, const QString& book,
+                             int page) {
+    int count = 0;
+    std::optional<int> stored;
+    int found = findRecord(registry, company, book, count, stored);
+    registry.OpenKey(QLatin1String(kNumeracaoKey), true);
     if (found < 0) {
         found = count;
         registry.WriteInteger(QLatin1String(kEntryCountName), count + 1);
@@ -183,8 +199,103 @@ void writeLastPage(const QString& company, const QString& book, int page) {
         registry.WriteString(indexed(kBookName, found), book);
     }
     registry.WriteInteger(indexed(kPageName, found), page);
+    return stored;
+}
+
+constexpr char kDateName[] = "Data";
+constexpr char kFirstName[] = "Primeira";
+constexpr char kLastName[] = "Ultima";
+constexpr char kSentName[] = "Enviadas";
+constexpr char kEndingName[] = "Fim";
+constexpr char kFailureName[] = "Falha";
+constexpr char kRecordedName[] = "Registada";
+constexpr char kConfirmedName[] = "Confirmada";
+constexpr int kLogValues = 10;
+
+void appendToLog(Registry& registry, const PrintedRun& run) {
+    const bool existed = registry.OpenKey(QLatin1String(kImpressoesKey), false);
+    registry.OpenKey(QLatin1String(kImpressoesKey), true);
+    const int l = existed ? entryCount(registry, kLogValues) : 0;
+    registry.WriteInteger(QLatin1String(kEntryCountName), l + 1);
+    registry.WriteString(indexed(kCompanyName, l), run.company);
+    registry.WriteString(indexed(kBookName, l), run.book);
+    registry.WriteString(indexed(kDateName, l), run.when.toString(Qt::ISODate));
+    registry.WriteInteger(indexed(kFirstName, l), run.first);
+    registry.WriteInteger(indexed(kLastName, l), run.last);
+    registry.WriteInteger(indexed(kSentName, l), run.sent);
+    registry.WriteInteger(indexed(kEndingName, l), static_cast<int>(run.ending));
+    registry.WriteString(indexed(kFailureName, l), run.failure);
+    registry.WriteInteger(indexed(kRecordedName, l), run.recorded);
+    registry.WriteInteger(indexed(kConfirmedName, l), run.confirmed ? 1 : 0);
+}
+
+}  // namespace
+
+void writeLastPage(const QString& company, const QString& book, int page) {
+    Registry registry;
+    registry.BeginUpdate();
+    setRecord(registry, company, book, page);
     registry.CommitUpdate();
     registry.CloseKey();
+}
+
+std::optional<int> recordRun(const PrintedRun& run, bool waitIfBusy) {
+    Registry registry;
+    if (!waitIfBusy) {
+        registry.setBusyWait(0);
+    }
+    registry.BeginUpdate();
+    int count = 0;
+    std::optional<int> record;
+    findRecord(registry, run.company, run.book, count, record);
+    if (run.recorded >= run.first && (!record || run.recorded > *record)) {
+        setRecord(registry, run.company, run.book, run.recorded);
+        record = run.recorded;
+    }
+    appendToLog(registry, run);
+    registry.CommitUpdate();
+    registry.CloseKey();
+    return record;
+}
+
+void correctLastPage(const QString& company, const QString& book, int page) {
+    Registry registry;
+    registry.BeginUpdate();
+    const std::optional<int> before = setRecord(registry, company, book, page);
+    appendToLog(registry, {company, book, QDateTime::currentDateTime(), before.value_or(0), page, 0,
+                           RunEnding::Corrected, QString(), page, true});
+    registry.CommitUpdate();
+    registry.CloseKey();
+}
+
+QList<PrintedRun> readRuns(const QString& company, const QString& book) {
+    QList<PrintedRun> runs;
+    Registry registry;
+    if (!registry.OpenKey(QLatin1String(kImpressoesKey), false)) {
+        return runs;
+    }
+    registry.ReadWholeKey();
+    const int count = entryCount(registry, kLogValues);
+    for (int l = 0; l < count; ++l) {
+        if (!sameCompanyName(registry.ReadString(indexed(kCompanyName, l)), company) ||
+            !sameBookName(registry.ReadString(indexed(kBookName, l)), book)) {
+            continue;
+        }
+        PrintedRun run;
+        run.company = registry.ReadString(indexed(kCompanyName, l));
+        run.book = registry.ReadString(indexed(kBookName, l));
+        run.when = QDateTime::fromString(registry.ReadString(indexed(kDateName, l)), Qt::ISODate);
+        run.first = registry.ReadInteger(indexed(kFirstName, l));
+        run.last = registry.ReadInteger(indexed(kLastName, l));
+        run.sent = registry.ReadInteger(indexed(kSentName, l));
+        run.ending = static_cast<RunEnding>(registry.ReadInteger(indexed(kEndingName, l)));
+        run.failure = registry.ReadString(indexed(kFailureName, l));
+        run.recorded = registry.ReadInteger(indexed(kRecordedName, l));
+        run.confirmed = registry.ReadInteger(indexed(kConfirmedName, l)) != 0;
+        runs << run;
+    }
+    registry.CloseKey();
+    return runs;
 }
 
 }  // namespace settings

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -21,11 +23,21 @@ inline constexpr char kEmpresasKey[] = "\\Software\\KELMARO Lda\\ORV\\Empresas";
 // and, for j = 0 ... M - 1, "Empresa<j>" (company name), "Livro<j>" (book
 // name) and "Folha<j>" (32-bit integer).
 inline constexpr char kNumeracaoKey[] = "\\Software\\KELMARO Lda\\ORV\\Numeracao";
+// The log of numbered runs and corrections of the record, oldest first:
+// "Numero" (the count L) and, for l = 0 ... L - 1, "Empresa<l>", "Livro<l>",
+// "Data<l>" (ISO date and time), "Primeira<l>" and "Ultima<l>" (the run's
+// first and last page), "Enviadas<l>" (sheets the print system took),
+// "Fim<l>" (how it ended, a RunEnding), "Falha<l>" (the failure told),
+// "Registada<l>" (the last page recorded after it) and "Confirmada<l>" (1
+// when the user said so).
+inline constexpr char kImpressoesKey[] = "\\Software\\KELMARO Lda\\ORV\\Impressoes";
 inline constexpr char kEntryCountName[] = "Numero";
 
 // Whether two company names name the same company: blanks around them and
 // the case of letters do not count.
 bool sameCompanyName(const QString& a, const QString& b);
+// Whether two book names name the same book, by the same rule.
+bool sameBookName(const QString& a, const QString& b);
 
 // Hands each saved company to add as soon as it is read, in stored order.
 // Does nothing when none was ever saved.
@@ -54,5 +66,40 @@ void readLastPages(const std::function<void(const LastPage&)>& add);
 // Records page as the last one printed for the company's book, in place of
 // what was recorded before; all or nothing.
 void writeLastPage(const QString& company, const QString& book, int page);
+
+// How a numbered run ended, or a correction of the record, as the log keeps
+// it.
+enum class RunEnding { Whole = 0, Cancelled = 1, Failed = 2, Closed = 3, Corrected = 4 };
+
+// One entry of the log: a numbered run of the company's book (pages first
+// to last, sent of them taken by the print system) and the last page
+// recorded after it; for a correction, first and last are the record before
+// and after.
+struct PrintedRun {
+    QString company;
+    QString book;
+    QDateTime when;
+    int first = 0;
+    int last = 0;
+    int sent = 0;
+    RunEnding ending = RunEnding::Whole;
+    QString failure;
+    int recorded = 0;
+    bool confirmed = false;
+};
+
+// Logs the run and raises the book's record to its recorded page, when that
+// is past the record (a run never lowers it, and one that recorded none of
+// its pages leaves it); all or nothing. Returns the record as it stands.
+// With waitIfBusy unset, a store that another program holds is reported at
+// once instead of waited for.
+std::optional<int> recordRun(const PrintedRun& run, bool waitIfBusy = true);
+
+// Sets the book's record to page, lower or higher, and logs the correction;
+// all or nothing.
+void correctLastPage(const QString& company, const QString& book, int page);
+
+// The log of the company's book, oldest first.
+QList<PrintedRun> readRuns(const QString& company, const QString& book);
 
 }  // namespace settings

@@ -63,6 +63,10 @@ Registry::Registry() : Registry(StoreFile::defaultPath()) {}
 
 Registry::Registry(const QString& storePath) : file_(std::make_unique<StoreFile>(storePath)) {}
 
+void Registry::setBusyWait(int ms) {
+    file_->setBusyWait(ms);
+}
+
 Registry::~Registry() = default;
 
 QString Registry::resolve(const QString& path) const {

@@ -65,6 +65,10 @@ class Registry {
     void BeginUpdate();
     void CommitUpdate();
 
+    // How long this access waits for another program holding the store
+    // before it raises the store's busy message (5 seconds unless set).
+    void setBusyWait(int ms);
+
   private:
     QString resolve(const QString& path) const;
 

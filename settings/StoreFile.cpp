@@ -134,7 +134,7 @@ QString StoreFile::defaultPath() {
     return QDir(config).filePath(QStringLiteral("%1/%2").arg(kFolderName, kFileName));
 }
 
-StoreFile::StoreFile(QString path) : path_(std::move(path)) {}
+StoreFile::StoreFile(QString path) : path_(std::move(path)), busyWaitMs_(kBusyTimeoutMs) {}
 
 StoreFile::~StoreFile() {
     rollback();
@@ -168,7 +168,7 @@ int StoreFile::waitWhileBusy(void* self, int /*count*/) {
     if (!file->busySince_.isValid()) {
         file->busySince_.start();
     }
-    if (file->busySince_.elapsed() >= kBusyTimeoutMs) {
+    if (file->busySince_.elapsed() >= file->busyWaitMs_) {
         return 0;
     }
     if (QCoreApplication::instance() != nullptr &&

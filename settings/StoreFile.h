@@ -63,6 +63,10 @@ class StoreFile {
     void beginRead();
     void endRead() noexcept;
 
+    // How long one access waits in all for another program holding the
+    // store, before it reports the store as busy.
+    void setBusyWait(int ms) { busyWaitMs_ = ms; }
+
   private:
     static int waitWhileBusy(void* self, int count);
     bool exec(const char* sql);
@@ -78,6 +82,7 @@ class StoreFile {
     QString path_;
     sqlite3* db_ = nullptr;
     QElapsedTimer busySince_;  // the first wait for another program's lock
+    int busyWaitMs_;
     bool readOnly_ = false;
     bool tablesMade_ = false;
     bool readyInThisUpdate_ = false;  // checked sound, with its tables, under the update's lock

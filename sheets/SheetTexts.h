@@ -22,4 +22,18 @@ inline constexpr char kPdfFilter[] = "Documentos PDF (*.pdf)";
 inline constexpr char kPdfSuffix[] = "pdf";
 inline constexpr char kSaveProgress[] = "A guardar folha %1 de %2";
 
+// A run of sheets: its progress (%1 the sheet being sent, %2 the sheets);
+// what a run that ended early tells (%1 the sheets the print system took,
+// %2 the run's), with their numbers when numbered (%1 to %2); and the
+// question that follows a numbered one, with its two answers.
+inline constexpr char kPrintProgress[] = "A imprimir folha %1 de %2";
+inline constexpr char kSheetsSent[] = "Foram enviadas %1 de %2 folhas.";
+inline constexpr char kSheetSentNumbered[] = "O serviço de impressão recebeu a folha %1.";
+inline constexpr char kSheetsSentNumbered[] = "O serviço de impressão recebeu as folhas %1 a %2.";
+inline constexpr char kAskLastGoodSheet[] =
+    "Veja as folhas que saíram da impressora. Qual é o número da última folha bem impressa? "
+    "A numeração continua na folha seguinte.";
+inline constexpr char kRecordAnswer[] = "Registar";
+inline constexpr char kDoNotKnow[] = "Não sei";
+
 }  // namespace sheets

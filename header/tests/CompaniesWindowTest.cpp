@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -330,38 +331,49 @@ class CompaniesWindowTest : public QObject {
         QCOMPARE(child<widgets::SpinEdit>(*header, "SpinEditPage")->text(), QStringLiteral("121"));
     }
 
-    // What a run records: the last numbered page the spooler took, however
-    // the run ended, the failure still told.
+    // What a run records: a whole run its last page; one that ended early the
+    // page the user says came out last, or, unanswered, the last one the
+    // spooler took; one that cannot have printed anything, nothing. A store
+    // that refuses the record is told after the run's own news, and the line
+    // shows the record as pending.
     void runRecordsItsLastPage_data() {
         QTest::addColumn<bool>("numbered");
         QTest::addColumn<QString>("company");
         QTest::addColumn<int>("failingTextOut");
         QTest::addColumn<int>("cancelAfter");
         QTest::addColumn<bool>("refused");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("answer");        // -1: "Não sei"
+        QTest::addColumn<QStringList>("told");  // how each box begins
         QTest::addColumn<QString>("recorded");
-        const QString refusal = QStringLiteral("Failed to set data for 'Numero'|");
-        QTest::newRow("whole run") << true << "Sol, Lda" << 0 << 0 << false << ""
-                                   << "14";
-        QTest::newRow("page numbers off") << false << "Sol, Lda" << 0 << 0 << false << ""
-                                          << "none";
-        QTest::newRow("no company name") << true << "  " << 0 << 0 << false << ""
-                                         << "none";
-        QTest::newRow("failure on the second sheet")
-            << true << "Sol, Lda" << 4 + 2 << 0 << false << "Drawing failed."
-            << "10";
-        QTest::newRow("failure on the first sheet")
-            << true << "Sol, Lda" << 2 << 0 << false << "Drawing failed."
-            << "none";
-        QTest::newRow("cancelled after two")
-            << true << "Sol, Lda" << 0 << 2 << false << "Foram enviadas 2 de 5 folhas."
-            << "11";
+        const QString asked = QString::fromUtf8(
+            "Foram enviadas 1 de 5 folhas. O serviço de impressão recebeu a folha 10.");
+        const QString askedAfterTwo = QString::fromUtf8(
+            "Foram enviadas 2 de 5 folhas. O serviço de impressão recebeu as folhas 10 a 11.");
+        const QString pending = QString::fromUtf8(
+            "Failed to set data for 'Numero'. A numeração desta impressão ainda não ficou");
+        QTest::newRow("whole run")
+            << true << "Sol, Lda" << 0 << 0 << false << -1 << QStringList() << "14";
+        QTest::newRow("page numbers off")
+            << false << "Sol, Lda" << 0 << 0 << false << -1 << QStringList() << "none";
+        QTest::newRow("no company name")
+            << true << "  " << 0 << 0 << false << -1 << QStringList() << "none";
+        QTest::newRow("failure on the second sheet, not answered")
+            << true << "Sol, Lda" << 4 + 2 << 0 << false << -1
+            << QStringList{"Drawing failed. " + asked} << "10";
+        QTest::newRow("failure on the first sheet") << true << "Sol, Lda" << 2 << 0 << false << -1
+                                                    << QStringList{"Drawing failed."} << "none";
+        QTest::newRow("cancelled after two, the second spoiled")
+            << true << "Sol, Lda" << 0 << 2 << false << 10 << QStringList{askedAfterTwo} << "10";
+        QTest::newRow("cancelled after two, none good")
+            << true << "Sol, Lda" << 0 << 2 << false << 9 << QStringList{askedAfterTwo} << "none";
+        QTest::newRow("unnumbered failure")
+            << false << "Sol, Lda" << 4 + 2 << 0 << false << -1
+            << QStringList{"Drawing failed. Foram enviadas 1 de 5 folhas."} << "none";
         QTest::newRow("store refuses, failure")
-            << true << "Sol, Lda" << 4 + 2 << 0 << true << refusal + "Drawing failed."
-            << "none";
-        QTest::newRow("store refuses, cancelled")
-            << true << "Sol, Lda" << 0 << 2 << true << refusal + "Foram enviadas 2 de 5 folhas."
-            << "none";
+            << true << "Sol, Lda" << 4 + 2 << 0 << true << -1
+            << QStringList{"Drawing failed. " + asked, pending} << "none";
+        QTest::newRow("store refuses, cancelled") << true << "Sol, Lda" << 0 << 2 << true << 11
+                                                  << QStringList{askedAfterTwo, pending} << "none";
     }
     void runRecordsItsLastPage() {
         QFETCH(bool, numbered);
@@ -369,7 +381,8 @@ class CompaniesWindowTest : public QObject {
         QFETCH(int, failingTextOut);
         QFETCH(int, cancelAfter);
         QFETCH(bool, refused);
-        QFETCH(QString, message);
+        QFETCH(int, answer);
+        QFETCH(QStringList, told);
         QFETCH(QString, recorded);
         header::TCabecalhoWnd* window = nullptr;
         int pages = 0;
@@ -392,16 +405,35 @@ class CompaniesWindowTest : public QObject {
             store_->refuseWritesOf("Numero");
         }
         ModalDriver driver;
+        if (answer >= 0) {
+            driver.expect([&](QWidget* dialog) {
+                auto* question = qobject_cast<QInputDialog*>(dialog);
+                QVERIFY(question != nullptr);
+                driver.boxes << ModalDriver::describe(question);
+                question->setIntValue(answer);
+                question->accept();
+            });
+        }
         child<QPushButton>(*header, "ButtonImprimir")->click();
-        QCOMPARE(driver.texts().join('|'), message);
+        const QStringList texts = driver.texts();
+        QCOMPARE(texts.size(), told.size());
+        for (int i = 0; i < told.size(); ++i) {
+            QVERIFY2(texts[i].startsWith(told[i]), qPrintable(texts[i]));
+        }
         const std::optional<int> page = settings::readLastPage(company, "A C T A S");
         QCOMPARE(page ? QString::number(*page) : QStringLiteral("none"), recorded);
-        QCOMPARE(child<QLabel>(*header, "LabelUltimaFolha")->text(),
-                 page ? QString::fromUtf8("Última folha impressa: ") + recorded : QString());
+        const QString line = child<QLabel>(*header, "LabelUltimaFolha")->text();
+        if (refused) {
+            QVERIFY2(line.endsWith(QStringLiteral("(por registar)")), qPrintable(line));
+        } else {
+            QCOMPARE(line,
+                     page ? QString::fromUtf8("Última folha impressa: ") + recorded : QString());
+        }
     }
 
-    // A store file that could not be read at opening is told of once, and a
-    // numbered run neither tells it again nor writes to it.
+    // A store file that could not be read at opening is told of once; a
+    // numbered run still tries to record, and tells that the record waits,
+    // leaving the file as it was.
     void unreadableStoreIsLeftAlone() {
         printing::test::recordOnThePrinter();
         QFile file(store_->storePath());
@@ -415,7 +447,9 @@ class CompaniesWindowTest : public QObject {
         setFields(*header, kSol);
         child<QCheckBox>(*header, "CheckBoxPage")->setChecked(true);
         child<QPushButton>(*header, "ButtonImprimir")->click();
-        QCOMPARE(driver.texts().size(), 1);
+        QCOMPARE(driver.texts().size(), 2);
+        QVERIFY2(driver.texts().last().contains(QString::fromUtf8("ainda não ficou registada")),
+                 qPrintable(driver.texts().last()));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray(4096, 'x'));
     }

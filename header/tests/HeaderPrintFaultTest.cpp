@@ -1,7 +1,10 @@
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -19,6 +22,7 @@
 #include "printing/PrinterException.h"
 #include "printing/tests/support/CupsPrinting.h"
 #include "printing/tests/support/TestScheduler.h"
+#include "settings/Companies.h"
 #include "settings/tests/StoreFixture.h"
 #include "widgets/ProgressWindow.h"
 
@@ -60,6 +64,14 @@ int sheetShownBy(const QWidget& w) {
 
 QString withStop(const char* message) {
     return QString::fromLatin1(message) + QLatin1Char('.');
+}
+
+// The jobs the scheduler holds that have not finished, as lpstat lists them.
+QString unfinishedJobs() {
+    QProcess lpstat;
+    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-o")});
+    lpstat.waitForFinished();
+    return QString::fromUtf8(lpstat.readAllStandardOutput()).trimmed();
 }
 
 }  // namespace
@@ -151,13 +163,32 @@ class HeaderPrintFaultTest : public QObject {
         QTest::mouseClick(child(w, "ButtonImprimir"), Qt::LeftButton);
         watch.stop();
 
-        QCOMPARE(driver.texts(), message.isEmpty() ? QStringList() : QStringList{message});
         // A failing sheet is the one shown; those before it were handed over.
         const int reportedSent = message.isEmpty() ? kSheets : qMax(lastShown - 1, 0);
+        const QStringList texts = driver.texts();
+        if (message.isEmpty()) {
+            QCOMPARE(texts, QStringList());
+        } else if (when == When::Before) {
+            // Nothing can have printed: the failure alone, and no question.
+            QCOMPARE(texts, QStringList{message});
+        } else {
+            // One box: the failure, the count, and which sheet came out last.
+            QCOMPARE(texts.size(), 1);
+            const QString told =
+                message +
+                QStringLiteral(" Foram enviadas %1 de %2 folhas.").arg(reportedSent).arg(kSheets);
+            QVERIFY2(texts.first().startsWith(told), qPrintable(texts.first()));
+            QVERIFY2(texts.first().contains(QString::fromUtf8("última folha bem impressa")),
+                     qPrintable(texts.first()));
+        }
         if (when == When::AtSheet) {
             QVERIFY2(lastShown >= kFaultAt, qPrintable(QString::number(lastShown)));
         }
         QCOMPARE(documentsReceived(reportedSent), reportedSent);
+        // Not answered, the question leaves the count the scheduler took.
+        const std::optional<int> record = settings::readLastPage(
+            QStringLiteral("Sol Nascente, Lda"), QStringLiteral("A C T A S"));
+        QCOMPARE(record, reportedSent > 0 ? std::optional<int>(reportedSent) : std::nullopt);
         QVERIFY(w.isVisible());
         QVERIFY(w.findChild<widgets::ProgressWindow*>() == nullptr);
         QCOMPARE(valuesOf(w), values);
@@ -189,9 +220,14 @@ class HeaderPrintFaultTest : public QObject {
         QTest::mouseClick(child(w, "ButtonImprimir"), Qt::LeftButton);
         watch.stop();
         scheduler_->resume();
-        QCOMPARE(driver.texts(),
-                 QStringList("O serviço de impressão não respondeu durante 2 segundos; a "
-                             "impressão foi interrompida."));
+        QCOMPARE(driver.texts().size(), 1);
+        const QRegularExpression told(
+            QString::fromUtf8("^O serviço de impressão não respondeu durante 2 segundos; a "
+                              "impressão foi interrompida\\. Foram enviadas (\\d+) de 200 "
+                              "folhas\\.$"));
+        const QRegularExpressionMatch match = told.match(driver.texts().first());
+        QVERIFY2(match.hasMatch(), qPrintable(driver.texts().first()));
+        QCOMPARE(match.captured(1).toInt(), lastShown - 1);
         QVERIFY2(lastShown >= 50 && lastShown < 200, qPrintable(QString::number(lastShown)));
         // The sheet in hand may have reached the scheduler before it hung.
         const int received = documentsReceived(lastShown - 1);
@@ -246,6 +282,59 @@ class HeaderPrintFaultTest : public QObject {
         // A hung scheduler is not waited for (its wait is a minute here).
         QVERIFY2(took < 30000, qPrintable(QString::number(took)));
         QVERIFY(w.findChild<widgets::ProgressWindow*>() == nullptr);
+        QVERIFY(!printing::Printer().Printing());
+        // A job begun for the stopped sheet is cancelled once the scheduler
+        // answers again: none is left waiting.
+        QVERIFY(printing::waitForPendingCancels(std::chrono::seconds(20)));
+        QCOMPARE(unfinishedJobs(), QString());
+    }
+
+    // Closing the window during a run on a hung scheduler ends the run at
+    // once (the wait for its answer is a minute), tells how many sheets went
+    // and asks which came out last, records the answer, and closes.
+    void closingDuringAHungRunEndsItAtOnce() {
+        header::TCabecalhoWnd w;
+        w.show();
+        child<QLineEdit>(w, "EditEmpresa")->setText(QStringLiteral("Sol Nascente, Lda"));
+        QTest::mouseClick(child(w, "CheckBoxPage"), Qt::LeftButton);
+        child<QLineEdit>(w, "SpinEditPage")->setText(QStringLiteral("10"));
+        child<QLineEdit>(w, "SpinEditNumero")->setText(QString::number(kSheets));
+        QTimer watch;
+        QElapsedTimer sinceClose;
+        connect(&watch, &QTimer::timeout, [&] {
+            if (sheetShownBy(w) == kFaultAt && !sinceClose.isValid()) {
+                scheduler_->pause();
+                QTimer::singleShot(300, &w, [&] {
+                    sinceClose.start();
+                    child<QAction>(w, "ItemSair")->trigger();
+                });
+            }
+        });
+        watch.start(0);
+        ModalDriver driver;
+        QString asked;
+        driver.expect([&](QWidget* dialog) {
+            auto* question = qobject_cast<QInputDialog*>(dialog);
+            QVERIFY(question != nullptr);
+            asked = question->labelText();
+            question->setIntValue(question->intValue() - 1);  // the last one came out spoiled
+            question->accept();
+        });
+        QTest::mouseClick(child(w, "ButtonImprimir"), Qt::LeftButton);
+        watch.stop();
+        const qint64 took = sinceClose.elapsed();
+        scheduler_->resume();
+        QVERIFY2(took < 5000, qPrintable(QString::number(took)));
+        QVERIFY2(asked.startsWith(QString::fromUtf8("A impressão foi interrompida ao fechar a "
+                                                    "janela. Foram enviadas ")),
+                 qPrintable(asked));
+        const QRegularExpressionMatch sent =
+            QRegularExpression(QStringLiteral("Foram enviadas (\\d+) de 20")).match(asked);
+        QVERIFY(sent.hasMatch());
+        QCOMPARE(settings::readLastPage(QStringLiteral("Sol Nascente, Lda"),
+                                        QStringLiteral("A C T A S")),
+                 std::optional<int>(10 + sent.captured(1).toInt() - 2));
+        QVERIFY(!w.isVisible());
         QVERIFY(!printing::Printer().Printing());
     }
 

@@ -151,8 +151,8 @@ class HeaderPrintTest : public QObject {
         QCOMPARE(numbers, QStringList({"4520,0 9999999", "4520,0 10000000", "4520,0 10000001"}));
     }
 
-    // A typed name selects no item: the two rules with nothing between.
-    void bookNameTickedWithNoSelection() {
+    // A typed name selects no item, and prints as typed between the rules.
+    void typedBookNamePrints() {
         RecordingDevice& device = recordOn();
         Header h;
         h.tick("CheckBoxLivro");
@@ -163,7 +163,8 @@ class HeaderPrintTest : public QObject {
         QCOMPARE(book->ItemIndex(), -1);
         QVERIFY(h.print().isEmpty());
         QCOMPARE(device.sheets.at(0).drawing().mid(0, 3),
-                 QStringList({"rule 0,800 to 4800,800", "2400,690 ", "rule 0,590 to 4800,590"}));
+                 QStringList({"rule 0,800 to 4800,800", "2330,690 LIVRO DE ACTAS",
+                              "rule 0,590 to 4800,590"}));
         QCOMPARE(device.sheets.at(0).drawing().mid(3), kHeadingLinesWithTheBookName);
     }
 
@@ -294,7 +295,7 @@ class HeaderPrintTest : public QObject {
         });
         child<QPushButton>(h.window, "ButtonImprimir")->click();
         QCOMPARE(driver.pending(), 0);
-        QCOMPARE(message, QStringLiteral("Drawing failed."));
+        QCOMPARE(message, QStringLiteral("Drawing failed. Foram enviadas 1 de 3 folhas."));
         QVERIFY(!progressUpAtTheMessage);
         QCOMPARE(device.sheets.size(), 2);
         QVERIFY(device.sheets[0].handedOver && device.sheets[1].handedOver);

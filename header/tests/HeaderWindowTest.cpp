@@ -105,9 +105,10 @@ class HeaderWindowTest : public QObject {
         QCOMPARE(child<QMenuBar>(*w, "MainMenu")->actions().size(), 1);
         auto* menu = child<QMenu>(*w, "MenuFicheiro");
         QCOMPARE(menu->title(), QStringLiteral("Ficheiro"));
-        QCOMPARE(menuItemsOf(*menu), (QStringList{"Ler (originais)", "Guardar (actuais)",
-                                                  "Pré-visualizar", "Guardar em PDF...", "Empresas",
-                                                  "Continuar numeração", "LineBreakN1-", "Sair"}));
+        QCOMPARE(menuItemsOf(*menu),
+                 (QStringList{"Ler (originais)", "Guardar (actuais)", "Pré-visualizar",
+                              "Guardar em PDF...", "Empresas", "Continuar numeração",
+                              "Histórico da numeração...", "LineBreakN1-", "Sair"}));
 
         // The captions, and what the controls show as the window opens.
         const QList<std::pair<const char*, const char*>> texts = {

@@ -50,6 +50,16 @@ ModalDriver::Box ModalDriver::describe(QMessageBox* box) {
     return seen;
 }
 
+ModalDriver::Box ModalDriver::describe(QInputDialog* dialog) {
+    Box seen;
+    seen.title = dialog->windowTitle();
+    seen.text = dialog->labelText();
+    seen.icon = QMessageBox::Question;
+    seen.modality = dialog->windowModality();
+    seen.buttons << dialog->okButtonText() << dialog->cancelButtonText();
+    return seen;
+}
+
 void ModalDriver::poll() {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || modal == handled_ || !modal->isVisible()) {
@@ -64,6 +74,9 @@ void ModalDriver::poll() {
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         boxes.append(describe(box));
         box->close();
+    } else if (auto* dialog = qobject_cast<QInputDialog*>(modal)) {
+        boxes.append(describe(dialog));
+        dialog->reject();
     }
 }
 

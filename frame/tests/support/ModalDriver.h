@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QInputDialog>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
@@ -12,7 +13,8 @@ namespace frame::test {
 
 // Acts on the modal windows that code under test opens: the test queues one
 // action per expected window; each runs, in order, as soon as its window is
-// up. Message boxes nobody expected are recorded and answered with OK, so a
+// up. Message boxes nobody expected are recorded and answered with OK, and
+// questions asking for a value (input dialogs) recorded and cancelled, so a
 // test never hangs on one.
 class ModalDriver : public QObject {
     Q_OBJECT
@@ -38,6 +40,7 @@ class ModalDriver : public QObject {
     QStringList texts() const;
 
     static Box describe(QMessageBox* box);
+    static Box describe(QInputDialog* dialog);
 
   private:
     void poll();

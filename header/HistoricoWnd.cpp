@@ -1,0 +1,87 @@
+#include "header/HistoricoWnd.h"
+
+#include "ui_HistoricoWnd.h"
+
+#include <QKeyEvent>
+#include <QLocale>
+
+#include "frame/ExceptionHandler.h"
+#include "header/EmpresasTexts.h"
+#include "settings/Companies.h"
+
+namespace header {
+
+namespace {
+
+using settings::PrintedRun;
+using settings::RunEnding;
+
+QString pagesOf(const PrintedRun& run) {
+    if (run.ending == RunEnding::Corrected) {
+        return QString::fromUtf8(empresas::kCorrectedFrom).arg(run.first).arg(run.last);
+    }
+    return QStringLiteral("%1-%2").arg(run.first).arg(run.last);
+}
+
+QString endingOf(const PrintedRun& run) {
+    const QString ending =
+        QString::fromUtf8(empresas::kRunEndings[static_cast<std::size_t>(run.ending)]);
+    return run.failure.isEmpty() ? ending : ending + QStringLiteral(" (%1)").arg(run.failure);
+}
+
+QString recordedOf(const PrintedRun& run) {
+    if (run.ending == RunEnding::Corrected || run.ending == RunEnding::Whole) {
+        return QString::number(run.recorded);
+    }
+    if (run.recorded < run.first) {
+        return QString::fromUtf8(empresas::kNoneRecorded);
+    }
+    return QString::fromUtf8(run.confirmed ? empresas::kRecordedConfirmed
+                                           : empresas::kRecordedUnconfirmed)
+        .arg(run.recorded);
+}
+
+}  // namespace
+
+THistoricoWnd::THistoricoWnd(const QString& company, const QString& book)
+    : frame::Form(Frame::MinimiseBox), ui(std::make_unique<Ui::HistoricoWnd>()) {
+    ui->setupUi(this);
+    fixClientSize();
+    connect(ui->ButtonFechar, &QPushButton::clicked, this, &QDialog::close);
+    ui->ListViewImpressoes->setFocus();
+    runCreationHandler([&] { FormCreate(company, book); });
+}
+
+THistoricoWnd::~THistoricoWnd() = default;
+
+void THistoricoWnd::FormCreate(const QString& company, const QString& book) {
+    ui->LabelLivro->setText(QString::fromUtf8(empresas::kHistoryOf).arg(book, company));
+    const QList<PrintedRun> runs = settings::readRuns(company, book);
+    const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
+    for (auto run = runs.crbegin(); run != runs.crend(); ++run) {
+        auto* item = new QTreeWidgetItem(ui->ListViewImpressoes);
+        item->setText(0, portuguese.toString(run->when, QStringLiteral("dd/MM/yyyy HH:mm")));
+        item->setText(1, pagesOf(*run));
+        item->setText(2,
+                      run->ending == RunEnding::Corrected ? QString() : QString::number(run->sent));
+        item->setText(3, endingOf(*run));
+        item->setText(4, recordedOf(*run));
+    }
+    for (int column = 0; column < ui->ListViewImpressoes->columnCount(); ++column) {
+        ui->ListViewImpressoes->resizeColumnToContents(column);
+    }
+    if (ui->ListViewImpressoes->topLevelItemCount() > 0) {
+        ui->ListViewImpressoes->setCurrentItem(ui->ListViewImpressoes->topLevelItem(0));
+    }
+}
+
+// Esc closes it, as "Fechar" does.
+void THistoricoWnd::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    frame::Form::keyPressEvent(event);
+}
+
+}  // namespace header

@@ -1,0 +1,135 @@
+#include "sheets/RunPrinter.h"
+
+#include <QInputDialog>
+
+#include <memory>
+
+#include "frame/ExceptionHandler.h"
+#include "frame/ProgramTitle.h"
+#include "printing/PrinterException.h"
+#include "sheets/SheetTexts.h"
+#include "widgets/ProgressWindow.h"
+
+namespace sheets {
+
+RunPrinter::RunPrinter(QWidget* owner, QString progressCaption)
+    : owner_(owner), progressCaption_(std::move(progressCaption)) {}
+
+void RunPrinter::quit() {
+    if (printing_) {
+        quitting_ = true;
+        printing::Printer().Abandon();
+    }
+}
+
+// The font and the number of sheets are read once; each sheet is drawn as
+// it goes. sent counts the sheets the print system took, however the run
+// ends.
+RunResult RunPrinter::print(const SheetRun& run) {
+    if (printing_) {
+        throw printing::EPrinter(printing::messages::kPrinting);
+    }
+    RunResult result;
+    result.count = run.count;
+    printing::TPrinter& printer = printing::Printer();
+    printing::setUpPrintFont(printer, run.font);
+    std::unique_ptr<widgets::ProgressWindow> progress;
+    if (run.count > 1) {
+        progress = std::make_unique<widgets::ProgressWindow>(owner_, progressCaption_);
+        QObject::connect(progress.get(), &widgets::ProgressWindow::cancelRequested, owner_,
+                         [&printer] { printer.Abort(); });
+    }
+    printing_ = true;
+    quitting_ = false;
+    struct Done {
+        bool& printing;
+        ~Done() { printing = false; }
+    } done{printing_};
+    const auto stopped = [&] {
+        if (quitting_) {
+            result.end = RunEnd::Closed;
+            result.failure = QString::fromUtf8(printing::messages::kAbandoned);
+        } else if (progress != nullptr && progress->cancelled()) {
+            result.end = RunEnd::Cancelled;
+        } else {
+            return false;
+        }
+        return true;
+    };
+    try {
+        for (int k = 0; k < run.count && !stopped(); ++k) {
+            if (progress != nullptr) {
+                progress->showProgress(QString::fromUtf8(kPrintProgress).arg(k + 1).arg(run.count),
+                                       k, run.count);
+            }
+            printing::printSheet(
+                printer, [&](printing::TCanvas& canvas, QSize page) { run.draw(canvas, page, k); });
+            result.sent = k + 1;
+        }
+    } catch (const printing::ECancelled&) {
+        // The sheet in hand was stopped before the print system had it.
+        stopped();
+    } catch (const printing::EUnconfirmed& e) {
+        result.nextUnsure = true;
+        if (!stopped()) {
+            result.end = RunEnd::Failed;
+            result.failure = QString::fromUtf8(e.what());
+        }
+    } catch (const std::exception& e) {
+        result.end = quitting_ ? RunEnd::Closed : RunEnd::Failed;
+        result.failure = QString::fromUtf8(e.what());
+    }
+    return result;
+}
+
+QString runEndMessage(const RunResult& result) {
+    QString text;
+    if (result.end == RunEnd::Failed || result.end == RunEnd::Closed) {
+        text = frame::messageForDisplay(result.failure);
+    }
+    if (result.end == RunEnd::Cancelled || (result.count > 1 && result.anySheetMayHaveGone())) {
+        const QString count = QString::fromUtf8(kSheetsSent).arg(result.sent).arg(result.count);
+        text = text.isEmpty() ? count : text + QLatin1Char(' ') + count;
+    }
+    return text;
+}
+
+// A failure in the stop box, a run the user stopped in the information one.
+void tellRunEnd(const RunResult& result) {
+    if (result.whole()) {
+        return;
+    }
+    if (result.end == RunEnd::Cancelled) {
+        frame::showInformation(runEndMessage(result));
+    } else {
+        frame::showFailure(runEndMessage(result));
+    }
+}
+
+std::optional<qint64> askLastGoodSheet(QWidget* owner, const RunResult& result, qint64 firstPage) {
+    const qint64 lastTaken = firstPage + result.sent - 1;
+    QString text = runEndMessage(result);
+    if (result.sent == 1) {
+        text += QLatin1Char(' ') + QString::fromUtf8(kSheetSentNumbered).arg(firstPage);
+    } else if (result.sent > 1) {
+        text +=
+            QLatin1Char(' ') + QString::fromUtf8(kSheetsSentNumbered).arg(firstPage).arg(lastTaken);
+    }
+    text += QStringLiteral("\n\n") + QString::fromUtf8(kAskLastGoodSheet);
+    QInputDialog dialog(owner);
+    dialog.setWindowTitle(frame::programTitle());
+    dialog.setLabelText(text);
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setIntRange(static_cast<int>(firstPage - 1),
+                       static_cast<int>(firstPage + result.count - 1));
+    dialog.setIntValue(static_cast<int>(lastTaken));
+    dialog.setOkButtonText(QString::fromUtf8(kRecordAnswer));
+    dialog.setCancelButtonText(QString::fromUtf8(kDoNotKnow));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.intValue();
+}
+
+}  // namespace sheets

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+#include "sheets/SheetRun.h"
+
+class QWidget;
+
+namespace sheets {
+
+// How a run of sheets ended.
+enum class RunEnd {
+    Whole,      // every sheet went to the print system
+    Cancelled,  // "Cancelar" in its progress window
+    Failed,     // the printer or the drawing failed
+    Closed,     // its window was closed during it
+};
+
+struct RunResult {
+    int count = 0;  // the run's sheets
+    int sent = 0;   // those the print system took, from the first
+    RunEnd end = RunEnd::Whole;
+    QString failure;          // why it ended early, as the user reads it
+    bool nextUnsure = false;  // the sheet after the sent ones may have gone too
+    bool whole() const { return end == RunEnd::Whole; }
+    // Whether any sheet may have reached the printer.
+    bool anySheetMayHaveGone() const { return sent > 0 || nextUnsure; }
+};
+
+// Prints a window's runs on the default printer, one page job a sheet. A
+// run of several sheets shows its progress over the window, where
+// "Cancelar" stops it; closing the window stops it at once. The printer's
+// failures end the run and are returned, never raised: the sheets already
+// handed over stay printed.
+class RunPrinter {
+  public:
+    RunPrinter(QWidget* owner, QString progressCaption);
+
+    // A second run started while one prints raises "Printing in progress".
+    RunResult print(const SheetRun& run);
+    bool printing() const { return printing_; }
+    // The window is being closed: the run stops at once, the sheet in hand
+    // given up on even if the print system may have it.
+    void quit();
+
+  private:
+    QWidget* owner_;
+    QString progressCaption_;
+    bool printing_ = false;
+    bool quitting_ = false;
+};
+
+// What a run that ended early tells, in one box: why it ended and, for a
+// run of several sheets of which some may have gone, how many went (one that
+// failed before its first sheet tells the failure alone). Nothing for a
+// whole run.
+QString runEndMessage(const RunResult& result);
+void tellRunEnd(const RunResult& result);
+
+// After a numbered run (its first sheet numbered firstPage) that ended
+// early: why, how many went, and which sheet was the last one to come out of
+// the printer well, the last one the print system took proposed. The
+// answer, or nothing when the user does not know (the proposal then
+// stands).
+std::optional<qint64> askLastGoodSheet(QWidget* owner, const RunResult& result, qint64 firstPage);
+
+}  // namespace sheets
