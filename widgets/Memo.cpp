@@ -129,6 +129,15 @@ void Memo::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // Shift+Return would break the line inside its paragraph, a line the
+    // limits would not see: every Return starts a new line, as plain Return.
+    if (enter && event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier) {
+        QKeyEvent plain(event->type(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
+                        event->isAutoRepeat(), static_cast<quint16>(event->count()));
+        keyPressEvent(&plain);
+        event->setAccepted(plain.isAccepted());
+        return;
+    }
     const QString text = entering(event->text());
     if (!event->text().isEmpty() && text.isEmpty()) {
         event->accept();  // no room for it

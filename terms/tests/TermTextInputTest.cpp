@@ -206,6 +206,29 @@ class TermTextInputTest : public QObject {
         QTest::newRow("lines after a long one")
             << "" << 0 << QString(5000, 'x') + "\n" + QString(10, 'y') << 2 << 4096;
     }
+    // Every key that breaks a line counts against the limit: Shift+Return,
+    // and Return after it, enter nothing once the text has its 100,000
+    // lines, and what is saved never exceeds them.
+    void everyLineBreakKeepsTheLimit() {
+        StoreFixture store;
+        const auto w = openWindow();
+        QPlainTextEdit* memo = memoOf(*w);
+        pasteOver(memo, numberedLines(99998));
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClick(memo, Qt::Key_X);  // the 99,999th line
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(memo, Qt::Key_Return, Qt::ShiftModifier);
+        }
+        QTest::keyClick(memo, Qt::Key_Return);
+        QTest::keyClick(memo, Qt::Key_Enter, Qt::KeypadModifier | Qt::ShiftModifier);
+        QTest::keyClick(memo, Qt::Key_Y);  // the 100,000th
+        QCOMPARE(w->Lines().count(), 100000);
+        QCOMPARE(memo->document()->blockCount(), 100000);
+        save(*w);
+        const auto again = openWindow();
+        QCOMPARE(again->Lines().count(), 100000);
+    }
+
     void entryLimits() {
         QFETCH(QString, before);
         QFETCH(int, cursor);
