@@ -210,6 +210,9 @@ void TCabecalhoWnd::ButtonImprimirClick() {
 // book's log, and its last page good in the book's record; any other run
 // that ends early is only told.
 void TCabecalhoWnd::printRun(const sheets::SheetRun& run) {
+    if (!numberingFits(run.count)) {
+        return;
+    }
     const bool numbered =
         ui->CheckBoxPage->isChecked() && !ui->EditEmpresa->text().trimmed().isEmpty();
     const qint64 first = ui->SpinEditPage->Value();
@@ -228,6 +231,19 @@ void TCabecalhoWnd::printRun(const sheets::SheetRun& run) {
     if (closeAfterRun_) {
         close();
     }
+}
+
+// A numbered run that would number a sheet past the highest page number is
+// told, and goes nowhere.
+bool TCabecalhoWnd::numberingFits(int count) const {
+    const qint64 last = qint64(ui->SpinEditPage->Value()) + count - 1;
+    if (!ui->CheckBoxPage->isChecked() || last <= ui->SpinEditPage->MaxValue()) {
+        return true;
+    }
+    frame::showFailure(QString::fromUtf8(header::kNumberingPastTheEnd)
+                           .arg(last)
+                           .arg(ui->SpinEditPage->MaxValue()));
+    return false;
 }
 
 header::HeaderSheet TCabecalhoWnd::sheetAt(int k) const {
@@ -255,6 +271,9 @@ sheets::SheetRun TCabecalhoWnd::sheetRun() const {
 // from there prints the sheets shown.
 void TCabecalhoWnd::ItemPrevisualizarClick() {
     const sheets::SheetRun run = sheetRun();
+    if (!numberingFits(run.count)) {
+        return;
+    }
     sheets::showPreview(windowTitle(), run, [this, &run] { printRun(run); });
 }
 
@@ -262,8 +281,12 @@ void TCabecalhoWnd::ItemPrevisualizarClick() {
 // sheet's, counted from 1 when the sheets are not numbered.
 void TCabecalhoWnd::ItemGuardaremPDFClick() {
     const sheets::SheetRun run = sheetRun();
+    if (!numberingFits(run.count)) {
+        return;
+    }
     const qint64 first = ui->CheckBoxPage->isChecked() ? qint64(ui->SpinEditPage->Value()) : 1;
-    const QString name = QString::fromUtf8(header::kPdfName).arg(first).arg(first + run.count - 1);
+    const QString name =
+        header::runFileName(bookName(), ui->EditEmpresa->text(), first, first + run.count - 1);
     sheets::saveAsPdf(this, name + QStringLiteral(".pdf"), name, run);
 }
 

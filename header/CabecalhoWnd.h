@@ -77,6 +77,7 @@ class TCabecalhoWnd : public frame::Form {
     // The run as the controls hold it now, every sheet as sheetAt would read it.
     sheets::SheetRun sheetRun() const;
     void printRun(const sheets::SheetRun& run);
+    bool numberingFits(int count) const;
 
     bool savedFieldsUnread_ = false;       // the saved fields could not be read at opening
     QList<settings::LastPage> lastPages_;  // as read at opening, and as printed since

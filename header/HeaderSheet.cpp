@@ -1,5 +1,7 @@
 #include "header/HeaderSheet.h"
 
+#include <algorithm>
+
 #include "header/HeaderTexts.h"
 
 namespace header {
@@ -32,10 +34,51 @@ void drawHeaderSheet(printing::TCanvas& canvas, QSize page, const HeaderSheet& s
             x, y, QLatin1String(line.prefix) + sheet.fields[static_cast<std::size_t>(line.field)]);
         y = y - printing::lineStep(canvas.Font);
     }
+    // A number wider than its measure ends at the printable area's edge
+    // instead of running off it.
     if (sheet.numbered) {
-        canvas.TextOut(page.width() - canvas.TextWidth(QLatin1String(kPageNumberMeasure)), 0,
-                       QString::number(sheet.pageNumber));
+        const QString number = QString::number(sheet.pageNumber);
+        const int x = std::min(page.width() - canvas.TextWidth(QLatin1String(kPageNumberMeasure)),
+                               page.width() - canvas.TextWidth(number));
+        canvas.TextOut(x, 0, number);
     }
+}
+
+namespace {
+
+// "A C T A S" -> "ACTAS": single letters one blank apart.
+QString closedUp(const QString& name) {
+    const QStringList pieces = name.split(QLatin1Char(' '));
+    const bool spelt =
+        pieces.size() > 1 &&
+        std::all_of(pieces.begin(), pieces.end(), [](const QString& p) { return p.size() == 1; });
+    return spelt ? pieces.join(QString()) : name;
+}
+
+QString fitForAFileName(QString name) {
+    for (QChar& c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
+            c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('"') ||
+            c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('|') ||
+            c.category() == QChar::Other_Control) {
+            c = QLatin1Char('-');
+        }
+    }
+    return name.simplified();
+}
+
+}  // namespace
+
+QString runFileName(const QString& book, const QString& company, qint64 first, qint64 last) {
+    QStringList parts;
+    for (const QString& part : {closedUp(book.simplified()), company}) {
+        const QString fit = fitForAFileName(part);
+        if (!fit.isEmpty()) {
+            parts << fit;
+        }
+    }
+    parts << QString::fromUtf8(kPdfSheets).arg(first).arg(last);
+    return parts.join(QStringLiteral(" - "));
 }
 
 }  // namespace header

@@ -25,4 +25,10 @@ struct HeaderSheet {
 // area's size.
 void drawHeaderSheet(printing::TCanvas& canvas, QSize page, const HeaderSheet& sheet);
 
+// The name proposed for the file of a run of a company's book, pages first
+// to last: "ACTAS - Tipografia Ribeira, Lda - folhas 10-12". A name spelt
+// out letter by letter ("A C T A S") is closed up, a character no folder
+// takes in a name becomes "-", and an empty book or company is left out.
+QString runFileName(const QString& book, const QString& company, qint64 first, qint64 last);
+
 }  // namespace header

@@ -26,11 +26,17 @@ inline constexpr std::array<HeadingLine, 4> kHeadingLines = {{
 inline constexpr char kLineMeasure[] = "A";
 inline constexpr char kPageNumberMeasure[] = "AAAA";
 
+// A numbered run whose last page would pass the highest page number (%1 the
+// last page, %2 the highest): refused before anything prints.
+inline constexpr char kNumberingPastTheEnd[] =
+    "A última folha desta impressão teria o número %1, acima do maior número de página possível "
+    "(%2). Reduza o número de páginas ou a página inicial.";
+
 // The progress window's caption during a run of several sheets.
 inline constexpr char kProgressCaption[] = "Cabeçalho";
 
-// The name "Guardar em PDF..." proposes for a run's file, and its title: the
-// first and last page numbers.
-inline constexpr char kPdfName[] = "Cabeçalho %1-%2";
+// The end of the name "Guardar em PDF..." proposes for a run's file, and of
+// its title: the first and last page numbers.
+inline constexpr char kPdfSheets[] = "folhas %1-%2";
 
 }  // namespace header

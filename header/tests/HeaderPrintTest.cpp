@@ -134,21 +134,49 @@ class HeaderPrintTest : public QObject {
                               "Empresa : "}));
     }
 
-    // The page number counts on past the field's highest value, and starts
-    // at the same place whatever its length.
+    // A run that would number a sheet past the field's highest value is
+    // refused before anything prints; the highest value itself prints.
     void pageNumbersPastTheHighestValue() {
         RecordingDevice& device = recordOn();
         Header h;
         h.tick("CheckBoxPage");
         h.setNumber("SpinEditPage", "9999999");
         h.setNumber("SpinEditNumero", "3");
+        QCOMPARE(h.print(),
+                 QStringList(QString::fromUtf8(
+                     "A última folha desta impressão teria o número 10000001, acima do maior "
+                     "número de página possível (9999999). Reduza o número de páginas ou a "
+                     "página inicial.")));
+        QVERIFY(device.sheets.isEmpty());
+        h.setNumber("SpinEditNumero", "1");
+        QVERIFY(h.print().isEmpty());
+        QCOMPARE(device.sheets.size(), 1);
+        QCOMPARE(device.sheets[0].drawing().last(), QStringLiteral("4520,0 9999999"));
+    }
+
+    // The number starts where the measure puts it while it fits, and ends at
+    // the printable area's right edge when it would cross it.
+    void pageNumberEndsAtTheEdge_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("drawn");
+        QTest::newRow("fits") << "123"
+                              << "4520,0 123";
+        QTest::newRow("as wide as the measure") << "1234"
+                                                << "4520,0 1234";
+        QTest::newRow("wider") << "1234568"
+                               << "4310,0 1234568";
+    }
+    void pageNumberEndsAtTheEdge() {
+        QFETCH(QString, page);
+        QFETCH(QString, drawn);
+        // Digits as wide as the measure's letters: 70 pixels.
+        RecordingDevice& device = recordOn(
+            {.textWidth = [](const QString& s) { return static_cast<int>(s.size()) * 70; }});
+        Header h;
+        h.tick("CheckBoxPage");
+        h.setNumber("SpinEditPage", page);
         h.print();
-        QCOMPARE(device.sheets.size(), 3);
-        QStringList numbers;
-        for (const RecordingDevice::Sheet& sheet : device.sheets) {
-            numbers << sheet.drawing().last();
-        }
-        QCOMPARE(numbers, QStringList({"4520,0 9999999", "4520,0 10000000", "4520,0 10000001"}));
+        QCOMPARE(device.sheets.at(0).drawing().last(), drawn);
     }
 
     // A typed name selects no item, and prints as typed between the rules.

@@ -76,6 +76,31 @@ class HeaderSheetTest : public QObject {
         QVERIFY(p.device->sheets[0].handedOver);
         QCOMPARE(p.device->sheets[0].drawing(), drawn);
     }
+
+    // The proposed file names of two books of a company never meet.
+    void runFileNames_data() {
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("spelt out") << "A C T A S"
+                                   << "Tipografia Ribeira, Lda"
+                                   << "ACTAS - Tipografia Ribeira, Lda - folhas 10-12";
+        QTest::newRow("words kept") << "DIÁRIO E RAZÃO"
+                                    << "Sol, Lda"
+                                    << "DIÁRIO E RAZÃO - Sol, Lda - folhas 10-12";
+        QTest::newRow("no company") << "INVENTÁRIO E BALANÇO"
+                                    << "  "
+                                    << "INVENTÁRIO E BALANÇO - folhas 10-12";
+        QTest::newRow("slashes") << "ATAS 2026/27"
+                                 << "A/B: Lda"
+                                 << "ATAS 2026-27 - A-B- Lda - folhas 10-12";
+    }
+    void runFileNames() {
+        QFETCH(QString, book);
+        QFETCH(QString, company);
+        QFETCH(QString, name);
+        QCOMPARE(header::runFileName(book, company, 10, 12), name);
+    }
 };
 
 QTEST_MAIN(HeaderSheetTest)

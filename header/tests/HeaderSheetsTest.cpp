@@ -72,7 +72,7 @@ class HeaderSheetsTest : public QObject {
         driver.expect(sheets::test::saveAt(path, &proposed));
         trigger(w, "ItemGuardaremPDF");
         QCOMPARE(driver.pending(), 0);
-        QCOMPARE(proposed, QStringLiteral("Cabeçalho 10-12.pdf"));
+        QVERIFY2(proposed.endsWith(QStringLiteral(" - folhas 10-12.pdf")), qPrintable(proposed));
 
         driver.expect(sheets::test::inPreview([](sheets::PreviewWindow& preview) {
             child<QPushButton>(preview, "ButtonImprimir")->click();
@@ -135,7 +135,7 @@ class HeaderSheetsTest : public QObject {
             modal->close();
         });
         trigger(w, "ItemGuardaremPDF");
-        QCOMPARE(proposed, QStringLiteral("Cabeçalho 1-999.pdf"));
+        QCOMPARE(proposed, QStringLiteral("ACTAS - Papelaria Central, Lda. - folhas 1-999.pdf"));
     }
 };
 
