@@ -174,11 +174,14 @@ void TCabecalhoWnd::ItemLeroriginaisClick() {
 }
 
 // Saved fields that could not be read when the window opened are replaced
-// only when the user says so.
+// only when the user says so; a store file that still cannot be read is told
+// as it is, with no question that a save could not honour.
 void TCabecalhoWnd::ItemGuardaractuaisClick() {
-    if (savedFieldsUnread_ &&
-        !frame::confirm(QString::fromUtf8(settings::messages::kReplaceUnread))) {
-        return;
+    if (savedFieldsUnread_) {
+        settings::checkKeyOpens(QString::fromLatin1(settings::kCabecalhoKey));
+        if (!frame::confirm(QString::fromUtf8(settings::messages::kReplaceUnread))) {
+            return;
+        }
     }
     settings::CompanyTexts texts;
     for (CompanyField field : settings::kCompanyFields) {

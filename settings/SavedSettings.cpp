@@ -49,6 +49,13 @@ void writeTermText(const QString& key, const QStringList& lines) {
     registry.CloseKey();
 }
 
+void checkKeyOpens(const QString& key) {
+    Registry registry;
+    if (registry.OpenKey(key, false)) {
+        registry.CloseKey();
+    }
+}
+
 void readCompanyFields(const std::function<void(CompanyField, const QString&)>& set) {
     Registry registry;
     if (!registry.OpenKey(QLatin1String(kCabecalhoKey), false)) {

@@ -36,6 +36,11 @@ struct TermTextSink {
 // Does nothing when the key does not exist.
 void readTermText(const QString& key, const TermTextSink& sink);
 
+// Opens the key for reading and closes it: raises the store's own message
+// when its file cannot be read now (damaged, another program's, held by
+// another program), whatever its values hold.
+void checkKeyOpens(const QString& key);
+
 // Writes the count and every line, all or nothing.
 void writeTermText(const QString& key, const QStringList& lines);
 

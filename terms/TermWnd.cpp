@@ -135,9 +135,13 @@ void TTermWnd::ItemLeroriginaisClick() {
 // A saved text that could not be read when the window opened is replaced
 // only when the user says so.
 void TTermWnd::ItemGuardaractuaisClick() {
-    if (savedTextUnread_ &&
-        !frame::confirm(QString::fromUtf8(settings::messages::kReplaceUnread))) {
-        return;
+    if (savedTextUnread_) {
+        // A store file that still cannot be read is told as it is, with no
+        // question that a save could not honour.
+        settings::checkKeyOpens(QString::fromUtf8(kind_.settingsKey));
+        if (!frame::confirm(QString::fromUtf8(settings::messages::kReplaceUnread))) {
+            return;
+        }
     }
     settings::writeTermText(QString::fromUtf8(kind_.settingsKey), Lines().lines());
     savedTextUnread_ = false;

@@ -281,10 +281,9 @@ class StoreFaultTest : public QObject {
     }
 
     // Files that are not a sound store: opening shows what it always shows
-    // and says so, or (read-only) nothing. Saving after a failed read first
-    // asks whether to replace what could not be read: "Não" writes nothing,
-    // "Sim" tries and says it failed. The window keeps its values and the
-    // file is never written.
+    // and says so, or (read-only) nothing. Saving then says the file cannot
+    // be used, once, without first asking whether to replace what could not
+    // be read. The window keeps its values and the file is never written.
     void unusableStoreFile_data() {
         QTest::addColumn<Window>("window");
         QTest::addColumn<QString>("damage");
@@ -318,19 +317,14 @@ class StoreFaultTest : public QObject {
             QVERIFY(driver.boxes[0].text.contains(store.storePath()));
         }
 
-        if (!readOnly) {
-            save(*w);  // the question, answered "Não"
-            QCOMPARE(driver.boxes.size(), 2);
-            QCOMPARE(driver.boxes.last().text, QString::fromUtf8(kReplaceUnread));
-            QCOMPARE(driver.boxes.last().icon, QMessageBox::Question);
-            QVERIFY(filesOf(store) == before);
-            driver.expect(answerSim);
-        }
+        // A damaged file is told once more, as it is: no question whose
+        // "Sim" the save could not honour.
         save(*w);
         const QString refused = window == Window::Cabecalho
                                     ? QStringLiteral("Failed to set data for 'Empresa'")
                                     : QStringLiteral("Failed to set data for 'Linhas'");
-        QCOMPARE(driver.boxes.size(), readOnly ? 1 : 3);
+        QCOMPARE(driver.boxes.size(), readOnly ? 1 : 2);
+        QCOMPARE(driver.boxes.last().icon, QMessageBox::Critical);
         QVERIFY2(readOnly ? driver.boxes.last().text == refused
                           : driver.boxes.last().text.contains(damaged),
                  qPrintable(driver.boxes.last().text));
