@@ -94,6 +94,36 @@ QString noAnswerMessage() {
                  .count());
 }
 
+// The scheduler's words (ending in a full stop) after what they mean, in
+// Portuguese.
+QString inSchedulersWords(const char* meaning, QString words) {
+    if (!words.isEmpty() && words.back().unicode() > u'.') {
+        words += QLatin1Char('.');
+    }
+    return QString::fromUtf8(messages::kInSchedulersWords).arg(QString::fromUtf8(meaning), words);
+}
+
+QString schedulerDown() {
+    return inSchedulersWords(messages::kSchedulerDown, QString::fromLatin1(messages::kNoScheduler));
+}
+
+const char* meaningOf(ipp_status_t status) {
+    switch (status) {
+        case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+            return messages::kQueueNotAccepting;
+        case IPP_STATUS_ERROR_NOT_FOUND:
+            return messages::kQueueGone;
+        case IPP_STATUS_ERROR_NOT_POSSIBLE:
+            return messages::kSchedulerFull;
+        case IPP_STATUS_ERROR_FORBIDDEN:
+        case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+        case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+            return messages::kNotAllowed;
+        default:
+            return messages::kSheetRefused;
+    }
+}
+
 QString lastError() {
     const char* message = cupsLastErrorString();
     if (message != nullptr && *message != '\0') {
@@ -121,7 +151,7 @@ Outcome createJob(http_t* http, const QByteArray& queue) {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "");
     ipp_t* response = cupsDoRequest(http, request, ("/printers/" + queue).constData());
     if (response == nullptr) {
-        return {0, QString::fromLatin1(messages::kNoScheduler), cupsLastError(), false};
+        return {0, schedulerDown(), cupsLastError(), false};
     }
     ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
     const Outcome outcome{
@@ -189,12 +219,13 @@ Outcome unanswered(const Outcome& outcome, const Silence& silence) {
         return {0, noAnswerMessage(), outcome.status, false, written};
     }
     if (outcome.status >= IPP_STATUS_ERROR_INTERNAL && !schedulerIsThere()) {
-        return {0, QString::fromLatin1(messages::kNoScheduler), outcome.status, false, written};
+        return {0, schedulerDown(), outcome.status, false, written};
     }
     if (outcome.status < IPP_STATUS_REDIRECTION_OTHER_SITE || outcome.error.isEmpty()) {
         return {0, QString::fromUtf8(messages::kNotTaken), outcome.status, false, written};
     }
-    return {0, outcome.error, outcome.status, false, written};
+    return {0, inSchedulersWords(meaningOf(outcome.status), outcome.error), outcome.status, false,
+            written};
 }
 
 // Jobs begun for sheets that were stopped, whose cancel the scheduler did
@@ -336,7 +367,7 @@ Outcome send(const QByteArray& queue, const QByteArray& pdf) {
     silence.since.start();
     http_t* const http = connectToScheduler(silence.wait);
     if (http == nullptr) {
-        return {0, QString::fromLatin1(messages::kNoScheduler), cupsLastError(), false};
+        return {0, schedulerDown(), cupsLastError(), false};
     }
     const auto closeConnection = qScopeGuard([http] { httpClose(http); });
     httpSetTimeout(http, kSilencePollSeconds, keepWaiting, &silence);

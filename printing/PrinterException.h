@@ -38,8 +38,20 @@ inline constexpr char kNoDefaultPrinter[] = "There is no default printer current
 inline constexpr char kPrinterNotValid[] = "Printer selected is not valid";
 inline constexpr char kPrinting[] = "Printing in progress";
 inline constexpr char kNotPrinting[] = "Printer is not currently printing";
-// A sheet handed over when the print scheduler cannot be reached.
+// A sheet handed over when the print scheduler cannot be reached: the
+// scheduler's failures are told in Portuguese, its own words after them in
+// brackets (%1).
 inline constexpr char kNoScheduler[] = "Scheduler is not running";
+inline constexpr char kInSchedulersWords[] = "%1 (%2)";
+inline constexpr char kSchedulerDown[] = "O serviço de impressão não está a funcionar";
+inline constexpr char kQueueNotAccepting[] =
+    "A impressora predefinida não está a aceitar trabalhos";
+inline constexpr char kQueueGone[] =
+    "A impressora predefinida já não existe no serviço de impressão";
+inline constexpr char kSchedulerFull[] =
+    "O serviço de impressão tem demasiados trabalhos por imprimir";
+inline constexpr char kNotAllowed[] = "O serviço de impressão não deixa imprimir nesta impressora";
+inline constexpr char kSheetRefused[] = "O serviço de impressão recusou a folha";
 // A sheet given up on because the print scheduler stopped answering (it may
 // still have taken it); %1 the seconds waited.
 inline constexpr char kNoAnswer[] =

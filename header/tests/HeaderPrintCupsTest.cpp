@@ -206,7 +206,9 @@ class HeaderPrintCupsTest : public QObject {
     void refusedRunStopsAtOnce() {
         header::TCabecalhoWnd& w = fillInAsAUser();
         scheduler_->rejectJobs();
-        QCOMPARE(clickImprimir(w), QStringList("Destination \"Capture\" is not accepting jobs."));
+        QCOMPARE(clickImprimir(w), QStringList(QString::fromUtf8(
+                                       "A impressora predefinida não está a aceitar trabalhos "
+                                       "(Destination \"Capture\" is not accepting jobs.)")));
         QTest::qWait(300);
         QVERIFY(scheduler_->jobFiles().isEmpty());
         QVERIFY(w.isVisible());

@@ -111,7 +111,9 @@ class HeaderPrintFaultTest : public QObject {
         QTest::addColumn<When>("when");
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<QString>("message");
-        const QString refused = QStringLiteral("Destination \"Capture\" is not accepting jobs.");
+        const QString refused = QString::fromUtf8(
+            "A impressora predefinida não está a aceitar trabalhos (Destination \"Capture\" is "
+            "not accepting jobs.)");
         QTest::newRow("no default destination")
             << When::Before << Fault(&TestScheduler::unsetDefault)
             << withStop(printing::messages::kNoDefaultPrinter);
@@ -122,9 +124,14 @@ class HeaderPrintFaultTest : public QObject {
         QTest::newRow("queue starts refusing")
             << When::AtSheet << Fault(&TestScheduler::rejectJobs) << refused;
         QTest::newRow("queue deleted") << When::AtSheet << Fault(&TestScheduler::deleteQueue)
-                                       << QStringLiteral("The printer or class does not exist.");
+                                       << QString::fromUtf8(
+                                              "A impressora predefinida já não existe no serviço "
+                                              "de impressão (The printer or class does not "
+                                              "exist.)");
         QTest::newRow("scheduler stopped") << When::AtSheet << Fault(&TestScheduler::stop)
-                                           << withStop(printing::messages::kNoScheduler);
+                                           << QString::fromUtf8(
+                                                  "O serviço de impressão não está a funcionar "
+                                                  "(Scheduler is not running.)");
         // A disabled queue takes jobs and holds them: nothing fails.
         QTest::newRow("queue disabled")
             << When::AtSheet << Fault(&TestScheduler::disableQueue) << QString();

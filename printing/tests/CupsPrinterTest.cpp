@@ -288,7 +288,8 @@ class CupsPrinterTest : public QObject {
         waited.start();
         const QString failure = printing::test::printerFailure([&] { p.printer->EndDoc(); });
         printing::setWaitForRoom(std::chrono::minutes(1));
-        QCOMPARE(failure, QStringLiteral("Too many active jobs."));
+        QCOMPARE(failure, QString::fromUtf8("O serviço de impressão tem demasiados trabalhos por "
+                                            "imprimir (Too many active jobs.)"));
         QVERIFY(waited.elapsed() >= 600);
         QVERIFY(!p.printer->Printing());
     }

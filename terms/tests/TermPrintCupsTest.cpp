@@ -224,7 +224,10 @@ class TermPrintCupsTest : public QObject {
         QTest::newRow("scheduler not running") << Fault(&TestScheduler::stop) << noDefault << true;
         QTest::newRow("queue refusing jobs")
             << Fault(&TestScheduler::rejectJobs)
-            << QStringLiteral("Destination \"Capture\" is not accepting jobs.") << true;
+            << QString::fromUtf8(
+                   "A impressora predefinida não está a aceitar trabalhos "
+                   "(Destination \"Capture\" is not accepting jobs.)")
+            << true;
     }
     void faultsReachTheUser() {
         QFETCH(std::function<void(TestScheduler&)>, fault);
