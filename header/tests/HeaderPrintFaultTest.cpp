@@ -345,6 +345,41 @@ class HeaderPrintFaultTest : public QObject {
         QVERIFY(!printing::Printer().Printing());
     }
 
+    // A scheduler killed in the middle of a run, at any moment of a sheet's
+    // hand-over, is told as a failure in the user's words, never in words
+    // of success, with the count of sheets that went.
+    void killedSchedulerIsToldAsAFailure() {
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            header::TCabecalhoWnd w;
+            w.show();
+            child<QLineEdit>(w, "SpinEditNumero")->setText(QString::number(kSheets));
+            const int killAt = 3 + attempt;
+            QTimer watch;
+            connect(&watch, &QTimer::timeout, [&] {
+                if (sheetShownBy(w) == killAt) {
+                    // A moment into the sheet's hand-over, a different one each time.
+                    QTimer::singleShot(attempt * 3, [&] { scheduler_->kill(); });
+                    watch.stop();
+                }
+            });
+            watch.start(0);
+            ModalDriver driver;
+            QTest::mouseClick(child(w, "ButtonImprimir"), Qt::LeftButton);
+            watch.stop();
+            const QStringList texts = driver.texts();
+            QCOMPARE(texts.size(), 1);
+            QVERIFY2(texts.first().startsWith(QString::fromUtf8("O serviço de impressão")),
+                     qPrintable(texts.first()));
+            QVERIFY2(!texts.first().contains(QStringLiteral("successful")),
+                     qPrintable(texts.first()));
+            QVERIFY2(texts.first().contains(QRegularExpression(
+                         QStringLiteral("Foram enviadas \\d+ de 20 folhas\\.$"))),
+                     qPrintable(texts.first()));
+            scheduler_.reset();
+            scheduler_ = printing::test::printThroughCups({.resolutionDpi = 300});
+        }
+    }
+
     // The held sheets of a disabled queue all print once it is enabled.
     void disabledQueueKeepsEverySheet() {
         header::TCabecalhoWnd w;

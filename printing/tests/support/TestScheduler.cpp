@@ -288,6 +288,14 @@ void TestScheduler::resume() {
         ::kill(static_cast<pid_t>(cupsd_->processId()), SIGCONT);
 }
 
+void TestScheduler::kill() {
+    if (cupsd_ && cupsd_->state() != QProcess::NotRunning) {
+        cupsd_->kill();
+        cupsd_->waitForFinished(kStopTimeoutMs);
+    }
+    cupsd_.reset();
+}
+
 void TestScheduler::stop() {
     if (!cupsd_)
         return;

@@ -103,6 +103,10 @@ class TestScheduler {
     void pause();
     void resume();
 
+    // Kills the scheduler at once (SIGKILL), as a crash would: nothing it
+    // was doing is finished.
+    void kill();
+
     // Ends the scheduler (also done by the destructor). The environment keeps pointing
     // at its socket, so libcups calls then fail instead of reaching another scheduler.
     void stop();
