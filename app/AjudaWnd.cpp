@@ -13,6 +13,11 @@ TAjudaWnd::TAjudaWnd() : frame::Form(Frame::Dialog), ui(std::make_unique<Ui::Aju
     ui->OKButton->setFocus();
 }
 
+TAjudaWnd::TAjudaWnd(const QString& caption, const QString& text) : TAjudaWnd() {
+    setWindowTitle(caption);
+    ui->Memo->setPlainText(text);
+}
+
 TAjudaWnd::~TAjudaWnd() = default;
 
 void TAjudaWnd::OKButtonClick() {

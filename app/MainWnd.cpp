@@ -6,6 +6,7 @@
 
 #include "app/AboutWnd.h"
 #include "app/AjudaWnd.h"
+#include "app/GuiaTexts.h"
 #include "frame/ExceptionHandler.h"
 #include "frame/ModalWindow.h"
 #include "frame/WindowPlacement.h"
@@ -38,6 +39,7 @@ TMainWnd::TMainWnd() : ui(std::make_unique<Ui::MainWnd>()) {
                        &TMainWnd::ItemTermodeEncerramentoClick);
     frame::bindHandler(ui->ItemCabecalho, &QAction::triggered, this, &TMainWnd::ItemCabecalhoClick);
     frame::bindHandler(ui->ItemConteudos, &QAction::triggered, this, &TMainWnd::ItemConteudosClick);
+    frame::bindHandler(ui->ItemGuia, &QAction::triggered, this, &TMainWnd::ItemGuiaClick);
     frame::bindHandler(ui->ItemAcercade, &QAction::triggered, this, &TMainWnd::ItemAcercadeClick);
     FormCreate();
 }
@@ -70,6 +72,13 @@ void TMainWnd::ItemCabecalhoClick() {
 
 void TMainWnd::ItemConteudosClick() {
     frame::openModal<TAjudaWnd>();
+}
+
+// The guide to what the program does beyond its help text, in the help
+// window.
+void TMainWnd::ItemGuiaClick() {
+    TAjudaWnd window(QString::fromUtf8(guia::kCaption), QString::fromUtf8(guia::kText));
+    frame::showModal(window);
 }
 
 void TMainWnd::ItemAcercadeClick() {

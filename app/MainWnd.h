@@ -26,6 +26,7 @@ class TMainWnd : public QMainWindow {
     void ItemTermodeEncerramentoClick();
     void ItemCabecalhoClick();
     void ItemConteudosClick();
+    void ItemGuiaClick();
     void ItemAcercadeClick();
 };
 

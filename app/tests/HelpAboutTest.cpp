@@ -145,6 +145,29 @@ class HelpAboutTest : public QObject {
                                          (screen.height() - opened.outer.height()) / 2));
     }
 
+    // "Guia" shows, in the help window, a guide to each feature the help
+    // text does not cover, from its top.
+    void guideCoversTheFeaturesBeyondTheHelp() {
+        Session session;
+        QString text;
+        const Opened opened = session.open(
+            "ItemGuia",
+            [&](QWidget* w) {
+                QCOMPARE(w->windowTitle(), QStringLiteral("Guia"));
+                auto* memo = child<QPlainTextEdit>(*w, "Memo");
+                text = memo->toPlainText();
+                QCOMPARE(memo->verticalScrollBar()->value(), 0);
+            },
+            noInspection);
+        QVERIFY(opened.mainWindowDisabled);
+        for (const char* topic :
+             {"Pré-visualizar", "Guardar em PDF", "Empresas", "Preencher campos", "Numeração",
+              "Continuar numeração", "Corrigir...", "Histórico da numeração", "settings.db"}) {
+            QVERIFY2(text.contains(QString::fromUtf8(topic)), topic);
+        }
+        QVERIFY(!opened.window);  // destroyed with its modal run
+    }
+
     void helpWindowKeys_data() {
         QTest::addColumn<QList<int>>("keys");
         QTest::addColumn<bool>("closes");

@@ -73,10 +73,12 @@ class MainWindowTest : public QObject {
         auto* ajuda = child<QMenu>(window, "MenuAjuda");
         QCOMPARE(captions(imprimir->actions()),
                  (QStringList{"Termo de Abertura", "Termo de Encerramento", "Cabeçalho"}));
-        QCOMPARE(captions(ajuda->actions()), (QStringList{"Conteúdos", "-", "Acerca de..."}));
+        QCOMPARE(captions(ajuda->actions()),
+                 (QStringList{"Conteúdos", "Guia", "-", "Acerca de..."}));
         QCOMPARE(imprimir->actions()[2], item(window, "ItemCabecalho"));
         QCOMPARE(ajuda->actions()[0], item(window, "ItemConteudos"));
-        QCOMPARE(ajuda->actions()[2], item(window, "ItemAcercade"));
+        QCOMPARE(ajuda->actions()[1], item(window, "ItemGuia"));
+        QCOMPARE(ajuda->actions()[3], item(window, "ItemAcercade"));
         for (QAction* a : window.findChildren<QAction*>()) {
             QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->text()));
             QVERIFY2(!a->text().contains(QLatin1Char('&')), qPrintable(a->text()));
