@@ -24,9 +24,7 @@ QString pagesOf(const PrintedRun& run) {
 }
 
 QString endingOf(const PrintedRun& run) {
-    const QString ending =
-        QString::fromUtf8(empresas::kRunEndings[static_cast<std::size_t>(run.ending)]);
-    return run.failure.isEmpty() ? ending : ending + QStringLiteral(" (%1)").arg(run.failure);
+    return QString::fromUtf8(empresas::kRunEndings[static_cast<std::size_t>(run.ending)]);
 }
 
 QString recordedOf(const PrintedRun& run) {
@@ -65,6 +63,7 @@ void THistoricoWnd::FormCreate(const QString& company, const QString& book) {
         item->setText(2,
                       run->ending == RunEnding::Corrected ? QString() : QString::number(run->sent));
         item->setText(3, endingOf(*run));
+        item->setToolTip(3, run->failure);  // why it ended early, in full
         item->setText(4, recordedOf(*run));
     }
     for (int column = 0; column < ui->ListViewImpressoes->columnCount(); ++column) {

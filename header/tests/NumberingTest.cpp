@@ -299,9 +299,9 @@ class NumberingTest : public QObject {
             }
             return texts;
         };
-        QCOMPARE(row(0),
-                 (QStringList{"14/12/2026 10:52", "21-40", "8",
-                              "interrompida (Scheduler is not running)", "27 (confirmada)"}));
+        QCOMPARE(row(0), (QStringList{"14/12/2026 10:52", "21-40", "8", "interrompida",
+                                      "27 (confirmada)"}));
+        QCOMPARE(list->topLevelItem(0)->toolTip(3), QStringLiteral("Scheduler is not running"));
         QCOMPARE(row(1), (QStringList{"14/12/2026 10:42", "1-20", "20", "completa", "20"}));
         QTest::keyClick(&w, Qt::Key_Escape);
         QVERIFY(!w.isVisible());
