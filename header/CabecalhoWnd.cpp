@@ -16,6 +16,7 @@
 #include "header/EmpresasWnd.h"
 #include "header/HeaderTexts.h"
 #include "header/HistoricoWnd.h"
+#include "header/NipcWarning.h"
 #include "printing/Printer.h"
 #include "printing/PrinterException.h"
 #include "settings/Messages.h"
@@ -99,6 +100,7 @@ TCabecalhoWnd::TCabecalhoWnd()
                        &TCabecalhoWnd::ItemHistoricodanumeracaoClick);
     frame::bindHandler(ui->ButtonCorrigir, &QToolButton::clicked, this,
                        &TCabecalhoWnd::ButtonCorrigirClick);
+    connect(ui->EditCont, &QLineEdit::textChanged, this, &TCabecalhoWnd::showNipcCheck);
     connect(ui->EditEmpresa, &QLineEdit::textChanged, this, &TCabecalhoWnd::showLastPage);
     connect(ui->ComboBoxLivro, &QComboBox::currentTextChanged, this, &TCabecalhoWnd::showLastPage);
     retry_.setInterval(kRetryRecordMs);
@@ -304,6 +306,14 @@ std::optional<int> TCabecalhoWnd::lastPageOfThisBook() const {
         }
     }
     return page;
+}
+
+// Beside the fields, as the number is typed or loaded: a warning, the whole
+// of it in the hint; printing goes on all the same.
+void TCabecalhoWnd::showNipcCheck() {
+    const QString cont = ui->EditCont->text();
+    ui->LabelAvisoCont->setText(nipcShortWarning(cont));
+    ui->LabelAvisoCont->setToolTip(nipcWarning(cont));
 }
 
 void TCabecalhoWnd::showLastPage() {
