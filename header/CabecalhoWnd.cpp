@@ -11,7 +11,6 @@
 #include "frame/ExceptionHandler.h"
 #include "frame/ModalWindow.h"
 #include "frame/ProgramTitle.h"
-#include "header/BookNames.h"
 #include "header/EmpresasTexts.h"
 #include "header/EmpresasWnd.h"
 #include "header/HeaderTexts.h"
@@ -19,6 +18,7 @@
 #include "header/NipcWarning.h"
 #include "printing/Printer.h"
 #include "printing/PrinterException.h"
+#include "settings/BookNames.h"
 #include "settings/Messages.h"
 #include "settings/RegistryException.h"
 #include "settings/Windows1252.h"
@@ -63,7 +63,7 @@ TCabecalhoWnd::TCabecalhoWnd()
       runPrinter_(this, QString::fromUtf8(header::kProgressCaption)) {
     ui->setupUi(this);
     fixClientSize();
-    ui->ComboBoxLivro->addItems(header::bookNames());
+    ui->ComboBoxLivro->addItems(settings::bookNames());
     ui->ComboBoxLivro->setValidator(new widgets::TextFilterValidator(
         settings::windows1252::fit, kFieldEntryLimit, ui->ComboBoxLivro));
     QList<QWidget*> fields;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "frame/ExceptionHandler.h"
+#include "settings/BookNames.h"
 
 using settings::CompanyField;
 using settings::CompanyTexts;
@@ -82,20 +83,29 @@ CompanyTexts TPreencherCamposWnd::company() const {
     return index >= 0 && index < companies_.size() ? companies_[index] : CompanyTexts{};
 }
 
-// The books printed of this company are offered, the first of them chosen;
-// a book typed in stays when the company has none.
+// The books printed of this company are offered first, the first of them
+// chosen, then the names the header window offers; a book typed in stays
+// when the company has none printed.
 void TPreencherCamposWnd::ComboBoxEmpresaChange() {
     const QString typed = ui->ComboBoxLivro->currentText();
     const QString name = nameOf(company());
-    QStringList books;
+    QStringList printed;
     for (const settings::LastPage& entry : lastPages_) {
-        if (settings::sameCompanyName(entry.company, name) && !books.contains(entry.book)) {
-            books << entry.book;
+        if (settings::sameCompanyName(entry.company, name) && !printed.contains(entry.book)) {
+            printed << entry.book;
+        }
+    }
+    QStringList books = printed;
+    for (const QString& book : settings::bookNames()) {
+        if (std::none_of(books.begin(), books.end(), [&book](const QString& listed) {
+                return settings::sameBookName(listed, book);
+            })) {
+            books << book;
         }
     }
     ui->ComboBoxLivro->clear();
     ui->ComboBoxLivro->addItems(books);
-    ui->ComboBoxLivro->setEditText(books.isEmpty() ? typed : books.first());
+    ui->ComboBoxLivro->setEditText(printed.isEmpty() ? typed : printed.first());
     ComboBoxLivroChange();
 }
 

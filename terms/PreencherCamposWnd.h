@@ -16,8 +16,9 @@ class PreencherCamposWnd;
 namespace terms {
 
 // Asks what fills a term's fields: one of the saved companies, the book's
-// name, its number of sheets (the last page printed of that book, when one
-// was) and the date.
+// name (a book printed of that company, or one the header window offers),
+// its number of sheets (the last page printed of that book, when one was)
+// and the date.
 class TPreencherCamposWnd : public frame::Form {
     Q_OBJECT
     const std::unique_ptr<Ui::PreencherCamposWnd> ui;

@@ -28,6 +28,14 @@ QString textOf(const QWidget& w) {
     return child<QPlainTextEdit>(w, "Memo")->toPlainText();
 }
 
+QStringList itemsOf(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) {
+        items << box->itemText(i);
+    }
+    return items;
+}
+
 }  // namespace
 
 class TermFieldsWindowTest : public QObject {
@@ -93,6 +101,48 @@ class TermFieldsWindowTest : public QObject {
         child<QAction>(*w, "ItemPreenchercampos")->trigger();
         QCOMPARE(textOf(*w), QString::fromUtf8("«EMPRESA» ACTAS\n120 cento e vinte 01/01/2027"));
         QCOMPARE(driver.pending(), 0);
+    }
+
+    // The books printed of the company first, the first of them chosen,
+    // then the names the header window offers that are not among them.
+    void bookNamesOfferedWithThePrintedOnes_data() {
+        QTest::addColumn<QStringList>("printed");
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<QString>("chosen");
+        const QStringList header = {"A C T A S", "DIÁRIO - RAZÃO - BALANCETE", "DIÁRIO E RAZÃO",
+                                    "INVENTÁRIO E BALANÇO"};
+        QTest::newRow("none printed") << QStringList{} << header << "";
+        QTest::newRow("one of the header's")
+            << QStringList{"diário e razão"}
+            << QStringList{"diário e razão", "A C T A S", "DIÁRIO - RAZÃO - BALANCETE",
+                           "INVENTÁRIO E BALANÇO"}
+            << "diário e razão";
+        QTest::newRow("a book of its own")
+            << QStringList{"ATAS DA GERÊNCIA"} << QStringList{"ATAS DA GERÊNCIA"} + header
+            << "ATAS DA GERÊNCIA";
+    }
+    void bookNamesOfferedWithThePrintedOnes() {
+        QFETCH(QStringList, printed);
+        QFETCH(QStringList, offered);
+        QFETCH(QString, chosen);
+        settings::saveCompany({"Sol, Lda", "Faro", "", ""});
+        for (const QString& book : printed) {
+            settings::writeLastPage("Sol, Lda", book, 40);
+        }
+        settings::writeLastPage("Outra, SA", "LIVRO DA OUTRA", 7);
+        auto w = openTerm(true);
+        ModalDriver driver;
+        QStringList seen;
+        QString edit;
+        driver.expect([&](QWidget* f) {
+            auto* books = child<QComboBox>(*f, "ComboBoxLivro");
+            seen = itemsOf(books);
+            edit = books->currentText();
+            QTest::mouseClick(child(*f, "ButtonCancelar"), Qt::LeftButton);
+        });
+        child<QAction>(*w, "ItemPreenchercampos")->trigger();
+        QCOMPARE(seen, offered);
+        QCOMPARE(edit, chosen);
     }
 
     // The company the header window keeps is the one offered first, also
