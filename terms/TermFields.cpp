@@ -86,6 +86,10 @@ const QStringList& fieldNames() {
     return names;
 }
 
+QString fieldAsWritten(const QString& name) {
+    return kOpen + name + kClose;
+}
+
 QString fillFields(const QString& text, const FieldValues& values) {
     QString out;
     out.reserve(text.size());
@@ -113,6 +117,23 @@ QString fillFields(const QString& text, const FieldValues& values) {
     }
     out += text.mid(from);
     return out;
+}
+
+QStringList unfilledFields(const QString& text) {
+    QStringList found;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype open = text.indexOf(kOpen, from);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(kClose, open + 1);
+        if (close < 0) {
+            return found;
+        }
+        const QString name = text.mid(open + 1, close - open - 1);
+        if (!name.contains(kOpen) && fieldNames().contains(name) && !found.contains(name)) {
+            found << name;
+        }
+        from = open + 1;
+    }
 }
 
 QString spellOutSheets(int count) {

@@ -13,6 +13,8 @@ namespace terms {
 
 // Every field name, as written between the guillemets.
 const QStringList& fieldNames();
+// The field as a text writes it: «LOCAL».
+QString fieldAsWritten(const QString& name);
 
 // Field name -> value.
 using FieldValues = QHash<QString, QString>;
@@ -23,6 +25,11 @@ using FieldValues = QHash<QString, QString>;
 // still to fill in, and it prints so rather than as a gap. Text that only
 // looks like a field («OUTRO», a lone «) is left alone.
 QString fillFields(const QString& text, const FieldValues& values);
+
+// The fields still written in the text, each once, in the order they first
+// appear: what has no value yet. Text that only looks like a field is not
+// one of them.
+QStringList unfilledFields(const QString& text);
 
 // Numbers and dates written out in European Portuguese, by ICU's spell-out
 // rules and date formats for pt_PT.

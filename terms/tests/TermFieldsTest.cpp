@@ -140,6 +140,26 @@ class TermFieldsTest : public QObject {
         QCOMPARE(values["EMPRESA"], QStringLiteral("?ód? Sp., Lda"));
         QCOMPARE(values["FOLHAS_EXTENSO"], QStringLiteral("uma"));
     }
+
+    // The fields still in a text, once each, in order; text that only
+    // looks like a field is none.
+    void unfilledFieldsFound_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("none") << "TERMO DE ABERTURA" << QStringList{};
+        QTest::newRow("in order, once each") << "«LOCAL», «DATA_EXTENSO»\n«MATRICULA» «LOCAL»"
+                                             << QStringList{"LOCAL", "DATA_EXTENSO", "MATRICULA"};
+        QTest::newRow("not fields") << "«OUTRO» «local» «A C T A S» «LOCAL" << QStringList{};
+        QTest::newRow("open inside") << "««NIPC»»" << QStringList{"NIPC"};
+        QTest::newRow("across a line break") << "«LO\nCAL»" << QStringList{};
+        QTest::newRow("stray close first") << "» «SEDE»" << QStringList{"SEDE"};
+        QTest::newRow("empty") << "" << QStringList{};
+    }
+    void unfilledFieldsFound() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, fields);
+        QCOMPARE(unfilledFields(text), fields);
+    }
 };
 
 QTEST_GUILESS_MAIN(TermFieldsTest)
