@@ -80,9 +80,10 @@ icu::UnicodeString mediumDatePattern() {
 
 const QStringList& fieldNames() {
     static const QStringList names = {
-        QStringLiteral("EMPRESA"),        QStringLiteral("SEDE"),  QStringLiteral("NIPC"),
-        QStringLiteral("MATRICULA"),      QStringLiteral("LIVRO"), QStringLiteral("FOLHAS"),
-        QStringLiteral("FOLHAS_EXTENSO"), QStringLiteral("DATA"),  QStringLiteral("DATA_EXTENSO")};
+        QStringLiteral("EMPRESA"),        QStringLiteral("SEDE"),         QStringLiteral("NIPC"),
+        QStringLiteral("MATRICULA"),      QStringLiteral("LIVRO"),        QStringLiteral("FOLHAS"),
+        QStringLiteral("FOLHAS_EXTENSO"), QStringLiteral("TOTAL_FOLHAS"), QStringLiteral("DATA"),
+        QStringLiteral("DATA_EXTENSO")};
     return names;
 }
 
@@ -148,6 +149,12 @@ QString spellOutYear(int year) {
     return spellOut(year, u"%spellout-numbering-year");
 }
 
+QString sheetsInWords(int count) {
+    return QStringLiteral("%1 (%2) %3")
+        .arg(QString::number(count), spellOutSheets(count),
+             count == 1 ? QStringLiteral("folha") : QStringLiteral("folhas"));
+}
+
 QString numericDate(const QDate& date) {
     if (!date.isValid()) {
         return {};
@@ -178,6 +185,7 @@ FieldValues fieldValues(const settings::CompanyTexts& company, const QString& bo
         {QStringLiteral("LIVRO"), book},
         {QStringLiteral("FOLHAS"), QString::number(sheets)},
         {QStringLiteral("FOLHAS_EXTENSO"), spellOutSheets(sheets)},
+        {QStringLiteral("TOTAL_FOLHAS"), sheetsInWords(sheets)},
         {QStringLiteral("DATA"), numericDate(date)},
         {QStringLiteral("DATA_EXTENSO"), spelledOutDate(date)},
     };

@@ -36,6 +36,9 @@ QStringList unfilledFields(const QString& text);
 QString spellOutSheets(int count);     // feminine, as "folhas": "duas", "cento e uma"
 QString spellOutCardinal(int number);  // masculine: "dois", "vinte e um"
 QString spellOutYear(int year);        // "dois mil e vinte e seis"
+// A count of sheets in figures and in words, and the word "folha" agreeing
+// with it: "1 (uma) folha", "120 (cento e vinte) folhas".
+QString sheetsInWords(int count);
 // "14/12/2026": the medium date of pt_PT, day and month of two digits and
 // the whole year.
 QString numericDate(const QDate& date);

@@ -34,7 +34,7 @@ const QStringList& currentModel(const TermKind& kind) {
         QString::fromUtf8("denominado «LIVRO»,"),
         QString::fromUtf8("de «EMPRESA»,"),
         QString::fromUtf8("pessoa colectiva n.º «NIPC»,"),
-        QString::fromUtf8("«FOLHAS» («FOLHAS_EXTENSO») folhas,"),
+        QString::fromUtf8("«TOTAL_FOLHAS»,"),
         QString::fromUtf8("numeradas e rubricadas pela gerência (administração),"),
         QString::fromUtf8("e serve para os fins indicados no termo de abertura."),
         QString(),

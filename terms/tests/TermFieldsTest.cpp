@@ -13,37 +13,52 @@ class TermFieldsTest : public QObject {
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("sheets");
         QTest::addColumn<QString>("masculine");
+        QTest::addColumn<QString>("counted");
         QTest::newRow("0") << 0 << "zero"
-                           << "zero";
+                           << "zero"
+                           << "0 (zero) folhas";
         QTest::newRow("1") << 1 << "uma"
-                           << "um";
+                           << "um"
+                           << "1 (uma) folha";
         QTest::newRow("2") << 2 << "duas"
-                           << "dois";
+                           << "dois"
+                           << "2 (duas) folhas";
         QTest::newRow("16") << 16 << "dezasseis"
-                            << "dezasseis";
+                            << "dezasseis"
+                            << "16 (dezasseis) folhas";
         QTest::newRow("21") << 21 << "vinte e uma"
-                            << "vinte e um";
+                            << "vinte e um"
+                            << "21 (vinte e uma) folhas";
         QTest::newRow("100") << 100 << "cem"
-                             << "cem";
+                             << "cem"
+                             << "100 (cem) folhas";
         QTest::newRow("101") << 101 << "cento e uma"
-                             << "cento e um";
+                             << "cento e um"
+                             << "101 (cento e uma) folhas";
         QTest::newRow("120") << 120 << "cento e vinte"
-                             << "cento e vinte";
+                             << "cento e vinte"
+                             << "120 (cento e vinte) folhas";
         QTest::newRow("200") << 200 << "duzentas"
-                             << "duzentos";
+                             << "duzentos"
+                             << "200 (duzentas) folhas";
         QTest::newRow("999") << 999 << "novecentas e noventa e nove"
-                             << "novecentos e noventa e nove";
+                             << "novecentos e noventa e nove"
+                             << "999 (novecentas e noventa e nove) folhas";
         QTest::newRow("1000") << 1000 << "mil"
-                              << "mil";
+                              << "mil"
+                              << "1000 (mil) folhas";
         QTest::newRow("2026") << 2026 << "duas mil e vinte e seis"
-                              << "dois mil e vinte e seis";
+                              << "dois mil e vinte e seis"
+                              << "2026 (duas mil e vinte e seis) folhas";
     }
     void numbersSpelledOutInWords() {
         QFETCH(int, number);
         QFETCH(QString, sheets);
         QFETCH(QString, masculine);
+        QFETCH(QString, counted);
         QCOMPARE(spellOutSheets(number), sheets);
         QCOMPARE(spellOutCardinal(number), masculine);
+        QCOMPARE(sheetsInWords(number), counted);
     }
 
     void yearsSpelledOutInWords_data() {
@@ -94,6 +109,8 @@ class TermFieldsTest : public QObject {
             << "«FOLHAS» («FOLHAS_EXTENSO») folhas; «DATA»; «DATA_EXTENSO»"
             << "120 (cento e vinte) folhas; 14/12/2026; catorze de dezembro de dois mil e "
                "vinte e seis";
+        QTest::newRow("the sheets counted") << "Contém «TOTAL_FOLHAS»."
+                                            << "Contém 120 (cento e vinte) folhas.";
         QTest::newRow("missing value stays written") << "sob o n.º «MATRICULA»."
                                                      << "sob o n.º «MATRICULA».";
         QTest::newRow("empty value stays written") << "«SEDE» e «EMPRESA»"
@@ -139,6 +156,7 @@ class TermFieldsTest : public QObject {
         }
         QCOMPARE(values["EMPRESA"], QStringLiteral("?ód? Sp., Lda"));
         QCOMPARE(values["FOLHAS_EXTENSO"], QStringLiteral("uma"));
+        QCOMPARE(values["TOTAL_FOLHAS"], QStringLiteral("1 (uma) folha"));
     }
 
     // The fields still in a text, once each, in order; text that only
