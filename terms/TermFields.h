@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "settings/SavedSettings.h"
+#include "terms/Entities.h"
 
 // The fields a term text may hold, written between guillemets («EMPRESA»),
 // and the values that fill them in.
@@ -45,9 +46,27 @@ QString numericDate(const QDate& date);
 // "catorze de dezembro de dois mil e vinte e seis".
 QString spelledOutDate(const QDate& date);
 
-// The values of every field for a company, a book, its number of sheets and
-// a date.
-FieldValues fieldValues(const settings::CompanyTexts& company, const QString& book, int sheets,
-                        const QDate& date);
+// The town a seat's address ends with, as written before a term's date:
+// "Faro" of "Rua do Sol, 12, 8000-123 Faro"; empty when the address ends
+// with a number.
+QString townOfSeat(const QString& seat);
+
+// What a term is filled from: the company, the book, its number of sheets,
+// the date and the place it is signed in, and what the model is chosen for:
+// the kind of entity, the body whose minutes the book holds and who signs.
+// A model's part not chosen leaves its fields to fill in.
+struct TermFacts {
+    settings::CompanyTexts company;
+    QString book;
+    int sheets = 1;
+    QDate date;
+    QString place;
+    const Entity* entity = nullptr;
+    const Body* body = nullptr;
+    const Signer* signer = nullptr;
+};
+
+// The values of every field for those facts.
+FieldValues fieldValues(const TermFacts& facts);
 
 }  // namespace terms
