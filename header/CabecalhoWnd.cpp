@@ -11,13 +11,14 @@
 #include "frame/ExceptionHandler.h"
 #include "frame/ModalWindow.h"
 #include "frame/ProgramTitle.h"
-#include "header/BookNames.h"
 #include "header/EmpresasTexts.h"
 #include "header/EmpresasWnd.h"
 #include "header/HeaderTexts.h"
 #include "header/HistoricoWnd.h"
+#include "header/NipcWarning.h"
 #include "printing/Printer.h"
 #include "printing/PrinterException.h"
+#include "settings/BookNames.h"
 #include "settings/Messages.h"
 #include "settings/RegistryException.h"
 #include "settings/Windows1252.h"
@@ -62,7 +63,7 @@ TCabecalhoWnd::TCabecalhoWnd()
       runPrinter_(this, QString::fromUtf8(header::kProgressCaption)) {
     ui->setupUi(this);
     fixClientSize();
-    ui->ComboBoxLivro->addItems(header::bookNames());
+    ui->ComboBoxLivro->addItems(settings::bookNames());
     ui->ComboBoxLivro->setValidator(new widgets::TextFilterValidator(
         settings::windows1252::fit, kFieldEntryLimit, ui->ComboBoxLivro));
     QList<QWidget*> fields;
@@ -99,6 +100,7 @@ TCabecalhoWnd::TCabecalhoWnd()
                        &TCabecalhoWnd::ItemHistoricodanumeracaoClick);
     frame::bindHandler(ui->ButtonCorrigir, &QToolButton::clicked, this,
                        &TCabecalhoWnd::ButtonCorrigirClick);
+    connect(ui->EditCont, &QLineEdit::textChanged, this, &TCabecalhoWnd::showNipcCheck);
     connect(ui->EditEmpresa, &QLineEdit::textChanged, this, &TCabecalhoWnd::showLastPage);
     connect(ui->ComboBoxLivro, &QComboBox::currentTextChanged, this, &TCabecalhoWnd::showLastPage);
     retry_.setInterval(kRetryRecordMs);
@@ -330,6 +332,14 @@ std::optional<int> TCabecalhoWnd::lastPageOfThisBook() const {
         }
     }
     return page;
+}
+
+// Beside the fields, as the number is typed or loaded: a warning, the whole
+// of it in the hint; printing goes on all the same.
+void TCabecalhoWnd::showNipcCheck() {
+    const QString cont = ui->EditCont->text();
+    ui->LabelAvisoCont->setText(nipcShortWarning(cont));
+    ui->LabelAvisoCont->setToolTip(nipcWarning(cont));
 }
 
 void TCabecalhoWnd::showLastPage() {

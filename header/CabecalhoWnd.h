@@ -55,6 +55,7 @@ class TCabecalhoWnd : public frame::Form {
     // The saved companies and the page numbering of their books.
     void readLastPages();
     void showLastPage();
+    void showNipcCheck();
     std::optional<int> lastPageOfThisBook() const;
     // The book's name as the box shows it, a list item or a name typed.
     QString bookName() const;

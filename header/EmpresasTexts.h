@@ -9,6 +9,17 @@ inline constexpr char kCaption[] = "Empresas";
 inline constexpr char kNotNineDigits[] = "Aviso: o Nº Cont. %1 não tem 9 algarismos.";
 inline constexpr char kBadCheckDigit[] =
     "Aviso: o Nº Cont. %1 não é válido (o algarismo de controlo não confere).";
+// %2: the first digits, that no Portuguese taxpayer number starts with.
+inline constexpr char kBadFirstDigits[] =
+    "Aviso: o Nº Cont. %1 não é válido (nenhum número de contribuinte português começa por "
+    "%2).";
+// The same, short, as the header window shows it beside its fields (the
+// whole warning above in its hint); %1: the first digits.
+inline constexpr char kContNotNineDigits[] = "Nº Cont. inválido: não tem 9 algarismos.";
+inline constexpr char kContBadFirstDigits[] =
+    "Nº Cont. inválido: nenhum contribuinte tem número começado por %1.";
+inline constexpr char kContBadCheckDigit[] =
+    "Nº Cont. inválido: o algarismo de controlo não confere.";
 inline constexpr char kNoName[] =
     "A empresa actual não tem nome: escreva-o no campo \"Empresa\" do Cabeçalho antes de a "
     "guardar.";

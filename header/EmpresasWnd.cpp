@@ -10,8 +10,8 @@
 
 #include "frame/ExceptionHandler.h"
 #include "header/EmpresasTexts.h"
+#include "header/NipcWarning.h"
 #include "settings/Companies.h"
-#include "settings/Nipc.h"
 
 using settings::CompanyField;
 using settings::CompanyTexts;
@@ -205,22 +205,8 @@ void TEmpresasWnd::ListViewEmpresasSelect() {
     showNipcCheck(company ? *company : current_);
 }
 
-// A warning, never a refusal: the field may hold a foreign number or one
-// written with its country prefix, and the sheets must print all the same.
 void TEmpresasWnd::showNipcCheck(const CompanyTexts& company) {
-    const QString cont = field(company, CompanyField::Cont);
-    switch (settings::checkNipc(cont)) {
-        case settings::NipcCheck::Empty:
-        case settings::NipcCheck::Valid:
-            ui->LabelAviso->clear();
-            break;
-        case settings::NipcCheck::NotNineDigits:
-            ui->LabelAviso->setText(QString::fromUtf8(empresas::kNotNineDigits).arg(cont));
-            break;
-        case settings::NipcCheck::BadCheckDigit:
-            ui->LabelAviso->setText(QString::fromUtf8(empresas::kBadCheckDigit).arg(cont));
-            break;
-    }
+    ui->LabelAviso->setText(nipcWarning(field(company, CompanyField::Cont)));
 }
 
 void TEmpresasWnd::ButtonUsarClick() {

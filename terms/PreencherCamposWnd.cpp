@@ -3,9 +3,11 @@
 #include "ui_PreencherCamposWnd.h"
 
 #include <QCollator>
+#include <QSignalBlocker>
 #include <algorithm>
 
 #include "frame/ExceptionHandler.h"
+#include "settings/BookNames.h"
 
 using settings::CompanyField;
 using settings::CompanyTexts;
@@ -23,12 +25,20 @@ TPreencherCamposWnd::TPreencherCamposWnd()
     : frame::Form(Frame::MinimiseBox), ui(std::make_unique<Ui::PreencherCamposWnd>()) {
     ui->setupUi(this);
     ui->DateEditData->setDate(QDate::currentDate());
+    for (const Entity& kind : entities()) {
+        ui->ComboBoxEntidade->addItem(QString::fromUtf8(kind.name));
+    }
     fixClientSize();
 
     connect(ui->ComboBoxEmpresa, &QComboBox::currentIndexChanged, this,
             [this] { frame::runHandler([this] { ComboBoxEmpresaChange(); }); });
     connect(ui->ComboBoxLivro, &QComboBox::editTextChanged, this,
             [this] { frame::runHandler([this] { ComboBoxLivroChange(); }); });
+    connect(ui->ComboBoxEntidade, &QComboBox::currentIndexChanged, this,
+            [this] { frame::runHandler([this] { ComboBoxEntidadeChange(); }); });
+    connect(ui->ComboBoxOrgao, &QComboBox::currentIndexChanged, this,
+            [this] { frame::runHandler([this] { ComboBoxOrgaoChange(); }); });
+    ComboBoxEntidadeChange();
     frame::bindHandler(ui->ButtonPreencher, &QPushButton::clicked, this,
                        &TPreencherCamposWnd::ButtonPreencherClick);
     frame::bindHandler(ui->ButtonCancelar, &QPushButton::clicked, this,
@@ -82,21 +92,34 @@ CompanyTexts TPreencherCamposWnd::company() const {
     return index >= 0 && index < companies_.size() ? companies_[index] : CompanyTexts{};
 }
 
-// The books printed of this company are offered, the first of them chosen;
-// a book typed in stays when the company has none.
+// The books printed of this company are offered first, the first of them
+// chosen, then the names the header window offers; a book typed in stays
+// when the company has none printed. The kind of entity is the one its name
+// tells, and the place its seat's town.
 void TPreencherCamposWnd::ComboBoxEmpresaChange() {
     const QString typed = ui->ComboBoxLivro->currentText();
-    const QString name = nameOf(company());
-    QStringList books;
+    const CompanyTexts chosen = company();
+    const QString name = nameOf(chosen);
+    QStringList printed;
     for (const settings::LastPage& entry : lastPages_) {
-        if (settings::sameCompanyName(entry.company, name) && !books.contains(entry.book)) {
-            books << entry.book;
+        if (settings::sameCompanyName(entry.company, name) && !printed.contains(entry.book)) {
+            printed << entry.book;
+        }
+    }
+    QStringList books = printed;
+    for (const QString& book : settings::bookNames()) {
+        if (std::none_of(books.begin(), books.end(), [&book](const QString& listed) {
+                return settings::sameBookName(listed, book);
+            })) {
+            books << book;
         }
     }
     ui->ComboBoxLivro->clear();
     ui->ComboBoxLivro->addItems(books);
-    ui->ComboBoxLivro->setEditText(books.isEmpty() ? typed : books.first());
+    ui->ComboBoxLivro->setEditText(printed.isEmpty() ? typed : printed.first());
     ComboBoxLivroChange();
+    ui->ComboBoxEntidade->setCurrentIndex(entityOfName(name));
+    ui->EditLocal->setText(townOfSeat(chosen[static_cast<std::size_t>(CompanyField::Sede)]));
 }
 
 // The sheets of a book are, at its closing, the last page printed of it.
@@ -112,9 +135,57 @@ void TPreencherCamposWnd::ComboBoxLivroChange() {
     }
 }
 
+const Entity* TPreencherCamposWnd::entity() const {
+    const int index = ui->ComboBoxEntidade->currentIndex();
+    return index >= 0 && index < entities().size() ? &entities()[index] : nullptr;
+}
+
+const Body* TPreencherCamposWnd::body() const {
+    const Entity* kind = entity();
+    const int index = ui->ComboBoxOrgao->currentIndex();
+    return kind != nullptr && index >= 0 && index < kind->bodies.size() ? kind->bodies[index]
+                                                                        : nullptr;
+}
+
+// The bodies of that kind of entity, the first chosen.
+void TPreencherCamposWnd::ComboBoxEntidadeChange() {
+    const QSignalBlocker quiet(ui->ComboBoxOrgao);
+    ui->ComboBoxOrgao->clear();
+    if (const Entity* kind = entity()) {
+        for (const Body* each : kind->bodies) {
+            ui->ComboBoxOrgao->addItem(QString::fromUtf8(each->name));
+        }
+    }
+    ComboBoxOrgaoChange();
+}
+
+// Who may initial that body's book, the usual one chosen.
+void TPreencherCamposWnd::ComboBoxOrgaoChange() {
+    ui->ComboBoxAssina->clear();
+    signers_.clear();
+    const Entity* kind = entity();
+    const Body* chosen = body();
+    if (kind == nullptr || chosen == nullptr) {
+        return;
+    }
+    signers_ = signersOf(*kind, *chosen);
+    for (const Signer* signer : signers_) {
+        ui->ComboBoxAssina->addItem(QString::fromUtf8(signer->name));
+    }
+}
+
 void TPreencherCamposWnd::ButtonPreencherClick() {
-    values_ = fieldValues(company(), ui->ComboBoxLivro->currentText().trimmed(),
-                          ui->SpinEditFolhas->Value(), ui->DateEditData->date());
+    TermFacts facts;
+    facts.company = company();
+    facts.book = ui->ComboBoxLivro->currentText().trimmed();
+    facts.sheets = ui->SpinEditFolhas->Value();
+    facts.date = ui->DateEditData->date();
+    facts.place = ui->EditLocal->text();
+    facts.entity = entity();
+    facts.body = body();
+    const int signer = ui->ComboBoxAssina->currentIndex();
+    facts.signer = signer >= 0 && signer < signers_.size() ? signers_[signer] : nullptr;
+    values_ = fieldValues(facts);
     close();
 }
 

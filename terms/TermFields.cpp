@@ -7,6 +7,7 @@
 #include <unicode/timezone.h>
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <memory>
 
@@ -80,10 +81,19 @@ icu::UnicodeString mediumDatePattern() {
 
 const QStringList& fieldNames() {
     static const QStringList names = {
-        QStringLiteral("EMPRESA"),        QStringLiteral("SEDE"),  QStringLiteral("NIPC"),
-        QStringLiteral("MATRICULA"),      QStringLiteral("LIVRO"), QStringLiteral("FOLHAS"),
-        QStringLiteral("FOLHAS_EXTENSO"), QStringLiteral("DATA"),  QStringLiteral("DATA_EXTENSO")};
+        QStringLiteral("EMPRESA"),        QStringLiteral("SEDE"),
+        QStringLiteral("NIPC"),           QStringLiteral("MATRICULA"),
+        QStringLiteral("IDENTIFICACAO"),  QStringLiteral("LIVRO"),
+        QStringLiteral("ORGAO"),          QStringLiteral("FOLHAS"),
+        QStringLiteral("FOLHAS_EXTENSO"), QStringLiteral("TOTAL_FOLHAS"),
+        QStringLiteral("RUBRICA"),        QStringLiteral("ASSINATURA"),
+        QStringLiteral("LOCAL"),          QStringLiteral("DATA"),
+        QStringLiteral("DATA_EXTENSO")};
     return names;
+}
+
+QString fieldAsWritten(const QString& name) {
+    return kOpen + name + kClose;
 }
 
 QString fillFields(const QString& text, const FieldValues& values) {
@@ -115,6 +125,23 @@ QString fillFields(const QString& text, const FieldValues& values) {
     return out;
 }
 
+QStringList unfilledFields(const QString& text) {
+    QStringList found;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype open = text.indexOf(kOpen, from);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(kClose, open + 1);
+        if (close < 0) {
+            return found;
+        }
+        const QString name = text.mid(open + 1, close - open - 1);
+        if (!name.contains(kOpen) && fieldNames().contains(name) && !found.contains(name)) {
+            found << name;
+        }
+        from = open + 1;
+    }
+}
+
 QString spellOutSheets(int count) {
     return spellOut(count, u"%spellout-cardinal-feminine");
 }
@@ -125,6 +152,12 @@ QString spellOutCardinal(int number) {
 
 QString spellOutYear(int year) {
     return spellOut(year, u"%spellout-numbering-year");
+}
+
+QString sheetsInWords(int count) {
+    return QStringLiteral("%1 (%2) %3")
+        .arg(QString::number(count), spellOutSheets(count),
+             count == 1 ? QStringLiteral("folha") : QStringLiteral("folhas"));
 }
 
 QString numericDate(const QDate& date) {
@@ -145,21 +178,52 @@ QString spelledOutDate(const QDate& date) {
            spellOutYear(date.year());
 }
 
-FieldValues fieldValues(const settings::CompanyTexts& company, const QString& book, int sheets,
-                        const QDate& date) {
+QString townOfSeat(const QString& seat) {
+    // The last part after a comma; in it, what follows the last word that
+    // holds a digit (a door's number, a postal code), dashes before it left
+    // out.
+    static const QRegularExpression digit(QStringLiteral("\\d"));
+    const QString last = seat.section(QLatin1Char(','), -1).trimmed();
+    const QStringList words = last.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (words[i].contains(digit)) {
+            from = i + 1;
+        }
+    }
+    static const QRegularExpression leadingMarks(QStringLiteral("^[^\\p{L}]+"));
+    return words.mid(from).join(QLatin1Char(' ')).remove(leadingMarks);
+}
+
+FieldValues fieldValues(const TermFacts& facts) {
     using settings::CompanyField;
-    const auto field = [&](CompanyField f) { return company[static_cast<std::size_t>(f)]; };
-    const FieldValues values = {
+    const auto field = [&](CompanyField f) { return facts.company[static_cast<std::size_t>(f)]; };
+    FieldValues values = {
         {QStringLiteral("EMPRESA"), field(CompanyField::Empresa)},
         {QStringLiteral("SEDE"), field(CompanyField::Sede)},
         {QStringLiteral("NIPC"), field(CompanyField::Cont)},
         {QStringLiteral("MATRICULA"), field(CompanyField::Matr)},
-        {QStringLiteral("LIVRO"), book},
-        {QStringLiteral("FOLHAS"), QString::number(sheets)},
-        {QStringLiteral("FOLHAS_EXTENSO"), spellOutSheets(sheets)},
-        {QStringLiteral("DATA"), numericDate(date)},
-        {QStringLiteral("DATA_EXTENSO"), spelledOutDate(date)},
+        {QStringLiteral("LIVRO"), facts.book},
+        {QStringLiteral("FOLHAS"), QString::number(facts.sheets)},
+        {QStringLiteral("FOLHAS_EXTENSO"), spellOutSheets(facts.sheets)},
+        {QStringLiteral("TOTAL_FOLHAS"), sheetsInWords(facts.sheets)},
+        {QStringLiteral("LOCAL"), facts.place.trimmed()},
+        {QStringLiteral("DATA"), numericDate(facts.date)},
+        {QStringLiteral("DATA_EXTENSO"), spelledOutDate(facts.date)},
     };
+    // The entity's numbers are its own fields filled in: a number it lacks
+    // stays written as its field.
+    if (facts.entity != nullptr) {
+        values.insert(QStringLiteral("IDENTIFICACAO"),
+                      fillFields(QString::fromUtf8(facts.entity->identification), values));
+    }
+    if (facts.body != nullptr) {
+        values.insert(QStringLiteral("ORGAO"), QString::fromUtf8(facts.body->ofBody));
+    }
+    if (facts.signer != nullptr) {
+        values.insert(QStringLiteral("RUBRICA"), QString::fromUtf8(facts.signer->by));
+        values.insert(QStringLiteral("ASSINATURA"), QString::fromUtf8(facts.signer->signature));
+    }
     // What fills a term is stored and printed as Windows-1252, like typing.
     FieldValues fitted;
     for (auto it = values.begin(); it != values.end(); ++it) {

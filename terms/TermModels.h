@@ -6,10 +6,13 @@
 
 namespace terms {
 
-// A term as the books are kept today: a minute book of loose sheets of a
-// named body, its sheets numbered and initialled by the management, which
-// signs the terms; the body's data, the book, the sheets and the date as
-// fields to fill in. The last line is empty, as in the original texts.
+// A term as minutes books are kept today (Código Comercial, art. 31.º): a
+// book of loose sheets, numbered sequentially and initialled by whoever
+// signs both terms, and bound once used. What depends on the entity, the
+// body whose minutes the book holds and who signs is written as fields, as
+// are the company's data, the book, its sheets, the place and the date;
+// "Preencher campos" fills them in. The last line is empty, as in the
+// original texts.
 const QStringList& currentModel(const TermKind& kind);
 
 }  // namespace terms

@@ -12,9 +12,11 @@
 #include "sheets/PdfExport.h"
 #include "sheets/PreviewWindow.h"
 #include "terms/PreencherCamposWnd.h"
+#include "terms/TermFields.h"
 #include "terms/TermLines.h"
 #include "terms/TermModels.h"
 #include "terms/TermPage.h"
+#include "terms/TermTexts.h"
 
 namespace terms {
 
@@ -98,7 +100,25 @@ void TTermWnd::ButtonFonteClick() {
 
 // Prints the text on one sheet in the window's font (see drawTermPage).
 void TTermWnd::ButtonImprimirClick() {
-    printRun(sheetRun());
+    if (goOnWithUnfilledFields(texts::kPrintAnyway)) {
+        printRun(sheetRun());
+    }
+}
+
+// A field still in the text is not printed unnoticed: the user is told
+// which, and says whether the text goes as it is.
+bool TTermWnd::goOnWithUnfilledFields(const char* question) const {
+    const QStringList unfilled = unfilledFields(ui->Memo->text());
+    if (unfilled.isEmpty()) {
+        return true;
+    }
+    QStringList written;
+    for (const QString& name : unfilled) {
+        written << fieldAsWritten(name);
+    }
+    return frame::confirm(
+        QString::fromUtf8(texts::kUnfilledFields).arg(written.join(QStringLiteral(", "))) +
+        QLatin1Char(' ') + QString::fromUtf8(question));
 }
 
 sheets::SheetRun TTermWnd::sheetRun() const {
@@ -119,11 +139,17 @@ void TTermWnd::printRun(const sheets::SheetRun& run) {
 // prints the text shown.
 void TTermWnd::ItemPrevisualizarClick() {
     const sheets::SheetRun run = sheetRun();
-    sheets::showPreview(windowTitle(), run, [this, &run] { printRun(run); });
+    sheets::showPreview(windowTitle(), run, [this, &run] {
+        if (goOnWithUnfilledFields(texts::kPrintAnyway)) {
+            printRun(run);
+        }
+    });
 }
 
 void TTermWnd::ItemGuardaremPDFClick() {
-    sheets::saveAsPdf(this, windowTitle() + QStringLiteral(".pdf"), windowTitle(), sheetRun());
+    if (goOnWithUnfilledFields(texts::kSaveAnyway)) {
+        sheets::saveAsPdf(this, windowTitle() + QStringLiteral(".pdf"), windowTitle(), sheetRun());
+    }
 }
 
 // Puts the original texts back in the window, the final empty line

@@ -43,6 +43,9 @@ class TTermWnd : public frame::Form {
     void ItemPrevisualizarClick();
     void ItemGuardaremPDFClick();
 
+    // Asks the question when the text still has fields to fill in: true
+    // when it has none or the user goes on.
+    bool goOnWithUnfilledFields(const char* question) const;
     // The term's one sheet with the text as it is now, in the window's font.
     sheets::SheetRun sheetRun() const;
     void printRun(const sheets::SheetRun& run);

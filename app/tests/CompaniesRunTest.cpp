@@ -172,10 +172,9 @@ class CompaniesRunTest : public QObject {
             child<QAction>(term, "ItemLermodeloactual")->trigger();
             fillTerm(term, "Beira Mar, SA", "A C T A S");
             const QString text = child<QPlainTextEdit>(term, "Memo")->toPlainText();
-            QVERIFY2(
-                text.contains(QString::fromUtf8("pessoa colectiva n.º 123456789, matrícula n.º "
-                                                "Aveiro 42.")),
-                qPrintable(text));
+            QVERIFY2(text.contains(QString::fromUtf8("pessoa coletiva n.º 123456789, matrícula n.º "
+                                                     "Aveiro 42.")),
+                     qPrintable(text));
             QVERIFY2(text.contains("catorze de dezembro de dois mil e vinte e seis"),
                      qPrintable(text));
             QVERIFY(!text.contains(QChar(0x00AB)));

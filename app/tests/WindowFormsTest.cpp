@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
 #include <QTest>
 
 #include <functional>
@@ -134,6 +137,46 @@ class WindowFormsTest : public QObject {
         }
     }
 
+    // The header window's warning on the taxpayer number, the longest each
+    // check gives, in the window's free space: shown whole, clear of every
+    // other control (the red note among them), and moving none of them.
+    void headerWarningShowsWholeInItsPlace_data() {
+        QTest::addColumn<QString>("cont");
+        QTest::newRow("not nine digits") << "PT 5073 124 570";
+        QTest::newRow("no number starts so") << "PT 400 000 008";
+        QTest::newRow("check digit") << "PT 507 312 458";
+    }
+    void headerWarningShowsWholeInItsPlace() {
+        QFETCH(QString, cont);
+        header::TCabecalhoWnd window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QMap<const QWidget*, QRect> places;
+        for (const QWidget* control : window.findChildren<QWidget*>()) {
+            places.insert(control, control->geometry());
+        }
+        auto* edit = window.findChild<QLineEdit*>(QStringLiteral("EditCont"));
+        QVERIFY(edit != nullptr);
+        edit->setText(cont);
+        auto* label = window.findChild<QLabel*>(QStringLiteral("LabelAvisoCont"));
+        QVERIFY(label != nullptr);
+        QVERIFY(!label->text().isEmpty());
+        for (const QStringList& faults : {frame::test::captionsCutShort(window),
+                                          frame::test::controlsOutsideTheirParent(window)}) {
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        }
+        for (const QWidget* other :
+             label->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (other != label && other->isVisible()) {
+                QVERIFY2(!other->geometry().intersects(label->geometry()),
+                         qPrintable(other->objectName()));
+            }
+        }
+        for (auto it = places.cbegin(); it != places.cend(); ++it) {
+            QVERIFY2(it.key()->geometry() == it.value(), qPrintable(it.key()->objectName()));
+        }
+    }
+
     // Which title-bar buttons each window has; the preview alone can be
     // resized.
     void framesAndTitleBarButtons_data() {
@@ -160,7 +203,8 @@ class WindowFormsTest : public QObject {
             "order",
             {QStringList{"<no focus>"}, kTermMenuWindow, kTermMenuWindow,
              QStringList{"ComboBoxEmpresa", "ComboBoxLivro", "SpinEditFolhas", "DateEditData",
-                         "DateEditData", "DateEditData", "ButtonPreencher", "ButtonCancelar",
+                         "DateEditData", "DateEditData", "EditLocal", "ComboBoxEntidade",
+                         "ComboBoxOrgao", "ComboBoxAssina", "ButtonPreencher", "ButtonCancelar",
                          "ComboBoxEmpresa"},
              QStringList{"ButtonFonte", "ButtonImprimir", "EditEmpresa", "EditSede", "EditCont",
                          "EditMatr", "CheckBoxLivro", "CheckBoxPage", "SpinEditNumero",
@@ -209,6 +253,10 @@ class WindowFormsTest : public QObject {
                                 {"ComboBoxLivro", "QComboBox"},
                                 {"SpinEditFolhas", "widgets::SpinEdit"},
                                 {"DateEditData", "QDateEdit"},
+                                {"EditLocal", "QLineEdit"},
+                                {"ComboBoxEntidade", "QComboBox"},
+                                {"ComboBoxOrgao", "QComboBox"},
+                                {"ComboBoxAssina", "QComboBox"},
                                 {"ButtonPreencher", "QPushButton"},
                                 {"ButtonCancelar", "QPushButton"}},
                       menuForm + NamedList{{"EditEmpresa", "QLineEdit"},
@@ -217,6 +265,7 @@ class WindowFormsTest : public QObject {
                                            {"EditMatr", "QLineEdit"},
                                            {"LabelNotaPapel", "QLabel"},
                                            {"LabelUltimaFolha", "QLabel"},
+                                           {"LabelAvisoCont", "QLabel"},
                                            {"BevelSeparador", "widgets::Bevel"},
                                            {"CheckBoxLivro", "QCheckBox"},
                                            {"ComboBoxLivro", "widgets::ComboBox"},

@@ -174,6 +174,16 @@ class CompaniesWindowTest : public QObject {
             << "Aviso: o Nº Cont. 501234567 não é válido (o algarismo de controlo não confere).";
         QTest::newRow("eight digits") << "50123456"
                                       << "Aviso: o Nº Cont. 50123456 não tem 9 algarismos.";
+        QTest::newRow("with the country prefix") << "PT 507 312 457"
+                                                 << "";
+        QTest::newRow("no number starts so")
+            << "000000000"
+            << "Aviso: o Nº Cont. 000000000 não é válido (nenhum número de contribuinte português "
+               "começa por 0).";
+        QTest::newRow("nor with these two")
+            << "PT400000008"
+            << "Aviso: o Nº Cont. PT400000008 não é válido (nenhum número de contribuinte "
+               "português começa por 40).";
     }
     void invalidNipcIsWarnedOf() {
         QFETCH(QString, cont);

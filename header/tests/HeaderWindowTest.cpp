@@ -176,6 +176,65 @@ class HeaderWindowTest : public QObject {
         QVERIFY(driver.boxes.isEmpty());
     }
 
+    // The taxpayer number's check beside the fields, as the number is typed
+    // and as it was saved: a short warning in red, the whole one in its
+    // hint. (That it shows whole, clear of the other controls, is checked
+    // with every window's form.)
+    void nipcCheckShownBesideTheFields_data() {
+        QTest::addColumn<QString>("cont");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("valid") << "501234560"
+                               << ""
+                               << "";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
+        QTest::newRow("with the country prefix") << "PT 507 312 457"
+                                                 << ""
+                                                 << "";
+        QTest::newRow("check digit")
+            << "501234567"
+            << "Nº Cont. inválido: o algarismo de controlo não confere."
+            << "Aviso: o Nº Cont. 501234567 não é válido (o algarismo de controlo não confere).";
+        QTest::newRow("eight digits") << "50123456"
+                                      << "Nº Cont. inválido: não tem 9 algarismos."
+                                      << "Aviso: o Nº Cont. 50123456 não tem 9 algarismos.";
+        QTest::newRow("all zeros")
+            << "000000000"
+            << "Nº Cont. inválido: nenhum contribuinte tem número começado por 0."
+            << "Aviso: o Nº Cont. 000000000 não é válido (nenhum número de contribuinte "
+               "português começa por 0).";
+        QTest::newRow("two first digits")
+            << "PT 400 000 008"
+            << "Nº Cont. inválido: nenhum contribuinte tem número começado por 40."
+            << "Aviso: o Nº Cont. PT 400 000 008 não é válido (nenhum número de contribuinte "
+               "português começa por 40).";
+    }
+    void nipcCheckShownBesideTheFields() {
+        QFETCH(QString, cont);
+        QFETCH(QString, warning);
+        QFETCH(QString, hint);
+        settings::writeCompanyFields({"Sol, Lda", "Faro", cont, ""});
+        const auto w = openWindow();
+        auto* label = child<QLabel>(*w, "LabelAvisoCont");
+        QCOMPARE(label->text(), warning);
+        QCOMPARE(label->toolTip(), hint);
+
+        auto* edit = child<QLineEdit>(*w, "EditCont");
+        frame::test::typeInto(edit, "501234560");
+        QCOMPARE(label->text(), QString());
+        QCOMPARE(label->toolTip(), QString());
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, cont);
+        QCOMPARE(edit->text(), cont);
+        QCOMPARE(label->text(), warning);
+        QCOMPARE(label->toolTip(), hint);
+
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::red));
+    }
+
     // With both switches on, Tab passes through the book name and the first
     // page as well, each after its switch's place in the order. (The order
     // as the window opens is checked with every window's.)

@@ -53,31 +53,61 @@ QStringList valuesOf(const QString& key, const QStringList& names) {
 class CompaniesTest : public QObject {
     Q_OBJECT
   private slots:
+    // The check and the first digits it tells a number by: one, or two
+    // where the first alone does not tell (4, 7, 9), or the first that no
+    // number starts with.
     void nipcCheckTellsWhatIsWrong_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<NipcCheck>("check");
-        QTest::newRow("valid") << "123456789" << NipcCheck::Valid;
-        QTest::newRow("valid, company") << "500000000" << NipcCheck::Valid;
-        QTest::newRow("remainder 0 gives 0") << "100000010" << NipcCheck::Valid;
-        QTest::newRow("remainder 1 gives 0") << "501234560" << NipcCheck::Valid;
-        QTest::newRow("remainder 10 gives 1") << "000000051" << NipcCheck::Valid;
-        QTest::newRow("in groups of three") << " 123 456 789 " << NipcCheck::Valid;
-        QTest::newRow("wrong check digit") << "123456780" << NipcCheck::BadCheckDigit;
-        QTest::newRow("two digits swapped") << "213456789" << NipcCheck::BadCheckDigit;
-        QTest::newRow("remainder 1, check 1") << "501234561" << NipcCheck::BadCheckDigit;
-        QTest::newRow("eight digits") << "12345678" << NipcCheck::NotNineDigits;
-        QTest::newRow("ten digits") << "1234567890" << NipcCheck::NotNineDigits;
-        QTest::newRow("a letter") << "12345678A" << NipcCheck::NotNineDigits;
-        QTest::newRow("country prefix") << "PT123456789" << NipcCheck::NotNineDigits;
+        QTest::addColumn<QString>("leading");
+        QTest::newRow("valid") << "123456789" << NipcCheck::Valid << "1";
+        QTest::newRow("valid, company") << "500000000" << NipcCheck::Valid << "5";
+        QTest::newRow("remainder 0 gives 0") << "100000010" << NipcCheck::Valid << "1";
+        QTest::newRow("remainder 1 gives 0") << "501234560" << NipcCheck::Valid << "5";
+        QTest::newRow("remainder 10 gives 1") << "450000001" << NipcCheck::Valid << "45";
+        QTest::newRow("in groups of three") << " 123 456 789 " << NipcCheck::Valid << "1";
+        QTest::newRow("country prefix") << "PT507312457" << NipcCheck::Valid << "5";
+        QTest::newRow("prefix and groups") << "PT 507 312 457" << NipcCheck::Valid << "5";
+        QTest::newRow("prefix in small letters") << "pt507312457" << NipcCheck::Valid << "5";
+        QTest::newRow("prefix and a wrong digit")
+            << "PT507312458" << NipcCheck::BadCheckDigit << "5";
+        QTest::newRow("prefix alone") << "PT" << NipcCheck::NotNineDigits << "";
+        QTest::newRow("prefix after the digits") << "507312457PT" << NipcCheck::NotNineDigits << "";
+        QTest::newRow("another country's prefix")
+            << "ES507312457" << NipcCheck::NotNineDigits << "";
+        QTest::newRow("public body") << "600000001" << NipcCheck::Valid << "6";
+        QTest::newRow("70") << "700000003" << NipcCheck::Valid << "70";
+        QTest::newRow("8") << "800000005" << NipcCheck::Valid << "8";
+        QTest::newRow("90, a condominium") << "900000007" << NipcCheck::Valid << "90";
+        QTest::newRow("91") << "910000000" << NipcCheck::Valid << "91";
+        QTest::newRow("98") << "980000009" << NipcCheck::Valid << "98";
+        QTest::newRow("99") << "990000001" << NipcCheck::Valid << "99";
+        QTest::newRow("all zeros") << "000000000" << NipcCheck::BadFirstDigits << "0";
+        QTest::newRow("4 but not 45") << "400000008" << NipcCheck::BadFirstDigits << "40";
+        QTest::newRow("44") << "440000009" << NipcCheck::BadFirstDigits << "44";
+        QTest::newRow("73") << "730000001" << NipcCheck::BadFirstDigits << "73";
+        QTest::newRow("76") << "760000000" << NipcCheck::BadFirstDigits << "76";
+        QTest::newRow("92") << "920000002" << NipcCheck::BadFirstDigits << "92";
+        QTest::newRow("97") << "970000006" << NipcCheck::BadFirstDigits << "97";
+        QTest::newRow("bad start and check digit")
+            << "000000001" << NipcCheck::BadFirstDigits << "0";
+        QTest::newRow("wrong check digit") << "123456780" << NipcCheck::BadCheckDigit << "1";
+        QTest::newRow("two digits swapped") << "213456789" << NipcCheck::BadCheckDigit << "2";
+        QTest::newRow("remainder 1, check 1") << "501234561" << NipcCheck::BadCheckDigit << "5";
+        QTest::newRow("eight digits") << "12345678" << NipcCheck::NotNineDigits << "";
+        QTest::newRow("ten digits") << "1234567890" << NipcCheck::NotNineDigits << "";
+        QTest::newRow("a letter") << "12345678A" << NipcCheck::NotNineDigits << "";
         QTest::newRow("Arabic-Indic digits")
-            << QString::fromUtf8("١٢٣٤٥٦٧٨٩") << NipcCheck::NotNineDigits;
-        QTest::newRow("empty") << "" << NipcCheck::Empty;
-        QTest::newRow("blanks only") << "   " << NipcCheck::Empty;
+            << QString::fromUtf8("١٢٣٤٥٦٧٨٩") << NipcCheck::NotNineDigits << "";
+        QTest::newRow("empty") << "" << NipcCheck::Empty << "";
+        QTest::newRow("blanks only") << "   " << NipcCheck::Empty << "";
     }
     void nipcCheckTellsWhatIsWrong() {
         QFETCH(QString, text);
         QFETCH(NipcCheck, check);
+        QFETCH(QString, leading);
         QCOMPARE(checkNipc(text), check);
+        QCOMPARE(nipcLeadingDigits(text), leading);
     }
 
     // Indexed values under one key: a name's backslash is a character of a

@@ -1,7 +1,10 @@
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -13,10 +16,12 @@
 #include "printing/PrinterException.h"
 #include "printing/tests/support/RecordingDevice.h"
 #include "settings/tests/StoreFixture.h"
+#include "sheets/tests/support/SheetDialogs.h"
 #include "terms/TermoAberturaWnd.h"
 #include "terms/TermoEncerraWnd.h"
 
 using frame::test::child;
+using frame::test::ModalDriver;
 using printing::test::RecordingDevice;
 using settings::test::StoreFixture;
 using terms::TTermWnd;
@@ -189,6 +194,97 @@ class TermPrintTest : public QObject {
         QVERIFY(w.isVisible());
         QCOMPARE(memoOf(w)->toPlainText(), text);
         QVERIFY(!printing::Printer().Printing());
+    }
+
+    // A field still in the text is pointed out before the term is printed,
+    // from the window or its preview, or saved as PDF: each field once, in
+    // the order of the text; "Não" keeps the term in the window, "Sim" lets
+    // it go as it is. Text that only looks like a field asks nothing.
+    void unfilledFieldsAreAskedAbout_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("answer");  // the button pressed, NoButton when none is asked
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("goes");
+        const QString text = QString::fromUtf8(
+            "TERMO DE ENCERRAMENTO\n«EMPRESA»\n«OUTRO» «MATRICULA»\n«LOCAL», «DATA_EXTENSO»\n"
+            "«MATRICULA»");
+        const QString fields = QString::fromUtf8(
+            "O texto ainda tem campos por preencher: «EMPRESA», «MATRICULA», «LOCAL», "
+            "«DATA_EXTENSO». ");
+        const QString print = fields + QString::fromUtf8("Quer imprimi-lo assim mesmo?");
+        const QString save = fields + QString::fromUtf8("Quer guardá-lo em PDF assim mesmo?");
+        for (const char* command : {"ButtonImprimir", "ItemPrevisualizar"}) {
+            QTest::addRow("%s, Não", command)
+                << command << text << int(QMessageBox::No) << print << false;
+            QTest::addRow("%s, Sim", command)
+                << command << text << int(QMessageBox::Yes) << print << true;
+        }
+        QTest::newRow("PDF, Não") << "ItemGuardaremPDF" << text << int(QMessageBox::No) << save
+                                  << false;
+        QTest::newRow("PDF, Sim") << "ItemGuardaremPDF" << text << int(QMessageBox::Yes) << save
+                                  << true;
+        const QString noField =
+            QString::fromUtf8("Livro «A C T A S»\n«OUTRO» «empresa» «LOCAL\n» LOCAL»");
+        for (const char* command : {"ButtonImprimir", "ItemPrevisualizar", "ItemGuardaremPDF"}) {
+            QTest::addRow("%s, no field", command)
+                << command << noField << int(QMessageBox::NoButton) << QString() << true;
+        }
+    }
+    void unfilledFieldsAreAskedAbout() {
+        QFETCH(QString, command);
+        QFETCH(QString, text);
+        QFETCH(int, answer);
+        QFETCH(QString, asked);
+        QFETCH(bool, goes);
+        RecordingDevice& device = recordOn({});
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("termo.pdf"));
+        terms::TTermoEncerraWnd w;
+        w.show();
+        memoOf(w)->setPlainText(text);
+        ModalDriver driver;
+        if (command == QLatin1String("ItemPrevisualizar")) {
+            // Queued: the question it asks is answered by a later poll.
+            driver.expect([](QWidget* modal) {
+                auto* preview = qobject_cast<sheets::PreviewWindow*>(modal);
+                QVERIFY(preview != nullptr);
+                QMetaObject::invokeMethod(child<QPushButton>(*preview, "ButtonImprimir"), "click",
+                                          Qt::QueuedConnection);
+            });
+        }
+        QString question;
+        if (answer != QMessageBox::NoButton) {
+            driver.expect([&question, answer](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(box != nullptr);
+                question = box->text();
+                box->button(QMessageBox::StandardButton(answer))->click();
+            });
+        }
+        // Left waiting when the save is stopped.
+        const bool saving = command == QLatin1String("ItemGuardaremPDF");
+        if (saving) {
+            driver.expect(sheets::test::saveAt(path));
+        }
+        if (command == QLatin1String("ButtonImprimir")) {
+            child<QPushButton>(w, command)->click();
+        } else {
+            frame::test::trigger(w, command);
+        }
+        QCOMPARE(question, asked);
+        QCOMPARE(driver.pending(), saving && !goes ? 1 : 0);
+        QVERIFY2(driver.boxes.isEmpty(), qPrintable(driver.texts().join('\n')));
+        if (saving) {
+            QCOMPARE(QFileInfo::exists(path), goes);
+            QVERIFY(device.sheets.isEmpty());
+        } else {
+            QCOMPARE(device.sheets.size(), goes ? 1 : 0);
+        }
+        if (goes && !saving) {
+            QVERIFY(device.sheets[0].texts().contains(text.split('\n').last()));
+        }
+        QCOMPARE(memoOf(w)->toPlainText(), text);
     }
 
     // A failure while the lines are drawn still ends the sheet, with the

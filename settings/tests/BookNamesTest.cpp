@@ -1,14 +1,14 @@
 #include <QTest>
 #include <algorithm>
 
-#include "header/BookNames.h"
+#include "settings/BookNames.h"
 #include "settings/Windows1252.h"
 
 class BookNamesTest : public QObject {
     Q_OBJECT
   private slots:
     void fourNamesInTheirSortedOrder() {
-        const QStringList names = header::bookNames();
+        const QStringList names = settings::bookNames();
         QCOMPARE(names.size(), 4);
         QCOMPARE(names.first(), QStringLiteral("A C T A S"));
         QStringList sorted = names;

@@ -1,10 +1,10 @@
-#include "header/BookNames.h"
+#include "settings/BookNames.h"
 
-namespace header {
+namespace settings {
 
 QStringList bookNames() {
     return {QStringLiteral("A C T A S"), QStringLiteral("DIÁRIO - RAZÃO - BALANCETE"),
             QStringLiteral("DIÁRIO E RAZÃO"), QStringLiteral("INVENTÁRIO E BALANÇO")};
 }
 
-}  // namespace header
+}  // namespace settings
