@@ -37,7 +37,7 @@ RunResult RunPrinter::print(const SheetRun& run) {
     if (run.count > 1) {
         progress = std::make_unique<widgets::ProgressWindow>(owner_, progressCaption_);
         QObject::connect(progress.get(), &widgets::ProgressWindow::cancelRequested, owner_,
-                         [&printer] { printer.Abort(); });
+                         [&printer] { printer.Abandon(); });
     }
     printing_ = true;
     quitting_ = false;
@@ -88,7 +88,12 @@ QString runEndMessage(const RunResult& result) {
         text = frame::messageForDisplay(result.failure);
     }
     if (result.end == RunEnd::Cancelled || (result.count > 1 && result.anySheetMayHaveGone())) {
-        const QString count = QString::fromUtf8(kSheetsSent).arg(result.sent).arg(result.count);
+        const QString count =
+            result.nextUnsure ? QString::fromUtf8(kSheetsSentOrOneMore)
+                                    .arg(result.sent)
+                                    .arg(result.sent + 1)
+                                    .arg(result.count)
+                              : QString::fromUtf8(kSheetsSent).arg(result.sent).arg(result.count);
         text = text.isEmpty() ? count : text + QLatin1Char(' ') + count;
     }
     return text;

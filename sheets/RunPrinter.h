@@ -31,7 +31,9 @@ struct RunResult {
 
 // Prints a window's runs on the default printer, one page job a sheet. A
 // run of several sheets shows its progress over the window, where
-// "Cancelar" stops it; closing the window stops it at once. The printer's
+// "Cancelar" stops it at once, as closing the window does: a sheet the
+// print system may already have whole is not waited for, and counts as
+// unsure. The printer's
 // failures end the run and are returned, never raised: the sheets already
 // handed over stay printed.
 class RunPrinter {

@@ -28,6 +28,8 @@ inline constexpr char kSaveProgress[] = "A guardar folha %1 de %2";
 // question that follows a numbered one, with its two answers.
 inline constexpr char kPrintProgress[] = "A imprimir folha %1 de %2";
 inline constexpr char kSheetsSent[] = "Foram enviadas %1 de %2 folhas.";
+// ... when the print system may have the sheet after them too.
+inline constexpr char kSheetsSentOrOneMore[] = "Foram enviadas %1 ou %2 de %3 folhas.";
 inline constexpr char kSheetSentNumbered[] = "O serviço de impressão recebeu a folha %1.";
 inline constexpr char kSheetsSentNumbered[] = "O serviço de impressão recebeu as folhas %1 a %2.";
 inline constexpr char kAskLastGoodSheet[] =

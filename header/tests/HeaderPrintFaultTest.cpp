@@ -278,13 +278,18 @@ class HeaderPrintFaultTest : public QObject {
 
         const QStringList texts = driver.texts();
         QCOMPARE(texts.size(), 1);
-        const QRegularExpression told(QStringLiteral("^Foram enviadas (\\d+) de 20 folhas\\.$"));
+        const QRegularExpression told(
+            QStringLiteral("^Foram enviadas (\\d+)(?: ou (\\d+))? de 20 folhas\\.$"));
         const QRegularExpressionMatch match = told.match(texts.first());
         QVERIFY2(match.hasMatch(), qPrintable(texts.first()));
         const int sent = match.captured(1).toInt();
-        // The sheet in hand when "Cancelar" came went whole or not at all.
+        // The sheet in hand when "Cancelar" came went whole or not at all;
+        // one the scheduler had whole but had not answered for is told as
+        // unsure.
+        const int orSent = match.captured(2).isEmpty() ? sent : match.captured(2).toInt();
         QVERIFY2(sent == kFaultAt - 1 || sent == kFaultAt, qPrintable(texts.first()));
-        QCOMPARE(documentsReceived(sent), sent);
+        const int received = documentsReceived(sent);
+        QVERIFY2(received >= sent && received <= orSent, qPrintable(texts.first()));
         QCOMPARE(driver.boxes.first().icon, QMessageBox::Information);
         // A hung scheduler is not waited for (its wait is a minute here).
         QVERIFY2(took < 30000, qPrintable(QString::number(took)));
@@ -373,7 +378,7 @@ class HeaderPrintFaultTest : public QObject {
             QVERIFY2(!texts.first().contains(QStringLiteral("successful")),
                      qPrintable(texts.first()));
             QVERIFY2(texts.first().contains(QRegularExpression(
-                         QStringLiteral("Foram enviadas \\d+ de 20 folhas\\.$"))),
+                         QStringLiteral("Foram enviadas \\d+(?: ou \\d+)? de 20 folhas\\.$"))),
                      qPrintable(texts.first()));
             scheduler_.reset();
             scheduler_ = printing::test::printThroughCups({.resolutionDpi = 300});
