@@ -17,7 +17,8 @@ class EAbort : public std::runtime_error {
 // The program's one answer to a failure that escapes an event handler: any
 // mouse capture is released and the message is shown in a box captioned
 // with the application's title, with the stop icon and one OK button, modal
-// to the whole program. The handler's work simply ends there.
+// to the whole program and belonging to the window it comes from. The
+// handler's work simply ends there.
 void handleException(const std::exception& e) noexcept;
 
 // A failure told without an exception, in the same box, as it stands.

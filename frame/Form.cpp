@@ -17,7 +17,9 @@ Qt::WindowFlags flagsFor(Form::Frame frame) {
     if (frame == Form::Frame::Dialog) {
         return flags | Qt::Dialog;
     }
-    return flags | Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+    // A dialog too, to the window manager: a window of this kind belongs to
+    // the window it is opened from (see showModal).
+    return flags | Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
            Qt::WindowCloseButtonHint;
 }
 

@@ -12,10 +12,12 @@
 #include "frame/tests/support/Controls.h"
 #include "frame/tests/support/DesktopSession.h"
 #include "frame/tests/support/ModalDriver.h"
+#include "settings/tests/StoreFixture.h"
 
 using frame::test::child;
 using frame::test::DesktopSession;
 using frame::test::ModalDriver;
+using settings::test::StoreFixture;
 
 namespace {
 
@@ -43,7 +45,13 @@ bool withWindowManager() {
 // with none.
 class DesktopTest : public QObject {
     Q_OBJECT
+  private:
+    std::unique_ptr<StoreFixture> store_;
+
   private slots:
+    void init() { store_ = std::make_unique<StoreFixture>(); }
+    void cleanup() { store_.reset(); }
+
     // The main window's outer rectangle, frame included, is where the
     // formula puts it, from the moment it appears; without a window manager
     // the window has no frame and the formula takes its own size.
@@ -96,6 +104,82 @@ class DesktopTest : public QObject {
         QCOMPARE(hints[1], kFunctionMove);
         QCOMPARE(hints[2], kDecorationBorder | kDecorationTitle);
         QVERIFY(openAfterDelete);
+    }
+
+    // A window opened from another belongs to it (WM_TRANSIENT_FOR names
+    // the window the command came from). Minimised, by its own minimise box
+    // or, having none, through its opener's, it goes with its opener and
+    // every window under it, and all come back when the first window is
+    // brought back, as from the task bar: no window is left hidden behind
+    // a disabled one.
+    void openedWindowsBelongToTheirOpener_data() {
+        QTest::addColumn<QByteArray>("item");
+        QTest::addColumn<QByteArray>("inner");  // an item of the window opened, or none
+        QTest::newRow("Ajuda") << QByteArray("ItemConteudos") << QByteArray();
+        QTest::newRow("Acerca de") << QByteArray("ItemAcercade") << QByteArray();
+        QTest::newRow("Termo de Abertura") << QByteArray("ItemTermodeAbertura") << QByteArray();
+        QTest::newRow("Cabeçalho") << QByteArray("ItemCabecalho") << QByteArray();
+        QTest::newRow("Empresas, from Cabeçalho")
+            << QByteArray("ItemCabecalho") << QByteArray("ItemEmpresas");
+        QTest::newRow("Preencher campos, from Termo de Encerramento")
+            << QByteArray("ItemTermodeEncerramento") << QByteArray("ItemPreenchercampos");
+        QTest::newRow("Pré-visualizar, from Cabeçalho")
+            << QByteArray("ItemCabecalho") << QByteArray("ItemPrevisualizar");
+        QTest::newRow("a message box, from Cabeçalho")
+            << QByteArray("ItemCabecalho") << QByteArray("ItemContinuarnumeracao");
+    }
+    void openedWindowsBelongToTheirOpener() {
+        QFETCH(QByteArray, item);
+        QFETCH(QByteArray, inner);
+        app::TMainWnd main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        ModalDriver driver;
+        quint32 opener = 0;
+        quint32 owner = 0;
+        bool allMinimised = false;
+        bool backTogether = false;
+        const auto look = [&](QWidget* w, const QWidget& from) {
+            if (!QTest::qWaitForWindowExposed(w))
+                return;
+            opener = idOf(from);
+            owner = desktop->transientFor(idOf(*w));
+            if (withWindowManager()) {
+                const bool ownBox = w->windowFlags() & Qt::WindowMinimizeButtonHint;
+                desktop->minimise(ownBox ? idOf(*w) : idOf(from));
+                allMinimised = QTest::qWaitFor([&] {
+                    return desktop->isMinimised(idOf(*w)) && desktop->isMinimised(idOf(from)) &&
+                           desktop->isMinimised(idOf(main));
+                });
+                desktop->activate(idOf(main));
+                backTogether = QTest::qWaitFor([&] {
+                    return !desktop->isMinimised(idOf(*w)) && !desktop->isMinimised(idOf(from)) &&
+                           !desktop->isMinimised(idOf(main)) && w->isVisible();
+                });
+            }
+            w->close();
+        };
+        driver.expect([&](QWidget* w) {
+            if (inner.isEmpty()) {
+                look(w, main);
+                return;
+            }
+            // A driver of its own: the outer one is busy in this action.
+            ModalDriver innerDriver;
+            innerDriver.expect([&, outer = w](QWidget* opened) { look(opened, *outer); });
+            child<QAction>(*w, inner)->trigger();
+            w->close();
+        });
+        child<QAction>(main, item)->trigger();
+        QCOMPARE(driver.pending(), 0);
+        QVERIFY(opener != 0);
+        QCOMPARE(owner, opener);
+        if (withWindowManager()) {
+            QVERIFY(allMinimised);
+            QVERIFY(backTogether);
+        }
     }
 };
 
