@@ -1,5 +1,6 @@
 #include "frame/ExceptionHandler.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -51,6 +52,11 @@ bool confirm(const QString& question) {
     belongToOpener(box);
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool takesCommands(const QWidget& window) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    return window.isEnabled() && (modal == nullptr || modal == window.window());
 }
 
 void runHandler(const std::function<void()>& handler) noexcept {

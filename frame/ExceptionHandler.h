@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QWidget>
 #include <exception>
 #include <functional>
 #include <stdexcept>
@@ -39,12 +40,20 @@ QString messageForDisplay(const QString& message);
 // Runs an event handler; a failure goes to handleException.
 void runHandler(const std::function<void()>& handler) noexcept;
 
+// Whether a window takes commands now: not while it is disabled, nor while
+// a modal window other than itself is open, whatever reaches its menu items
+// or buttons (a program driving them, an assistive technology).
+bool takesCommands(const QWidget& window);
+
 // Connects a signal (a click, a menu command) to a window's event handler,
-// run through runHandler.
+// run through runHandler when the window takes commands.
 template <class Sender, class Signal, class Window>
 void bindHandler(Sender* sender, Signal signal, Window* window, void (Window::*handler)()) {
-    QObject::connect(sender, signal, window,
-                     [window, handler] { runHandler([&] { (window->*handler)(); }); });
+    QObject::connect(sender, signal, window, [window, handler] {
+        if (takesCommands(*window)) {
+            runHandler([&] { (window->*handler)(); });
+        }
+    });
 }
 
 }  // namespace frame

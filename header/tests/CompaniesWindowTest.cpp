@@ -215,6 +215,25 @@ class CompaniesWindowTest : public QObject {
         QCOMPARE(fieldsOf(*header), asList(kBeira));
     }
 
+    // While "Empresas" is open, the header window's own commands do not
+    // run: no second companies window, the fields not emptied.
+    void headerCommandsWaitWhileOpen() {
+        auto header = openHeader();
+        setFields(*header, kSol);
+        int second = 0;
+        inCompaniesWindow(*header, [&](QWidget&) {
+            ModalDriver inner;
+            inner.expect([&](QWidget* w) {
+                ++second;
+                w->close();
+            });
+            child<QAction>(*header, "ItemEmpresas")->trigger();
+            child<QAction>(*header, "ItemLeroriginais")->trigger();
+        });
+        QCOMPARE(second, 0);
+        QCOMPARE(fieldsOf(*header), asList(kSol));
+    }
+
     void saveCurrentAddsOrReplaces() {
         saveThree();
         auto header = openHeader();
