@@ -1,5 +1,6 @@
 #include "frame/Form.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLayout>
@@ -48,7 +49,11 @@ void Form::runCreationHandler(const std::function<void()>& handler) {
 
 void Form::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->ignore();
+        if (escapeButton_ != nullptr && escapeButton_->isEnabled()) {
+            escapeButton_->click();
+        } else {
+            event->ignore();
+        }
         return;
     }
     QDialog::keyPressEvent(event);
