@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <algorithm>
 #include <memory>
 
 #include "settings/Windows1252.h"
@@ -84,6 +85,19 @@ const QStringList& fieldNames() {
         QStringLiteral("MATRICULA"),      QStringLiteral("LIVRO"), QStringLiteral("FOLHAS"),
         QStringLiteral("FOLHAS_EXTENSO"), QStringLiteral("DATA"),  QStringLiteral("DATA_EXTENSO")};
     return names;
+}
+
+bool holdsFields(const QString& text) {
+    return std::any_of(fieldNames().begin(), fieldNames().end(),
+                       [&](const QString& name) { return text.contains(kOpen + name + kClose); });
+}
+
+QString fieldList() {
+    QStringList fields;
+    for (const QString& name : fieldNames()) {
+        fields << kOpen + name + kClose;
+    }
+    return fields.join(QStringLiteral(", "));
 }
 
 QString fillFields(const QString& text, const FieldValues& values) {
