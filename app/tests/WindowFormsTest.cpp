@@ -169,8 +169,8 @@ class WindowFormsTest : public QObject {
              QStringList{"EditProcurar", "ListViewEmpresas", "ButtonGuardaractual", "ButtonFechar",
                          "EditProcurar"},
              QStringList{"OKButton", "Memo", "OKButton"}, QStringList{"OKButton", "OKButton"},
-             QStringList{"ButtonImprimir", "ButtonAjustar", "ButtonTamanhoReal", "ButtonFechar",
-                         "ScrollSheet", "ButtonImprimir"},
+             QStringList{"ScrollSheet", "ButtonImprimir", "ButtonAjustar", "ButtonTamanhoReal",
+                         "ButtonFechar", "ScrollSheet"},
              QStringList{"ButtonCancelar", "ButtonCancelar"}});
     }
     void firstFocusAndTabOrder() {

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -71,6 +72,33 @@ class PreviewWindowTest : public QObject {
         QCOMPARE(w.shownSheet(), 998);
         QVERIFY(!child(w, "ButtonSeguinte")->isEnabled());
         QCOMPARE(shownText(w, "LabelFolha"), QStringLiteral("Folha 999 de 999"));
+    }
+
+    // The preview opens with the focus on the sheet: Enter and Space there
+    // print nothing. Home and End go to the first and the last sheet.
+    void opensOnTheSheetAndGoesToEitherEnd() {
+        int printed = 0;
+        PreviewWindow w(QStringLiteral("Cabeçalho"), run(999), [&] { ++printed; });
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus != nullptr);
+        QCOMPARE(focus, child(w, "ScrollSheet"));
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            QTest::keyClick(focus, key);
+        }
+        QCOMPARE(printed, 0);
+        QVERIFY(w.isVisible());
+
+        QTest::keyClick(focus, Qt::Key_End);
+        QCOMPARE(w.shownSheet(), 998);
+        QCOMPARE(shownText(w, "LabelFolha"), QStringLiteral("Folha 999 de 999"));
+        QVERIFY(!child(w, "ButtonSeguinte")->isEnabled());
+        QTest::keyClick(focus, Qt::Key_Home);
+        QCOMPARE(w.shownSheet(), 0);
+        QCOMPARE(shownText(w, "LabelFolha"), QStringLiteral("Folha 1 de 999"));
+        QVERIFY(!child(w, "ButtonAnterior")->isEnabled());
     }
 
     // The page falls back to A4 at 600 dpi, printable to its edges; fitting
