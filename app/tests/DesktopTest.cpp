@@ -11,7 +11,9 @@
 #include "frame/Application.h"
 #include "frame/tests/support/Controls.h"
 #include "frame/tests/support/DesktopSession.h"
+#include "frame/tests/support/FormChecks.h"
 #include "frame/tests/support/ModalDriver.h"
+#include "header/CabecalhoWnd.h"
 #include "settings/tests/StoreFixture.h"
 
 using frame::test::child;
@@ -179,6 +181,39 @@ class DesktopTest : public QObject {
         if (withWindowManager()) {
             QVERIFY(allMinimised);
             QVERIFY(backTogether);
+        }
+    }
+
+    // A caption keeps the width it was designed with unless its text's ink
+    // is cut there; then it grows just as far as the ink reaches. A blank
+    // at the end of the text ("Sede : ") needs no room.
+    void captionsGrowOnlyWhereTheirInkIsCut_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("designed");
+        QTest::addColumn<bool>("grows");
+        QTest::newRow("Empresa : ") << QByteArray("LabelEmpresa") << 50 << false;
+        QTest::newRow("Sede : ") << QByteArray("LabelSede") << 34 << false;
+        QTest::newRow("Nº Cont. : ") << QByteArray("LabelCont") << 49 << false;
+        QTest::newRow("Matr.Cons.Reg.Com. : ") << QByteArray("LabelMatr") << 107 << true;
+        QTest::newRow("Numero de páginas :") << QByteArray("LabelNumeroPaginas") << 98 << true;
+        QTest::newRow("Página Inicial : ") << QByteArray("CheckBoxPage") << 89 << true;
+        QTest::newRow("Nome do Livro") << QByteArray("CheckBoxLivro") << 97 << false;
+    }
+    void captionsGrowOnlyWhereTheirInkIsCut() {
+        QFETCH(QByteArray, name);
+        QFETCH(int, designed);
+        QFETCH(bool, grows);
+        header::TCabecalhoWnd window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QWidget* caption = child(window, name);
+        const QString cut = frame::test::captionCutShort(*caption);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        if (grows) {
+            QVERIFY(caption->width() > designed);
+            QCOMPARE(caption->width(), frame::test::widthToShowCaption(*caption));
+        } else {
+            QCOMPARE(caption->width(), designed);
         }
     }
 };
