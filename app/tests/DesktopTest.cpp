@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -215,6 +216,28 @@ class DesktopTest : public QObject {
         } else {
             QCOMPARE(caption->width(), designed);
         }
+    }
+
+    // A check box takes a click anywhere in its box, to its right edge.
+    void checkBoxesTakeAClickAnywhereInTheirBox_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("Nome do Livro") << QByteArray("CheckBoxLivro");
+        QTest::newRow("Página Inicial : ") << QByteArray("CheckBoxPage");
+    }
+    void checkBoxesTakeAClickAnywhereInTheirBox() {
+        QFETCH(QByteArray, name);
+        header::TCabecalhoWnd window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* box = child<QCheckBox>(window, name);
+        QList<int> missed;
+        for (int x = 0; x < box->width(); ++x) {
+            const bool before = box->isChecked();
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(x, box->height() / 2));
+            if (box->isChecked() == before)
+                missed << x;
+        }
+        QCOMPARE(missed, QList<int>());
     }
 };
 
