@@ -336,6 +336,42 @@ class CompaniesWindowTest : public QObject {
         QCOMPARE(fieldsOf(*header), asList(kSol));
     }
 
+    // Values longer than their field show their start in the header
+    // window, whether a company is used from "Empresas" or the saved fields
+    // are loaded as the window opens.
+    void longValuesShowTheirStart_data() {
+        QTest::addColumn<bool>("used");
+        QTest::newRow("used from Empresas") << true;
+        QTest::newRow("loaded as the window opens") << false;
+    }
+    void longValuesShowTheirStart() {
+        QFETCH(bool, used);
+        const CompanyTexts company = {
+            "Sociedade de Construções do Barlavento Algarvio, Lda",
+            "Avenida Infante Dom Henrique, Edifício Atlântico, 3.º andar, 8500-309 Portimão",
+            "501234560", "Conservatória do Registo Comercial de Portimão sob o n.º 501234560"};
+        if (used) {
+            settings::saveCompany(company);
+        } else {
+            settings::writeCompanyFields(company);
+        }
+        auto header = openHeader();
+        if (used) {
+            inCompaniesWindow(*header, [&](QWidget& w) {
+                selectRow(w, company[0]);
+                QTest::mouseClick(child(w, "ButtonUsar"), Qt::LeftButton);
+            });
+        }
+        QCOMPARE(fieldsOf(*header), asList(company));
+        for (const char* name : {"EditEmpresa", "EditSede", "EditMatr"}) {
+            auto* edit = child<QLineEdit>(*header, name);
+            QVERIFY(edit->fontMetrics().horizontalAdvance(edit->text()) > edit->width());
+            QCOMPARE(edit->cursorPosition(), 0);
+            const int cursor = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+            QVERIFY2(cursor >= 0 && cursor < edit->width() / 4, name);
+        }
+    }
+
     void saveCurrentAddsOrReplaces() {
         saveThree();
         auto header = openHeader();
