@@ -97,9 +97,9 @@ void PreviewWindow::showSheet(int k) {
 }
 
 // The sheet goes through the page-job bracket as at the printer, onto the
-// view's painter.
+// view's painter; its rules never thinner than a pixel of the screen.
 void PreviewWindow::drawShownSheet(QPainter& painter) {
-    device_->drawOn(&painter);
+    device_->drawOn(&painter, printing::PagePainter::Rules::OnScreen);
     printing::printSheet(*printer_, [this](printing::TCanvas& canvas, QSize page) {
         run_.draw(canvas, page, sheet_);
     });
