@@ -19,7 +19,7 @@ Qt::WindowFlags flagsFor(Form::Frame frame) {
         return flags | Qt::Dialog;
     }
     // A dialog too, to the window manager: a window of this kind belongs to
-    // the window it is opened from (see showModal).
+    // the window it is opened from (see belongToOpener).
     return flags | Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
            Qt::WindowCloseButtonHint;
 }

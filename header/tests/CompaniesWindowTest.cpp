@@ -260,7 +260,15 @@ class CompaniesWindowTest : public QObject {
 
     // Enter on a row uses it, as "Usar" does; Esc closes the window as
     // "Fechar" does, using nothing.
+    void enterUsesARowEscapeCloses_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("Enter of the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
     void enterUsesARowEscapeCloses() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
         saveThree();
         auto header = openHeader();
         setFields(*header, kSol);
@@ -270,7 +278,7 @@ class CompaniesWindowTest : public QObject {
             view->setFocus();
             QTest::keyClick(view, Qt::Key_Up);
             QTest::keyClick(view, Qt::Key_Up);
-            QTest::keyClick(view, Qt::Key_Return);
+            QTest::keyClick(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
             closed = !w.isVisible();
         });
         QVERIFY(closed);
