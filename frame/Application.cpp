@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QProxyStyle>
+#include <QStyleOption>
 #include <QWidget>
 #include <exception>
 
@@ -24,7 +25,11 @@ constexpr const char* kFontSubstitutes[][2] = {
 constexpr char kWindowFontFamily[] = "MS Sans Serif";
 constexpr int kWindowFontPixels = 11;  // 8 points at 96 pixels per inch
 
-class HintTimingStyle : public QProxyStyle {
+// The toolkit's style, with the hints' delay, and check boxes that take a
+// click anywhere in their box: the style would take it only on the box and
+// the text, leaving a strip at the right of a box wider than its text that
+// looks part of it and does nothing.
+class ProgramStyle : public QProxyStyle {
   public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override {
@@ -32,6 +37,14 @@ class HintTimingStyle : public QProxyStyle {
             return Application::kHintShowDelayMs;
         }
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    QRect subElementRect(SubElement element, const QStyleOption* option,
+                         const QWidget* widget) const override {
+        if (element == SE_CheckBoxClickRect && option != nullptr) {
+            return option->rect;
+        }
+        return QProxyStyle::subElementRect(element, option, widget);
     }
 };
 
@@ -46,7 +59,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     QFont windowFont(QString::fromLatin1(kWindowFontFamily));
     windowFont.setPixelSize(kWindowFontPixels);
     setFont(windowFont);
-    setStyle(new HintTimingStyle);
+    setStyle(new ProgramStyle);
     installPortugueseTranslations(*this);
 }
 

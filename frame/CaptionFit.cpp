@@ -1,9 +1,12 @@
 #include "frame/CaptionFit.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionButton>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <limits>
@@ -11,6 +14,8 @@
 namespace frame {
 
 namespace {
+
+constexpr double kMetresPerInch = 0.0254;
 
 // A push button's style adds its own margins to the text and asks for a
 // minimum width besides; what counts is that the text fits the part of the
@@ -48,15 +53,76 @@ int roomToTheRight(const QWidget& control) {
     return room;
 }
 
+// How far to the right of where it starts the text colours pixels in the
+// control's font: blanks at its end, and the room a glyph keeps after its
+// ink, do not count.
+int inkWidth(const QWidget& control, const QString& text) {
+    const QFontMetrics metrics = control.fontMetrics();
+    // Room for a glyph that reaches past its advance, as italics do.
+    const int width = metrics.horizontalAdvance(text) + metrics.height();
+    QImage image(width, metrics.height(), QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(qRound(control.logicalDpiX() / kMetresPerInch));
+    image.setDotsPerMeterY(qRound(control.logicalDpiY() / kMetresPerInch));
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setFont(control.font());
+        painter.setPen(Qt::black);
+        painter.drawText(0, metrics.ascent(), text);
+    }
+    for (int x = width - 1; x >= 0; --x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qAlpha(image.pixel(x, y)) != 0) {
+                return x + 1;
+            }
+        }
+    }
+    return 0;
+}
+
+// A label draws its text in its contents, after its margin (and its indent
+// when it has a frame).
+int labelWidthNeeded(const QLabel& label) {
+    if (!label.pixmap().isNull() || label.text().isEmpty() || label.wordWrap()) {
+        return 0;
+    }
+    const bool rich = label.textFormat() == Qt::RichText ||
+                      (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
+    if (rich) {
+        return label.sizeHint().width();
+    }
+    const QRect contents = label.contentsRect();
+    int indent = label.indent();
+    if (indent < 0) {
+        indent = label.frameWidth() > 0
+                     ? label.fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
+                     : 0;
+    }
+    return label.width() - contents.width() + 2 * label.margin() + indent +
+           inkWidth(label, label.text());
+}
+
+// A check box draws its text in the part of it the style keeps for it,
+// after the box and the gap.
+int checkBoxWidthNeeded(const QCheckBox& box) {
+    if (box.text().isEmpty()) {
+        return 0;
+    }
+    QStyleOptionButton option;
+    option.initFrom(&box);
+    option.text = box.text();
+    const QRect contents = box.style()->subElementRect(QStyle::SE_CheckBoxContents, &option, &box);
+    return box.width() - contents.width() + inkWidth(box, box.text());
+}
+
 }  // namespace
 
 int captionWidthNeeded(const QWidget& control) {
     if (const auto* label = qobject_cast<const QLabel*>(&control)) {
-        const bool showsText = label->pixmap().isNull() && !label->text().isEmpty();
-        return showsText && !label->wordWrap() ? label->sizeHint().width() : 0;
+        return labelWidthNeeded(*label);
     }
     if (const auto* box = qobject_cast<const QCheckBox*>(&control)) {
-        return box->text().isEmpty() ? 0 : box->sizeHint().width();
+        return checkBoxWidthNeeded(*box);
     }
     if (const auto* button = qobject_cast<const QPushButton*>(&control)) {
         return buttonWidthNeeded(*button);

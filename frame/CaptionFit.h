@@ -13,7 +13,8 @@ namespace frame {
 void fitCaptionsToText(QWidget& window);
 
 // The width a control needs to show its caption whole; 0 when it has none
-// or wraps it.
+// or wraps it. For a label or a check box that is as far as the text's ink
+// reaches: a blank at the end of "Sede : " needs no room of its own.
 int captionWidthNeeded(const QWidget& control);
 
 }  // namespace frame

@@ -1,8 +1,10 @@
 #include "frame/ExceptionHandler.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QWidget>
 
+#include "frame/ModalWindow.h"
 #include "frame/ProgramTitle.h"
 
 namespace frame {
@@ -30,12 +32,14 @@ void handleException(const std::exception& e) noexcept {
 
 void showFailure(const QString& text) {
     QMessageBox box(QMessageBox::Critical, programTitle(), text, QMessageBox::Ok);
+    belongToOpener(box);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
 
 void showInformation(const QString& text) {
     QMessageBox box(QMessageBox::Information, programTitle(), text, QMessageBox::Ok);
+    belongToOpener(box);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
@@ -45,8 +49,14 @@ bool confirm(const QString& question) {
                     QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
+    belongToOpener(box);
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool takesCommands(const QWidget& window) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    return window.isEnabled() && (modal == nullptr || modal == window.window());
 }
 
 void runHandler(const std::function<void()>& handler) noexcept {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QWidget>
 #include <exception>
 #include <functional>
 #include <stdexcept>
@@ -17,7 +18,8 @@ class EAbort : public std::runtime_error {
 // The program's one answer to a failure that escapes an event handler: any
 // mouse capture is released and the message is shown in a box captioned
 // with the application's title, with the stop icon and one OK button, modal
-// to the whole program. The handler's work simply ends there.
+// to the whole program and belonging to the window it comes from. The
+// handler's work simply ends there.
 void handleException(const std::exception& e) noexcept;
 
 // A failure told without an exception, in the same box, as it stands.
@@ -38,12 +40,20 @@ QString messageForDisplay(const QString& message);
 // Runs an event handler; a failure goes to handleException.
 void runHandler(const std::function<void()>& handler) noexcept;
 
+// Whether a window takes commands now: not while it is disabled, nor while
+// a modal window other than itself is open, whatever reaches its menu items
+// or buttons (a program driving them, an assistive technology).
+bool takesCommands(const QWidget& window);
+
 // Connects a signal (a click, a menu command) to a window's event handler,
-// run through runHandler.
+// run through runHandler when the window takes commands.
 template <class Sender, class Signal, class Window>
 void bindHandler(Sender* sender, Signal signal, Window* window, void (Window::*handler)()) {
-    QObject::connect(sender, signal, window,
-                     [window, handler] { runHandler([&] { (window->*handler)(); }); });
+    QObject::connect(sender, signal, window, [window, handler] {
+        if (takesCommands(*window)) {
+            runHandler([&] { (window->*handler)(); });
+        }
+    });
 }
 
 }  // namespace frame

@@ -1,5 +1,6 @@
 #include "frame/Form.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLayout>
@@ -17,7 +18,9 @@ Qt::WindowFlags flagsFor(Form::Frame frame) {
     if (frame == Form::Frame::Dialog) {
         return flags | Qt::Dialog;
     }
-    return flags | Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+    // A dialog too, to the window manager: a window of this kind belongs to
+    // the window it is opened from (see belongToOpener).
+    return flags | Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
            Qt::WindowCloseButtonHint;
 }
 
@@ -46,7 +49,11 @@ void Form::runCreationHandler(const std::function<void()>& handler) {
 
 void Form::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->ignore();
+        if (escapeButton_ != nullptr && escapeButton_->isEnabled()) {
+            escapeButton_->click();
+        } else {
+            event->ignore();
+        }
         return;
     }
     QDialog::keyPressEvent(event);

@@ -3,10 +3,13 @@
 #include <QDialog>
 #include <functional>
 
+class QAbstractButton;
+
 namespace frame {
 
 // What every window opened from the main menu shares: a fixed size, no
-// maximise box, and Esc closing nothing (no window has a cancel button).
+// maximise box, and Esc pressing the window's "Fechar" or "Cancelar" button
+// where it has one, and doing nothing where it has none.
 class Form : public QDialog {
     Q_OBJECT
   public:
@@ -27,6 +30,9 @@ class Form : public QDialog {
     // a failure is shown at once and construction completes.
     void runCreationHandler(const std::function<void()>& handler);
 
+    // The button Esc presses: the window's "Fechar" or "Cancelar".
+    void setEscapeButton(QAbstractButton* button) { escapeButton_ = button; }
+
     void keyPressEvent(QKeyEvent* event) override;
     // A dialog frame announces a caption with no buttons as it appears.
     void showEvent(QShowEvent* event) override;
@@ -37,6 +43,7 @@ class Form : public QDialog {
 
   private:
     Frame frame_;
+    QAbstractButton* escapeButton_ = nullptr;
 };
 
 }  // namespace frame

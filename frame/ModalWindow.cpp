@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include "frame/WindowPlacement.h"
 
@@ -36,7 +37,25 @@ class OtherWindowsDisabled {
 
 }  // namespace
 
+QWidget* openerOf(const QWidget& window) {
+    for (QWidget* candidate : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
+        if (candidate != nullptr && candidate->window() != &window && candidate->isVisible()) {
+            return candidate->window();
+        }
+    }
+    return nullptr;
+}
+
+void belongToOpener(QWidget& window) {
+    QWidget* opener = openerOf(window);
+    window.winId();  // the window system's window, to be told whose it is
+    if (QWindow* handle = window.windowHandle()) {
+        handle->setTransientParent(opener != nullptr ? opener->windowHandle() : nullptr);
+    }
+}
+
 void showModal(QDialog& window) {
+    belongToOpener(window);
     const QWidget* active = QApplication::activeWindow();
     std::optional<QRect> activeRect;
     if (active != nullptr && active != &window) {

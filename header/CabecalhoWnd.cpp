@@ -465,6 +465,7 @@ void TCabecalhoWnd::ItemEmpresasClick() {
     if (const std::optional<settings::CompanyTexts> chosen = window.chosen()) {
         for (CompanyField field : settings::kCompanyFields) {
             editOf(field)->setText((*chosen)[static_cast<std::size_t>(field)]);
+            editOf(field)->setCursorPosition(0);  // a long value shows its start
         }
     }
 }

@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 #include <QCollator>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <algorithm>
 
@@ -133,6 +135,14 @@ TEmpresasWnd::TEmpresasWnd(const CompanyTexts& current)
                        &TEmpresasWnd::ButtonApagarClick);
     frame::bindHandler(ui->ButtonFechar, &QPushButton::clicked, this,
                        &TEmpresasWnd::ButtonFecharClick);
+    // A row unselected by a click leaves the current row where it was.
+    connect(ui->ListViewEmpresas->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { showSelectionButtons(); });
+    setEscapeButton(ui->ButtonFechar);
+    ui->ListViewEmpresas->installEventFilter(this);
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->installEventFilter(this);
+    }
     ui->EditProcurar->setFocus();
     runCreationHandler([this] { FormCreate(); });
 }
@@ -203,6 +213,42 @@ void TEmpresasWnd::EditProcurarChange() {
 void TEmpresasWnd::ListViewEmpresasSelect() {
     const std::optional<CompanyTexts> company = selected();
     showNipcCheck(company ? *company : current_);
+    showSelectionButtons();
+}
+
+// "Usar" and "Apagar" act on the selected company: with none they are off.
+void TEmpresasWnd::showSelectionButtons() {
+    const bool any = selected().has_value();
+    ui->ButtonUsar->setEnabled(any);
+    ui->ButtonApagar->setEnabled(any);
+}
+
+// Enter on a row uses it, as a double click does. The arrow keys move
+// within the list and the search field only: on a button they go nowhere,
+// so that they never take the focus onto "Apagar".
+bool TEmpresasWnd::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return frame::Form::eventFilter(watched, event);
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == ui->ListViewEmpresas) {
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            ui->ButtonUsar->click();
+            return true;
+        }
+    } else if (qobject_cast<QPushButton*>(watched) != nullptr) {
+        switch (key->key()) {
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+                return true;
+            default:
+                break;
+        }
+    }
+    return frame::Form::eventFilter(watched, event);
 }
 
 void TEmpresasWnd::showNipcCheck(const CompanyTexts& company) {

@@ -32,6 +32,9 @@ class TEmpresasWnd : public frame::Form {
     // The company chosen with "Usar", once the window has closed.
     std::optional<settings::CompanyTexts> chosen() const { return chosen_; }
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void FormCreate();
     void EditProcurarChange();
@@ -46,6 +49,7 @@ class TEmpresasWnd : public frame::Form {
     // The saved company of the selected row, if a row is selected.
     void selectByName(const QString& name);
     std::optional<settings::CompanyTexts> selected() const;
+    void showSelectionButtons();
     void showNipcCheck(const settings::CompanyTexts& company);
 
     settings::CompanyTexts current_;

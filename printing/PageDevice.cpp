@@ -100,7 +100,7 @@ void PageDevice::textOut(QPoint at, const QString& text, const QFont& font, cons
 
 void PageDevice::line(QPoint from, QPoint to) {
     if (painter_ != nullptr) {
-        PagePainter::line(*painter_, from, to);
+        PagePainter::line(*painter_, from, to, rules_);
     }
 }
 

@@ -34,8 +34,12 @@ class PageDevice : public PrintDevice {
   public:
     explicit PageDevice(const PageSetup& page);
 
-    // Where the sheets are drawn from now on; none draws nothing.
-    void drawOn(QPainter* painter) { painter_ = painter; }
+    // Where the sheets are drawn from now on, and how its lines are; none
+    // draws nothing.
+    void drawOn(QPainter* painter, PagePainter::Rules rules = PagePainter::Rules::AsPrinted) {
+        painter_ = painter;
+        rules_ = rules;
+    }
 
     void select() override {}
     QPaintDevice& context() override { return context_; }
@@ -54,6 +58,7 @@ class PageDevice : public PrintDevice {
     QImage context_;
     PagePainter pagePainter_;
     QPainter* painter_ = nullptr;
+    PagePainter::Rules rules_ = PagePainter::Rules::AsPrinted;
 };
 
 // A PDF file of one page a sheet, written beside its place and put there only

@@ -29,8 +29,14 @@ class PagePainter {
     void textOut(QPainter& painter, QPoint at, const QString& text, const QFont& font,
                  const QColor& color);
 
+    // How lines are drawn: exactly as at the printer, or, for a view of the
+    // page on a screen, never thinner than one of the painter's own pixels,
+    // so that a rule one printer pixel thick, shown at a sixth of a screen
+    // pixel, still shows dark and not as a faint grey.
+    enum class Rules { AsPrinted, OnScreen };
+
     // A 1-pixel black line from `from` up to, not including, `to`.
-    static void line(QPainter& painter, QPoint from, QPoint to);
+    static void line(QPainter& painter, QPoint from, QPoint to, Rules rules = Rules::AsPrinted);
 
   private:
     struct SetText {

@@ -30,6 +30,10 @@ PreviewWindow::PreviewWindow(const QString& windowName, SheetRun run, std::funct
             ui->ButtonAnterior, &QPushButton::click);
     connect(new QShortcut(QKeySequence(Qt::Key_PageDown), this), &QShortcut::activated,
             ui->ButtonSeguinte, &QPushButton::click);
+    connect(new QShortcut(QKeySequence(Qt::Key_Home), this), &QShortcut::activated, this,
+            [this] { showSheet(0); });
+    connect(new QShortcut(QKeySequence(Qt::Key_End), this), &QShortcut::activated, this,
+            [this] { showSheet(run_.count - 1); });
 
     frame::bindHandler(ui->ButtonImprimir, &QPushButton::clicked, this,
                        &PreviewWindow::ButtonImprimirClick);
@@ -47,6 +51,9 @@ PreviewWindow::PreviewWindow(const QString& windowName, SheetRun run, std::funct
     resize(std::min(width(), available.width() * 9 / 10),
            std::min(height(), available.height() * 9 / 10));
     showSheet(0);
+    // The focus starts on the sheet, where the keys scroll it: Enter or
+    // Space never prints by accident.
+    ui->ScrollSheet->setFocus();
 }
 
 PreviewWindow::~PreviewWindow() = default;
@@ -90,9 +97,9 @@ void PreviewWindow::showSheet(int k) {
 }
 
 // The sheet goes through the page-job bracket as at the printer, onto the
-// view's painter.
+// view's painter; its rules never thinner than a pixel of the screen.
 void PreviewWindow::drawShownSheet(QPainter& painter) {
-    device_->drawOn(&painter);
+    device_->drawOn(&painter, printing::PagePainter::Rules::OnScreen);
     printing::printSheet(*printer_, [this](printing::TCanvas& canvas, QSize page) {
         run_.draw(canvas, page, sheet_);
     });

@@ -20,7 +20,9 @@ class SheetView;
 // at a time: the paper, the printable area marked, the drawing at the
 // printer's resolution scaled to fit the window or at the paper's real size.
 // Only the sheet shown is drawn, so a run of any length opens at once.
-// "Imprimir" prints the sheets shown and closes the preview.
+// Page Up and Page Down go one sheet back or on, Home and End to the first
+// and the last. "Imprimir" prints the sheets shown and closes the preview;
+// the window opens with the focus on the sheet, never on "Imprimir".
 class PreviewWindow : public QDialog {
     Q_OBJECT
     const std::unique_ptr<Ui::PreviewWindow> ui;

@@ -43,6 +43,7 @@ TPreencherCamposWnd::TPreencherCamposWnd()
                        &TPreencherCamposWnd::ButtonPreencherClick);
     frame::bindHandler(ui->ButtonCancelar, &QPushButton::clicked, this,
                        &TPreencherCamposWnd::ButtonCancelarClick);
+    setEscapeButton(ui->ButtonCancelar);
     ui->ComboBoxEmpresa->setFocus();
     runCreationHandler([this] { FormCreate(); });
 }

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <algorithm>
 #include <memory>
 
 #include "settings/Windows1252.h"
@@ -94,6 +95,19 @@ const QStringList& fieldNames() {
 
 QString fieldAsWritten(const QString& name) {
     return kOpen + name + kClose;
+}
+
+bool holdsFields(const QString& text) {
+    return std::any_of(fieldNames().begin(), fieldNames().end(),
+                       [&](const QString& name) { return text.contains(fieldAsWritten(name)); });
+}
+
+QString fieldList() {
+    QStringList fields;
+    for (const QString& name : fieldNames()) {
+        fields << fieldAsWritten(name);
+    }
+    return fields.join(QStringLiteral(", "));
 }
 
 QString fillFields(const QString& text, const FieldValues& values) {

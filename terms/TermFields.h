@@ -20,6 +20,18 @@ QString fieldAsWritten(const QString& name);
 // Field name -> value.
 using FieldValues = QHash<QString, QString>;
 
+// Whether the text holds a field to fill in: one of fieldNames() between
+// guillemets.
+bool holdsFields(const QString& text);
+
+// What "Preencher campos" tells of a text that holds none (%1: the fields,
+// each between its guillemets).
+inline constexpr char kNothingToFill[] =
+    "O texto não tem campos por preencher. Um campo escreve-se entre « e », com o seu nome em "
+    "maiúsculas: %1.";
+// The fields as that message lists them, each between its guillemets.
+QString fieldList();
+
 // The text with each field that has a value replaced by it, in one pass, so
 // a value is never read again for fields. A field without a value, or with
 // an empty one, stays written as it was: the window then shows what is

@@ -180,8 +180,13 @@ void TTermWnd::ItemLermodeloactualClick() {
 }
 
 // Fills the text's fields in the window itself, so that what is shown is
-// what prints and what "Guardar (actuais)" saves.
+// what prints and what "Guardar (actuais)" saves. A text with no field is
+// told so, with how a field is written.
 void TTermWnd::ItemPreenchercamposClick() {
+    if (!holdsFields(ui->Memo->text())) {
+        frame::showInformation(QString::fromUtf8(kNothingToFill).arg(fieldList()));
+        return;
+    }
     TPreencherCamposWnd window;
     frame::showModal(window);
     if (const std::optional<FieldValues> values = window.values()) {

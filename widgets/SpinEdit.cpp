@@ -71,7 +71,14 @@ int SpinEdit::Value() const {
 }
 
 void SpinEdit::setValue(int value) {
-    setText(QString::number(clamped(value)));
+    showNumber(clamped(value));
+}
+
+// A number longer than the field shows its first digits, as the field
+// shows it whenever the program sets it.
+void SpinEdit::showNumber(int value) {
+    setText(QString::number(value));
+    setCursorPosition(0);
 }
 
 int SpinEdit::clamped(qint64 value) const {
@@ -79,7 +86,7 @@ int SpinEdit::clamped(qint64 value) const {
 }
 
 void SpinEdit::step(int by) {
-    setText(QString::number(clamped(qint64(Value()) + by)));
+    showNumber(clamped(qint64(Value()) + by));
 }
 
 // Digits, the signs, the decimal separator and control keys other than
@@ -126,12 +133,18 @@ void SpinEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 // A number outside the range is replaced by the nearest end of it; a text
-// that is not a number stays as typed.
+// that is not a number stays as typed. Either way a field the focus has
+// moved away from shows the start of its text (a menu or another window
+// taking the focus for a while leaves the selection be).
 void SpinEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     const std::optional<int> value = integerOf(text());
     if (value && clamped(*value) != *value) {
         setValue(*value);
+    }
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+        setCursorPosition(0);
     }
 }
 

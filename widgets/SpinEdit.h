@@ -29,7 +29,8 @@ class SpinEdit : public QLineEdit {
     // The text read as a signed decimal integer; MinValue when it is not
     // one. Reading never clamps.
     int Value() const;
-    // Text := value clamped to MinValue ... MaxValue.
+    // Text := value clamped to MinValue ... MaxValue, shown from its first
+    // digit however narrow the field.
     void setValue(int value);
 
     QToolButton* upButton() const { return up_; }
@@ -48,6 +49,7 @@ class SpinEdit : public QLineEdit {
     QToolButton* makeArrow(Qt::ArrowType arrow, int step);
     // The value clamped to MinValue ... MaxValue.
     int clamped(qint64 value) const;
+    void showNumber(int value);
     void step(int by);
     bool takesCharacter(QChar c) const;
     void refuse();

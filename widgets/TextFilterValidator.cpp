@@ -85,6 +85,7 @@ void TextFilterValidator::setLoadedText(QLineEdit& edit, const QString& text) {
         validator->loading_ = true;
     }
     edit.setText(text);
+    edit.setCursorPosition(0);  // a long value shows its start
     if (validator != nullptr) {
         validator->loading_ = false;
     }

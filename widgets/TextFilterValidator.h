@@ -22,7 +22,8 @@ class TextFilterValidator : public QValidator {
 
     State validate(QString& input, int& pos) const override;
 
-    // Sets the edit's text as read from the store, past the line rules.
+    // Sets the edit's text as read from the store, past the line rules,
+    // showing its start.
     static void setLoadedText(QLineEdit& edit, const QString& text);
 
   private:

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -11,11 +12,15 @@
 #include "frame/Application.h"
 #include "frame/tests/support/Controls.h"
 #include "frame/tests/support/DesktopSession.h"
+#include "frame/tests/support/FormChecks.h"
 #include "frame/tests/support/ModalDriver.h"
+#include "header/CabecalhoWnd.h"
+#include "settings/tests/StoreFixture.h"
 
 using frame::test::child;
 using frame::test::DesktopSession;
 using frame::test::ModalDriver;
+using settings::test::StoreFixture;
 
 namespace {
 
@@ -43,7 +48,13 @@ bool withWindowManager() {
 // with none.
 class DesktopTest : public QObject {
     Q_OBJECT
+  private:
+    std::unique_ptr<StoreFixture> store_;
+
   private slots:
+    void init() { store_ = std::make_unique<StoreFixture>(); }
+    void cleanup() { store_.reset(); }
+
     // The main window's outer rectangle, frame included, is where the
     // formula puts it, from the moment it appears; without a window manager
     // the window has no frame and the formula takes its own size.
@@ -96,6 +107,137 @@ class DesktopTest : public QObject {
         QCOMPARE(hints[1], kFunctionMove);
         QCOMPARE(hints[2], kDecorationBorder | kDecorationTitle);
         QVERIFY(openAfterDelete);
+    }
+
+    // A window opened from another belongs to it (WM_TRANSIENT_FOR names
+    // the window the command came from). Minimised, by its own minimise box
+    // or, having none, through its opener's, it goes with its opener and
+    // every window under it, and all come back when the first window is
+    // brought back, as from the task bar: no window is left hidden behind
+    // a disabled one.
+    void openedWindowsBelongToTheirOpener_data() {
+        QTest::addColumn<QByteArray>("item");
+        QTest::addColumn<QByteArray>("inner");  // an item of the window opened, or none
+        QTest::newRow("Ajuda") << QByteArray("ItemConteudos") << QByteArray();
+        QTest::newRow("Acerca de") << QByteArray("ItemAcercade") << QByteArray();
+        QTest::newRow("Termo de Abertura") << QByteArray("ItemTermodeAbertura") << QByteArray();
+        QTest::newRow("Cabeçalho") << QByteArray("ItemCabecalho") << QByteArray();
+        QTest::newRow("Empresas, from Cabeçalho")
+            << QByteArray("ItemCabecalho") << QByteArray("ItemEmpresas");
+        QTest::newRow("Preencher campos, from Termo de Encerramento")
+            << QByteArray("ItemTermodeEncerramento") << QByteArray("ItemPreenchercampos");
+        QTest::newRow("Pré-visualizar, from Cabeçalho")
+            << QByteArray("ItemCabecalho") << QByteArray("ItemPrevisualizar");
+        QTest::newRow("a message box, from Cabeçalho")
+            << QByteArray("ItemCabecalho") << QByteArray("ItemContinuarnumeracao");
+    }
+    void openedWindowsBelongToTheirOpener() {
+        QFETCH(QByteArray, item);
+        QFETCH(QByteArray, inner);
+        app::TMainWnd main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        ModalDriver driver;
+        quint32 opener = 0;
+        quint32 owner = 0;
+        bool allMinimised = false;
+        bool backTogether = false;
+        const auto look = [&](QWidget* w, const QWidget& from) {
+            if (!QTest::qWaitForWindowExposed(w))
+                return;
+            opener = idOf(from);
+            owner = desktop->transientFor(idOf(*w));
+            if (withWindowManager()) {
+                const bool ownBox = w->windowFlags() & Qt::WindowMinimizeButtonHint;
+                desktop->minimise(ownBox ? idOf(*w) : idOf(from));
+                allMinimised = QTest::qWaitFor([&] {
+                    return desktop->isMinimised(idOf(*w)) && desktop->isMinimised(idOf(from)) &&
+                           desktop->isMinimised(idOf(main));
+                });
+                desktop->activate(idOf(main));
+                backTogether = QTest::qWaitFor([&] {
+                    return !desktop->isMinimised(idOf(*w)) && !desktop->isMinimised(idOf(from)) &&
+                           !desktop->isMinimised(idOf(main)) && w->isVisible();
+                });
+            }
+            w->close();
+        };
+        driver.expect([&](QWidget* w) {
+            if (inner.isEmpty()) {
+                look(w, main);
+                return;
+            }
+            // A driver of its own: the outer one is busy in this action.
+            ModalDriver innerDriver;
+            innerDriver.expect([&, outer = w](QWidget* opened) { look(opened, *outer); });
+            child<QAction>(*w, inner)->trigger();
+            w->close();
+        });
+        child<QAction>(main, item)->trigger();
+        QCOMPARE(driver.pending(), 0);
+        QVERIFY(opener != 0);
+        QCOMPARE(owner, opener);
+        if (withWindowManager()) {
+            QVERIFY(allMinimised);
+            QVERIFY(backTogether);
+        }
+    }
+
+    // A caption keeps the width it was designed with unless its text's ink
+    // is cut there; then it grows just as far as the ink reaches. A blank
+    // at the end of the text ("Sede : ") needs no room.
+    void captionsGrowOnlyWhereTheirInkIsCut_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("designed");
+        QTest::addColumn<bool>("grows");
+        QTest::newRow("Empresa : ") << QByteArray("LabelEmpresa") << 50 << false;
+        QTest::newRow("Sede : ") << QByteArray("LabelSede") << 34 << false;
+        QTest::newRow("Nº Cont. : ") << QByteArray("LabelCont") << 49 << false;
+        QTest::newRow("Matr.Cons.Reg.Com. : ") << QByteArray("LabelMatr") << 107 << true;
+        QTest::newRow("Numero de páginas :") << QByteArray("LabelNumeroPaginas") << 98 << true;
+        QTest::newRow("Página Inicial : ") << QByteArray("CheckBoxPage") << 89 << true;
+        QTest::newRow("Nome do Livro") << QByteArray("CheckBoxLivro") << 97 << false;
+    }
+    void captionsGrowOnlyWhereTheirInkIsCut() {
+        QFETCH(QByteArray, name);
+        QFETCH(int, designed);
+        QFETCH(bool, grows);
+        header::TCabecalhoWnd window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QWidget* caption = child(window, name);
+        const QString cut = frame::test::captionCutShort(*caption);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        if (grows) {
+            QVERIFY(caption->width() > designed);
+            QCOMPARE(caption->width(), frame::test::widthToShowCaption(*caption));
+        } else {
+            QCOMPARE(caption->width(), designed);
+        }
+    }
+
+    // A check box takes a click anywhere in its box, to its right edge.
+    void checkBoxesTakeAClickAnywhereInTheirBox_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("Nome do Livro") << QByteArray("CheckBoxLivro");
+        QTest::newRow("Página Inicial : ") << QByteArray("CheckBoxPage");
+    }
+    void checkBoxesTakeAClickAnywhereInTheirBox() {
+        QFETCH(QByteArray, name);
+        header::TCabecalhoWnd window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* box = child<QCheckBox>(window, name);
+        QList<int> missed;
+        for (int x = 0; x < box->width(); ++x) {
+            const bool before = box->isChecked();
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(x, box->height() / 2));
+            if (box->isChecked() == before)
+                missed << x;
+        }
+        QCOMPARE(missed, QList<int>());
     }
 };
 

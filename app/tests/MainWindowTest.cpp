@@ -1,5 +1,8 @@
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
@@ -34,6 +37,22 @@ QStringList captions(const QList<QAction*>& actions) {
 
 QAction* item(const QWidget& window, const char* name) {
     return frame::test::child<QAction>(window, name);
+}
+
+// Presses a menu item as an assistive technology does, through the
+// accessible interface of the menu (or menu bar) that shows it.
+void pressByAccessibility(QAction* action) {
+    for (QObject* shownIn : action->associatedObjects()) {
+        QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(shownIn);
+        for (int i = 0; menu != nullptr && i < menu->childCount(); ++i) {
+            QAccessibleInterface* entry = menu->child(i);
+            if (entry->text(QAccessible::Name) == action->text() && entry->actionInterface()) {
+                entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+                return;
+            }
+        }
+    }
+    QFAIL(qPrintable("no accessible entry for " + action->objectName()));
 }
 
 }  // namespace
@@ -135,6 +154,55 @@ class MainWindowTest : public QObject {
         QCOMPARE(seenFrame.topLeft(), QPoint((screen.width() - seenFrame.width()) / 2,
                                              (screen.height() - seenFrame.height()) / 2));
         QVERIFY(driver.boxes.isEmpty());
+    }
+
+    // While a window is open, no command of the main window runs, whether
+    // a program triggers it or an assistive technology presses it: none
+    // opens a second window, "Sair" leaves the main window up.
+    void noCommandRunsBehindAnOpenWindow_data() {
+        QTest::addColumn<bool>("accessibility");
+        QTest::addColumn<QString>("command");
+        for (const char* name : {"ItemSair", "ItemTermodeAbertura", "ItemTermodeEncerramento",
+                                 "ItemCabecalho", "ItemConteudos", "ItemAcercade"}) {
+            QTest::addRow("%s, triggered", name) << false << name;
+            QTest::addRow("%s, by accessibility", name) << true << name;
+        }
+    }
+    void noCommandRunsBehindAnOpenWindow() {
+        QFETCH(bool, accessibility);
+        QFETCH(QString, command);
+        StoreFixture store;
+        app::TMainWnd main;
+        main.show();
+        QApplication::setActiveWindow(&main);
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        ModalDriver driver;
+        QStringList opened;
+        bool mainShown = false;
+        driver.expect([&](QWidget* about) {
+            // The outer driver is busy in this action: a second window
+            // would be met by this one, and closed.
+            ModalDriver inner;
+            inner.expect([&](QWidget* second) {
+                opened << second->windowTitle();
+                second->close();
+            });
+            QAction* action = item(main, qPrintable(command));
+            accessibility ? pressByAccessibility(action) : action->trigger();
+            mainShown = main.isVisible();
+            child<QPushButton>(*about, "OKButton")->click();
+        });
+        item(main, "ItemAcercade")->trigger();
+        QCOMPARE(driver.pending(), 0);
+        QCOMPARE(opened, QStringList());
+        QVERIFY(mainShown);
+        // Once the window has closed, the commands run again.
+        driver.expect([&](QWidget* w) {
+            opened << w->windowTitle();
+            w->close();
+        });
+        item(main, "ItemConteudos")->trigger();
+        QCOMPARE(opened, QStringList("Ajuda"));
     }
 
     void sairAndTheCloseBoxEndTheProgramWithZero_data() {

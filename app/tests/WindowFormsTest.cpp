@@ -196,8 +196,9 @@ class WindowFormsTest : public QObject {
 
     // The control with the focus as the window opens, then each the Tab key
     // moves it to, until it comes back round; disabled controls are passed
-    // over, a date takes a Tab for each of its day, month and year, and the
-    // main window, with nothing but its picture and menu, takes no focus.
+    // over (in "Empresas" with nothing saved, "Usar" and "Apagar"), a date
+    // takes a Tab for each of its day, month and year, and the main window,
+    // with nothing but its picture and menu, takes no focus.
     void firstFocusAndTabOrder_data() {
         rowsOfEveryWindow<QStringList>(
             "order",
@@ -209,11 +210,11 @@ class WindowFormsTest : public QObject {
              QStringList{"ButtonFonte", "ButtonImprimir", "EditEmpresa", "EditSede", "EditCont",
                          "EditMatr", "CheckBoxLivro", "CheckBoxPage", "SpinEditNumero",
                          "ButtonFonte"},
-             QStringList{"EditProcurar", "ListViewEmpresas", "ButtonUsar", "ButtonGuardaractual",
-                         "ButtonApagar", "ButtonFechar", "EditProcurar"},
+             QStringList{"EditProcurar", "ListViewEmpresas", "ButtonGuardaractual", "ButtonFechar",
+                         "EditProcurar"},
              QStringList{"OKButton", "Memo", "OKButton"}, QStringList{"OKButton", "OKButton"},
-             QStringList{"ButtonImprimir", "ButtonAjustar", "ButtonTamanhoReal", "ButtonFechar",
-                         "ScrollSheet", "ButtonImprimir"},
+             QStringList{"ScrollSheet", "ButtonImprimir", "ButtonAjustar", "ButtonTamanhoReal",
+                         "ButtonFechar", "ScrollSheet"},
              QStringList{"ButtonCancelar", "ButtonCancelar"}});
     }
     void firstFocusAndTabOrder() {
@@ -221,6 +222,21 @@ class WindowFormsTest : public QObject {
         QFETCH(QStringList, order);
         const std::unique_ptr<QWidget> window = openActive(make);
         QCOMPARE(frame::test::tabChain(), order);
+    }
+
+    // Esc closes the windows that have a "Fechar" or "Cancelar" button, as
+    // that button does, wherever the focus is as they open; the others stay.
+    void escapeClosesWhatHasACloseButton_data() {
+        rowsOfEveryWindow<bool>(
+            "closes", {false, false, false, true, false, true, false, false, true, false});
+    }
+    void escapeClosesWhatHasACloseButton() {
+        QFETCH(WindowMaker, make);
+        QFETCH(bool, closes);
+        const std::unique_ptr<QWidget> window = openActive(make);
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : window.get(), Qt::Key_Escape);
+        QCOMPARE(window->isVisible(), !closes);
     }
 
     // Every control the windows' code and the tests look up by name is in

@@ -225,6 +225,171 @@ class CompaniesWindowTest : public QObject {
         QCOMPARE(fieldsOf(*header), asList(kBeira));
     }
 
+    // "Usar" and "Apagar" act on the selected company: with none selected
+    // they are off, whatever left the list without a selection.
+    void useAndDeleteOnlyWithASelection_data() {
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("current");  // the header's company
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("unselect");  // Ctrl+click on the selected row
+        QTest::addColumn<bool>("on");
+        QTest::newRow("nothing saved") << false << "Sol Nascente, Lda"
+                                       << "" << false << false;
+        QTest::newRow("the header's company not saved") << true << "Outra, Lda"
+                                                        << "" << false << false;
+        QTest::newRow("the header's company selected") << true << "Sol Nascente, Lda"
+                                                       << "" << false << true;
+        QTest::newRow("a search that finds nothing") << true << "Sol Nascente, Lda"
+                                                     << "xyz" << false << false;
+        QTest::newRow("the first found selected") << true << "Outra, Lda"
+                                                  << "beira" << false << true;
+        QTest::newRow("the selected row unselected") << true << "Sol Nascente, Lda"
+                                                     << "" << true << false;
+    }
+    void useAndDeleteOnlyWithASelection() {
+        QFETCH(bool, saved);
+        QFETCH(QString, current);
+        QFETCH(QString, typed);
+        QFETCH(bool, unselect);
+        QFETCH(bool, on);
+        if (saved) {
+            saveThree();
+        }
+        header::TEmpresasWnd w(CompanyTexts{current, "", "", ""});
+        w.show();
+        QTest::keyClicks(child(w, "EditProcurar"), typed);
+        if (unselect) {
+            auto* view = child<QTreeView>(w, "ListViewEmpresas");
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              view->visualRect(view->currentIndex()).center());
+        }
+        QCOMPARE(child(w, "ButtonUsar")->isEnabled(), on);
+        QCOMPARE(child(w, "ButtonApagar")->isEnabled(), on);
+        QVERIFY(child(w, "ButtonGuardaractual")->isEnabled());
+    }
+
+    // Enter on a row uses it, as "Usar" does; Esc closes the window as
+    // "Fechar" does, using nothing.
+    void enterUsesARowEscapeCloses_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("Enter of the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+    void enterUsesARowEscapeCloses() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        saveThree();
+        auto header = openHeader();
+        setFields(*header, kSol);
+        bool closed = false;
+        inCompaniesWindow(*header, [&](QWidget& w) {
+            auto* view = child<QTreeView>(w, "ListViewEmpresas");
+            view->setFocus();
+            QTest::keyClick(view, Qt::Key_Up);
+            QTest::keyClick(view, Qt::Key_Up);
+            QTest::keyClick(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            closed = !w.isVisible();
+        });
+        QVERIFY(closed);
+        QCOMPARE(fieldsOf(*header), asList(kBeira));
+        inCompaniesWindow(*header, [&](QWidget& w) {
+            selectRow(w, "Sol Nascente, Lda");
+            QTest::keyClick(child(w, "ListViewEmpresas"), Qt::Key_Escape);
+            closed = !w.isVisible();
+        });
+        QVERIFY(closed);
+        QCOMPARE(fieldsOf(*header), asList(kBeira));
+    }
+
+    // The arrow keys move within the search field and the list; from no
+    // control do they take the focus onto "Apagar".
+    void arrowKeysNeverReachDelete_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        for (const char* from : {"EditProcurar", "ListViewEmpresas", "ButtonUsar",
+                                 "ButtonGuardaractual", "ButtonFechar"}) {
+            for (const auto& [name, key] : {std::pair{"Left", Qt::Key_Left},
+                                            {"Right", Qt::Key_Right},
+                                            {"Up", Qt::Key_Up},
+                                            {"Down", Qt::Key_Down}}) {
+                QTest::addRow("%s, %s", from, name) << from << int(key);
+            }
+        }
+    }
+    void arrowKeysNeverReachDelete() {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        saveThree();
+        header::TEmpresasWnd w(kSol);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(child(w, "ButtonApagar")->isEnabled());
+        child(w, from)->setFocus();
+        QStringList visited;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QVERIFY2(!visited.contains("ButtonApagar"), qPrintable(visited.join(", ")));
+    }
+
+    // While "Empresas" is open, the header window's own commands do not
+    // run: no second companies window, the fields not emptied.
+    void headerCommandsWaitWhileOpen() {
+        auto header = openHeader();
+        setFields(*header, kSol);
+        int second = 0;
+        inCompaniesWindow(*header, [&](QWidget&) {
+            ModalDriver inner;
+            inner.expect([&](QWidget* w) {
+                ++second;
+                w->close();
+            });
+            child<QAction>(*header, "ItemEmpresas")->trigger();
+            child<QAction>(*header, "ItemLeroriginais")->trigger();
+        });
+        QCOMPARE(second, 0);
+        QCOMPARE(fieldsOf(*header), asList(kSol));
+    }
+
+    // Values longer than their field show their start in the header
+    // window, whether a company is used from "Empresas" or the saved fields
+    // are loaded as the window opens.
+    void longValuesShowTheirStart_data() {
+        QTest::addColumn<bool>("used");
+        QTest::newRow("used from Empresas") << true;
+        QTest::newRow("loaded as the window opens") << false;
+    }
+    void longValuesShowTheirStart() {
+        QFETCH(bool, used);
+        const CompanyTexts company = {
+            "Sociedade de Construções do Barlavento Algarvio, Lda",
+            "Avenida Infante Dom Henrique, Edifício Atlântico, 3.º andar, 8500-309 Portimão",
+            "501234560", "Conservatória do Registo Comercial de Portimão sob o n.º 501234560"};
+        if (used) {
+            settings::saveCompany(company);
+        } else {
+            settings::writeCompanyFields(company);
+        }
+        auto header = openHeader();
+        if (used) {
+            inCompaniesWindow(*header, [&](QWidget& w) {
+                selectRow(w, company[0]);
+                QTest::mouseClick(child(w, "ButtonUsar"), Qt::LeftButton);
+            });
+        }
+        QCOMPARE(fieldsOf(*header), asList(company));
+        for (const char* name : {"EditEmpresa", "EditSede", "EditMatr"}) {
+            auto* edit = child<QLineEdit>(*header, name);
+            QVERIFY(edit->fontMetrics().horizontalAdvance(edit->text()) > edit->width());
+            QCOMPARE(edit->cursorPosition(), 0);
+            const int cursor = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+            QVERIFY2(cursor >= 0 && cursor < edit->width() / 4, name);
+        }
+    }
+
     void saveCurrentAddsOrReplaces() {
         saveThree();
         auto header = openHeader();

@@ -1,7 +1,11 @@
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QtMath>
+
+#include <algorithm>
 
 #include "frame/tests/support/Controls.h"
 #include "sheets/PreviewWindow.h"
@@ -71,6 +75,74 @@ class PreviewWindowTest : public QObject {
         QCOMPARE(w.shownSheet(), 998);
         QVERIFY(!child(w, "ButtonSeguinte")->isEnabled());
         QCOMPARE(shownText(w, "LabelFolha"), QStringLiteral("Folha 999 de 999"));
+    }
+
+    // The preview opens with the focus on the sheet: Enter and Space there
+    // print nothing. Home and End go to the first and the last sheet.
+    void opensOnTheSheetAndGoesToEitherEnd() {
+        int printed = 0;
+        PreviewWindow w(QStringLiteral("Cabeçalho"), run(999), [&] { ++printed; });
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus != nullptr);
+        QCOMPARE(focus, child(w, "ScrollSheet"));
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            QTest::keyClick(focus, key);
+        }
+        QCOMPARE(printed, 0);
+        QVERIFY(w.isVisible());
+
+        QTest::keyClick(focus, Qt::Key_End);
+        QCOMPARE(w.shownSheet(), 998);
+        QCOMPARE(shownText(w, "LabelFolha"), QStringLiteral("Folha 999 de 999"));
+        QVERIFY(!child(w, "ButtonSeguinte")->isEnabled());
+        QTest::keyClick(focus, Qt::Key_Home);
+        QCOMPARE(w.shownSheet(), 0);
+        QCOMPARE(shownText(w, "LabelFolha"), QStringLiteral("Folha 1 de 999"));
+        QVERIFY(!child(w, "ButtonAnterior")->isEnabled());
+    }
+
+    // A rule one printer pixel thick shows dark on the screen, at the
+    // paper's real size and fitted to the window alike, across the page
+    // and down it: at least one screen pixel of it is near black.
+    void thinRulesShowDark_data() {
+        QTest::addColumn<bool>("realSize");
+        QTest::addColumn<bool>("across");
+        QTest::newRow("100 %, across") << true << true;
+        QTest::newRow("100 %, down") << true << false;
+        QTest::newRow("fitted, across") << false << true;
+        QTest::newRow("fitted, down") << false << false;
+    }
+    void thinRulesShowDark() {
+        QFETCH(bool, realSize);
+        QFETCH(bool, across);
+        printing::TFont font;
+        font.Face = QFont(QStringLiteral("Times New Roman"));
+        font.setSize(10);
+        // At 600 dpi, from (600, 900), 1200 printer pixels long.
+        const QPoint start(600, 900);
+        const QPoint end = across ? start + QPoint(1200, 0) : start + QPoint(0, 1200);
+        const sheets::SheetRun rule{font, 1, [&](printing::TCanvas& canvas, QSize, int) {
+                                        canvas.MoveTo(start.x(), start.y());
+                                        canvas.LineTo(end.x(), end.y());
+                                    }};
+        PreviewWindow w(QStringLiteral("Cabeçalho"), rule, [] {});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        child<QPushButton>(w, realSize ? "ButtonTamanhoReal" : "ButtonAjustar")->click();
+        QVERIFY(w.view().scale() < 0.5);  // a printer pixel is a fraction of a screen one
+        const QImage shown = w.view().grab().toImage();
+        const QPointF middle =
+            w.view().printableRect().topLeft() + QPointF(start + end) / 2 * w.view().scale();
+        int darkest = 255;
+        for (int d = -2; d <= 2; ++d) {
+            const QPoint at = across ? QPoint(qRound(middle.x()), qFloor(middle.y()) + d)
+                                     : QPoint(qFloor(middle.x()) + d, qRound(middle.y()));
+            darkest = std::min(darkest, qGray(shown.pixel(at)));
+        }
+        QVERIFY2(darkest < 64, qPrintable(QString::number(darkest)));
     }
 
     // The page falls back to A4 at 600 dpi, printable to its edges; fitting

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -140,6 +141,7 @@ class TermFieldsWindowTest : public QObject {
         }
         settings::writeLastPage("Outra, SA", "LIVRO DA OUTRA", 7);
         auto w = openTerm(true);
+        child<QPlainTextEdit>(*w, "Memo")->setPlainText(QString::fromUtf8("«LIVRO»"));
         ModalDriver driver;
         QStringList seen;
         QString edit;
@@ -258,6 +260,45 @@ class TermFieldsWindowTest : public QObject {
                  lines);
         QCOMPARE(filled.value(7), QStringLiteral("1 (uma) folha, cada uma numerada"));
         QCOMPARE(terms::unfilledFields(w->Lines().lines().join('\n')), QStringList());
+    }
+
+    // "Preencher campos" on a text with no field to fill says so, and how a
+    // field is written, instead of opening; the text stays as it was.
+    void nothingToFillIsTold_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("no field") << "TERMO DE ABERTURA\nContém este livro folhas." << true;
+        QTest::newRow("only fields it does not know") << "«OUTRO» e «»" << true;
+        QTest::newRow("a name in small letters") << "«empresa»" << true;
+        QTest::newRow("half a field") << "«DATA" << true;
+        QTest::newRow("one field") << "Em «DATA»." << false;
+    }
+    void nothingToFillIsTold() {
+        QFETCH(QString, text);
+        QFETCH(bool, told);
+        auto w = openTerm(true);
+        child<QPlainTextEdit>(*w, "Memo")->setPlainText(text);
+        ModalDriver driver;
+        QString said;
+        QString opened;
+        driver.expect([&](QWidget* shown) {
+            if (auto* box = qobject_cast<QMessageBox*>(shown)) {
+                said = box->text();
+            } else {
+                opened = shown->windowTitle();
+            }
+            shown->close();
+        });
+        child<QAction>(*w, "ItemPreenchercampos")->trigger();
+        QCOMPARE(driver.pending(), 0);
+        const QString message = QString::fromUtf8(
+            "O texto não tem campos por preencher. Um campo escreve-se entre « e », com o seu "
+            "nome em maiúsculas: «EMPRESA», «SEDE», «NIPC», «MATRICULA», «IDENTIFICACAO», "
+            "«LIVRO», «ORGAO», «FOLHAS», «FOLHAS_EXTENSO», «TOTAL_FOLHAS», «RUBRICA», "
+            "«ASSINATURA», «LOCAL», «DATA», «DATA_EXTENSO».");
+        QCOMPARE(said, told ? message : QString());
+        QCOMPARE(opened, told ? QString() : QStringLiteral("Preencher campos"));
+        QCOMPARE(textOf(*w), text);
     }
 
     // The company the header window keeps is the one offered first, also

@@ -188,6 +188,63 @@ class SpinEditTest : public QObject {
         QCOMPARE(w.spin->text(), left);
     }
 
+    // A number wider than the field (seven digits in the header window's
+    // first page) shows its first digits whenever the program sets it, a
+    // step changes it or the focus moves away from it.
+    void aLongNumberShowsItsStart_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("set") << "set"
+                             << "1234568";
+        QTest::newRow("stepped by key") << "key"
+                                        << "1234568";
+        QTest::newRow("stepped by its arrow") << "arrow"
+                                              << "1234568";
+        QTest::newRow("typed, then left") << "typed"
+                                          << "1234568";
+        QTest::newRow("typed beyond the range, then left") << "beyond"
+                                                           << "9999999";
+    }
+    void aLongNumberShowsItsStart() {
+        QFETCH(QString, how);
+        QFETCH(QString, shown);
+        Window w;
+        w.spin->setMaxValue(9999999);
+        w.spin->setFixedWidth(57);
+        QVERIFY(w.spin->fontMetrics().horizontalAdvance(shown) > w.spin->width() - 15);
+        if (how == "set") {
+            w.other->setFocus();
+            w.spin->setValue(1234568);
+        } else if (how == "key" || how == "arrow") {
+            w.spin->setText(QStringLiteral("1234567"));
+            w.spin->end(false);
+            how == "key" ? QTest::keyClick(w.spin, Qt::Key_Up)
+                         : QTest::mouseClick(w.spin->upButton(), Qt::LeftButton);
+        } else {
+            w.spin->selectAll();
+            QTest::keyClicks(
+                w.spin, how == "typed" ? QStringLiteral("1234568") : QStringLiteral("12345678"));
+            QCOMPARE(w.spin->cursorPosition(), w.spin->text().size());  // typing follows
+            QTest::keyClick(w.spin, Qt::Key_Tab);
+        }
+        QCOMPARE(w.spin->text(), shown);
+        QCOMPARE(w.spin->cursorPosition(), 0);
+        // The cursor, at the first digit, is drawn at the field's left.
+        const int cursor = w.spin->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        QVERIFY2(cursor >= 0 && cursor < w.spin->width() / 4, qPrintable(QString::number(cursor)));
+    }
+
+    // A menu taking the focus for a while leaves the field as it was: what
+    // the user selected stays selected.
+    void aMenuLeavesTheSelection() {
+        Window w;
+        w.spin->setText(QStringLiteral("123"));
+        w.spin->setSelection(1, 2);
+        QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
+        QApplication::sendEvent(w.spin, &out);
+        QCOMPARE(w.spin->selectedText(), QStringLiteral("23"));
+    }
+
     // A disabled field keeps its text, and its arrows are disabled too.
     void disabledKeepsItsNumber() {
         Window w;

@@ -25,6 +25,7 @@ namespace frame::test {
 namespace {
 
 constexpr int kStartTimeoutMs = 10000;
+constexpr quint32 kIconicState = 3;  // ICCCM's WM_STATE and WM_CHANGE_STATE
 
 [[noreturn]] void fail(const std::string& what) {
     throw std::runtime_error("DesktopSession: " + what);
@@ -205,6 +206,41 @@ void DesktopSession::sendDeleteWindow(quint32 window) const {
     xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(connection_);
+}
+
+quint32 DesktopSession::transientFor(quint32 window) const {
+    const QList<quint32> owner = property(window, "WM_TRANSIENT_FOR");
+    return owner.isEmpty() ? 0 : owner.first();
+}
+
+bool DesktopSession::isMinimised(quint32 window) const {
+    const QList<quint32> state = property(window, "WM_STATE");
+    return !state.isEmpty() && state.first() == kIconicState;
+}
+
+// Requests to the window manager go to the root window, for it to redirect.
+void DesktopSession::sendToRoot(quint32 window, const char* type, quint32 first,
+                                quint32 second) const {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom(type);
+    event.data.data32[0] = first;
+    event.data.data32[1] = second;
+    xcb_send_event(connection_, 0, root_,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection_);
+}
+
+void DesktopSession::minimise(quint32 window) const {
+    sendToRoot(window, "WM_CHANGE_STATE", kIconicState, 0);
+}
+
+void DesktopSession::activate(quint32 window) const {
+    constexpr quint32 kFromTaskBar = 2;  // the source a pager or task bar gives
+    sendToRoot(window, "_NET_ACTIVE_WINDOW", kFromTaskBar, XCB_CURRENT_TIME);
 }
 
 }  // namespace frame::test

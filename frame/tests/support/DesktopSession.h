@@ -43,8 +43,22 @@ class DesktopSession {
     // (WM_PROTOCOLS / WM_DELETE_WINDOW).
     void sendDeleteWindow(quint32 window) const;
 
+    // The window a window says it belongs to (WM_TRANSIENT_FOR); 0 when it
+    // names none.
+    quint32 transientFor(quint32 window) const;
+    // Whether the window manager keeps the window minimised (WM_STATE
+    // IconicState).
+    bool isMinimised(quint32 window) const;
+    // Asks the window manager to minimise a window, as its minimise box does
+    // (WM_CHANGE_STATE, IconicState).
+    void minimise(quint32 window) const;
+    // Asks the window manager to bring a window back and make it active, as
+    // a task bar does when its button is clicked (_NET_ACTIVE_WINDOW).
+    void activate(quint32 window) const;
+
   private:
     xcb_atom_t atom(const char* name) const;
+    void sendToRoot(quint32 window, const char* type, quint32 first, quint32 second) const;
     void startServer();
     void startOpenbox();
     void waitForWindowManager() const;

@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <memory>
 
 namespace frame::test {
 namespace {
@@ -31,6 +33,39 @@ QString captionOf(const QWidget& control) {
     if (const auto* button = qobject_cast<const QAbstractButton*>(&control))
         return button->text();
     return {};
+}
+
+// How far right a label's or check box's caption colours pixels, in the
+// control's own pixels: a copy of it, as wide as it could wish, is drawn,
+// and its last column that is not background found. A blank at the end of
+// the text colours none.
+int inkRight(const QWidget& control) {
+    std::unique_ptr<QWidget> copy;
+    if (const auto* label = qobject_cast<const QLabel*>(&control)) {
+        auto* same = new QLabel(label->text());
+        same->setTextFormat(label->textFormat());
+        same->setMargin(label->margin());
+        same->setIndent(label->indent());
+        same->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        copy.reset(same);
+    } else if (const auto* box = qobject_cast<const QCheckBox*>(&control)) {
+        copy = std::make_unique<QCheckBox>(box->text());
+    } else {
+        return 0;
+    }
+    copy->setFont(control.font());
+    copy->setPalette(control.palette());
+    copy->resize(control.width() + 2 * control.fontMetrics().horizontalAdvance(captionOf(control)),
+                 control.height());
+    const QImage drawn = copy->grab().toImage();
+    const QRgb background = drawn.pixel(drawn.width() - 1, 0);
+    for (int x = drawn.width() - 1; x >= 0; --x) {
+        for (int y = 0; y < drawn.height(); ++y) {
+            if (drawn.pixel(x, y) != background)
+                return x + 1;
+        }
+    }
+    return 0;
 }
 
 bool wraps(const QWidget& control) {
@@ -87,13 +122,23 @@ QString captionCutShort(const QWidget& control) {
     }
     if (text.contains(QLatin1Char('\n')))
         return QStringLiteral("%1 \"%2\": breaks its line").arg(name, text);
-    const int needed = control.fontMetrics().horizontalAdvance(text);
+    const int needed = textNeeds(control);
     const int shown = textArea(control).width();
     return needed <= shown ? QString()
                            : QStringLiteral("%1 \"%2\": %3 px of text in %4")
                                  .arg(name, text)
                                  .arg(needed)
                                  .arg(shown);
+}
+
+int textNeeds(const QWidget& control) {
+    if (qobject_cast<const QPushButton*>(&control) != nullptr)
+        return control.fontMetrics().horizontalAdvance(captionOf(control));
+    return std::max(0, inkRight(control) - textArea(control).left());
+}
+
+int widthToShowCaption(const QWidget& control) {
+    return control.width() - textArea(control).width() + textNeeds(control);
 }
 
 QStringList captionsCutShort(const QWidget& window) {
@@ -115,7 +160,7 @@ QStringList captionsUnderControls(const QWidget& window) {
         if (text.isEmpty() || wraps(*control) || !control->isVisibleTo(&window))
             continue;
         QRect extent = textArea(*control).translated(control->pos());
-        extent.setWidth(std::min(extent.width(), control->fontMetrics().horizontalAdvance(text)));
+        extent.setWidth(std::min(extent.width(), textNeeds(*control)));
         for (const QWidget* other : siblingsOf(*control)) {
             if (isRule(*other) || other->geometry().contains(control->geometry()))
                 continue;

@@ -14,8 +14,17 @@ namespace frame::test {
 // one line that breaks, or a wrapping label taller than its box.
 QStringList captionsCutShort(const QWidget& window);
 
-// The same for one control: empty when its caption shows whole.
+// The same for one control: empty when its caption shows whole. A label's
+// or a check box's text shows whole when its ink does: a blank at its end
+// may fall outside.
 QString captionCutShort(const QWidget& control);
+
+// The room a control's caption takes in the part of the control it is
+// drawn in: a label's or check box's as far as its ink reaches, a button's
+// its whole advance.
+int textNeeds(const QWidget& control);
+// The width the control needs for its caption to show whole.
+int widthToShowCaption(const QWidget& control);
 
 // Captions whose text runs under a control beside them: a sibling other
 // than a frame around them or a bevel's rule.
