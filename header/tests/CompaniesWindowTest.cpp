@@ -483,6 +483,11 @@ class CompaniesWindowTest : public QObject {
         QCOMPARE(label->text(), QString::fromUtf8("Última folha impressa: 120"));
         const QString cut = frame::test::captionCutShort(*label);  // the page shows whole
         QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        // A clear gap above the red note, which stays where it was.
+        const QRect note = child<QLabel>(*header, "LabelNotaPapel")->geometry();
+        QCOMPARE(note.top(), 238);
+        QVERIFY2(note.top() - label->geometry().bottom() > 3,
+                 qPrintable(QString::number(note.top() - label->geometry().bottom())));
         auto* book = child<widgets::ComboBox>(*header, "ComboBoxLivro");
         book->setCurrentIndex(2);
         QCOMPARE(label->text(), QString());
