@@ -185,8 +185,9 @@ Outcome createJobWhenThereIsRoom(http_t* http, const QByteArray& queue, Silence&
 
 // A connection of its own to the scheduler; null when it takes none within
 // the wait.
-http_t* connectToScheduler(std::chrono::milliseconds wait) {
-    return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+http_t* connectToScheduler(std::chrono::milliseconds wait, const char* server = cupsServer(),
+                           int port = ippPort()) {
+    return httpConnect2(server, port, nullptr, AF_UNSPEC, cupsEncryption(), 1,
                         static_cast<int>(wait.count()), nullptr);
 }
 
@@ -232,6 +233,13 @@ Outcome unanswered(const Outcome& outcome, const Silence& silence) {
 // not answer: a thread beside the program asks again every second until the
 // scheduler answers, so that no empty job waits there once it resumes.
 class PendingCancels {
+    struct PendingJob {
+        QByteArray server;
+        int port = 0;
+        QByteArray queue;
+        int job = 0;
+    };
+
   public:
     ~PendingCancels() {
         {
@@ -244,9 +252,11 @@ class PendingCancels {
         }
     }
 
+    // The job is the scheduler's that this thread talks to: it is cancelled
+    // there, and never at another that may have started since.
     void add(const QByteArray& queue, int job) {
         const std::lock_guard lock(mutex_);
-        jobs_.emplace_back(queue, job);
+        jobs_.push_back({QByteArray(cupsServer()), ippPort(), queue, job});
         if (!running_) {
             if (worker_.joinable()) {
                 worker_.join();
@@ -273,9 +283,9 @@ class PendingCancels {
             auto jobs = jobs_;
             lock.unlock();
             decltype(jobs) left;
-            for (const auto& [queue, job] : jobs) {
-                if (!cancelAtScheduler(queue, job)) {
-                    left.emplace_back(queue, job);
+            for (const PendingJob& pending : jobs) {
+                if (!cancelAtScheduler(pending)) {
+                    left.push_back(pending);
                 }
             }
             lock.lock();
@@ -288,16 +298,17 @@ class PendingCancels {
 
     // True once the scheduler has answered: the job is cancelled, or it is
     // gone or finished already.
-    bool cancelAtScheduler(const QByteArray& queue, int job) {
+    bool cancelAtScheduler(const PendingJob& pending) {
         Silence silence;
         silence.cancellable = false;
         silence.restart(std::chrono::seconds(2));
-        http_t* const http = connectToScheduler(std::chrono::seconds(1));
+        http_t* const http =
+            connectToScheduler(std::chrono::seconds(1), pending.server.constData(), pending.port);
         if (http == nullptr) {
             return false;
         }
         httpSetTimeout(http, kSilencePollSeconds, giveUpWhenStopping, this);
-        cupsCancelJob2(http, queue.constData(), job, 0);
+        cupsCancelJob2(http, pending.queue.constData(), pending.job, 0);
         httpClose(http);
         const ipp_status_t status = cupsLastError();
         return status < IPP_STATUS_REDIRECTION_OTHER_SITE || status == IPP_STATUS_ERROR_NOT_FOUND ||
@@ -316,7 +327,7 @@ class PendingCancels {
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::vector<std::pair<QByteArray, int>> jobs_;
+    std::vector<PendingJob> jobs_;
     std::thread worker_;
     bool running_ = false;
     bool stopping_ = false;
