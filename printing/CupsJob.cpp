@@ -151,7 +151,7 @@ Outcome createJob(http_t* http, const QByteArray& queue) {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "");
     ipp_t* response = cupsDoRequest(http, request, ("/printers/" + queue).constData());
     if (response == nullptr) {
-        return {0, schedulerDown(), cupsLastError(), false};
+        return {0, lastError(), cupsLastError(), false};
     }
     ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
     const Outcome outcome{
@@ -225,8 +225,9 @@ Outcome unanswered(const Outcome& outcome, const Silence& silence) {
     if (outcome.status < IPP_STATUS_REDIRECTION_OTHER_SITE || outcome.error.isEmpty()) {
         return {0, QString::fromUtf8(messages::kNotTaken), outcome.status, false, written};
     }
+    // The scheduler said no: it does not have the sheet.
     return {0, inSchedulersWords(meaningOf(outcome.status), outcome.error), outcome.status, false,
-            written};
+            false};
 }
 
 // Jobs begun for sheets that were stopped, whose cancel the scheduler did
@@ -343,14 +344,18 @@ PendingCancels& pendingCancels() {
 bool sendDocument(http_t* http, const QByteArray& queue, int job, const QByteArray& pdf,
                   Silence& silence) {
     if (cupsStartDocument(http, queue.constData(), job, "", CUPS_FORMAT_PDF, 1) !=
-            HTTP_STATUS_CONTINUE ||
-        cupsWriteRequestData(http, pdf.constData(), static_cast<size_t>(pdf.size())) !=
-            HTTP_STATUS_CONTINUE) {
+        HTTP_STATUS_CONTINUE) {
         return false;
     }
-    // Written whole: from here the sheet is the scheduler's, cancel or not.
+    // From the first byte of the document on, the scheduler may end up with
+    // all of it whatever this side does (it may take the end of the
+    // connection for the end of the document): a stop is no longer a
+    // cancel, and the sheet counts as unsure until the scheduler says it has
+    // it.
     silence.cancellable = false;
-    return cupsFinishDocument(http, queue.constData()) == IPP_STATUS_OK;
+    return cupsWriteRequestData(http, pdf.constData(), static_cast<size_t>(pdf.size())) ==
+               HTTP_STATUS_CONTINUE &&
+           cupsFinishDocument(http, queue.constData()) == IPP_STATUS_OK;
 }
 
 // A job left without its document is cancelled, if the scheduler still

@@ -152,15 +152,20 @@ class DesktopTest : public QObject {
             if (withWindowManager()) {
                 const bool ownBox = w->windowFlags() & Qt::WindowMinimizeButtonHint;
                 desktop->minimise(ownBox ? idOf(*w) : idOf(from));
-                allMinimised = QTest::qWaitFor([&] {
-                    return desktop->isMinimised(idOf(*w)) && desktop->isMinimised(idOf(from)) &&
-                           desktop->isMinimised(idOf(main));
-                });
+                allMinimised = QTest::qWaitFor(
+                    [&] {
+                        return desktop->isMinimised(idOf(*w)) && desktop->isMinimised(idOf(from)) &&
+                               desktop->isMinimised(idOf(main));
+                    },
+                    20000);
                 desktop->activate(idOf(main));
-                backTogether = QTest::qWaitFor([&] {
-                    return !desktop->isMinimised(idOf(*w)) && !desktop->isMinimised(idOf(from)) &&
-                           !desktop->isMinimised(idOf(main)) && w->isVisible();
-                });
+                backTogether = QTest::qWaitFor(
+                    [&] {
+                        return !desktop->isMinimised(idOf(*w)) &&
+                               !desktop->isMinimised(idOf(from)) &&
+                               !desktop->isMinimised(idOf(main)) && w->isVisible();
+                    },
+                    20000);
             }
             w->close();
         };

@@ -289,7 +289,8 @@ class HeaderPrintFaultTest : public QObject {
         const int orSent = match.captured(2).isEmpty() ? sent : match.captured(2).toInt();
         QVERIFY2(sent == kFaultAt - 1 || sent == kFaultAt, qPrintable(texts.first()));
         const int received = documentsReceived(sent);
-        QVERIFY2(received >= sent && received <= orSent, qPrintable(texts.first()));
+        QVERIFY2(received >= sent && received <= orSent,
+                 qPrintable(texts.first() + QStringLiteral(" received %1").arg(received)));
         QCOMPARE(driver.boxes.first().icon, QMessageBox::Information);
         // A hung scheduler is not waited for (its wait is a minute here).
         QVERIFY2(took < 30000, qPrintable(QString::number(took)));
