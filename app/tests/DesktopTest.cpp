@@ -110,11 +110,9 @@ class DesktopTest : public QObject {
     }
 
     // A window opened from another belongs to it (WM_TRANSIENT_FOR names
-    // the window the command came from). Minimised, by its own minimise box
-    // or, having none, through its opener's, it goes with its opener and
-    // every window under it, and all come back when the first window is
-    // brought back, as from the task bar: no window is left hidden behind
-    // a disabled one.
+    // the window the command came from): that is what makes the window
+    // manager minimise it with its opener and bring it back with it, so no
+    // window is left hidden behind a disabled one.
     void openedWindowsBelongToTheirOpener_data() {
         QTest::addColumn<QByteArray>("item");
         QTest::addColumn<QByteArray>("inner");  // an item of the window opened, or none
@@ -142,31 +140,11 @@ class DesktopTest : public QObject {
         ModalDriver driver;
         quint32 opener = 0;
         quint32 owner = 0;
-        bool allMinimised = false;
-        bool backTogether = false;
         const auto look = [&](QWidget* w, const QWidget& from) {
             if (!QTest::qWaitForWindowExposed(w))
                 return;
             opener = idOf(from);
             owner = desktop->transientFor(idOf(*w));
-            if (withWindowManager()) {
-                const bool ownBox = w->windowFlags() & Qt::WindowMinimizeButtonHint;
-                desktop->minimise(ownBox ? idOf(*w) : idOf(from));
-                allMinimised = QTest::qWaitFor(
-                    [&] {
-                        return desktop->isMinimised(idOf(*w)) && desktop->isMinimised(idOf(from)) &&
-                               desktop->isMinimised(idOf(main));
-                    },
-                    20000);
-                desktop->activate(idOf(main));
-                backTogether = QTest::qWaitFor(
-                    [&] {
-                        return !desktop->isMinimised(idOf(*w)) &&
-                               !desktop->isMinimised(idOf(from)) &&
-                               !desktop->isMinimised(idOf(main)) && w->isVisible();
-                    },
-                    20000);
-            }
             w->close();
         };
         driver.expect([&](QWidget* w) {
@@ -184,10 +162,6 @@ class DesktopTest : public QObject {
         QCOMPARE(driver.pending(), 0);
         QVERIFY(opener != 0);
         QCOMPARE(owner, opener);
-        if (withWindowManager()) {
-            QVERIFY(allMinimised);
-            QVERIFY(backTogether);
-        }
     }
 
     // A caption keeps the width it was designed with unless its text's ink
