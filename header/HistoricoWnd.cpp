@@ -2,7 +2,6 @@
 
 #include "ui_HistoricoWnd.h"
 
-#include <QKeyEvent>
 #include <QLocale>
 
 #include "frame/ExceptionHandler.h"
@@ -46,6 +45,7 @@ THistoricoWnd::THistoricoWnd(const QString& company, const QString& book)
     ui->setupUi(this);
     fixClientSize();
     connect(ui->ButtonFechar, &QPushButton::clicked, this, &QDialog::close);
+    setEscapeButton(ui->ButtonFechar);
     ui->ListViewImpressoes->setFocus();
     runCreationHandler([&] { FormCreate(company, book); });
 }
@@ -72,15 +72,6 @@ void THistoricoWnd::FormCreate(const QString& company, const QString& book) {
     if (ui->ListViewImpressoes->topLevelItemCount() > 0) {
         ui->ListViewImpressoes->setCurrentItem(ui->ListViewImpressoes->topLevelItem(0));
     }
-}
-
-// Esc closes it, as "Fechar" does.
-void THistoricoWnd::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    frame::Form::keyPressEvent(event);
 }
 
 }  // namespace header

@@ -22,9 +22,6 @@ class THistoricoWnd : public frame::Form {
     THistoricoWnd(const QString& company, const QString& book);
     ~THistoricoWnd() override;
 
-  protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
   private:
     void FormCreate(const QString& company, const QString& book);
 };
