@@ -10,8 +10,10 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -138,16 +140,22 @@ const char* noPassword(const char*, http_t*, const char*, const char*, void*) {
     return nullptr;
 }
 
-// Asks the scheduler itself for a job on the queue, so a queue that is gone
-// or refuses jobs is reported in the scheduler's words.
-Outcome createJob(http_t* http, const QByteArray& queue) {
-    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+// A request about the queue, from this user.
+ipp_t* queueRequest(ipp_op_t operation, const QByteArray& queue) {
+    ipp_t* request = ippNewRequest(operation);
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
                      "/printers/%s", queue.constData());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                  cupsUser());
+    return request;
+}
+
+// Asks the scheduler itself for a job on the queue, so a queue that is gone
+// or refuses jobs is reported in the scheduler's words.
+Outcome createJob(http_t* http, const QByteArray& queue) {
+    ipp_t* request = queueRequest(IPP_OP_CREATE_JOB, queue);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "");
     ipp_t* response = cupsDoRequest(http, request, ("/printers/" + queue).constData());
     if (response == nullptr) {
@@ -189,6 +197,20 @@ http_t* connectToScheduler(std::chrono::milliseconds wait, const char* server = 
                            int port = ippPort()) {
     return httpConnect2(server, port, nullptr, AF_UNSPEC, cupsEncryption(), 1,
                         static_cast<int>(wait.count()), nullptr);
+}
+
+// The scheduler's answer to a cancel of the job, or none when it gave none
+// (libcups' last status is then the one before, perhaps a success).
+std::optional<ipp_status_t> cancelJob(http_t* http, const QByteArray& queue, int job) {
+    ipp_t* request = queueRequest(IPP_OP_CANCEL_JOB, queue);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+    ipp_t* const response = cupsDoRequest(http, request, "/jobs/");
+    if (response == nullptr) {
+        return std::nullopt;
+    }
+    const ipp_status_t status = ippGetStatusCode(response);
+    ippDelete(response);
+    return status;
 }
 
 // Whether the scheduler takes a connection now.
@@ -309,11 +331,11 @@ class PendingCancels {
             return false;
         }
         httpSetTimeout(http, kSilencePollSeconds, giveUpWhenStopping, this);
-        cupsCancelJob2(http, pending.queue.constData(), pending.job, 0);
+        const std::optional<ipp_status_t> answer = cancelJob(http, pending.queue, pending.job);
         httpClose(http);
-        const ipp_status_t status = cupsLastError();
-        return status < IPP_STATUS_REDIRECTION_OTHER_SITE || status == IPP_STATUS_ERROR_NOT_FOUND ||
-               status == IPP_STATUS_ERROR_NOT_POSSIBLE;
+        return answer &&
+               (*answer < IPP_STATUS_REDIRECTION_OTHER_SITE ||
+                *answer == IPP_STATUS_ERROR_NOT_FOUND || *answer == IPP_STATUS_ERROR_NOT_POSSIBLE);
     }
 
     // The scheduler gets two seconds to answer a cancel.
@@ -340,6 +362,19 @@ PendingCancels& pendingCancels() {
     return cancels;
 }
 
+std::function<void()> documentWritten;
+
+// Only the scheduler's answer says it has the document. An answer that never
+// came leaves libcups' last status as the request before it left it, which
+// may be a success: it is never taken for one.
+bool schedulerTookIt(http_t* http, const QByteArray& queue) {
+    ipp_t* const response = cupsGetResponse(http, ("/printers/" + queue).constData());
+    const bool took =
+        response != nullptr && ippGetStatusCode(response) < IPP_STATUS_REDIRECTION_OTHER_SITE;
+    ippDelete(response);
+    return took;
+}
+
 // The document goes in three steps; true when the scheduler has all of it.
 bool sendDocument(http_t* http, const QByteArray& queue, int job, const QByteArray& pdf,
                   Silence& silence) {
@@ -353,9 +388,14 @@ bool sendDocument(http_t* http, const QByteArray& queue, int job, const QByteArr
     // cancel, and the sheet counts as unsure until the scheduler says it has
     // it.
     silence.cancellable = false;
-    return cupsWriteRequestData(http, pdf.constData(), static_cast<size_t>(pdf.size())) ==
-               HTTP_STATUS_CONTINUE &&
-           cupsFinishDocument(http, queue.constData()) == IPP_STATUS_OK;
+    if (cupsWriteRequestData(http, pdf.constData(), static_cast<size_t>(pdf.size())) !=
+        HTTP_STATUS_CONTINUE) {
+        return false;
+    }
+    if (documentWritten) {
+        documentWritten();
+    }
+    return schedulerTookIt(http, queue);
 }
 
 // A job left without its document is cancelled, if the scheduler still
@@ -368,8 +408,8 @@ void cancelHalfSent(http_t* http, const QByteArray& queue, int job, Silence& sil
     }
     silence.cancellable = false;
     silence.restart(kCancelWait);
-    cupsCancelJob2(http, queue.constData(), job, 0);
-    if (silence.timedOut || silence.abandoned || cupsLastError() >= IPP_STATUS_ERROR_INTERNAL) {
+    const std::optional<ipp_status_t> answer = cancelJob(http, queue, job);
+    if (silence.timedOut || silence.abandoned || !answer || *answer >= IPP_STATUS_ERROR_INTERNAL) {
         pendingCancels().add(queue, job);
     }
 }
@@ -418,6 +458,10 @@ void cancelHandOver() {
 
 void abandonHandOver() {
     abandonRequested = true;
+}
+
+void test::setOnDocumentWritten(std::function<void()> action) {
+    documentWritten = std::move(action);
 }
 
 bool waitForPendingCancels(std::chrono::milliseconds timeout) {

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 namespace printing {
 
@@ -39,5 +40,12 @@ bool waitForPendingCancels(std::chrono::milliseconds timeout);
 void setWaitForRoom(std::chrono::milliseconds wait);
 // How long the scheduler may stay silent before the sheet is given up.
 void setWaitForAnswer(std::chrono::milliseconds wait);
+
+namespace test {
+// Runs action on the hand-over's thread once a document is all written and
+// before the scheduler's answer is read, so that a test can make the
+// scheduler fall silent at that moment. Empty to stop.
+void setOnDocumentWritten(std::function<void()> action);
+}  // namespace test
 
 }  // namespace printing

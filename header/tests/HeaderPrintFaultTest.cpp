@@ -230,15 +230,21 @@ class HeaderPrintFaultTest : public QObject {
         QCOMPARE(driver.texts().size(), 1);
         const QRegularExpression told(
             QString::fromUtf8("^O serviço de impressão não respondeu durante 2 segundos; a "
-                              "impressão foi interrompida\\. Foram enviadas (\\d+) de 200 "
-                              "folhas\\.$"));
+                              "impressão foi interrompida\\. Foram enviadas (\\d+)( ou "
+                              "(\\d+))? de 200 folhas\\.$"));
         const QRegularExpressionMatch match = told.match(driver.texts().first());
         QVERIFY2(match.hasMatch(), qPrintable(driver.texts().first()));
-        QCOMPARE(match.captured(1).toInt(), lastShown - 1);
+        const int sent = match.captured(1).toInt();
+        const bool unsure = match.hasCaptured(3);
+        QCOMPARE(sent, lastShown - 1);
+        if (unsure) {
+            QCOMPARE(match.captured(3).toInt(), sent + 1);
+        }
         QVERIFY2(lastShown >= 50 && lastShown < 200, qPrintable(QString::number(lastShown)));
-        // The sheet in hand may have reached the scheduler before it hung.
-        const int received = documentsReceived(lastShown - 1);
-        QVERIFY2(received == lastShown - 1 || received == lastShown,
+        // The sheet in hand may have reached the scheduler only if it is
+        // told as unsure.
+        const int received = documentsReceived(sent + (unsure ? 1 : 0));
+        QVERIFY2(received == sent || (unsure && received == sent + 1),
                  qPrintable(QStringLiteral("%1 of %2").arg(received).arg(lastShown)));
         QVERIFY(w.findChild<widgets::ProgressWindow*>() == nullptr);
         QVERIFY(!printing::Printer().Printing());

@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QMarginsF>
 #include <QPageSize>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -315,6 +316,32 @@ class CupsPrinterTest : public QObject {
         QVERIFY(!p.printer->Printing());
         QTest::qWait(300);
         QCOMPARE(scheduler.documentsReceived(), 0);
+    }
+
+    // A scheduler that falls silent once the whole document is written may
+    // have the sheet or not: it is told as unsure, never as taken, and the
+    // scheduler does take it when it wakes.
+    void schedulerSilentAfterTheDocumentLeavesTheSheetUnsure() {
+        TestScheduler scheduler;
+        CupsPrinter p;
+        printing::setWaitForAnswer(std::chrono::milliseconds(2000));
+        printing::test::setOnDocumentWritten([&] { scheduler.pause(); });
+        const auto restore = qScopeGuard([] {
+            printing::test::setOnDocumentWritten({});
+            printing::setWaitForAnswer(std::chrono::minutes(1));
+        });
+        p.printer->BeginDoc();
+        QString unsure;
+        try {
+            p.printer->EndDoc();
+        } catch (const printing::EUnconfirmed& e) {
+            unsure = QString::fromUtf8(e.what());
+        }
+        scheduler.resume();
+        QCOMPARE(unsure, QStringLiteral("O serviço de impressão não respondeu durante 2 segundos; "
+                                        "a impressão foi interrompida"));
+        QVERIFY(!p.printer->Printing());
+        QVERIFY2(scheduler.waitForJobs(1, 10000), qPrintable(scheduler.errorLog()));
     }
 
     // Abort during the hand-over stops a sheet the scheduler does not have
