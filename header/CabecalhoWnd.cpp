@@ -38,29 +38,18 @@ namespace {
 // stays quick to lay out. A longer saved value still loads whole.
 constexpr int kFieldEntryLimit = 4096;
 
-// How often a record the store refused is tried again.
-constexpr int kRetryRecordMs = 2000;
-
-settings::RunEnding endingOf(sheets::RunEnd end) {
-    switch (end) {
-        case sheets::RunEnd::Whole:
-            return settings::RunEnding::Whole;
-        case sheets::RunEnd::Cancelled:
-            return settings::RunEnding::Cancelled;
-        case sheets::RunEnd::Failed:
-            return settings::RunEnding::Failed;
-        case sheets::RunEnd::Closed:
-            return settings::RunEnding::Closed;
-    }
-    return settings::RunEnding::Failed;
-}
-
 }  // namespace
 
 TCabecalhoWnd::TCabecalhoWnd()
     : frame::Form(Frame::MinimiseBox),
       ui(std::make_unique<Ui::CabecalhoWnd>()),
-      runPrinter_(this, QString::fromUtf8(header::kProgressCaption)) {
+      runPrinter_(this, QString::fromUtf8(header::kProgressCaption)),
+      records_(
+          this,
+          [this](const QString& company, const QString& book, std::optional<int> page) {
+              noteRecord(company, book, page);
+          },
+          [this] { showLastPage(); }) {
     ui->setupUi(this);
     fixClientSize();
     ui->ComboBoxLivro->addItems(settings::bookNames());
@@ -103,9 +92,6 @@ TCabecalhoWnd::TCabecalhoWnd()
     connect(ui->EditCont, &QLineEdit::textChanged, this, &TCabecalhoWnd::showNipcCheck);
     connect(ui->EditEmpresa, &QLineEdit::textChanged, this, &TCabecalhoWnd::showLastPage);
     connect(ui->ComboBoxLivro, &QComboBox::currentTextChanged, this, &TCabecalhoWnd::showLastPage);
-    retry_.setInterval(kRetryRecordMs);
-    retry_.setSingleShot(true);
-    connect(&retry_, &QTimer::timeout, this, [this] { writePendingRecords(nullptr, false); });
     ui->ButtonFonte->setFocus();
     showLastPage();
     runCreationHandler([this] { FormCreate(); });
@@ -122,16 +108,7 @@ TCabecalhoWnd::TCabecalhoWnd()
     }
 }
 
-// A record still refused gets a last try, quietly: the window is gone.
-TCabecalhoWnd::~TCabecalhoWnd() {
-    try {
-        if (!pending_.isEmpty()) {
-            writePendingRecords();
-        }
-    } catch (...) {
-        // Nothing is left to tell it with.
-    }
-}
+TCabecalhoWnd::~TCabecalhoWnd() = default;
 
 QLineEdit* TCabecalhoWnd::editOf(CompanyField field) const {
     switch (field) {
@@ -229,7 +206,7 @@ void TCabecalhoWnd::printRun(const sheets::SheetRun& run) {
     planned.last = static_cast<int>(first + run.count - 1);
     const sheets::RunResult result = runPrinter_.print(run);
     if (numbered) {
-        recordRun(result, planned);
+        records_.record(result, planned);
     } else {
         sheets::tellRunEnd(result);
     }
@@ -325,11 +302,9 @@ std::optional<int> TCabecalhoWnd::lastPageOfThisBook() const {
             break;
         }
     }
-    for (const settings::PrintedRun& run : pending_) {
-        if (isThisBook(run.company, run.book) && run.recorded >= run.first &&
-            (!page || run.recorded > *page)) {
-            page = run.recorded;
-        }
+    const std::optional<int> pending = records_.pendingPage(ui->EditEmpresa->text(), bookName());
+    if (pending && (!page || *pending > *page)) {
+        page = pending;
     }
     return page;
 }
@@ -344,9 +319,7 @@ void TCabecalhoWnd::showNipcCheck() {
 
 void TCabecalhoWnd::showLastPage() {
     const std::optional<int> page = lastPageOfThisBook();
-    const bool pending = std::any_of(pending_.begin(), pending_.end(), [this](const auto& run) {
-        return isThisBook(run.company, run.book);
-    });
+    const bool pending = records_.pendingFor(ui->EditEmpresa->text(), bookName());
     const char* text = pending ? header::empresas::kLastPagePending : header::empresas::kLastPage;
     ui->LabelUltimaFolha->setText(page ? QString::fromUtf8(text).arg(*page) : QString());
     ui->ButtonCorrigir->setVisible(page.has_value() && !pending);
@@ -367,78 +340,6 @@ void TCabecalhoWnd::noteRecord(const QString& company, const QString& book,
     lastPages_ << settings::LastPage{company, book, *page};
 }
 
-// A whole run records its last page. One that ended early records the last
-// page the user saw come out well, the last one the print system took when
-// they do not know; one that cannot have printed anything records none.
-void TCabecalhoWnd::recordRun(const sheets::RunResult& result,
-                              const settings::PrintedRun& planned) {
-    settings::PrintedRun run = planned;
-    run.sent = result.sent;
-    run.failure = result.failure;
-    run.recorded = run.first + result.sent - 1;
-    run.ending = endingOf(result.end);
-    if (!result.whole()) {
-        if (result.anySheetMayHaveGone()) {
-            if (const std::optional<qint64> good =
-                    sheets::askLastGoodSheet(this, result, run.first)) {
-                run.recorded = static_cast<int>(*good);
-                run.confirmed = true;
-            }
-        } else {
-            sheets::tellRunEnd(result);
-        }
-    }
-    pending_ << run;
-    QString why;
-    if (!writePendingRecords(&why)) {
-        frame::showFailure(why + QLatin1Char(' ') +
-                           QString::fromUtf8(header::empresas::kRecordPending));
-    }
-}
-
-// A retry in the background does not wait for a store another program
-// holds: the window stays quick to the user meanwhile.
-bool TCabecalhoWnd::writePendingRecords(QString* why, bool waitIfBusy) {
-    if (writingRecords_) {
-        return false;
-    }
-    writingRecords_ = true;
-    struct Done {
-        bool& writing;
-        ~Done() { writing = false; }
-    } done{writingRecords_};
-    try {
-        while (!pending_.isEmpty()) {
-            const settings::PrintedRun& run = pending_.first();
-            noteRecord(run.company, run.book, settings::recordRun(run, waitIfBusy));
-            pending_.removeFirst();
-        }
-    } catch (const settings::ERegistryException& e) {
-        if (why != nullptr) {
-            *why = frame::messageForDisplay(QString::fromUtf8(e.what()));
-            if (!why->endsWith(QLatin1Char('.'))) {
-                *why += QLatin1Char('.');
-            }
-        }
-        retry_.start();
-        showLastPage();
-        return false;
-    }
-    retry_.stop();
-    showLastPage();
-    return true;
-}
-
-// Tried once more as the window closes; while the store still refuses, the
-// user says whether to try again or to close without the record.
-void TCabecalhoWnd::settlePendingRecords() {
-    QString why;
-    while (!writePendingRecords(&why) &&
-           frame::confirm(why + QLatin1Char(' ') +
-                          QString::fromUtf8(header::empresas::kRetryPendingRecord))) {
-    }
-}
-
 void TCabecalhoWnd::closeEvent(QCloseEvent* event) {
     if (runPrinter_.printing()) {
         closeAfterRun_ = true;
@@ -447,8 +348,8 @@ void TCabecalhoWnd::closeEvent(QCloseEvent* event) {
         return;
     }
     closeAfterRun_ = false;
-    if (!pending_.isEmpty()) {
-        settlePendingRecords();
+    if (!records_.empty()) {
+        records_.settle();
     }
     frame::Form::closeEvent(event);
 }

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include <QList>
-#include <QTimer>
 
 #include "frame/Form.h"
 #include "header/HeaderSheet.h"
@@ -11,6 +10,7 @@
 #include "settings/SavedSettings.h"
 #include "sheets/ControlFont.h"
 #include "sheets/RunPrinter.h"
+#include "sheets/RunRecords.h"
 #include "sheets/SheetRun.h"
 
 class QLineEdit;
@@ -59,14 +59,7 @@ class TCabecalhoWnd : public frame::Form {
     std::optional<int> lastPageOfThisBook() const;
     // The book's name as the box shows it, a list item or a name typed.
     QString bookName() const;
-    // After a numbered run: its entry in the log and its last page good,
-    // asked of the user when the run ended early.
-    void recordRun(const sheets::RunResult& result, const settings::PrintedRun& planned);
-    // Writes the records not written yet; false, with why, while the store
-    // refuses them (they are kept and tried again).
-    bool writePendingRecords(QString* why = nullptr, bool waitIfBusy = true);
     void noteRecord(const QString& company, const QString& book, std::optional<int> page);
-    void settlePendingRecords();
     bool isThisBook(const QString& company, const QString& book) const;
     void ItemPrevisualizarClick();
     void ItemGuardaremPDFClick();
@@ -82,12 +75,10 @@ class TCabecalhoWnd : public frame::Form {
 
     bool savedFieldsUnread_ = false;       // the saved fields could not be read at opening
     QList<settings::LastPage> lastPages_;  // as read at opening, and as printed since
-    QList<settings::PrintedRun> pending_;  // runs whose record the store refused so far
-    QTimer retry_;                         // tries them again while there are any
     sheets::ControlFont controlFont_;      // the four fields
     sheets::RunPrinter runPrinter_;
+    sheets::RunRecords records_;  // after each numbered run
     bool closeAfterRun_ = false;
-    bool writingRecords_ = false;
 };
 
 }  // namespace header

@@ -33,16 +33,8 @@ inline constexpr char kNothingToContinue[] =
 inline constexpr char kNumberingAtEnd[] =
     "A numeração deste livro chegou à última página que o Cabeçalho pode imprimir (%1).";
 
-// A record the store refused: the line while it waits, what the user is told
-// after the run, and the question as the window closes.
+// A record the store refused: the line while it waits.
 inline constexpr char kLastPagePending[] = "Última folha: %1 (por registar)";
-inline constexpr char kRecordPending[] =
-    "A numeração desta impressão ainda não ficou registada: o Ortavel guarda-a e volta a "
-    "tentar registá-la enquanto esta janela estiver aberta.";
-inline constexpr char kRetryPendingRecord[] =
-    "A numeração de uma impressão ainda não ficou registada. Quer tentar de novo? Se "
-    "responder «Não», a janela fecha e a numeração fica por registar.";
-
 // "Corrigir...": the question (%1 the book, %2 the company, %3 the record),
 // the confirmation (%1 the record, %2 the new one, %3 the next page) and what
 // lowering it means (%1 to %2, the pages to be numbered again).

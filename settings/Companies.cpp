@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "settings/IndexedEntries.h"
 #include "settings/Registry.h"
 
 namespace settings {
@@ -10,25 +11,6 @@ namespace {
 constexpr char kCompanyName[] = "Empresa";
 constexpr char kBookName[] = "Livro";
 constexpr char kPageName[] = "Folha";
-
-QString indexed(const QString& name, int index) {
-    return name + QString::number(index);
-}
-
-QString indexed(const char* name, int index) {
-    return indexed(QLatin1String(name), index);
-}
-
-// The stored count of entries of perEntry values each. A count of 0 or less
-// reads as none; a count past kMaxStoredLines reads as at most that many, or
-// as many as the key holds entries when that is more, as a term's lines do.
-int entryCount(Registry& registry, int perEntry) {
-    int count = registry.ReadInteger(QLatin1String(kEntryCountName));
-    if (count > kMaxStoredLines) {
-        count = std::min(count, std::max(kMaxStoredLines, registry.ValueCount() / perEntry));
-    }
-    return std::max(count, 0);
-}
 
 CompanyTexts readCompany(Registry& registry, int index) {
     CompanyTexts company;
@@ -258,14 +240,25 @@ std::optional<int> recordRun(const PrintedRun& run, bool waitIfBusy) {
     return record;
 }
 
-void correctLastPage(const QString& company, const QString& book, int page) {
-    Registry registry;
-    registry.BeginUpdate();
+void correctLastPage(Registry& registry, const QString& company, const QString& book, int page) {
     const std::optional<int> before = setRecord(registry, company, book, page);
     appendToLog(registry, {company, book, QDateTime::currentDateTime(), before.value_or(0), page, 0,
                            RunEnding::Corrected, QString(), page, true});
+}
+
+void correctLastPage(const QString& company, const QString& book, int page) {
+    Registry registry;
+    registry.BeginUpdate();
+    correctLastPage(registry, company, book, page);
     registry.CommitUpdate();
     registry.CloseKey();
+}
+
+std::optional<int> readLastPage(Registry& registry, const QString& company, const QString& book) {
+    int count = 0;
+    std::optional<int> stored;
+    findRecord(registry, company, book, count, stored);
+    return stored;
 }
 
 QList<PrintedRun> readRuns(const QString& company, const QString& book) {

@@ -99,6 +99,13 @@ std::optional<int> recordRun(const PrintedRun& run, bool waitIfBusy = true);
 // all or nothing.
 void correctLastPage(const QString& company, const QString& book, int page);
 
+class Registry;
+// Within an update of registry, so that they go with what else it writes:
+// the record of the company's book, and a correction of it as
+// correctLastPage makes.
+std::optional<int> readLastPage(Registry& registry, const QString& company, const QString& book);
+void correctLastPage(Registry& registry, const QString& company, const QString& book, int page);
+
 // The log of the company's book, oldest first.
 QList<PrintedRun> readRuns(const QString& company, const QString& book);
 

@@ -20,4 +20,20 @@ inline constexpr char kReplaceUnread[] =
     "Não foi possível ler os valores guardados quando esta janela abriu. Quer substituí-los "
     "pelos que a janela mostra agora?";
 
+// The register of books refusing to open or close one: %1 the book's
+// name, %2 the company, %3 its number; dates as dd/mm/yyyy.
+inline constexpr char kBookWithoutCompany[] = "Escolha a empresa a que o livro pertence.";
+inline constexpr char kBookWithoutName[] = "Escreva o nome do livro.";
+inline constexpr char kBookWithoutSheets[] = "O livro tem de ter pelo menos uma folha.";
+inline constexpr char kBookFirstSheet[] =
+    "A primeira folha do livro tem de ser a 1 ou outra acima.";
+inline constexpr char kBookAlreadyOpen[] =
+    "A empresa «%2» já tem o livro «%1» aberto (livro n.º %3). Encerre-o antes de abrir outro "
+    "com o mesmo nome.";
+inline constexpr char kNoOpenBook[] = "A empresa «%2» não tem o livro «%1» aberto.";
+inline constexpr char kBookNothingUsed[] =
+    "O livro «%1» ainda não tem nenhuma folha usada: não pode ser encerrado.";
+inline constexpr char kClosingBeforeOpening[] =
+    "A data de encerramento (%1) é anterior à de abertura do livro (%2).";
+
 }  // namespace settings::messages

@@ -38,4 +38,13 @@ inline constexpr char kAskLastGoodSheet[] =
 inline constexpr char kRecordAnswer[] = "Registar";
 inline constexpr char kDoNotKnow[] = "Não sei";
 
+// A record the store refused: what the user is told after the run, and the
+// question as the window closes.
+inline constexpr char kRecordPending[] =
+    "A numeração desta impressão ainda não ficou registada: o Ortavel guarda-a e volta a "
+    "tentar registá-la enquanto esta janela estiver aberta.";
+inline constexpr char kRetryPendingRecord[] =
+    "A numeração de uma impressão ainda não ficou registada. Quer tentar de novo? Se "
+    "responder «Não», a janela fecha e a numeração fica por registar.";
+
 }  // namespace sheets

@@ -67,11 +67,19 @@ QString withStop(const char* message) {
 }
 
 // The jobs the scheduler holds that have not finished, as lpstat lists them.
-QString unfinishedJobs() {
+QString jobsNotDone() {
     QProcess lpstat;
     lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-o")});
     lpstat.waitForFinished();
     return QString::fromUtf8(lpstat.readAllStandardOutput()).trimmed();
+}
+
+// The jobs the scheduler still holds once those with their sheet have had
+// time to print: a job left without its document would wait there forever.
+QString unfinishedJobs() {
+    QString jobs;
+    (void)QTest::qWaitFor([&] { return (jobs = jobsNotDone()).isEmpty(); }, 20000);
+    return jobs;
 }
 
 }  // namespace

@@ -1,0 +1,324 @@
+#include "settings/Books.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "settings/Companies.h"
+#include "settings/IndexedEntries.h"
+#include "settings/Messages.h"
+#include "settings/Registry.h"
+#include "settings/RegistryException.h"
+
+namespace settings {
+namespace {
+
+constexpr char kCompanyName[] = "Empresa";
+constexpr char kBookName[] = "Livro";
+constexpr char kBodyName[] = "Orgao";
+constexpr char kNumberName[] = "NumeroLivro";
+constexpr char kStateName[] = "Estado";
+constexpr char kOpenedName[] = "Abertura";
+constexpr char kClosedName[] = "Encerramento";
+constexpr char kPlannedName[] = "Folhas";
+constexpr char kFirstName[] = "Primeira";
+constexpr char kLastName[] = "Ultima";
+constexpr int kBookValues = 11;
+
+constexpr char kDateName[] = "Data";
+constexpr char kFileName[] = "Ficheiro";
+constexpr char kHashName[] = "Sha256";
+constexpr int kMinuteValues = 8;
+
+QString dateText(const QDate& date) {
+    return date.isValid() ? date.toString(Qt::ISODate) : QString();
+}
+
+Book readEntry(Registry& registry, int b) {
+    Book book;
+    book.company = registry.ReadString(indexed(kCompanyName, b));
+    book.name = registry.ReadString(indexed(kBookName, b));
+    book.body = registry.ReadString(indexed(kBodyName, b));
+    book.number = registry.ReadInteger(indexed(kNumberName, b));
+    book.state = registry.ReadInteger(indexed(kStateName, b)) == static_cast<int>(BookState::Closed)
+                     ? BookState::Closed
+                     : BookState::Open;
+    book.opened = QDate::fromString(registry.ReadString(indexed(kOpenedName, b)), Qt::ISODate);
+    book.closed = QDate::fromString(registry.ReadString(indexed(kClosedName, b)), Qt::ISODate);
+    book.sheetsPlanned = registry.ReadInteger(indexed(kPlannedName, b));
+    book.firstSheet = registry.ReadInteger(indexed(kFirstName, b));
+    book.lastSheet = registry.ReadInteger(indexed(kLastName, b));
+    return book;
+}
+
+void writeEntry(Registry& registry, int b, const Book& book) {
+    registry.WriteString(indexed(kCompanyName, b), book.company);
+    registry.WriteString(indexed(kBookName, b), book.name);
+    registry.WriteString(indexed(kBodyName, b), book.body);
+    registry.WriteInteger(indexed(kNumberName, b), book.number);
+    registry.WriteInteger(indexed(kStateName, b), static_cast<int>(book.state));
+    registry.WriteString(indexed(kOpenedName, b), dateText(book.opened));
+    registry.WriteString(indexed(kClosedName, b), dateText(book.closed));
+    registry.WriteInteger(indexed(kPlannedName, b), book.sheetsPlanned);
+    registry.WriteInteger(indexed(kFirstName, b), book.firstSheet);
+    registry.WriteInteger(indexed(kLastName, b), book.lastSheet);
+}
+
+// Every register entry, in stored order, read in the registry's current
+// state (inside an update, the update's).
+QList<Book> readEntries(Registry& registry) {
+    QList<Book> books;
+    if (!registry.OpenKey(QLatin1String(kLivrosKey), false)) {
+        return books;
+    }
+    registry.ReadWholeKey();
+    const int count = entryCount(registry, kBookValues);
+    for (int b = 0; b < count; ++b) {
+        books << readEntry(registry, b);
+    }
+    return books;
+}
+
+bool sameBook(const Book& book, const QString& company, const QString& name) {
+    return sameCompanyName(book.company, company) && sameBookName(book.name, name);
+}
+
+// The index of the company's open book of that name among entries, or -1.
+int openEntry(const QList<Book>& entries, const QString& company, const QString& name) {
+    for (int b = 0; b < entries.size(); ++b) {
+        if (entries[b].state == BookState::Open && sameBook(entries[b], company, name)) {
+            return b;
+        }
+    }
+    return -1;
+}
+
+// An open book's last sheet is its numbering record; none yet is the sheet
+// before its first.
+Book withRecord(Book book, std::optional<int> record) {
+    if (book.state == BookState::Open) {
+        book.lastSheet = record.value_or(book.firstSheet - 1);
+    }
+    return book;
+}
+
+QString refusal(const char* message) {
+    return QString::fromUtf8(message);
+}
+
+QString refusal(const char* message, const QString& name, const QString& company) {
+    return QString::fromUtf8(message).arg(name, company);
+}
+
+void checkAgainst(const QList<Book>& entries, const Book& book) {
+    if (book.company.trimmed().isEmpty()) {
+        throw EBookRefused(refusal(messages::kBookWithoutCompany));
+    }
+    if (book.name.trimmed().isEmpty()) {
+        throw EBookRefused(refusal(messages::kBookWithoutName));
+    }
+    if (book.sheetsPlanned < 1) {
+        throw EBookRefused(refusal(messages::kBookWithoutSheets));
+    }
+    if (book.firstSheet < 1) {
+        throw EBookRefused(refusal(messages::kBookFirstSheet));
+    }
+    const int open = openEntry(entries, book.company, book.name);
+    if (open >= 0) {
+        throw EBookRefused(
+            refusal(messages::kBookAlreadyOpen, entries[open].name, entries[open].company)
+                .arg(entries[open].number));
+    }
+}
+
+// The open book, its record read in the same state of the store; raises
+// when there is none, or it cannot close on date.
+Book checkedClosing(const QList<Book>& entries, std::optional<int> record, const QString& company,
+                    const QString& name, const QDate& date, int& index) {
+    index = openEntry(entries, company, name);
+    if (index < 0) {
+        throw EBookRefused(refusal(messages::kNoOpenBook, name, company));
+    }
+    const Book book = withRecord(entries[index], record);
+    if (book.sheetsUsed() == 0) {
+        throw EBookRefused(QString::fromUtf8(messages::kBookNothingUsed).arg(book.name));
+    }
+    if (date < book.opened) {
+        throw EBookRefused(QString::fromUtf8(messages::kClosingBeforeOpening)
+                               .arg(date.toString(QStringLiteral("dd/MM/yyyy")),
+                                    book.opened.toString(QStringLiteral("dd/MM/yyyy"))));
+    }
+    return book;
+}
+
+}  // namespace
+
+QList<Book> readBooks(const QString& company) {
+    QList<Book> entries;
+    {
+        Registry registry;
+        entries = readEntries(registry);
+        registry.CloseKey();
+    }
+    QList<LastPage> records;
+    readLastPages([&](const LastPage& record) {
+        if (sameCompanyName(record.company, company)) {
+            records << record;
+        }
+    });
+    const auto recordOf = [&](const QString& name) -> std::optional<int> {
+        for (const LastPage& record : records) {
+            if (sameBookName(record.book, name)) {
+                return record.page;
+            }
+        }
+        return std::nullopt;
+    };
+    QList<Book> books;
+    for (const Book& entry : entries) {
+        if (sameCompanyName(entry.company, company)) {
+            books << withRecord(entry, recordOf(entry.name));
+        }
+    }
+    for (const LastPage& record : records) {
+        const bool named = std::any_of(entries.begin(), entries.end(), [&](const Book& entry) {
+            return sameBook(entry, company, record.book);
+        });
+        if (!named) {
+            Book unregistered;
+            unregistered.company = record.company;
+            unregistered.name = record.book;
+            unregistered.number = 0;
+            unregistered.firstSheet = 1;
+            unregistered.lastSheet = record.page;
+            unregistered.registered = false;
+            books << unregistered;
+        }
+    }
+    return books;
+}
+
+std::optional<Book> readOpenBook(const QString& company, const QString& name) {
+    for (const Book& book : readBooks(company)) {
+        if (book.isOpen() && sameBookName(book.name, name)) {
+            return book;
+        }
+    }
+    return std::nullopt;
+}
+
+int nextBookNumber(const QString& company, const QString& name) {
+    int highest = 0;
+    for (const Book& book : readBooks(company)) {
+        if (book.registered && sameBookName(book.name, name)) {
+            highest = std::max(highest, book.number);
+        }
+    }
+    return highest + 1;
+}
+
+void checkNewBook(const Book& book) {
+    Registry registry;
+    checkAgainst(readEntries(registry), book);
+    registry.CloseKey();
+}
+
+void openBook(const Book& book) {
+    Registry registry;
+    registry.BeginUpdate();
+    const QList<Book> entries = readEntries(registry);
+    checkAgainst(entries, book);
+    const bool followsAClosedBook =
+        std::any_of(entries.begin(), entries.end(),
+                    [&](const Book& entry) { return sameBook(entry, book.company, book.name); });
+    // The closed book's record is not the new one's: the new book starts
+    // before its first sheet.
+    if (followsAClosedBook) {
+        const std::optional<int> record = readLastPage(registry, book.company, book.name);
+        if (record && *record != book.firstSheet - 1) {
+            correctLastPage(registry, book.company, book.name, book.firstSheet - 1);
+        }
+    }
+    registry.OpenKey(QLatin1String(kLivrosKey), true);
+    registry.WriteInteger(QLatin1String(kEntryCountName), static_cast<int>(entries.size()) + 1);
+    Book opened = book;
+    opened.state = BookState::Open;
+    opened.closed = QDate();
+    opened.lastSheet = 0;
+    writeEntry(registry, static_cast<int>(entries.size()), opened);
+    registry.CommitUpdate();
+    registry.CloseKey();
+}
+
+void checkClosing(const QString& company, const QString& name, const QDate& date) {
+    Registry registry;
+    const QList<Book> entries = readEntries(registry);
+    const std::optional<int> record = readLastPage(registry, company, name);
+    registry.CloseKey();
+    int index = -1;
+    checkedClosing(entries, record, company, name, date, index);
+}
+
+void closeBook(const QString& company, const QString& name, const QDate& date) {
+    Registry registry;
+    registry.BeginUpdate();
+    const QList<Book> entries = readEntries(registry);
+    const std::optional<int> record = readLastPage(registry, company, name);
+    int index = -1;
+    Book book = checkedClosing(entries, record, company, name, date, index);
+    book.state = BookState::Closed;
+    book.closed = date;
+    registry.OpenKey(QLatin1String(kLivrosKey), true);
+    writeEntry(registry, index, book);
+    registry.CommitUpdate();
+    registry.CloseKey();
+}
+
+void recordMinute(const PlacedMinute& minute) {
+    Registry registry;
+    registry.BeginUpdate();
+    const bool existed = registry.OpenKey(QLatin1String(kAtasKey), false);
+    registry.OpenKey(QLatin1String(kAtasKey), true);
+    const int m = existed ? entryCount(registry, kMinuteValues) : 0;
+    registry.WriteInteger(QLatin1String(kEntryCountName), m + 1);
+    registry.WriteString(indexed(kCompanyName, m), minute.company);
+    registry.WriteString(indexed(kBookName, m), minute.book);
+    registry.WriteInteger(indexed(kNumberName, m), minute.bookNumber);
+    registry.WriteString(indexed(kDateName, m), minute.placed.toString(Qt::ISODate));
+    registry.WriteString(indexed(kFileName, m), minute.fileName);
+    registry.WriteInteger(indexed(kFirstName, m), minute.first);
+    registry.WriteInteger(indexed(kLastName, m), minute.last);
+    registry.WriteString(indexed(kHashName, m), minute.sha256);
+    registry.CommitUpdate();
+    registry.CloseKey();
+}
+
+QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int bookNumber) {
+    QList<PlacedMinute> minutes;
+    Registry registry;
+    if (!registry.OpenKey(QLatin1String(kAtasKey), false)) {
+        return minutes;
+    }
+    registry.ReadWholeKey();
+    const int count = entryCount(registry, kMinuteValues);
+    for (int m = 0; m < count; ++m) {
+        PlacedMinute minute;
+        minute.company = registry.ReadString(indexed(kCompanyName, m));
+        minute.book = registry.ReadString(indexed(kBookName, m));
+        minute.bookNumber = registry.ReadInteger(indexed(kNumberName, m));
+        if (!sameCompanyName(minute.company, company) || !sameBookName(minute.book, book) ||
+            minute.bookNumber != bookNumber) {
+            continue;
+        }
+        minute.placed =
+            QDateTime::fromString(registry.ReadString(indexed(kDateName, m)), Qt::ISODate);
+        minute.fileName = registry.ReadString(indexed(kFileName, m));
+        minute.first = registry.ReadInteger(indexed(kFirstName, m));
+        minute.last = registry.ReadInteger(indexed(kLastName, m));
+        minute.sha256 = registry.ReadString(indexed(kHashName, m));
+        minutes << minute;
+    }
+    registry.CloseKey();
+    return minutes;
+}
+
+}  // namespace settings

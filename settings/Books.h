@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <algorithm>
+#include <optional>
+
+// The register of a company's books: each book opened by its opening term,
+// the minutes placed on its sheets, and its closing. A book's last sheet
+// used is the numbering record the header window keeps for the company and
+// the book's name (settings/Companies.h): one record, never two.
+namespace settings {
+
+// The books: "Numero" (the count B) and, for b = 0 ... B - 1, "Empresa<b>",
+// "Livro<b>" (its name), "Orgao<b>" (the body whose minutes it holds),
+// "NumeroLivro<b>" (its number), "Estado<b>" (a BookState), "Abertura<b>"
+// and "Encerramento<b>" (ISO dates, the latter empty while it is open),
+// "Folhas<b>" (sheets planned), "Primeira<b>" (its first sheet) and
+// "Ultima<b>" (its last sheet used, kept when it is closed).
+inline constexpr char kLivrosKey[] = "\\Software\\KELMARO Lda\\ORV\\Livros";
+// The minutes placed on the books' sheets, oldest first: "Numero" (the
+// count M) and, for m = 0 ... M - 1, "Empresa<m>", "Livro<m>",
+// "NumeroLivro<m>", "Data<m>" (ISO date and time), "Ficheiro<m>" (the file's
+// name), "Primeira<m>" and "Ultima<m>" (its sheets) and "Sha256<m>" (of the
+// file as it was placed).
+inline constexpr char kAtasKey[] = "\\Software\\KELMARO Lda\\ORV\\Atas";
+
+enum class BookState { Open = 0, Closed = 1 };
+
+struct Book {
+    QString company;
+    QString name;  // as the heading prints it: "A C T A S"
+    QString body;  // whose minutes it holds: "Assembleia geral"
+    int number = 1;
+    BookState state = BookState::Open;
+    QDate opened;
+    int sheetsPlanned = 0;
+    int firstSheet = 1;
+    // Closed, the last sheet it used; open, the record as it stands (none
+    // yet: firstSheet - 1).
+    int lastSheet = 0;
+    QDate closed;
+    // Unset for a numbering record that no register entry names: a book
+    // whose sheets were printed before it was registered.
+    bool registered = true;
+
+    bool isOpen() const { return registered && state == BookState::Open; }
+    // Sheets used so far, and those still free of the planned ones.
+    int sheetsUsed() const { return std::max(lastSheet - firstSheet + 1, 0); }
+    int lastPlannedSheet() const { return firstSheet + sheetsPlanned - 1; }
+    int sheetsLeft() const { return std::max(lastPlannedSheet() - lastSheet, 0); }
+};
+
+struct PlacedMinute {
+    QString company;
+    QString book;
+    int bookNumber = 1;
+    QDateTime placed;
+    QString fileName;
+    int first = 0;
+    int last = 0;
+    QString sha256;
+};
+
+// The company's books: its register's entries in stored order, then each
+// numbering record of the company that no register entry names.
+QList<Book> readBooks(const QString& company);
+// The company's open book of that name, if it has one.
+std::optional<Book> readOpenBook(const QString& company, const QString& name);
+
+// The number a new book of the company of that name takes: one past the
+// highest of its books of that name.
+int nextBookNumber(const QString& company, const QString& name);
+
+// Checks a book about to be opened, raising EBookRefused with what is wrong:
+// no company or name, no sheets planned, a first sheet below 1, the name of
+// an open book of the company.
+void checkNewBook(const Book& book);
+
+// Registers the book as opened, once its opening term has printed or been
+// saved. Checked again inside the update. Where the last book of that name
+// was closed, its record is set to the sheet before the new book's first,
+// and the log says so; a record that no register entry names is the new
+// book's own and stays. All or nothing.
+void openBook(const Book& book);
+
+// Checks that the company's open book of that name can be closed on date:
+// it has used sheets and the date is not before its opening.
+void checkClosing(const QString& company, const QString& name, const QDate& date);
+// Closes it, keeping the last sheet used; checked again inside the update;
+// all or nothing.
+void closeBook(const QString& company, const QString& name, const QDate& date);
+
+// Adds the minute to the register's list; all or nothing.
+void recordMinute(const PlacedMinute& minute);
+// The minutes placed in the company's book of that name and number, oldest
+// first.
+QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int bookNumber);
+
+}  // namespace settings

@@ -1,0 +1,183 @@
+#include <QTest>
+
+#include <functional>
+
+#include "settings/Books.h"
+#include "settings/Companies.h"
+#include "settings/RegistryException.h"
+#include "settings/tests/StoreFixture.h"
+
+using settings::test::StoreFixture;
+
+using namespace settings;
+
+namespace {
+
+const QString kCompany = QStringLiteral("Tipografia Ribeira, Lda");
+const QString kActas = QStringLiteral("A C T A S");
+
+Book newBook(const QString& name = kActas, int sheets = 100, int first = 1) {
+    Book book;
+    book.company = kCompany;
+    book.name = name;
+    book.body = QStringLiteral("Assembleia geral");
+    book.number = nextBookNumber(kCompany, name);
+    book.opened = QDate(2026, 3, 2);
+    book.sheetsPlanned = sheets;
+    book.firstSheet = first;
+    return book;
+}
+
+// A whole numbered run of the book's pages first to last.
+void printed(const QString& name, int first, int last) {
+    recordRun({kCompany, name, QDateTime::currentDateTime(), first, last, last - first + 1,
+               RunEnding::Whole, QString(), last, false});
+}
+
+// The message of the EBookRefused that f raises, or "" when none.
+QString refusalOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const EBookRefused& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
+}  // namespace
+
+class BooksTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // A book's life: opened, its sheets printed (its record is the header
+    // window's numbering record), closed with the sheets used kept; the
+    // next book of the name starts at its own first sheet, the correction
+    // logged, and the closed one keeps its count.
+    void aBookFromOpeningToClosing() {
+        StoreFixture store;
+        openBook(newBook());
+        QList<Book> books = readBooks(kCompany);
+        QCOMPARE(books.size(), 1);
+        QVERIFY(books[0].isOpen());
+        QCOMPARE(books[0].number, 1);
+        QCOMPARE(books[0].sheetsUsed(), 0);
+        QCOMPARE(books[0].sheetsLeft(), 100);
+
+        printed(kActas, 1, 12);
+        books = readBooks(kCompany);
+        QCOMPARE(books[0].lastSheet, 12);
+        QCOMPARE(books[0].sheetsLeft(), 88);
+
+        closeBook(kCompany, QStringLiteral("a c t a s "), QDate(2026, 11, 30));
+        printed(kActas, 13, 14);  // the header window still prints the name
+        books = readBooks(kCompany);
+        QCOMPARE(books[0].state, BookState::Closed);
+        QCOMPARE(books[0].lastSheet, 12);
+        QCOMPARE(books[0].closed, QDate(2026, 11, 30));
+        QVERIFY(!readOpenBook(kCompany, kActas));
+
+        openBook(newBook());
+        books = readBooks(kCompany);
+        QCOMPARE(books.size(), 2);
+        QCOMPARE(books[1].number, 2);
+        QCOMPARE(books[1].lastSheet, 0);
+        QCOMPARE(books[0].lastSheet, 12);
+        QCOMPARE(readLastPage(kCompany, kActas), std::optional<int>(0));
+        const QList<PrintedRun> log = readRuns(kCompany, kActas);
+        QCOMPARE(log.last().ending, RunEnding::Corrected);
+        QCOMPARE(log.last().first, 14);
+        QCOMPARE(log.last().last, 0);
+    }
+
+    // A record printed before the register knew the book reads as a book
+    // without an entry; registering it keeps the sheets already used.
+    void recordsWithoutAnEntryAreBooksToo() {
+        StoreFixture store;
+        printed(QStringLiteral("Registo de Presenças"), 1, 40);
+        printed(kActas, 1, 7);
+        openBook(newBook());
+        const QList<Book> books = readBooks(kCompany);
+        QCOMPARE(books.size(), 2);
+        QVERIFY(books[0].registered);
+        QCOMPARE(books[0].lastSheet, 7);
+        QVERIFY(!books[1].registered);
+        QCOMPARE(books[1].name, QStringLiteral("Registo de Presenças"));
+        QCOMPARE(books[1].lastSheet, 40);
+        QCOMPARE(readBooks(QStringLiteral("Outra, Lda")).size(), 0);
+    }
+
+    // What the register refuses leaves the store as it was, to the byte.
+    void refusalsStoreNothing_data() {
+        QTest::addColumn<bool>("sheetsUsed");
+        QTest::addColumn<std::function<void()>>("act");
+        QTest::addColumn<QString>("message");
+        using Act = std::function<void()>;
+        QTest::newRow("a name already open") << false << Act([] { openBook(newBook()); })
+                                             << QString::fromUtf8(
+                                                    "A empresa «Tipografia Ribeira, Lda» já tem o "
+                                                    "livro «A C T A S» aberto (livro n.º 1). "
+                                                    "Encerre-o antes de abrir outro com o mesmo "
+                                                    "nome.");
+        QTest::newRow("no sheets")
+            << false << Act([] { openBook(newBook(QStringLiteral("Outro"), 0)); })
+            << QString::fromUtf8("O livro tem de ter pelo menos uma folha.");
+        QTest::newRow("first sheet 0")
+            << false << Act([] { openBook(newBook(QStringLiteral("Outro"), 10, 0)); })
+            << QString::fromUtf8("A primeira folha do livro tem de ser a 1 ou outra acima.");
+        QTest::newRow("no name") << false << Act([] { openBook(newBook(QStringLiteral("  "))); })
+                                 << QString::fromUtf8("Escreva o nome do livro.");
+        QTest::newRow("closing with no sheet used")
+            << false << Act([] { closeBook(kCompany, kActas, QDate(2026, 5, 1)); })
+            << QString::fromUtf8(
+                   "O livro «A C T A S» ainda não tem nenhuma folha usada: não pode ser "
+                   "encerrado.");
+        QTest::newRow("closing before the opening")
+            << true << Act([] { closeBook(kCompany, kActas, QDate(2026, 3, 1)); })
+            << QString::fromUtf8(
+                   "A data de encerramento (01/03/2026) é anterior à de abertura do "
+                   "livro (02/03/2026).");
+        QTest::newRow("closing a book not open")
+            << false << Act([] { closeBook(kCompany, QStringLiteral("Outro"), QDate(2026, 5, 1)); })
+            << QString::fromUtf8(
+                   "A empresa «Tipografia Ribeira, Lda» não tem o livro «Outro» "
+                   "aberto.");
+    }
+    void refusalsStoreNothing() {
+        QFETCH(bool, sheetsUsed);
+        QFETCH(std::function<void()>, act);
+        QFETCH(QString, message);
+        StoreFixture store;
+        openBook(newBook());
+        if (sheetsUsed) {
+            printed(kActas, 1, 3);
+        }
+        const QString before = store.dump();
+        const QString told = refusalOf(act);
+        QCOMPARE(told, message);
+        QCOMPARE(store.dump(), before);
+    }
+
+    // Each minute is listed with its own book: the company, the name and
+    // the number.
+    void minutesAreListedByBook() {
+        StoreFixture store;
+        const QDateTime when(QDate(2026, 4, 1), QTime(10, 30));
+        recordMinute(
+            {kCompany, kActas, 1, when, QStringLiteral("ata 1.pdf"), 1, 3, QStringLiteral("ab12")});
+        recordMinute(
+            {kCompany, kActas, 2, when, QStringLiteral("ata 2.pdf"), 1, 2, QStringLiteral("cd34")});
+        recordMinute({kCompany, kActas, 1, when.addDays(1), QStringLiteral("ata 3.pdf"), 4, 4,
+                      QStringLiteral("ef56")});
+        const QList<PlacedMinute> minutes = readMinutes(kCompany, QStringLiteral(" a c t a s"), 1);
+        QCOMPARE(minutes.size(), 2);
+        QCOMPARE(minutes[0].fileName, QStringLiteral("ata 1.pdf"));
+        QCOMPARE(minutes[1].fileName, QStringLiteral("ata 3.pdf"));
+        QCOMPARE(minutes[1].first, 4);
+        QCOMPARE(minutes[1].sha256, QStringLiteral("ef56"));
+        QCOMPARE(minutes[0].placed, when);
+    }
+};
+
+QTEST_GUILESS_MAIN(BooksTest)
+#include "BooksTest.moc"

@@ -1,0 +1,141 @@
+#include "sheets/RunRecords.h"
+
+#include <algorithm>
+
+#include "frame/ExceptionHandler.h"
+#include "settings/RegistryException.h"
+#include "sheets/SheetTexts.h"
+
+namespace sheets {
+
+namespace {
+
+// How often a record the store refused is tried again.
+constexpr int kRetryRecordMs = 2000;
+
+}  // namespace
+
+settings::RunEnding endingOf(RunEnd end) {
+    switch (end) {
+        case RunEnd::Whole:
+            return settings::RunEnding::Whole;
+        case RunEnd::Cancelled:
+            return settings::RunEnding::Cancelled;
+        case RunEnd::Failed:
+            return settings::RunEnding::Failed;
+        case RunEnd::Closed:
+            return settings::RunEnding::Closed;
+    }
+    return settings::RunEnding::Failed;
+}
+
+RunRecords::RunRecords(QWidget* owner, Noted noted, std::function<void()> changed)
+    : owner_(owner), noted_(std::move(noted)), changed_(std::move(changed)) {
+    retry_.setInterval(kRetryRecordMs);
+    retry_.setSingleShot(true);
+    connect(&retry_, &QTimer::timeout, this, [this] { writePending(nullptr, false); });
+}
+
+// The window is being destroyed: it hears of nothing any more.
+RunRecords::~RunRecords() {
+    noted_ = nullptr;
+    changed_ = nullptr;
+    try {
+        if (!pending_.isEmpty()) {
+            writePending();
+        }
+    } catch (...) {
+        // Nothing is left to tell it with.
+    }
+}
+
+bool RunRecords::pendingFor(const QString& company, const QString& book) const {
+    return std::any_of(pending_.begin(), pending_.end(), [&](const settings::PrintedRun& run) {
+        return settings::sameCompanyName(run.company, company) &&
+               settings::sameBookName(run.book, book);
+    });
+}
+
+std::optional<int> RunRecords::pendingPage(const QString& company, const QString& book) const {
+    std::optional<int> page;
+    for (const settings::PrintedRun& run : pending_) {
+        if (settings::sameCompanyName(run.company, company) &&
+            settings::sameBookName(run.book, book) && run.recorded >= run.first &&
+            (!page || run.recorded > *page)) {
+            page = run.recorded;
+        }
+    }
+    return page;
+}
+
+void RunRecords::record(const RunResult& result, const settings::PrintedRun& planned) {
+    settings::PrintedRun run = planned;
+    run.sent = result.sent;
+    run.failure = result.failure;
+    run.recorded = run.first + result.sent - 1;
+    run.ending = endingOf(result.end);
+    if (!result.whole()) {
+        if (result.anySheetMayHaveGone()) {
+            if (const std::optional<qint64> good = askLastGoodSheet(owner_, result, run.first)) {
+                run.recorded = static_cast<int>(*good);
+                run.confirmed = true;
+            }
+        } else {
+            tellRunEnd(result);
+        }
+    }
+    pending_ << run;
+    QString why;
+    if (!writePending(&why)) {
+        frame::showFailure(why + QLatin1Char(' ') + QString::fromUtf8(kRecordPending));
+    }
+}
+
+// A retry in the background does not wait for a store another program
+// holds: the window stays quick to the user meanwhile.
+bool RunRecords::writePending(QString* why, bool waitIfBusy) {
+    if (writing_) {
+        return false;
+    }
+    writing_ = true;
+    struct Done {
+        bool& writing;
+        ~Done() { writing = false; }
+    } done{writing_};
+    try {
+        while (!pending_.isEmpty()) {
+            const settings::PrintedRun run = pending_.first();
+            const std::optional<int> record = settings::recordRun(run, waitIfBusy);
+            pending_.removeFirst();
+            if (noted_) {
+                noted_(run.company, run.book, record);
+            }
+        }
+    } catch (const settings::ERegistryException& e) {
+        if (why != nullptr) {
+            *why = frame::messageForDisplay(QString::fromUtf8(e.what()));
+            if (!why->endsWith(QLatin1Char('.'))) {
+                *why += QLatin1Char('.');
+            }
+        }
+        retry_.start();
+        if (changed_) {
+            changed_();
+        }
+        return false;
+    }
+    retry_.stop();
+    if (changed_) {
+        changed_();
+    }
+    return true;
+}
+
+void RunRecords::settle() {
+    QString why;
+    while (!writePending(&why) &&
+           frame::confirm(why + QLatin1Char(' ') + QString::fromUtf8(kRetryPendingRecord))) {
+    }
+}
+
+}  // namespace sheets
