@@ -44,6 +44,16 @@ void drawHeaderSheet(printing::TCanvas& canvas, QSize page, const HeaderSheet& s
     }
 }
 
+QRect bodyArea(const printing::TFont& font, QSize page, const HeaderSheet& sheet) {
+    const int H = font.Height;
+    const int step = printing::lineStep(font);
+    // As drawHeaderSheet goes: the lower rule, or the first company line's
+    // top and one line below it.
+    const int lowest = sheet.withBook ? -8 * H + 1 : -8 * H + 2 * H + step;
+    const int top = lowest + step;
+    return QRect(0, top, page.width(), std::max(page.height() - top, 0));
+}
+
 namespace {
 
 // "A C T A S" -> "ACTAS": single letters one blank apart.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -24,6 +25,12 @@ struct HeaderSheet {
 // truncates toward zero, each quantity on its own. page is the printable
 // area's size.
 void drawHeaderSheet(printing::TCanvas& canvas, QSize page, const HeaderSheet& sheet);
+
+// The space a sheet's body may fill below its heading: across the printable
+// area, from one line step below the heading's lowest element (the rule
+// under the book's name; without a book, the first company line) down to the
+// printable area's foot.
+QRect bodyArea(const printing::TFont& font, QSize page, const HeaderSheet& sheet);
 
 // The name proposed for the file of a run of a company's book, pages first
 // to last: "ACTAS - Tipografia Ribeira, Lda - folhas 10-12". A name spelt

@@ -75,6 +75,20 @@ class HeaderSheetTest : public QObject {
         QCOMPARE(p.device->sheets.size(), 1);
         QVERIFY(p.device->sheets[0].handedOver);
         QCOMPARE(p.device->sheets[0].drawing(), drawn);
+
+        // The body clears the heading by a line step: below its lower rule,
+        // or a line below its first company line.
+        const QRect body = header::bodyArea(p.printer->Canvas().Font, QSize(4800, 6600), sheet);
+        int lowest = 0;
+        for (const RecordingDevice::Drawn& d : p.device->sheets[0].drawn) {
+            lowest =
+                std::max(lowest, d.kind == RecordingDevice::Drawn::Line
+                                     ? d.at.y() + 1
+                                     : d.at.y() + printing::lineStep(p.printer->Canvas().Font));
+        }
+        QCOMPARE(body.top(), lowest + printing::lineStep(p.printer->Canvas().Font));
+        QCOMPARE(body.bottom(), 6599);
+        QCOMPARE(body.width(), 4800);
     }
 
     // The proposed file names of two books of a company never meet.
