@@ -27,7 +27,8 @@ constexpr int kBookValues = 11;
 constexpr char kDateName[] = "Data";
 constexpr char kFileName[] = "Ficheiro";
 constexpr char kHashName[] = "Sha256";
-constexpr int kMinuteValues = 8;
+constexpr char kDocumentName[] = "Documento";
+constexpr int kMinuteValues = 9;
 
 QString dateText(const QDate& date) {
     return date.isValid() ? date.toString(Qt::ISODate) : QString();
@@ -288,17 +289,18 @@ void recordMinute(const PlacedMinute& minute) {
     registry.WriteInteger(indexed(kFirstName, m), minute.first);
     registry.WriteInteger(indexed(kLastName, m), minute.last);
     registry.WriteString(indexed(kHashName, m), minute.sha256);
+    registry.WriteBinaryData(indexed(kDocumentName, m), minute.document);
     registry.CommitUpdate();
     registry.CloseKey();
 }
 
-QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int bookNumber) {
+QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int bookNumber,
+                                bool withDocuments) {
     QList<PlacedMinute> minutes;
     Registry registry;
     if (!registry.OpenKey(QLatin1String(kAtasKey), false)) {
         return minutes;
     }
-    registry.ReadWholeKey();
     const int count = entryCount(registry, kMinuteValues);
     for (int m = 0; m < count; ++m) {
         PlacedMinute minute;
@@ -315,6 +317,9 @@ QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int
         minute.first = registry.ReadInteger(indexed(kFirstName, m));
         minute.last = registry.ReadInteger(indexed(kLastName, m));
         minute.sha256 = registry.ReadString(indexed(kHashName, m));
+        if (withDocuments) {
+            minute.document = registry.ReadBinaryData(indexed(kDocumentName, m));
+        }
         minutes << minute;
     }
     registry.CloseKey();

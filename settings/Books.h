@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -24,8 +25,9 @@ inline constexpr char kLivrosKey[] = "\\Software\\KELMARO Lda\\ORV\\Livros";
 // The minutes placed on the books' sheets, oldest first: "Numero" (the
 // count M) and, for m = 0 ... M - 1, "Empresa<m>", "Livro<m>",
 // "NumeroLivro<m>", "Data<m>" (ISO date and time), "Ficheiro<m>" (the file's
-// name), "Primeira<m>" and "Ultima<m>" (its sheets) and "Sha256<m>" (of the
-// file as it was placed).
+// name), "Primeira<m>" and "Ultima<m>" (its sheets), "Sha256<m>" (of the
+// file as it was placed) and "Documento<m>" (the file itself, binary), from
+// which the book's PDF places it again.
 inline constexpr char kAtasKey[] = "\\Software\\KELMARO Lda\\ORV\\Atas";
 
 enum class BookState { Open = 0, Closed = 1 };
@@ -63,6 +65,7 @@ struct PlacedMinute {
     int first = 0;
     int last = 0;
     QString sha256;
+    QByteArray document;  // the file's bytes as placed
 };
 
 // The company's books: its register's entries in stored order, then each
@@ -97,7 +100,8 @@ void closeBook(const QString& company, const QString& name, const QDate& date);
 // Adds the minute to the register's list; all or nothing.
 void recordMinute(const PlacedMinute& minute);
 // The minutes placed in the company's book of that name and number, oldest
-// first.
-QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int bookNumber);
+// first; their documents only when asked for.
+QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int bookNumber,
+                                bool withDocuments = false);
 
 }  // namespace settings

@@ -134,6 +134,22 @@ QString Registry::ReadString(const QString& name) {
     return windows1252::decode(end < 0 ? value->data : value->data.left(end));
 }
 
+QByteArray Registry::ReadBinaryData(const QString& name) {
+    const auto value =
+        readValue(*file_, currentKey_, name, wholeKey_ ? &wholeKey_->values : nullptr);
+    if (!value) {
+        return {};
+    }
+    if (value->type != static_cast<std::uint32_t>(ValueType::Binary)) {
+        fail(messages::kInvalidDataType, name);
+    }
+    return value->data;
+}
+
+void Registry::WriteBinaryData(const QString& name, const QByteArray& data) {
+    WriteValue(name, static_cast<std::uint32_t>(ValueType::Binary), data);
+}
+
 void Registry::WriteValue(const QString& name, std::uint32_t type, const QByteArray& data) {
     file_->endRead();  // a write outside an update is kept at once
     wholeKey_.reset();

@@ -56,6 +56,10 @@ class Registry {
     // of thousands of values read whole.
     void ReadWholeKey();
 
+    // A binary value's bytes; empty when it is missing.
+    QByteArray ReadBinaryData(const QString& name);
+    void WriteBinaryData(const QString& name, const QByteArray& data);
+
     // Any value as its type number and raw bytes.
     void WriteValue(const QString& name, std::uint32_t type, const QByteArray& data);
 

@@ -163,12 +163,12 @@ class BooksTest : public QObject {
     void minutesAreListedByBook() {
         StoreFixture store;
         const QDateTime when(QDate(2026, 4, 1), QTime(10, 30));
-        recordMinute(
-            {kCompany, kActas, 1, when, QStringLiteral("ata 1.pdf"), 1, 3, QStringLiteral("ab12")});
-        recordMinute(
-            {kCompany, kActas, 2, when, QStringLiteral("ata 2.pdf"), 1, 2, QStringLiteral("cd34")});
+        recordMinute({kCompany, kActas, 1, when, QStringLiteral("ata 1.pdf"), 1, 3,
+                      QStringLiteral("ab12"), QByteArray()});
+        recordMinute({kCompany, kActas, 2, when, QStringLiteral("ata 2.pdf"), 1, 2,
+                      QStringLiteral("cd34"), QByteArray()});
         recordMinute({kCompany, kActas, 1, when.addDays(1), QStringLiteral("ata 3.pdf"), 4, 4,
-                      QStringLiteral("ef56")});
+                      QStringLiteral("ef56"), QByteArray("%PDF-1.4 \0\xff", 12)});
         const QList<PlacedMinute> minutes = readMinutes(kCompany, QStringLiteral(" a c t a s"), 1);
         QCOMPARE(minutes.size(), 2);
         QCOMPARE(minutes[0].fileName, QStringLiteral("ata 1.pdf"));
@@ -176,6 +176,9 @@ class BooksTest : public QObject {
         QCOMPARE(minutes[1].first, 4);
         QCOMPARE(minutes[1].sha256, QStringLiteral("ef56"));
         QCOMPARE(minutes[0].placed, when);
+        QVERIFY(minutes[1].document.isEmpty());
+        QCOMPARE(readMinutes(kCompany, kActas, 1, true)[1].document,
+                 QByteArray("%PDF-1.4 \0\xff", 12));
     }
 };
 
