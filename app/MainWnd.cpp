@@ -10,6 +10,7 @@
 #include "frame/ExceptionHandler.h"
 #include "frame/ModalWindow.h"
 #include "frame/WindowPlacement.h"
+#include "books/LivrosWnd.h"
 #include "header/CabecalhoWnd.h"
 #include "terms/TermoAberturaWnd.h"
 #include "terms/TermoEncerraWnd.h"
@@ -38,6 +39,12 @@ TMainWnd::TMainWnd() : ui(std::make_unique<Ui::MainWnd>()) {
     frame::bindHandler(ui->ItemTermodeEncerramento, &QAction::triggered, this,
                        &TMainWnd::ItemTermodeEncerramentoClick);
     frame::bindHandler(ui->ItemCabecalho, &QAction::triggered, this, &TMainWnd::ItemCabecalhoClick);
+    frame::bindHandler(ui->ItemRegistodelivros, &QAction::triggered, this,
+                       &TMainWnd::ItemRegistodelivrosClick);
+    frame::bindHandler(ui->ItemColocarata, &QAction::triggered, this,
+                       &TMainWnd::ItemColocarataClick);
+    frame::bindHandler(ui->ItemLivroemPDF, &QAction::triggered, this,
+                       &TMainWnd::ItemLivroemPDFClick);
     frame::bindHandler(ui->ItemConteudos, &QAction::triggered, this, &TMainWnd::ItemConteudosClick);
     frame::bindHandler(ui->ItemGuia, &QAction::triggered, this, &TMainWnd::ItemGuiaClick);
     frame::bindHandler(ui->ItemAcercade, &QAction::triggered, this, &TMainWnd::ItemAcercadeClick);
@@ -68,6 +75,22 @@ void TMainWnd::ItemTermodeEncerramentoClick() {
 
 void TMainWnd::ItemCabecalhoClick() {
     frame::openModal<header::TCabecalhoWnd>();
+}
+
+// The book's three items open its register, ready for what they name.
+void TMainWnd::ItemRegistodelivrosClick() {
+    books::TLivrosWnd window(books::TLivrosWnd::Start::Register);
+    frame::showModal(window);
+}
+
+void TMainWnd::ItemColocarataClick() {
+    books::TLivrosWnd window(books::TLivrosWnd::Start::PlaceMinute);
+    frame::showModal(window);
+}
+
+void TMainWnd::ItemLivroemPDFClick() {
+    books::TLivrosWnd window(books::TLivrosWnd::Start::BookPdf);
+    frame::showModal(window);
 }
 
 void TMainWnd::ItemConteudosClick() {

@@ -25,6 +25,9 @@ class TMainWnd : public QMainWindow {
     void ItemTermodeAberturaClick();
     void ItemTermodeEncerramentoClick();
     void ItemCabecalhoClick();
+    void ItemRegistodelivrosClick();
+    void ItemColocarataClick();
+    void ItemLivroemPDFClick();
     void ItemConteudosClick();
     void ItemGuiaClick();
     void ItemAcercadeClick();

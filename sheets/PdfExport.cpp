@@ -66,10 +66,10 @@ bool writePdf(const QString& path, const QString& title, const SheetRun& run,
     return true;
 }
 
-void saveAsPdf(QWidget* owner, const QString& fileName, const QString& title, const SheetRun& run) {
+bool saveAsPdf(QWidget* owner, const QString& fileName, const QString& title, const SheetRun& run) {
     const QString path = askWhereToSave(owner, fileName);
     if (path.isEmpty()) {
-        return;
+        return false;
     }
     const printing::PageSetup page = printing::pageSetupOf(printing::Printer());
     std::unique_ptr<widgets::ProgressWindow> progress;
@@ -77,7 +77,7 @@ void saveAsPdf(QWidget* owner, const QString& fileName, const QString& title, co
         progress =
             std::make_unique<widgets::ProgressWindow>(owner, QString::fromUtf8(kSaveCaption));
     }
-    writePdf(path, title, run, page, progress.get());
+    return writePdf(path, title, run, page, progress.get());
 }
 
 }  // namespace sheets

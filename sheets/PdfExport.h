@@ -25,7 +25,8 @@ bool writePdf(const QString& path, const QString& title, const SheetRun& run,
 // opened in the folder last chosen while the program runs (at first the
 // documents folder) with fileName proposed, then writes the run there on the
 // page the preview shows, titled title. A run of several sheets shows its
-// progress. Nothing happens when the dialog is cancelled.
-void saveAsPdf(QWidget* owner, const QString& fileName, const QString& title, const SheetRun& run);
+// progress. Nothing happens when the dialog is cancelled. True once the file
+// is written.
+bool saveAsPdf(QWidget* owner, const QString& fileName, const QString& title, const SheetRun& run);
 
 }  // namespace sheets

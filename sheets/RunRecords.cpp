@@ -68,7 +68,7 @@ std::optional<int> RunRecords::pendingPage(const QString& company, const QString
     return page;
 }
 
-void RunRecords::record(const RunResult& result, const settings::PrintedRun& planned) {
+int RunRecords::record(const RunResult& result, const settings::PrintedRun& planned) {
     settings::PrintedRun run = planned;
     run.sent = result.sent;
     run.failure = result.failure;
@@ -89,6 +89,7 @@ void RunRecords::record(const RunResult& result, const settings::PrintedRun& pla
     if (!writePending(&why)) {
         frame::showFailure(why + QLatin1Char(' ') + QString::fromUtf8(kRecordPending));
     }
+    return run.recorded;
 }
 
 // A retry in the background does not wait for a store another program

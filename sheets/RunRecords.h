@@ -40,8 +40,9 @@ class RunRecords : public QObject {
     ~RunRecords() override;
 
     // planned holds the company, the book, when, and the run's first and
-    // last page.
-    void record(const RunResult& result, const settings::PrintedRun& planned);
+    // last page. Returns the last page recorded for the run (below its first
+    // when none), written or pending.
+    int record(const RunResult& result, const settings::PrintedRun& planned);
 
     bool empty() const { return pending_.isEmpty(); }
     // Whether a record of the company's book waits for the store.

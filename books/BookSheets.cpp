@@ -1,0 +1,134 @@
+#include "books/BookSheets.h"
+
+#include "books/BookTexts.h"
+#include "settings/Companies.h"
+#include "terms/Entities.h"
+#include "terms/TermFields.h"
+#include "terms/TermLines.h"
+#include "terms/TermModels.h"
+#include "terms/TermPage.h"
+
+namespace books {
+
+namespace {
+
+const terms::Body* bodyNamed(const terms::Entity& entity, const QString& name) {
+    for (const terms::Body* body : entity.bodies) {
+        if (QString::fromUtf8(body->name).compare(name, Qt::CaseInsensitive) == 0) {
+            return body;
+        }
+    }
+    return nullptr;
+}
+
+void drawMinuteSheet(printing::TCanvas& canvas, QSize page, const header::HeaderSheet& heading,
+                     const printing::PlacedPage& placed) {
+    header::drawHeaderSheet(canvas, page, heading);
+    canvas.PlacePage(header::bodyArea(canvas.Font, page, heading), placed);
+}
+
+}  // namespace
+
+printing::TFont bookFont() {
+    printing::TFont font;
+    font.Face = QFont(QString::fromLatin1(kBookFontFace));
+    font.PixelsPerInch = 96;
+    font.setSize(kBookFontPoints);
+    return font;
+}
+
+settings::CompanyTexts companyTexts(const QString& name) {
+    settings::CompanyTexts found;
+    found[static_cast<std::size_t>(settings::CompanyField::Empresa)] = name;
+    bool seen = false;
+    settings::readCompanies([&](const settings::CompanyTexts& company) {
+        if (!seen && settings::sameCompanyName(
+                         company[static_cast<std::size_t>(settings::CompanyField::Empresa)], name)) {
+            found = company;
+            seen = true;
+        }
+    });
+    return found;
+}
+
+QString termText(const terms::TermKind& kind, const settings::Book& book,
+                 const settings::CompanyTexts& company, int sheets, const QDate& date) {
+    terms::TermFacts facts;
+    facts.company = company;
+    facts.book = book.name;
+    facts.sheets = sheets;
+    facts.date = date;
+    facts.place =
+        terms::townOfSeat(company[static_cast<std::size_t>(settings::CompanyField::Sede)]);
+    const terms::Entity& entity = terms::entities()[terms::entityOfName(book.company)];
+    facts.entity = &entity;
+    facts.body = bodyNamed(entity, book.body);
+    if (facts.body != nullptr) {
+        const QList<const terms::Signer*> signers = terms::signersOf(entity, *facts.body);
+        facts.signer = signers.isEmpty() ? nullptr : signers.first();
+    }
+    return terms::fillFields(terms::TermLines::textOf(terms::currentModel(kind)),
+                             terms::fieldValues(facts));
+}
+
+sheets::SheetRun termRun(const QString& text) {
+    return {bookFont(), 1,
+            [lines = terms::TermLines(text)](printing::TCanvas& canvas, QSize page, int) {
+                terms::drawTermPage(canvas, page, lines);
+            }};
+}
+
+header::HeaderSheet headingOf(const settings::Book& book, const settings::CompanyTexts& company,
+                              qint64 page) {
+    return {company, true, book.name, true, page};
+}
+
+sheets::SheetRun minuteRun(const settings::Book& book, const settings::CompanyTexts& company,
+                           const MinuteOnSheets& minute) {
+    return {bookFont(), minute.document->pageCount(),
+            [=](printing::TCanvas& canvas, QSize page, int k) {
+                drawMinuteSheet(canvas, page, headingOf(book, company, minute.firstPage + k),
+                                {minute.document, k});
+            }};
+}
+
+sheets::SheetRun bookRun(const settings::Book& book, const settings::CompanyTexts& company,
+                         const QList<MinuteOnSheets>& minutes) {
+    // Sheet k of the run: the opening term, a minute's page, or the closing
+    // term.
+    struct Part {
+        const MinuteOnSheets* minute = nullptr;
+        int page = 0;
+    };
+    auto parts = std::make_shared<QList<Part>>();
+    parts->append(Part{});
+    auto held = std::make_shared<QList<MinuteOnSheets>>(minutes);
+    for (const MinuteOnSheets& minute : *held) {
+        for (int k = 0; k < minute.document->pageCount(); ++k) {
+            parts->append(Part{&minute, k});
+        }
+    }
+    const bool closed = book.state == settings::BookState::Closed;
+    if (closed) {
+        parts->append(Part{});
+    }
+    const terms::TermLines opening(
+        termText(terms::termoAbertura(), book, company, book.sheetsPlanned, book.opened));
+    const terms::TermLines closing(
+        closed ? termText(terms::termoEncerramento(), book, company, book.sheetsUsed(), book.closed)
+               : QString());
+    return {bookFont(), static_cast<int>(parts->size()),
+            [=](printing::TCanvas& canvas, QSize page, int k) {
+                const Part& part = (*parts)[k];
+                if (part.minute != nullptr) {
+                    (void)held;  // keeps the minutes the parts point at
+                    drawMinuteSheet(canvas, page,
+                                    headingOf(book, company, part.minute->firstPage + part.page),
+                                    {part.minute->document, part.page});
+                } else {
+                    terms::drawTermPage(canvas, page, k == 0 ? opening : closing);
+                }
+            }};
+}
+
+}  // namespace books

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+#include "header/HeaderSheet.h"
+#include "printing/Font.h"
+#include "printing/PdfDocument.h"
+#include "settings/Books.h"
+#include "settings/SavedSettings.h"
+#include "sheets/SheetRun.h"
+#include "terms/TermKind.h"
+
+// The sheets of a book: its two terms, filled from the register, and its
+// headed sheets with the minutes placed on them.
+namespace books {
+
+// The font of every sheet of a book.
+printing::TFont bookFont();
+
+// The company's saved fields; its name alone when it is not saved.
+settings::CompanyTexts companyTexts(const QString& name);
+
+// The term of the kind for the book as the current models word it, filled
+// from the book and the company: sheets is the planned count for the opening
+// and the count used for the closing, date the term's own.
+QString termText(const terms::TermKind& kind, const settings::Book& book,
+                 const settings::CompanyTexts& company, int sheets, const QDate& date);
+// A term's text on one sheet.
+sheets::SheetRun termRun(const QString& text);
+
+// The heading of the book's sheet numbered page.
+header::HeaderSheet headingOf(const settings::Book& book, const settings::CompanyTexts& company,
+                              qint64 page);
+
+// A minute on the book's sheets from firstPage on: each of its pages in the
+// body of one headed sheet.
+struct MinuteOnSheets {
+    std::shared_ptr<const printing::PdfDocument> document;
+    int firstPage = 1;
+};
+sheets::SheetRun minuteRun(const settings::Book& book, const settings::CompanyTexts& company,
+                           const MinuteOnSheets& minute);
+
+// The whole book as one run: its opening term, each minute's sheets in
+// order, and its closing term when it is closed.
+sheets::SheetRun bookRun(const settings::Book& book, const settings::CompanyTexts& company,
+                         const QList<MinuteOnSheets>& minutes);
+
+}  // namespace books

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+
+// The texts of the register of books and of its windows.
+namespace books {
+
+// The font the book's terms and headings are printed in: the term and
+// header windows' own.
+inline constexpr char kBookFontFace[] = "Times New Roman";
+inline constexpr int kBookFontPoints = 10;
+
+// A book's state and number as the register lists them.
+inline constexpr std::array<const char*, 2> kStates = {"aberto", "encerrado"};
+inline constexpr char kNotRegistered[] = "sem registo";
+inline constexpr char kBookNumber[] = "Livro n.º %1";
+inline constexpr char kSheetsRange[] = "%1-%2";
+
+// The opening and closing windows, told apart by these.
+inline constexpr char kOpenCaption[] = "Abrir livro";
+inline constexpr char kCloseCaption[] = "Encerrar livro";
+inline constexpr char kPlannedLabel[] = "Folhas previstas:";
+inline constexpr char kUsedLabel[] = "Folhas usadas:";
+
+// The files proposed and what they are titled.
+inline constexpr char kOpeningFile[] = "Termo de Abertura - %1 - %2";
+inline constexpr char kClosingFile[] = "Termo de Encerramento - %1 - %2";
+inline constexpr char kBookFile[] = "%1 n.º %2 - %3";
+inline constexpr char kBookSubject[] = "Livro %1 n.º %2 de %3";
+inline constexpr char kProgressCaption[] = "Ata nas folhas";
+
+// "Colocar ata nas folhas..."
+inline constexpr char kChooseMinute[] = "Escolher a ata (PDF)";
+inline constexpr char kPdfFilter[] = "Documentos PDF (*.pdf *.PDF)";
+inline constexpr char kChooseABook[] =
+    "Escolha na lista um livro aberto da empresa (ou abra um com «Abrir livro...»).";
+inline constexpr char kBookClosed[] = "O livro «%1» está encerrado: não recebe mais folhas.";
+inline constexpr char kMinuteTooLong[] =
+    "A ata «%1» tem %2 páginas e o livro «%3» só tem %4 folhas por usar.";
+inline constexpr char kMinuteCaption[] = "Ata «%1» nas folhas %2 a %3";
+inline constexpr char kNoCompany[] =
+    "Ainda não há empresas guardadas: acrescente-as em «Empresas», na janela do cabeçalho.";
+
+// "Livro em PDF..."
+inline constexpr char kNotPdfA[] =
+    "O livro foi guardado. Estas atas não são PDF/A e ficam no livro como foram escritas: %1.";
+
+}  // namespace books

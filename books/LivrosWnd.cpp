@@ -1,0 +1,274 @@
+#include "books/LivrosWnd.h"
+
+#include "ui_LivrosWnd.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QLocale>
+#include <QStandardPaths>
+
+#include "books/BookSheets.h"
+#include "books/BookTexts.h"
+#include "books/TermoLivroWnd.h"
+#include "frame/ExceptionHandler.h"
+#include "frame/ModalWindow.h"
+#include "header/HeaderSheet.h"
+#include "printing/PrinterException.h"
+#include "settings/Companies.h"
+#include "sheets/PdfExport.h"
+#include "sheets/PreviewWindow.h"
+
+namespace books {
+
+namespace {
+
+QString dateText(const QDate& date) {
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString stateText(const settings::Book& book) {
+    if (!book.registered) {
+        return QString::fromUtf8(kNotRegistered);
+    }
+    return QString::fromUtf8(kStates[static_cast<std::size_t>(book.state)]);
+}
+
+void fitColumns(QTreeWidget* list) {
+    for (int column = 0; column < list->columnCount(); ++column) {
+        list->resizeColumnToContents(column);
+    }
+}
+
+}  // namespace
+
+TLivrosWnd::TLivrosWnd(Start start)
+    : frame::Form(Frame::MinimiseBox),
+      ui(std::make_unique<Ui::LivrosWnd>()),
+      runPrinter_(this, QString::fromUtf8(kProgressCaption)),
+      records_(this, {}, [] {}) {
+    ui->setupUi(this);
+    fixClientSize();
+    frame::bindHandler(ui->ComboBoxEmpresa, &QComboBox::currentIndexChanged, this,
+                       &TLivrosWnd::ComboBoxEmpresaChange);
+    frame::bindHandler(ui->ListViewLivros, &QTreeWidget::currentItemChanged, this,
+                       &TLivrosWnd::ListViewLivrosChange);
+    frame::bindHandler(ui->ButtonAbrirLivro, &QPushButton::clicked, this,
+                       &TLivrosWnd::ButtonAbrirLivroClick);
+    frame::bindHandler(ui->ButtonEncerrarLivro, &QPushButton::clicked, this,
+                       &TLivrosWnd::ButtonEncerrarLivroClick);
+    frame::bindHandler(ui->ButtonColocarAta, &QPushButton::clicked, this,
+                       &TLivrosWnd::ButtonColocarAtaClick);
+    frame::bindHandler(ui->ButtonLivroPdf, &QPushButton::clicked, this,
+                       &TLivrosWnd::ButtonLivroPdfClick);
+    connect(ui->ButtonFechar, &QPushButton::clicked, this, &QDialog::close);
+    setEscapeButton(ui->ButtonFechar);
+    runCreationHandler([this] { FormCreate(); });
+    switch (start) {
+        case Start::Register:
+            ui->ListViewLivros->setFocus();
+            break;
+        case Start::PlaceMinute:
+            ui->ButtonColocarAta->setFocus();
+            break;
+        case Start::BookPdf:
+            ui->ButtonLivroPdf->setFocus();
+            break;
+    }
+}
+
+TLivrosWnd::~TLivrosWnd() = default;
+
+void TLivrosWnd::FormCreate() {
+    const QSignalBlocker quiet(ui->ComboBoxEmpresa);
+    settings::readCompanies([this](const settings::CompanyTexts& company) {
+        ui->ComboBoxEmpresa->addItem(
+            company[static_cast<std::size_t>(settings::CompanyField::Empresa)]);
+    });
+    if (ui->ComboBoxEmpresa->count() == 0) {
+        ui->LabelAviso->setText(QString::fromUtf8(kNoCompany));
+    }
+    showBooks();
+}
+
+QString TLivrosWnd::company() const {
+    return ui->ComboBoxEmpresa->currentText();
+}
+
+void TLivrosWnd::ComboBoxEmpresaChange() {
+    showBooks();
+}
+
+void TLivrosWnd::ListViewLivrosChange() {
+    showMinutes();
+}
+
+void TLivrosWnd::showBooks() {
+    const int kept = ui->ListViewLivros->currentIndex().row();
+    ui->ListViewLivros->clear();
+    books_ = company().isEmpty() ? QList<settings::Book>() : settings::readBooks(company());
+    const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
+    for (const settings::Book& book : books_) {
+        auto* item = new QTreeWidgetItem(ui->ListViewLivros);
+        item->setText(0, book.name);
+        item->setText(1, book.body);
+        item->setText(2, book.registered ? QString::number(book.number) : QString());
+        item->setText(3, stateText(book));
+        item->setText(4, dateText(book.opened));
+        item->setText(5, book.registered ? QString::number(book.sheetsPlanned) : QString());
+        item->setText(6, QString::number(book.firstSheet));
+        item->setText(7, book.sheetsUsed() > 0 ? QString::number(book.lastSheet) : QString());
+        item->setText(8, dateText(book.closed));
+    }
+    fitColumns(ui->ListViewLivros);
+    if (!books_.isEmpty()) {
+        ui->ListViewLivros->setCurrentItem(
+            ui->ListViewLivros->topLevelItem(std::clamp(kept, 0, int(books_.size()) - 1)));
+    }
+    showMinutes();
+}
+
+void TLivrosWnd::showMinutes() {
+    ui->ListViewAtas->clear();
+    const std::optional<settings::Book> book = selectedBook();
+    if (!book || !book->registered) {
+        return;
+    }
+    const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
+    for (const settings::PlacedMinute& minute :
+         settings::readMinutes(book->company, book->name, book->number)) {
+        auto* item = new QTreeWidgetItem(ui->ListViewAtas);
+        item->setText(0, portuguese.toString(minute.placed, QStringLiteral("dd/MM/yyyy HH:mm")));
+        item->setText(1, minute.fileName);
+        item->setText(2, QString::fromUtf8(kSheetsRange).arg(minute.first).arg(minute.last));
+        item->setText(3, minute.sha256);
+    }
+    fitColumns(ui->ListViewAtas);
+}
+
+std::optional<settings::Book> TLivrosWnd::selectedBook() const {
+    const int row = ui->ListViewLivros->currentIndex().row();
+    if (row < 0 || row >= books_.size()) {
+        return std::nullopt;
+    }
+    return books_[row];
+}
+
+settings::Book TLivrosWnd::openBookSelected() const {
+    const std::optional<settings::Book> book = selectedBook();
+    if (!book || !book->registered) {
+        throw std::runtime_error(QString::fromUtf8(kChooseABook).toStdString());
+    }
+    if (!book->isOpen()) {
+        throw std::runtime_error(QString::fromUtf8(kBookClosed).arg(book->name).toStdString());
+    }
+    return *book;
+}
+
+void TLivrosWnd::ButtonAbrirLivroClick() {
+    if (company().isEmpty()) {
+        throw std::runtime_error(QString::fromUtf8(kNoCompany).toStdString());
+    }
+    TTermoLivroWnd window(TTermoLivroWnd::Kind::Opening, company());
+    frame::showModal(window);
+    showBooks();
+}
+
+void TLivrosWnd::ButtonEncerrarLivroClick() {
+    TTermoLivroWnd window(TTermoLivroWnd::Kind::Closing, company(), openBookSelected());
+    frame::showModal(window);
+    showBooks();
+}
+
+void TLivrosWnd::ButtonColocarAtaClick() {
+    openBookSelected();
+    const QString path = QFileDialog::getOpenFileName(
+        this, QString::fromUtf8(kChooseMinute),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        QString::fromUtf8(kPdfFilter));
+    if (!path.isEmpty()) {
+        placeMinute(path);
+    }
+}
+
+// Nothing is printed or recorded before the minute is read whole and fits
+// the sheets the book has left; the sheets printed advance the book's
+// record, and the minute is listed with the sheets it took.
+void TLivrosWnd::placeMinute(const QString& path) {
+    const settings::Book book = openBookSelected();
+    const std::shared_ptr<const printing::PdfDocument> document =
+        printing::PdfDocument::open(path);
+    if (document->pageCount() > book.sheetsLeft()) {
+        throw std::runtime_error(QString::fromUtf8(kMinuteTooLong)
+                                     .arg(document->fileName())
+                                     .arg(document->pageCount())
+                                     .arg(book.name)
+                                     .arg(book.sheetsLeft())
+                                     .toStdString());
+    }
+    const settings::CompanyTexts company = companyTexts(book.company);
+    const int first = book.lastSheet + 1;
+    const sheets::SheetRun run = minuteRun(book, company, {document, first});
+    const QString caption = QString::fromUtf8(kMinuteCaption)
+                                .arg(document->fileName())
+                                .arg(first)
+                                .arg(first + run.count - 1);
+    sheets::showPreview(caption, run, [&] {
+        settings::PrintedRun planned;
+        planned.company = book.company;
+        planned.book = book.name;
+        planned.when = QDateTime::currentDateTime();
+        planned.first = first;
+        planned.last = first + run.count - 1;
+        const int recorded = records_.record(runPrinter_.print(run), planned);
+        if (recorded >= first) {
+            settings::recordMinute({book.company, book.name, book.number, planned.when,
+                                    document->fileName(), first, std::min(recorded, planned.last),
+                                    document->sha256(), document->bytes()});
+        }
+    });
+    showBooks();
+}
+
+// The book's file holds the minutes as they were placed, each from its
+// own copy in the register.
+void TLivrosWnd::ButtonLivroPdfClick() {
+    const std::optional<settings::Book> book = selectedBook();
+    if (!book || !book->registered) {
+        throw std::runtime_error(QString::fromUtf8(kChooseABook).toStdString());
+    }
+    QList<MinuteOnSheets> minutes;
+    QStringList notPdfA;
+    for (const settings::PlacedMinute& placed :
+         settings::readMinutes(book->company, book->name, book->number, true)) {
+        const auto document = printing::PdfDocument::openData(placed.document, placed.fileName);
+        minutes << MinuteOnSheets{document, placed.first};
+        if (!document->isPdfA()) {
+            notPdfA << placed.fileName;
+        }
+    }
+    const QString name = QString::fromUtf8(kBookFile).arg(book->name).arg(book->number).arg(
+        book->company);
+    sheets::PdfOptions options;
+    options.pdfA = true;
+    options.subject =
+        QString::fromUtf8(kBookSubject).arg(book->name).arg(book->number).arg(book->company);
+    if (sheets::saveAsPdf(this, name + QStringLiteral(".pdf"), name,
+                          bookRun(*book, companyTexts(book->company), minutes), options) &&
+        !notPdfA.isEmpty()) {
+        frame::showInformation(QString::fromUtf8(kNotPdfA).arg(notPdfA.join(QStringLiteral(", "))));
+    }
+}
+
+void TLivrosWnd::closeEvent(QCloseEvent* event) {
+    if (runPrinter_.printing()) {
+        runPrinter_.quit();
+        event->ignore();
+        return;
+    }
+    if (!records_.empty()) {
+        records_.settle();
+    }
+    frame::Form::closeEvent(event);
+}
+
+}  // namespace books

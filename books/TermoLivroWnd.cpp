@@ -1,0 +1,155 @@
+#include "books/TermoLivroWnd.h"
+
+#include "ui_TermoLivroWnd.h"
+
+#include "books/BookSheets.h"
+#include "books/BookTexts.h"
+#include "frame/ExceptionHandler.h"
+#include "settings/BookNames.h"
+#include "sheets/PdfExport.h"
+#include "terms/Entities.h"
+#include "terms/TermKind.h"
+
+namespace books {
+
+namespace {
+
+using Kind = TTermoLivroWnd::Kind;
+
+// What tells the two kinds apart.
+struct KindData {
+    const char* caption;
+    const char* sheetsLabel;
+    const char* fileName;
+    const terms::TermKind& (*term)();
+};
+
+const KindData& dataOf(Kind kind) {
+    static const KindData opening{kOpenCaption, kPlannedLabel, kOpeningFile, &terms::termoAbertura};
+    static const KindData closing{kCloseCaption, kUsedLabel, kClosingFile,
+                                  &terms::termoEncerramento};
+    return kind == Kind::Opening ? opening : closing;
+}
+
+QString companyName(const settings::CompanyTexts& company) {
+    return company[static_cast<std::size_t>(settings::CompanyField::Empresa)];
+}
+
+}  // namespace
+
+TTermoLivroWnd::TTermoLivroWnd(Kind kind, const QString& company, const settings::Book& book)
+    : frame::Form(Frame::MinimiseBox),
+      ui(std::make_unique<Ui::TermoLivroWnd>()),
+      kind_(kind),
+      company_(companyTexts(company)),
+      book_(book),
+      runPrinter_(this, QString::fromUtf8(kProgressCaption)) {
+    ui->setupUi(this);
+    fixClientSize();
+    const KindData& data = dataOf(kind);
+    setWindowTitle(QString::fromUtf8(data.caption));
+    ui->LabelFolhas->setText(QString::fromUtf8(data.sheetsLabel));
+    ui->LabelEmpresa->setText(company);
+    const terms::Entity& entity = terms::entities()[terms::entityOfName(company)];
+    for (const terms::Body* body : entity.bodies) {
+        ui->ComboBoxOrgao->addItem(QString::fromUtf8(body->name));
+    }
+    ui->ComboBoxLivro->addItems(settings::bookNames());
+    ui->DateEditData->setDate(QDate::currentDate());
+    if (kind == Kind::Closing) {
+        ui->ComboBoxLivro->setCurrentText(book.name);
+        ui->ComboBoxOrgao->setCurrentText(book.body);
+        ui->SpinBoxNumero->setValue(book.number);
+        ui->SpinBoxFolhas->setValue(book.sheetsUsed());
+        ui->SpinBoxPrimeira->setValue(book.firstSheet);
+        for (QWidget* fixed : {static_cast<QWidget*>(ui->ComboBoxLivro),
+                               static_cast<QWidget*>(ui->ComboBoxOrgao),
+                               static_cast<QWidget*>(ui->SpinBoxNumero),
+                               static_cast<QWidget*>(ui->SpinBoxFolhas),
+                               static_cast<QWidget*>(ui->SpinBoxPrimeira)}) {
+            fixed->setEnabled(false);
+        }
+        ui->DateEditData->setFocus();
+    } else {
+        ComboBoxLivroChange();
+        ui->ComboBoxLivro->setFocus();
+    }
+    frame::bindHandler(ui->ButtonImprimir, &QPushButton::clicked, this,
+                       &TTermoLivroWnd::ButtonImprimirClick);
+    frame::bindHandler(ui->ButtonGuardarPdf, &QPushButton::clicked, this,
+                       &TTermoLivroWnd::ButtonGuardarPdfClick);
+    frame::bindHandler(ui->ComboBoxLivro, &QComboBox::currentTextChanged, this,
+                       &TTermoLivroWnd::ComboBoxLivroChange);
+    connect(ui->ButtonCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    setEscapeButton(ui->ButtonCancelar);
+}
+
+TTermoLivroWnd::~TTermoLivroWnd() = default;
+
+// A new book of a name takes the number after the company's last of it.
+void TTermoLivroWnd::ComboBoxLivroChange() {
+    if (kind_ == Kind::Opening) {
+        ui->SpinBoxNumero->setValue(
+            settings::nextBookNumber(companyName(company_), ui->ComboBoxLivro->currentText()));
+    }
+}
+
+void TTermoLivroWnd::ButtonImprimirClick() {
+    finish(true);
+}
+
+void TTermoLivroWnd::ButtonGuardarPdfClick() {
+    finish(false);
+}
+
+settings::Book TTermoLivroWnd::bookOfFields() const {
+    if (kind_ == Kind::Closing) {
+        return book_;
+    }
+    settings::Book book;
+    book.company = companyName(company_);
+    book.name = ui->ComboBoxLivro->currentText();
+    book.body = ui->ComboBoxOrgao->currentText();
+    book.number = ui->SpinBoxNumero->value();
+    book.opened = ui->DateEditData->date();
+    book.sheetsPlanned = ui->SpinBoxFolhas->value();
+    book.firstSheet = ui->SpinBoxPrimeira->value();
+    return book;
+}
+
+QString TTermoLivroWnd::fileName(const settings::Book& book) const {
+    return QString::fromUtf8(dataOf(kind_).fileName).arg(book.name, companyName(company_));
+}
+
+void TTermoLivroWnd::finish(bool toPrinter) {
+    const settings::Book book = bookOfFields();
+    const QDate date = ui->DateEditData->date();
+    if (kind_ == Kind::Opening) {
+        settings::checkNewBook(book);
+    } else {
+        settings::checkClosing(book.company, book.name, date);
+    }
+    const int sheets = kind_ == Kind::Opening ? book.sheetsPlanned : book.sheetsUsed();
+    const sheets::SheetRun run =
+        termRun(termText(dataOf(kind_).term(), book, company_, sheets, date));
+    bool done = false;
+    if (toPrinter) {
+        const sheets::RunResult result = runPrinter_.print(run);
+        sheets::tellRunEnd(result);
+        done = result.whole();
+    } else {
+        const QString name = fileName(book);
+        done = sheets::saveAsPdf(this, name + QStringLiteral(".pdf"), name, run);
+    }
+    if (!done) {
+        return;
+    }
+    if (kind_ == Kind::Opening) {
+        settings::openBook(book);
+    } else {
+        settings::closeBook(book.company, book.name, date);
+    }
+    accept();
+}
+
+}  // namespace books

@@ -1,0 +1,214 @@
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "books/LivrosWnd.h"
+#include "books/tests/MinutePdf.h"
+#include "frame/tests/support/Controls.h"
+#include "frame/tests/support/ModalDriver.h"
+#include "printing/tests/support/PdfText.h"
+#include "printing/tests/support/TestScheduler.h"
+#include "settings/Books.h"
+#include "settings/Companies.h"
+#include "settings/tests/StoreFixture.h"
+#include "sheets/tests/support/SheetDialogs.h"
+
+using frame::test::child;
+using frame::test::ModalDriver;
+using printing::test::TestScheduler;
+using settings::test::StoreFixture;
+
+namespace {
+
+const QString kCompany = QStringLiteral("Papelaria Central, Lda.");
+const QString kBook = QStringLiteral("A C T A S");
+
+// Fills the opening window's fields and presses one of its buttons.
+std::function<void(QWidget*)> openingWith(int sheets, const char* button) {
+    return [=](QWidget* modal) {
+        child<QComboBox>(*modal, "ComboBoxLivro")->setCurrentText(kBook);
+        child<QSpinBox>(*modal, "SpinBoxFolhas")->setValue(sheets);
+        QMetaObject::invokeMethod(child<QPushButton>(*modal, button), "click",
+                                  Qt::QueuedConnection);
+    };
+}
+
+std::function<void(QWidget*)> pressing(const char* button) {
+    return [=](QWidget* modal) {
+        QMetaObject::invokeMethod(child<QPushButton>(*modal, button), "click",
+                                  Qt::QueuedConnection);
+    };
+}
+
+QString sha256Of(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QString::fromLatin1(
+        QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+}
+
+// Page k of a PDF at 50 pixels an inch, as poppler draws it.
+QImage pageImage(const QString& pdf, int k, const QString& folder) {
+    const QString prefix = folder + QStringLiteral("/page");
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-f"),
+                       QString::number(k + 1), QStringLiteral("-l"), QString::number(k + 1),
+                       QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+QString refusalOf(const std::function<void()>& act) {
+    try {
+        act();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
+}  // namespace
+
+// The register of books driven as a user does, on a queue of the test's own.
+class BooksWindowTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<StoreFixture> store_;
+    std::unique_ptr<TestScheduler> scheduler_;
+    QTemporaryDir dir_;
+
+    QString path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
+
+  private slots:
+    void init() {
+        store_ = std::make_unique<StoreFixture>();
+        scheduler_ = std::make_unique<TestScheduler>(printing::test::paperQueue("A4", 150, false));
+        settings::saveCompany({kCompany, QStringLiteral("Rua das Flores, 10, 4000-100 Porto"),
+                               QStringLiteral("500000000"), QStringLiteral("Porto n.º 1234")});
+    }
+    void cleanup() {
+        scheduler_.reset();
+        store_.reset();
+    }
+
+    // A book from its opening to its closing: the opening term printed
+    // opens it; a minute's two pages go on sheets 1 and 2 under the heading
+    // and advance its record; the book's file holds those very sheets; the
+    // closing term counts the sheets used and closes it, and a closed book
+    // takes no more.
+    void aBookFromOpeningToClosing() {
+        books::TLivrosWnd w;
+        w.show();
+        ModalDriver driver;
+        driver.expect(openingWith(10, "ButtonImprimir"));
+        child<QPushButton>(w, "ButtonAbrirLivro")->click();
+        QCOMPARE(driver.pending(), 0);
+        QVERIFY2(scheduler_->waitForJobs(1, 20000), qPrintable(scheduler_->errorLog()));
+        const QString opening = printing::test::pdfToText(scheduler_->jobFiles().value(0));
+        QVERIFY2(opening.contains(QStringLiteral("TERMO DE ABERTURA")) &&
+                     opening.contains(QStringLiteral("10 (dez) folhas")),
+                 qPrintable(opening));
+        QVERIFY(settings::readOpenBook(kCompany, kBook));
+
+        const QString minute = path("ata de março.pdf");
+        books::test::writeMinute(minute, {QStringLiteral("Aos dois dias de março"),
+                                          QStringLiteral("reuniu a assembleia")});
+        driver.expect(sheets::test::inPreview([](sheets::PreviewWindow& preview) {
+            child<QPushButton>(preview, "ButtonImprimir")->click();
+        }));
+        w.placeMinute(minute);
+        QCOMPARE(driver.pending(), 0);
+        QVERIFY2(scheduler_->waitForJobs(3, 20000), qPrintable(scheduler_->errorLog()));
+        const QStringList jobs = scheduler_->jobFiles();
+        for (int k : {1, 2}) {
+            const QString text = printing::test::pdfToText(jobs[k]);
+            QVERIFY2(text.contains(kBook) && text.contains(QString::number(k)), qPrintable(text));
+        }
+        QVERIFY(printing::test::pdfToText(jobs[1]).contains(QStringLiteral("Aos dois dias")));
+        QVERIFY(printing::test::pdfToText(jobs[2]).contains(QStringLiteral("reuniu a assembleia")));
+        QCOMPARE(settings::readLastPage(kCompany, kBook), std::optional<int>(2));
+        const QList<settings::PlacedMinute> placed = settings::readMinutes(kCompany, kBook, 1);
+        QCOMPARE(placed.size(), 1);
+        QCOMPARE(placed[0].fileName, QStringLiteral("ata de março.pdf"));
+        QCOMPARE(placed[0].first, 1);
+        QCOMPARE(placed[0].last, 2);
+        QCOMPARE(placed[0].sha256, sha256Of(minute));
+
+        const QString book = path("livro.pdf");
+        driver.expect(sheets::test::saveAt(book));
+        driver.expectBox();  // the minute is not PDF/A, and is named
+        child<QPushButton>(w, "ButtonLivroPdf")->click();
+        QCOMPARE(driver.pending(), 0);
+        QVERIFY2(driver.texts().value(0).contains(QStringLiteral("ata de março.pdf")),
+                 qPrintable(driver.texts().value(0)));
+        for (int k : {1, 2}) {
+            const QImage printed = pageImage(jobs[k], 0, dir_.path());
+            const QImage saved = pageImage(book, k, dir_.path());
+            QVERIFY(!printed.isNull());
+            QCOMPARE(saved, printed);
+        }
+
+        driver.expect(pressing("ButtonImprimir"));
+        child<QPushButton>(w, "ButtonEncerrarLivro")->click();
+        QCOMPARE(driver.pending(), 0);
+        QVERIFY2(scheduler_->waitForJobs(4, 20000), qPrintable(scheduler_->errorLog()));
+        const QString closing = printing::test::pdfToText(scheduler_->jobFiles().value(3));
+        QVERIFY2(closing.contains(QStringLiteral("TERMO DE ENCERRAMENTO")) &&
+                     closing.contains(QStringLiteral("2 (duas) folhas")),
+                 qPrintable(closing));
+        QVERIFY(!settings::readOpenBook(kCompany, kBook));
+        const QString before = store_->dump();
+        QCOMPARE(refusalOf([&] { w.placeMinute(minute); }),
+                 QString::fromUtf8("O livro «A C T A S» está encerrado: não recebe mais folhas."));
+        QCOMPARE(store_->dump(), before);
+    }
+
+    // A minute the program cannot place whole is refused before anything
+    // prints or is stored.
+    void badMinutesAreRefusedBeforeAnything_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a PDF") << QByteArray("Ata em texto simples\n")
+                                   << QString::fromUtf8("não é um documento PDF");
+        QTest::newRow("damaged") << QByteArray("%PDF-1.4\n1 0 obj\n<< /Type /Catalog")
+                                 << QString::fromUtf8("está danificado");
+        QTest::newRow("longer than the sheets left") << QByteArray() << QString::fromUtf8(
+                                                            "tem 4 páginas e o livro «A C T A S» "
+                                                            "só tem 3 folhas por usar");
+    }
+    void badMinutesAreRefusedBeforeAnything() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        settings::Book book;
+        book.company = kCompany;
+        book.name = kBook;
+        book.opened = QDate::currentDate();
+        book.sheetsPlanned = 3;
+        settings::openBook(book);
+        books::TLivrosWnd w;
+        w.show();
+        const QString minute = path("ata.pdf");
+        if (content.isEmpty()) {
+            books::test::writeMinute(minute, {QStringLiteral("1"), QStringLiteral("2"),
+                                              QStringLiteral("3"), QStringLiteral("4")});
+        } else {
+            QFile file(minute);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(content);
+        }
+        const QString before = store_->dump();
+        const QString told = refusalOf([&] { w.placeMinute(minute); });
+        QVERIFY2(told.contains(message), qPrintable(told));
+        QCOMPARE(store_->dump(), before);
+        QCOMPARE(scheduler_->documentsReceived(), 0);
+    }
+};
+
+QTEST_MAIN(BooksWindowTest)
+#include "BooksWindowTest.moc"
