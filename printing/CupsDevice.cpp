@@ -2,6 +2,8 @@
 
 #include <QPrinterInfo>
 
+#include <utility>
+
 #include "printing/CupsJob.h"
 #include "printing/PdfSpaces.h"
 #include "printing/PrinterException.h"
@@ -65,6 +67,7 @@ void CupsDevice::beginPage() {
     writer_ = std::make_unique<QPdfWriter>(&document_);
     writer_->setResolution(resolution_);
     writer_->setPageLayout(layout_);
+    placements_.clear();
     painter_.begin(writer_.get());
     // What falls outside the printable area is lost, as at the printer's edges.
     painter_.setClipRect(QRect(QPoint(0, 0), printableSize()));
@@ -78,10 +81,18 @@ void CupsDevice::line(QPoint from, QPoint to) {
     PagePainter::line(painter_, from, to);
 }
 
+void CupsDevice::placePage(const QRect& area, const PlacedPage& page) {
+    placements_ << Placement{area, page};
+}
+
 void CupsDevice::endPage() {
     painter_.end();
     writer_.reset();
-    lastJob_ = submitPdf(queue_, takePdf(document_));
+    QByteArray sheet = takePdf(document_);
+    if (!placements_.isEmpty()) {
+        sheet = placePages(sheet, {std::exchange(placements_, {})}, layout_, resolution_);
+    }
+    lastJob_ = submitPdf(queue_, sheet);
 }
 
 void CupsDevice::abort() {

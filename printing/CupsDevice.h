@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "printing/PagePainter.h"
+#include "printing/PagePlacement.h"
 #include "printing/PrintDevice.h"
 
 namespace printing {
@@ -34,6 +35,8 @@ class CupsDevice : public PrintDevice {
     void beginPage() override;
     void textOut(QPoint at, const QString& text, const QFont& font, const QColor& color) override;
     void line(QPoint from, QPoint to) override;
+    // Kept with the sheet, and put on its PDF before it is handed over.
+    void placePage(const QRect& area, const PlacedPage& page) override;
     void endPage() override;
     void abort() override;
     void abandon() override;
@@ -53,6 +56,7 @@ class CupsDevice : public PrintDevice {
     QBuffer document_;
     std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;
+    QList<Placement> placements_;
     int lastJob_ = 0;
 };
 

@@ -34,6 +34,9 @@ class ModuleDevice : public PrintDevice {
         loaded().textOut(at, text, font, color);
     }
     void line(QPoint from, QPoint to) override { loaded().line(from, to); }
+    void placePage(const QRect& area, const PlacedPage& page) override {
+        loaded().placePage(area, page);
+    }
     void endPage() override { loaded().endPage(); }
     void abort() override;
     void abandon() override;

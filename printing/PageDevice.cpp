@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <poppler-qt6.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -84,6 +87,8 @@ PageDevice::PageDevice(const PageSetup& page)
     context_.setDotsPerMeterY(dotsPerMeter);
 }
 
+PageDevice::~PageDevice() = default;
+
 QSize PageDevice::printableSize() const {
     return layout_.paintRectPixels(resolution_).size();
 }
@@ -104,8 +109,46 @@ void PageDevice::line(QPoint from, QPoint to) {
     }
 }
 
-PdfFileDevice::PdfFileDevice(const QString& path, const QString& title, const PageSetup& page)
-    : PageDevice(page), path_(path), file_(path) {
+void PageDevice::placePage(const QRect& area, const PlacedPage& page) {
+    if (painter_ == nullptr) {
+        return;
+    }
+    const QRectF target = placedPageRect(area, page.document->pageSize(page.page), resolution_);
+    const QRectF shown = painter_->combinedTransform().mapRect(target);
+    const QSize size(std::max(1, qRound(shown.width())), std::max(1, qRound(shown.height())));
+    painter_->drawImage(target, rendered(page, size));
+}
+
+// The page at size, rendered again only when it is another page or size;
+// the document is read again only when it is another.
+const QImage& PageDevice::rendered(const PlacedPage& page, QSize size) {
+    if (page.document != renderedDocument_) {
+        renderedDocument_.reset();
+        poppler_ = Poppler::Document::loadFromData(page.document->bytes());
+        if (poppler_ == nullptr || poppler_->isLocked()) {
+            const QString file = QDir::toNativeSeparators(page.document->path());
+            throw EPdfInput(QString::fromUtf8(messages::kPdfInputDamaged).arg(file).toStdString());
+        }
+        poppler_->setRenderHint(Poppler::Document::Antialiasing);
+        poppler_->setRenderHint(Poppler::Document::TextAntialiasing);
+        // What the page leaves unpainted shows the sheet, as at the printer.
+        poppler_->setPaperColor(Qt::transparent);
+        renderedDocument_ = page.document;
+        renderedPage_ = -1;
+    }
+    if (page.page != renderedPage_ || image_.size() != size) {
+        const std::unique_ptr<Poppler::Page> shown = poppler_->page(page.page);
+        const QSizeF points = page.document->pageSize(page.page);
+        image_ = shown->renderToImage(72.0 * size.width() / points.width(),
+                                      72.0 * size.height() / points.height());
+        renderedPage_ = page.page;
+    }
+    return image_;
+}
+
+PdfFileDevice::PdfFileDevice(const QString& path, const QString& title, const PageSetup& page,
+                             const PdfFileOptions& options)
+    : PageDevice(page), path_(path), options_(options), file_(path) {
     checkPlace(path);
     if (!file_.isOpen()) {
         failWriting(path_, file_.error());
@@ -116,6 +159,9 @@ PdfFileDevice::PdfFileDevice(const QString& path, const QString& title, const Pa
     writer_->setPageLayout(page.layout);
     writer_->setTitle(title);
     writer_->setCreator(QString::fromLatin1(kCreator));
+    if (options_.pdfA) {
+        writer_->setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+    }
 }
 
 // Without commit, the file written so far is dropped.
@@ -133,9 +179,14 @@ void PdfFileDevice::beginPage() {
     } else {
         writer_->newPage();
     }
+    placements_.append(QList<Placement>());
     // What falls outside the printable area is lost, as at the printer's edges.
     painter_.setClipRect(QRect(QPoint(0, 0), printableSize()));
     drawOn(&painter_);
+}
+
+void PdfFileDevice::placePage(const QRect& area, const PlacedPage& page) {
+    placements_.last() << Placement{area, page};
 }
 
 void PdfFileDevice::commit() {
@@ -144,7 +195,13 @@ void PdfFileDevice::commit() {
         painter_.end();
     }
     writer_.reset();
-    const QByteArray pdf = takePdf(document_);
+    QByteArray pdf = takePdf(document_);
+    const bool placed = std::any_of(placements_.cbegin(), placements_.cend(),
+                                    [](const QList<Placement>& page) { return !page.isEmpty(); });
+    if (placed || !options_.subject.isEmpty()) {
+        pdf = placePages(pdf, placements_, pageLayout(), pixelsPerInch(),
+                         {options_.subject, options_.pdfA});
+    }
     if (!file_.commit(pdf)) {
         failWriting(path_, file_.error());
     }

@@ -9,8 +9,13 @@
 #include <memory>
 
 #include "printing/PagePainter.h"
+#include "printing/PagePlacement.h"
 #include "printing/PrintDevice.h"
 #include "printing/ReplacingFile.h"
+
+namespace Poppler {
+class Document;
+}
 
 namespace printing {
 
@@ -33,6 +38,7 @@ PageSetup pageSetupOf(TPrinter& printer);
 class PageDevice : public PrintDevice {
   public:
     explicit PageDevice(const PageSetup& page);
+    ~PageDevice() override;
 
     // Where the sheets are drawn from now on, and how its lines are; none
     // draws nothing.
@@ -50,36 +56,58 @@ class PageDevice : public PrintDevice {
     void beginPage() override {}
     void textOut(QPoint at, const QString& text, const QFont& font, const QColor& color) override;
     void line(QPoint from, QPoint to) override;
+    // The page rendered at the resolution the painter shows it at.
+    void placePage(const QRect& area, const PlacedPage& page) override;
     void endPage() override {}
 
   private:
+    const QImage& rendered(const PlacedPage& page, QSize size);
+
     QPageLayout layout_;
     int resolution_;
     QImage context_;
     PagePainter pagePainter_;
     QPainter* painter_ = nullptr;
     PagePainter::Rules rules_ = PagePainter::Rules::AsPrinted;
+    // The document last drawn from, and its page last rendered.
+    std::shared_ptr<const PdfDocument> renderedDocument_;
+    std::unique_ptr<Poppler::Document> poppler_;
+    int renderedPage_ = -1;
+    QImage image_;
+};
+
+// What a PDF file of sheets is besides its pages: PDF/A-1b or not, and its
+// subject (none by default).
+struct PdfFileOptions {
+    bool pdfA = false;
+    QString subject;
 };
 
 // A PDF file of one page a sheet, written beside its place and put there only
 // by commit, so that a failure leaves whatever the place held untouched. The
-// fonts are embedded; title names the document. Raises EPdfFile, with a
-// message for the user, when the file cannot be made or written.
+// fonts are embedded; title names the document. Pages of a user's PDF placed
+// on a sheet are kept with it and put on the file's page at commit, as the
+// printer puts them on the sheet it prints. Raises EPdfFile, with a message
+// for the user, when the file cannot be made or written.
 class PdfFileDevice : public PageDevice {
   public:
-    PdfFileDevice(const QString& path, const QString& title, const PageSetup& page);
+    PdfFileDevice(const QString& path, const QString& title, const PageSetup& page,
+                  const PdfFileOptions& options = {});
     ~PdfFileDevice() override;
 
     void beginPage() override;
+    void placePage(const QRect& area, const PlacedPage& page) override;
     // Ends the document and puts it in place.
     void commit();
 
   private:
     QString path_;
+    PdfFileOptions options_;
     ReplacingFile file_;
     QBuffer document_;  // the document, until it is complete
     std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;
+    QList<QList<Placement>> placements_;  // a list for each page begun
 };
 
 }  // namespace printing

@@ -5,8 +5,11 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
+
+#include "printing/PdfDocument.h"
 
 class QPaintDevice;
 
@@ -54,6 +57,8 @@ class PrintDevice {
                          const QColor& color) = 0;
     // A 1-pixel black line from `from` to `to`, the end point left out.
     virtual void line(QPoint from, QPoint to) = 0;
+    // A page of a user's PDF in area, as placedPageRect places it.
+    virtual void placePage(const QRect& area, const PlacedPage& page) = 0;
     // Ends the sheet and hands it to the spooler; returns once the spooler
     // has it. Raises EPrinter with the spooler's message when it refuses,
     // ECancelled when abort stopped it.

@@ -16,6 +16,10 @@ void TCanvas::TextOut(int x, int y, const QString& s) {
     printer_.printingDevice().textOut(QPoint(x, y), s, Font.toQFont(), Font.Color);
 }
 
+void TCanvas::PlacePage(const QRect& area, const PlacedPage& page) {
+    printer_.printingDevice().placePage(area, page);
+}
+
 void TCanvas::MoveTo(int x, int y) {
     penPos_ = QPoint(x, y);
 }

@@ -2,6 +2,7 @@
 
 #include <QPageLayout>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -9,6 +10,7 @@
 #include <memory>
 
 #include "printing/Font.h"
+#include "printing/PdfDocument.h"
 
 class QPaintDevice;
 
@@ -32,6 +34,11 @@ class TCanvas {
     // A black 1-pixel line from the pen position to (x, y), not including
     // (x, y), which becomes the pen position.
     void LineTo(int x, int y);
+    // A page of a user's PDF in area (printer pixels from the printable
+    // area's corner, as for TextOut): as a viewer shows it, scaled down to
+    // fit when larger, never up, its proportions kept, its top at the
+    // area's top and centred across it (printing::placedPageRect).
+    void PlacePage(const QRect& area, const PlacedPage& page);
 
   private:
     friend class TPrinter;

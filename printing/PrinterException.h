@@ -30,6 +30,13 @@ class EPdfFile : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A user's PDF that cannot be used: unreadable, not a PDF, damaged,
+// protected or without pages; its message names the file.
+class EPdfInput : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 }  // namespace printing
 
 namespace printing::messages {
@@ -80,5 +87,15 @@ inline constexpr char kPdfDiskFull[] =
 // %2: the system's own reason.
 inline constexpr char kPdfNotWritten[] = "Não foi possível guardar «%1» (%2).";
 inline constexpr char kPdfExistingKept[] = " O ficheiro que já existia não foi alterado.";
+
+// A user's PDF that cannot be used (%1: the file).
+inline constexpr char kPdfInputUnreadable[] = "Não foi possível abrir o ficheiro «%1».";
+inline constexpr char kPdfInputNotPdf[] = "O ficheiro «%1» não é um documento PDF.";
+inline constexpr char kPdfInputDamaged[] =
+    "O documento PDF «%1» está danificado e não pode ser lido.";
+inline constexpr char kPdfInputProtected[] =
+    "O documento PDF «%1» está protegido (cifrado ou com palavra-passe); guarde-o sem "
+    "proteção e escolha-o de novo.";
+inline constexpr char kPdfInputNoPages[] = "O documento PDF «%1» não tem páginas.";
 
 }  // namespace printing::messages

@@ -24,10 +24,7 @@ QByteArray runTool(const QString& tool, const QStringList& arguments) {
     return process.readAllStandardOutput();
 }
 
-struct Word {
-    QString text;
-    QRectF box;
-};
+using Word = PdfWord;
 
 // Words sharing a top make a line; lines run down the page, words across.
 QList<PdfLine> linesOf(QList<Word> words) {
@@ -52,24 +49,44 @@ double number(const QXmlStreamAttributes& attributes, const char* name) {
 
 }  // namespace
 
-QList<PdfPage> readPdfText(const QString& path) {
+namespace {
+
+// The pages' sizes and words, as pdftotext -bbox reads them.
+QList<std::pair<PdfPage, QList<Word>>> readPages(const QString& path) {
     QXmlStreamReader xml(runTool(QStringLiteral("pdftotext"), {"-bbox", path, "-"}));
-    QList<PdfPage> pages;
-    QList<Word> words;
+    QList<std::pair<PdfPage, QList<Word>>> pages;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("page")) {
-            words.clear();
-            pages << PdfPage{
-                QSizeF(number(xml.attributes(), "width"), number(xml.attributes(), "height")), {}};
+            pages.append({PdfPage{QSizeF(number(xml.attributes(), "width"),
+                                         number(xml.attributes(), "height")),
+                                  {}},
+                          {}});
         } else if (xml.isStartElement() && xml.name() == QLatin1String("word")) {
             const QXmlStreamAttributes a = xml.attributes();
             const QRectF box(QPointF(number(a, "xMin"), number(a, "yMin")),
                              QPointF(number(a, "xMax"), number(a, "yMax")));
-            words << Word{xml.readElementText(), box};
-        } else if (xml.isEndElement() && xml.name() == QLatin1String("page")) {
-            pages.last().lines = linesOf(words);
+            pages.last().second << Word{xml.readElementText(), box};
         }
+    }
+    return pages;
+}
+
+}  // namespace
+
+QList<PdfPage> readPdfText(const QString& path) {
+    QList<PdfPage> pages;
+    for (auto& [page, words] : readPages(path)) {
+        page.lines = linesOf(words);
+        pages << page;
+    }
+    return pages;
+}
+
+QList<QList<PdfWord>> readPdfWords(const QString& path) {
+    QList<QList<PdfWord>> pages;
+    for (const auto& page : readPages(path)) {
+        pages << page.second;
     }
     return pages;
 }

@@ -23,6 +23,15 @@ struct PdfPage {
     QList<PdfLine> lines;  // from the top of the page down
 };
 
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+
+// The words of each page of a PDF, in the order pdftotext -bbox reads them;
+// empty when the file cannot be read.
+QList<QList<PdfWord>> readPdfWords(const QString& path);
+
 // The pages of a PDF with their lines of text (pdftotext -bbox); empty when
 // the file cannot be read.
 QList<PdfPage> readPdfText(const QString& path);

@@ -44,6 +44,14 @@ QStringList RecordingDevice::Sheet::drawing() const {
                        .arg(d.at.y())
                        .arg(d.to.x())
                        .arg(d.to.y());
+        } else if (d.kind == Drawn::Page) {
+            out << QStringLiteral("page %1 of %2 in %3,%4 %5x%6")
+                       .arg(d.page)
+                       .arg(d.text)
+                       .arg(d.area.x())
+                       .arg(d.area.y())
+                       .arg(d.area.width())
+                       .arg(d.area.height());
         } else {
             out << QStringLiteral("%1,%2 %3").arg(d.at.x()).arg(d.at.y()).arg(d.text);
         }
@@ -80,11 +88,17 @@ void RecordingDevice::textOut(QPoint at, const QString& text, const QFont& font,
     if (++textOuts_ == options_.failingTextOut) {
         throw EPrinter("Drawing failed");
     }
-    sheets.last().drawn << Drawn{Drawn::Text, at, {}, text, font, color};
+    sheets.last().drawn << Drawn{Drawn::Text, at, {}, text, font, color, {}, 0};
 }
 
 void RecordingDevice::line(QPoint from, QPoint to) {
-    sheets.last().drawn << Drawn{Drawn::Line, from, to, {}, {}, Qt::black};
+    sheets.last().drawn << Drawn{Drawn::Line, from, to, {}, {}, Qt::black, {}, 0};
+}
+
+void RecordingDevice::placePage(const QRect& area, const PlacedPage& page) {
+    const Drawn placed{Drawn::Page, area.topLeft(), {},   page.document->fileName(),
+                       {},          Qt::black,      area, page.page};
+    sheets.last().drawn << placed;
 }
 
 void RecordingDevice::endPage() {

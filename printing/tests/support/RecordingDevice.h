@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -35,12 +36,14 @@ class RecordingDevice : public PrintDevice {
     };
 
     struct Drawn {
-        enum Kind { Text, Line } kind = Text;
-        QPoint at;  // a text's top-left, a line's start
-        QPoint to;  // a line's end point (left out)
-        QString text;
+        enum Kind { Text, Line, Page } kind = Text;
+        QPoint at;     // a text's top-left, a line's start
+        QPoint to;     // a line's end point (left out)
+        QString text;  // a text, or a placed page's document file name
         QFont font;
         QColor color;
+        QRect area;    // where a page is placed
+        int page = 0;  // which page of its document (from 0)
     };
     struct Sheet {
         QList<Drawn> drawn;
@@ -50,7 +53,8 @@ class RecordingDevice : public PrintDevice {
         QList<int> textLefts() const;
         QStringList texts() const;
         // Everything drawn, in drawing order: "x,y text" for a text,
-        // "rule x,y to x,y" for a line.
+        // "rule x,y to x,y" for a line, "page k of file in x,y wxh" for a
+        // placed page.
         QStringList drawing() const;
     };
 
@@ -65,6 +69,7 @@ class RecordingDevice : public PrintDevice {
     void beginPage() override;
     void textOut(QPoint at, const QString& text, const QFont& font, const QColor& color) override;
     void line(QPoint from, QPoint to) override;
+    void placePage(const QRect& area, const PlacedPage& page) override;
     void endPage() override;
 
     Options& options() { return options_; }

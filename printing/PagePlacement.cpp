@@ -1,0 +1,205 @@
+#include "printing/PagePlacement.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <algorithm>
+#include <string>
+
+#include "printing/PrinterException.h"
+
+namespace printing {
+
+QRectF placedPageRect(const QRect& area, const QSizeF& pageSize, int pixelsPerInch) {
+    const QSizeF natural = pageSize * (pixelsPerInch / 72.0);
+    const double scale =
+        std::min({1.0, area.width() / natural.width(), area.height() / natural.height()});
+    const QSizeF size = natural * scale;
+    const double left = area.left() + (area.width() - size.width()) / 2;
+    return QRectF(QPointF(left, area.top()), size);
+}
+
+namespace {
+
+// Printer pixels of a sheet, from its printable area's corner, as the
+// toolkit's PDF puts them: points from the paper's lower-left corner.
+class SheetSpace {
+  public:
+    SheetSpace(const QPageLayout& layout, int resolution)
+        : corner_(layout.paintRectPixels(resolution).topLeft()),
+          printable_(layout.paintRectPixels(resolution).size()),
+          paperHeight_(layout.fullRectPoints().height()),
+          pointsPerPixel_(72.0 / resolution) {}
+
+    // A rectangle of pixels as (left, bottom, width, height) in points.
+    QRectF points(const QRectF& pixels) const {
+        const QRectF onPaper = pixels.translated(corner_);
+        return QRectF(onPaper.left() * pointsPerPixel_,
+                      paperHeight_ - onPaper.bottom() * pointsPerPixel_,
+                      onPaper.width() * pointsPerPixel_, onPaper.height() * pointsPerPixel_);
+    }
+    QRectF printable() const { return points(QRectF(QPointF(0, 0), printable_)); }
+
+  private:
+    QPoint corner_;
+    QSize printable_;
+    double paperHeight_;
+    double pointsPerPixel_;
+};
+
+std::string number(double value) {
+    return QString::number(value, 'f', 4).toStdString();
+}
+
+std::string rectangle(const QRectF& r) {
+    return number(r.left()) + " " + number(r.top()) + " " + number(r.width()) + " " +
+           number(r.height()) + " re";
+}
+
+// The matrix that shows a page's crop box, turned clockwise by rotation, at
+// scale, its lower-left corner at `at` (points of the sheet).
+std::string pageMatrix(const QRectF& box, int rotation, double s, QPointF at) {
+    // box: left..right across, top()..bottom() is its lower..upper edge.
+    const double x0 = box.left(), x1 = box.right(), y0 = box.top(), y1 = box.bottom();
+    double m[6];
+    switch (rotation) {
+        case 90:
+            m[0] = 0, m[1] = -s, m[2] = s, m[3] = 0, m[4] = at.x() - s * y0, m[5] = at.y() + s * x1;
+            break;
+        case 180:
+            m[0] = -s, m[1] = 0, m[2] = 0, m[3] = -s, m[4] = at.x() + s * x1,
+            m[5] = at.y() + s * y1;
+            break;
+        case 270:
+            m[0] = 0, m[1] = s, m[2] = -s, m[3] = 0, m[4] = at.x() + s * y1, m[5] = at.y() - s * x0;
+            break;
+        default:
+            m[0] = s, m[1] = 0, m[2] = 0, m[3] = s, m[4] = at.x() - s * x0, m[5] = at.y() - s * y0;
+    }
+    std::string text;
+    for (double v : m) {
+        text += number(v) + " ";
+    }
+    return text + "cm";
+}
+
+[[noreturn]] void cannotPlace(const PlacedPage& page) {
+    const QString file =
+        QDir::toNativeSeparators(QFileInfo(page.document->path()).absoluteFilePath());
+    throw EPdfInput(QString::fromUtf8(messages::kPdfInputDamaged).arg(file).toStdString());
+}
+
+// The sheet's XObject resources, made its own so that a name added there
+// shows on no other sheet.
+QPDFObjectHandle ownXObjects(QPDFPageObjectHelper& sheet) {
+    QPDFObjectHandle resources = sheet.getAttribute("/Resources", true);
+    if (!resources.isDictionary()) {
+        resources = QPDFObjectHandle::newDictionary();
+        sheet.getObjectHandle().replaceKey("/Resources", resources);
+    }
+    QPDFObjectHandle xobjects = resources.getKey("/XObject");
+    xobjects = xobjects.isDictionary() ? xobjects.shallowCopy() : QPDFObjectHandle::newDictionary();
+    resources.replaceKey("/XObject", xobjects);
+    return resources;
+}
+
+// Draws the placements over the sheet, each clipped to the printable area as
+// everything on the sheet is.
+void placeOnSheet(QPDF& pdf, QPDFPageObjectHelper& sheet, const QList<Placement>& placements,
+                  const SheetSpace& space, int resolution, bool pdfA) {
+    QPDFObjectHandle resources = ownXObjects(sheet);
+    std::string content = "\nQ\n";
+    for (const Placement& placement : placements) {
+        const PdfDocument& document = *placement.page.document;
+        const int k = placement.page.page;
+        const QRectF target =
+            space.points(placedPageRect(placement.area, document.pageSize(k), resolution));
+        const double scale = target.width() / document.pageSize(k).width();
+        QPDFObjectHandle form;
+        try {
+            form = pdf.copyForeignObject(document.pageForm(k));
+        } catch (const std::exception&) {
+            cannotPlace(placement.page);
+        }
+        if (pdfA) {
+            form.getDict().removeKey("/Group");
+        }
+        int suffix = 1;
+        const std::string name = resources.getUniqueResourceName("/Fx", suffix);
+        resources.getKey("/XObject").replaceKey(name, form);
+        content += "q\n" + rectangle(space.printable()) + " W n\n" +
+                   pageMatrix(document.cropBox(k), document.rotation(k), scale, target.topLeft()) +
+                   "\n" + name + " Do\nQ\n";
+    }
+    // The sheet's own drawing leaves its matrix set: it is kept apart.
+    sheet.addPageContents(pdf.newStream("q\n"), true);
+    sheet.addPageContents(pdf.newStream(content), false);
+}
+
+// The subject in the document's information and, where it has them, in its
+// XMP metadata (dc:description).
+void setSubject(QPDF& pdf, const QString& subject) {
+    QPDFObjectHandle trailer = pdf.getTrailer();
+    QPDFObjectHandle info = trailer.getKey("/Info");
+    if (!info.isDictionary()) {
+        info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        trailer.replaceKey("/Info", info);
+    }
+    info.replaceKey("/Subject", QPDFObjectHandle::newUnicodeString(subject.toStdString()));
+    QPDFObjectHandle metadata = pdf.getRoot().getKey("/Metadata");
+    if (!metadata.isStream()) {
+        return;
+    }
+    const std::shared_ptr<Buffer> data = metadata.getStreamData(qpdf_dl_generalized);
+    QByteArray xmp(reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize()));
+    const qsizetype end = xmp.lastIndexOf("</rdf:RDF>");
+    if (end < 0) {
+        return;
+    }
+    const QString description =
+        QStringLiteral(
+            "    <rdf:Description xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+            "rdf:about=\"\">\n      <dc:description>\n        <rdf:Alt>\n"
+            "          <rdf:li xml:lang=\"x-default\">%1</rdf:li>\n"
+            "        </rdf:Alt>\n      </dc:description>\n    </rdf:Description>\n  ")
+            .arg(subject.toHtmlEscaped());
+    xmp.insert(end, description.toUtf8());
+    metadata.replaceStreamData(xmp.toStdString(), QPDFObjectHandle::newNull(),
+                               QPDFObjectHandle::newNull());
+}
+
+}  // namespace
+
+QByteArray placePages(const QByteArray& sheets, const QList<QList<Placement>>& placements,
+                      const QPageLayout& layout, int resolution, const PdfFinish& finish) {
+    QPDF pdf;
+    pdf.processMemoryFile("sheets", sheets.constData(), size_t(sheets.size()));
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+    const SheetSpace space(layout, resolution);
+    for (qsizetype k = 0; k < placements.size() && size_t(k) < pages.size(); ++k) {
+        if (!placements[k].isEmpty()) {
+            placeOnSheet(pdf, pages[size_t(k)], placements[k], space, resolution, finish.pdfA);
+        }
+    }
+    if (!finish.subject.isEmpty()) {
+        setSubject(pdf, finish.subject);
+    }
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    // The toolkit's streams go as they are; PDF/A asks for an end of line
+    // before each endstream.
+    writer.setDecodeLevel(qpdf_dl_none);
+    writer.setNewlineBeforeEndstream(finish.pdfA);
+    writer.write();
+    const std::shared_ptr<Buffer> written = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char*>(written->getBuffer()),
+                      qsizetype(written->getSize()));
+}
+
+}  // namespace printing

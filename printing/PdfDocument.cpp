@@ -1,0 +1,154 @@
+#include "printing/PdfDocument.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Discard.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include "printing/PrinterException.h"
+
+namespace printing {
+
+namespace {
+
+// Readers take a file as PDF when its header is within its first kilobyte.
+constexpr qsizetype kHeaderWithin = 1024;
+
+[[noreturn]] void refuse(const char* message, const QString& path) {
+    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    throw EPdfInput(QString::fromUtf8(message).arg(file).toStdString());
+}
+
+QByteArray readWhole(const QString& path) {
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        refuse(messages::kPdfInputUnreadable, path);
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        refuse(messages::kPdfInputUnreadable, path);
+    }
+    return bytes;
+}
+
+QRectF rectangleOf(QPDFObjectHandle box) {
+    const QPDFObjectHandle::Rectangle r = box.getArrayAsRectangle();
+    return QRectF(QPointF(r.llx, r.lly), QPointF(r.urx, r.ury)).normalized();
+}
+
+// The page's rotation as shown, a quarter turn clockwise at a time.
+int rotationOf(QPDFPageObjectHelper& page) {
+    QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
+    const int degrees = rotate.isInteger() ? rotate.getIntValueAsInt() : 0;
+    return ((degrees / 90 % 4) + 4) % 4 * 90;
+}
+
+bool declaresPdfA(QPDF& pdf) {
+    QPDFObjectHandle metadata = pdf.getRoot().getKey("/Metadata");
+    if (!metadata.isStream()) {
+        return false;
+    }
+    const std::shared_ptr<Buffer> xmp = metadata.getStreamData(qpdf_dl_generalized);
+    const QByteArray text(reinterpret_cast<const char*>(xmp->getBuffer()),
+                          qsizetype(xmp->getSize()));
+    // As an attribute (pdfaid:part="1") or as an element (<pdfaid:part>1<).
+    static const QRegularExpression part(QStringLiteral("pdfaid:part\\s*(=\\s*[\"']|>)\\s*\\d"));
+    return part.match(QString::fromUtf8(text)).hasMatch();
+}
+
+}  // namespace
+
+PdfDocument::PdfDocument(const QString& path, QByteArray bytes)
+    : path_(path), bytes_(std::move(bytes)), qpdf_(std::make_unique<QPDF>()) {}
+
+PdfDocument::~PdfDocument() = default;
+
+std::shared_ptr<const PdfDocument> PdfDocument::open(const QString& path) {
+    QByteArray bytes = readWhole(path);
+    if (!bytes.left(kHeaderWithin).contains("%PDF-")) {
+        refuse(messages::kPdfInputNotPdf, path);
+    }
+    std::shared_ptr<PdfDocument> document(new PdfDocument(path, std::move(bytes)));
+    document->read();
+    return document;
+}
+
+// Reads the document's structure and every page's contents: whatever qpdf
+// must repair, or warns about, counts as damage.
+void PdfDocument::read() {
+    QPDF& pdf = *qpdf_;
+    pdf.setSuppressWarnings(true);
+    try {
+        pdf.processMemoryFile(qPrintable(fileName()), bytes_.constData(), size_t(bytes_.size()));
+        if (pdf.isEncrypted()) {
+            refuse(messages::kPdfInputProtected, path_);
+        }
+        Pl_Discard discard;
+        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+            QPDFObjectHandle crop = page.getCropBox();
+            QPDFObjectHandle media = page.getMediaBox();
+            if (!crop.isRectangle() || !media.isRectangle()) {
+                refuse(messages::kPdfInputDamaged, path_);
+            }
+            // A viewer shows the crop box within the media box.
+            const QRectF shown = rectangleOf(crop) & rectangleOf(media);
+            if (shown.isEmpty()) {
+                refuse(messages::kPdfInputDamaged, path_);
+            }
+            pages_ << Page{shown, rotationOf(page)};
+            page.pipeContents(&discard);
+        }
+        pdfA_ = declaresPdfA(pdf);
+    } catch (const EPdfInput&) {
+        throw;
+    } catch (const QPDFExc& e) {
+        refuse(e.getErrorCode() == qpdf_e_password ? messages::kPdfInputProtected
+                                                   : messages::kPdfInputDamaged,
+               path_);
+    } catch (const std::exception&) {
+        refuse(messages::kPdfInputDamaged, path_);
+    }
+    if (pdf.anyWarnings()) {
+        refuse(messages::kPdfInputDamaged, path_);
+    }
+    if (pages_.isEmpty()) {
+        refuse(messages::kPdfInputNoPages, path_);
+    }
+    forms_.resize(pages_.size());
+}
+
+QString PdfDocument::fileName() const {
+    return QFileInfo(path_).fileName();
+}
+
+QSizeF PdfDocument::pageSize(int k) const {
+    const QSizeF box = pages_[k].cropBox.size();
+    return pages_[k].rotation % 180 == 0 ? box : box.transposed();
+}
+
+QString PdfDocument::sha256() const {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(bytes_, QCryptographicHash::Sha256).toHex());
+}
+
+QPDFObjectHandle PdfDocument::pageForm(int k) const {
+    if (forms_[k] == nullptr) {
+        QPDFPageObjectHelper page = QPDFPageDocumentHelper(*qpdf_).getAllPages().at(size_t(k));
+        QPDFObjectHandle form = page.getFormXObjectForPage(false);
+        const QRectF box = pages_[k].cropBox;
+        form.replaceKey("/BBox", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(
+                                     box.left(), box.top(), box.right(), box.bottom())));
+        forms_[k] = std::make_shared<QPDFObjectHandle>(form);
+    }
+    return *forms_[k];
+}
+
+}  // namespace printing

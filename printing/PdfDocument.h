@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+
+class QPDF;
+class QPDFObjectHandle;
+
+namespace printing {
+
+// A user's PDF (a minute written in any word processor), opened and checked
+// once: its bytes are read at open, and everything later (its hash, the pages
+// placed on sheets) comes from those bytes, whatever becomes of the file.
+class PdfDocument {
+  public:
+    // Opens and checks the file. Raises EPdfInput, with a message naming the
+    // file, when it cannot be read, is not a PDF, is damaged (also when it
+    // reads only with repairs), is encrypted or asks for a password, or has
+    // no pages.
+    static std::shared_ptr<const PdfDocument> open(const QString& path);
+    ~PdfDocument();
+    PdfDocument(const PdfDocument&) = delete;
+    PdfDocument& operator=(const PdfDocument&) = delete;
+
+    QString path() const { return path_; }
+    QString fileName() const;
+    int pageCount() const { return int(pages_.size()); }
+    // Page k (from 0) as a viewer shows it, in points: its crop box, turned
+    // by its rotation.
+    QSizeF pageSize(int k) const;
+    // The lowercase hex SHA-256 of the file's bytes as opened.
+    QString sha256() const;
+    // Whether its XMP metadata declares it PDF/A (pdfaid:part).
+    bool isPdfA() const { return pdfA_; }
+
+    // The file's bytes as opened.
+    const QByteArray& bytes() const { return bytes_; }
+    // Page k's crop box in its own space, and its rotation clockwise as
+    // shown (0, 90, 180 or 270).
+    QRectF cropBox(int k) const { return pages_[k].cropBox; }
+    int rotation(int k) const { return pages_[k].rotation; }
+    // Page k's contents as a form XObject of this document, its bounding box
+    // the crop box, without rotation; made once.
+    QPDFObjectHandle pageForm(int k) const;
+
+  private:
+    struct Page {
+        QRectF cropBox;
+        int rotation = 0;
+    };
+    PdfDocument(const QString& path, QByteArray bytes);
+    void read();
+
+    QString path_;
+    QByteArray bytes_;  // before qpdf_, which reads from them
+    std::unique_ptr<QPDF> qpdf_;
+    QList<Page> pages_;
+    bool pdfA_ = false;
+    mutable QList<std::shared_ptr<QPDFObjectHandle>> forms_;
+};
+
+// A page of a user's PDF, as it is placed on a sheet.
+struct PlacedPage {
+    std::shared_ptr<const PdfDocument> document;
+    int page = 0;
+};
+
+}  // namespace printing
