@@ -42,8 +42,9 @@ settings::CompanyTexts companyTexts(const QString& name) {
     found[static_cast<std::size_t>(settings::CompanyField::Empresa)] = name;
     bool seen = false;
     settings::readCompanies([&](const settings::CompanyTexts& company) {
-        if (!seen && settings::sameCompanyName(
-                         company[static_cast<std::size_t>(settings::CompanyField::Empresa)], name)) {
+        if (!seen &&
+            settings::sameCompanyName(
+                company[static_cast<std::size_t>(settings::CompanyField::Empresa)], name)) {
             found = company;
             seen = true;
         }
@@ -67,8 +68,15 @@ QString termText(const terms::TermKind& kind, const settings::Book& book,
         const QList<const terms::Signer*> signers = terms::signersOf(entity, *facts.body);
         facts.signer = signers.isEmpty() ? nullptr : signers.first();
     }
-    return terms::fillFields(terms::TermLines::textOf(terms::currentModel(kind)),
-                             terms::fieldValues(facts));
+    QStringList model = terms::currentModel(kind);
+    if (&kind == &terms::termoAbertura()) {
+        const auto naming = std::find_if(model.begin(), model.end(), [](const QString& line) {
+            return line.contains(QString::fromUtf8(kBookNameField));
+        });
+        model.insert(naming == model.end() ? 1 : naming - model.begin() + 1,
+                     QString::fromUtf8(kPlannedSheetsLine));
+    }
+    return terms::fillFields(terms::TermLines::textOf(model), terms::fieldValues(facts));
 }
 
 sheets::SheetRun termRun(const QString& text) {

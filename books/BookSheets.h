@@ -24,9 +24,10 @@ printing::TFont bookFont();
 // The company's saved fields; its name alone when it is not saved.
 settings::CompanyTexts companyTexts(const QString& name);
 
-// The term of the kind for the book as the current models word it, filled
-// from the book and the company: sheets is the planned count for the opening
-// and the count used for the closing, date the term's own.
+// The term of the kind for the book as the current models word it (the
+// opening one also stating the sheets planned), filled from the book and the
+// company: sheets is the planned count for the opening and the count used for
+// the closing, date the term's own.
 QString termText(const terms::TermKind& kind, const settings::Book& book,
                  const settings::CompanyTexts& company, int sheets, const QDate& date);
 // A term's text on one sheet.

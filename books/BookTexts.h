@@ -16,6 +16,11 @@ inline constexpr char kNotRegistered[] = "sem registo";
 inline constexpr char kBookNumber[] = "Livro n.º %1";
 inline constexpr char kSheetsRange[] = "%1-%2";
 
+// The opening term of a book states the sheets planned: this line goes
+// after the one that names the book.
+inline constexpr char kPlannedSheetsLine[] = "com «TOTAL_FOLHAS»,";
+inline constexpr char kBookNameField[] = "«LIVRO»";
+
 // The opening and closing windows, told apart by these.
 inline constexpr char kOpenCaption[] = "Abrir livro";
 inline constexpr char kCloseCaption[] = "Encerrar livro";

@@ -195,8 +195,7 @@ void TLivrosWnd::ButtonColocarAtaClick() {
 // record, and the minute is listed with the sheets it took.
 void TLivrosWnd::placeMinute(const QString& path) {
     const settings::Book book = openBookSelected();
-    const std::shared_ptr<const printing::PdfDocument> document =
-        printing::PdfDocument::open(path);
+    const std::shared_ptr<const printing::PdfDocument> document = printing::PdfDocument::open(path);
     if (document->pageCount() > book.sheetsLeft()) {
         throw std::runtime_error(QString::fromUtf8(kMinuteTooLong)
                                      .arg(document->fileName())
@@ -246,8 +245,8 @@ void TLivrosWnd::ButtonLivroPdfClick() {
             notPdfA << placed.fileName;
         }
     }
-    const QString name = QString::fromUtf8(kBookFile).arg(book->name).arg(book->number).arg(
-        book->company);
+    const QString name =
+        QString::fromUtf8(kBookFile).arg(book->name).arg(book->number).arg(book->company);
     sheets::PdfOptions options;
     options.pdfA = true;
     options.subject =

@@ -62,11 +62,10 @@ TTermoLivroWnd::TTermoLivroWnd(Kind kind, const QString& company, const settings
         ui->SpinBoxNumero->setValue(book.number);
         ui->SpinBoxFolhas->setValue(book.sheetsUsed());
         ui->SpinBoxPrimeira->setValue(book.firstSheet);
-        for (QWidget* fixed : {static_cast<QWidget*>(ui->ComboBoxLivro),
-                               static_cast<QWidget*>(ui->ComboBoxOrgao),
-                               static_cast<QWidget*>(ui->SpinBoxNumero),
-                               static_cast<QWidget*>(ui->SpinBoxFolhas),
-                               static_cast<QWidget*>(ui->SpinBoxPrimeira)}) {
+        for (QWidget* fixed :
+             {static_cast<QWidget*>(ui->ComboBoxLivro), static_cast<QWidget*>(ui->ComboBoxOrgao),
+              static_cast<QWidget*>(ui->SpinBoxNumero), static_cast<QWidget*>(ui->SpinBoxFolhas),
+              static_cast<QWidget*>(ui->SpinBoxPrimeira)}) {
             fixed->setEnabled(false);
         }
         ui->DateEditData->setFocus();

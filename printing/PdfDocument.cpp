@@ -72,7 +72,10 @@ PdfDocument::PdfDocument(const QString& path, QByteArray bytes)
 PdfDocument::~PdfDocument() = default;
 
 std::shared_ptr<const PdfDocument> PdfDocument::open(const QString& path) {
-    QByteArray bytes = readWhole(path);
+    return openData(readWhole(path), path);
+}
+
+std::shared_ptr<const PdfDocument> PdfDocument::openData(QByteArray bytes, const QString& path) {
     if (!bytes.left(kHeaderWithin).contains("%PDF-")) {
         refuse(messages::kPdfInputNotPdf, path);
     }

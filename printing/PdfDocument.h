@@ -23,6 +23,9 @@ class PdfDocument {
     // reads only with repairs), is encrypted or asks for a password, or has
     // no pages.
     static std::shared_ptr<const PdfDocument> open(const QString& path);
+    // The same check of a file's bytes kept elsewhere, as the file at path
+    // held them.
+    static std::shared_ptr<const PdfDocument> openData(QByteArray bytes, const QString& path);
     ~PdfDocument();
     PdfDocument(const PdfDocument&) = delete;
     PdfDocument& operator=(const PdfDocument&) = delete;

@@ -46,8 +46,9 @@ QString askWhereToSave(QWidget* owner, const QString& fileName) {
 }  // namespace
 
 bool writePdf(const QString& path, const QString& title, const SheetRun& run,
-              const printing::PageSetup& page, widgets::ProgressWindow* progress) {
-    auto owned = std::make_unique<printing::PdfFileDevice>(path, title, page);
+              const printing::PageSetup& page, widgets::ProgressWindow* progress,
+              const PdfOptions& options) {
+    auto owned = std::make_unique<printing::PdfFileDevice>(path, title, page, options);
     printing::PdfFileDevice& file = *owned;
     printing::TPrinter printer(std::move(owned));
     printing::setUpPrintFont(printer, run.font);
@@ -66,7 +67,8 @@ bool writePdf(const QString& path, const QString& title, const SheetRun& run,
     return true;
 }
 
-bool saveAsPdf(QWidget* owner, const QString& fileName, const QString& title, const SheetRun& run) {
+bool saveAsPdf(QWidget* owner, const QString& fileName, const QString& title, const SheetRun& run,
+               const PdfOptions& options) {
     const QString path = askWhereToSave(owner, fileName);
     if (path.isEmpty()) {
         return false;
@@ -77,7 +79,7 @@ bool saveAsPdf(QWidget* owner, const QString& fileName, const QString& title, co
         progress =
             std::make_unique<widgets::ProgressWindow>(owner, QString::fromUtf8(kSaveCaption));
     }
-    return writePdf(path, title, run, page, progress.get());
+    return writePdf(path, title, run, page, progress.get(), options);
 }
 
 }  // namespace sheets

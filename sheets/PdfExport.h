@@ -18,8 +18,11 @@ namespace sheets {
 // "Cancelar" there stops the writing: nothing is written and it returns
 // false. Raises EPdfFile when the file cannot be made or written; a file
 // already at path stays as it was unless the whole run is written.
+// options: PDF/A-1b and a subject, for a file kept in an archive.
+using PdfOptions = printing::PdfFileOptions;
 bool writePdf(const QString& path, const QString& title, const SheetRun& run,
-              const printing::PageSetup& page, widgets::ProgressWindow* progress = nullptr);
+              const printing::PageSetup& page, widgets::ProgressWindow* progress = nullptr,
+              const PdfOptions& options = {});
 
 // "Guardar em PDF...": asks where to save, in the toolkit's own save dialog
 // opened in the folder last chosen while the program runs (at first the
@@ -27,6 +30,7 @@ bool writePdf(const QString& path, const QString& title, const SheetRun& run,
 // page the preview shows, titled title. A run of several sheets shows its
 // progress. Nothing happens when the dialog is cancelled. True once the file
 // is written.
-bool saveAsPdf(QWidget* owner, const QString& fileName, const QString& title, const SheetRun& run);
+bool saveAsPdf(QWidget* owner, const QString& fileName, const QString& title, const SheetRun& run,
+               const PdfOptions& options = {});
 
 }  // namespace sheets

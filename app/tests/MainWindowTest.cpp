@@ -86,7 +86,8 @@ class MainWindowTest : public QObject {
     void menuTreeInOrder() {
         app::TMainWnd window;
         auto* bar = child<QMenuBar>(window, "MainMenu");
-        QCOMPARE(captions(bar->actions()), (QStringList{"Sair", "Imprimir", "Ajuda"}));
+        // The book's menu stands between the original two.
+        QCOMPARE(captions(bar->actions()), (QStringList{"Sair", "Imprimir", "Livros", "Ajuda"}));
         QCOMPARE(bar->actions()[0], item(window, "ItemSair"));
         auto* imprimir = child<QMenu>(window, "MenuImprimir");
         auto* ajuda = child<QMenu>(window, "MenuAjuda");
@@ -95,6 +96,9 @@ class MainWindowTest : public QObject {
         QCOMPARE(captions(ajuda->actions()),
                  (QStringList{"Conteúdos", "Guia", "-", "Acerca de..."}));
         QCOMPARE(imprimir->actions()[2], item(window, "ItemCabecalho"));
+        QCOMPARE(
+            captions(child<QMenu>(window, "MenuLivros")->actions()),
+            (QStringList{"Registo de livros...", "Colocar ata nas folhas...", "Livro em PDF..."}));
         QCOMPARE(ajuda->actions()[0], item(window, "ItemConteudos"));
         QCOMPARE(ajuda->actions()[1], item(window, "ItemGuia"));
         QCOMPARE(ajuda->actions()[3], item(window, "ItemAcercade"));

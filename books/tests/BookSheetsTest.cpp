@@ -38,9 +38,8 @@ QList<RecordingDevice::Sheet> drawn(const sheets::SheetRun& run) {
     PrinterOn<RecordingDevice> p;
     printing::setUpPrintFont(*p.printer, run.font);
     for (int k = 0; k < run.count; ++k) {
-        printing::printSheet(*p.printer, [&](printing::TCanvas& canvas, QSize page) {
-            run.draw(canvas, page, k);
-        });
+        printing::printSheet(
+            *p.printer, [&](printing::TCanvas& canvas, QSize page) { run.draw(canvas, page, k); });
     }
     return p.device->sheets;
 }
@@ -62,8 +61,8 @@ class BookSheetsTest : public QObject {
         settings::test::StoreFixture store;
         const QString first = dir_.filePath(QStringLiteral("ata 1.pdf"));
         const QString second = dir_.filePath(QStringLiteral("ata 2.pdf"));
-        books::test::writeMinute(first, {QStringLiteral("Ata um, página um"),
-                                         QStringLiteral("Ata um, página dois")});
+        books::test::writeMinute(
+            first, {QStringLiteral("Ata um, página um"), QStringLiteral("Ata um, página dois")});
         books::test::writeMinute(second, {QStringLiteral("Ata dois")});
         const QList<books::MinuteOnSheets> minutes{{printing::PdfDocument::open(first), 1},
                                                    {printing::PdfDocument::open(second), 3}};
@@ -77,7 +76,8 @@ class BookSheetsTest : public QObject {
                                    "page 0 of ata 2.pdf"};
         for (int k = 1; k <= 3; ++k) {
             const RecordingDevice::Sheet& sheet = closed[k];
-            QVERIFY2(sheet.texts().contains(QString::number(k)), qPrintable(sheet.texts().join('|')));
+            QVERIFY2(sheet.texts().contains(QString::number(k)),
+                     qPrintable(sheet.texts().join('|')));
             QVERIFY(sheet.texts().contains(QStringLiteral("A C T A S")));
             const RecordingDevice::Drawn& placed = sheet.drawn.last();
             QCOMPARE(placed.kind, RecordingDevice::Drawn::Page);

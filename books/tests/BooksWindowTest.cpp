@@ -174,11 +174,12 @@ class BooksWindowTest : public QObject {
     void badMinutesAreRefusedBeforeAnything_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
-        QTest::newRow("not a PDF") << QByteArray("Ata em texto simples\n")
-                                   << QString::fromUtf8("não é um documento PDF");
+        QTest::newRow("not a PDF")
+            << QByteArray("Ata em texto simples\n") << QString::fromUtf8("não é um documento PDF");
         QTest::newRow("damaged") << QByteArray("%PDF-1.4\n1 0 obj\n<< /Type /Catalog")
                                  << QString::fromUtf8("está danificado");
-        QTest::newRow("longer than the sheets left") << QByteArray() << QString::fromUtf8(
+        QTest::newRow("longer than the sheets left") << QByteArray()
+                                                     << QString::fromUtf8(
                                                             "tem 4 páginas e o livro «A C T A S» "
                                                             "só tem 3 folhas por usar");
     }
