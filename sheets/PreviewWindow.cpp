@@ -1,5 +1,7 @@
 #include "sheets/PreviewWindow.h"
 
+#include <QAccessible>
+
 #include "ui_PreviewWindow.h"
 
 #include <QScreen>
@@ -95,6 +97,8 @@ void PreviewWindow::showSheet(int k) {
     // The sheet shown is the page's name: a screen reader says it as the
     // page changes.
     ui->ScrollSheet->setAccessibleName(sheetOf);
+    QAccessibleEvent named(ui->ScrollSheet, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
     ui->ButtonAnterior->setEnabled(sheet_ > 0);
     ui->ButtonSeguinte->setEnabled(sheet_ < run_.count - 1);
     view_->update();
