@@ -3,15 +3,19 @@
 #include "ui_MainWnd.h"
 
 #include <QApplication>
+#include <QDate>
 
 #include "app/AboutWnd.h"
 #include "app/AjudaWnd.h"
+#include "app/FerramentasTexts.h"
 #include "app/GuiaTexts.h"
 #include "books/LivrosWnd.h"
 #include "frame/ExceptionHandler.h"
+#include "frame/FileChoice.h"
 #include "frame/ModalWindow.h"
 #include "frame/WindowPlacement.h"
 #include "header/CabecalhoWnd.h"
+#include "settings/StoreBackup.h"
 #include "terms/TermoAberturaWnd.h"
 #include "terms/TermoEncerraWnd.h"
 
@@ -48,6 +52,10 @@ TMainWnd::TMainWnd() : ui(std::make_unique<Ui::MainWnd>()) {
     frame::bindHandler(ui->ItemConteudos, &QAction::triggered, this, &TMainWnd::ItemConteudosClick);
     frame::bindHandler(ui->ItemGuia, &QAction::triggered, this, &TMainWnd::ItemGuiaClick);
     frame::bindHandler(ui->ItemAcercade, &QAction::triggered, this, &TMainWnd::ItemAcercadeClick);
+    frame::bindHandler(ui->ItemCopiadeseguranca, &QAction::triggered, this,
+                       &TMainWnd::ItemCopiadesegurancaClick);
+    frame::bindHandler(ui->ItemReporcopia, &QAction::triggered, this,
+                       &TMainWnd::ItemReporcopiaClick);
     FormCreate();
 }
 
@@ -106,6 +114,34 @@ void TMainWnd::ItemGuiaClick() {
 
 void TMainWnd::ItemAcercadeClick() {
     frame::openModal<TAboutWnd>();
+}
+
+// The whole store, copied while the program runs to a file the user chooses.
+void TMainWnd::ItemCopiadesegurancaClick() {
+    const QString path = frame::chooseFileToSave(
+        this, QString::fromUtf8(ferramentas::kBackupCaption),
+        QString::fromUtf8(ferramentas::kCopyFilter),
+        QDate::currentDate().toString(QString::fromUtf8(ferramentas::kCopyFileName)),
+        QString::fromUtf8(ferramentas::kCopySuffix));
+    if (path.isEmpty()) {
+        return;
+    }
+    settings::backUpStore(path);
+    frame::showInformation(QString::fromUtf8(ferramentas::kBackedUp).arg(path));
+}
+
+// A copy put in place of the store once the user confirms it; the store it
+// replaces is kept.
+void TMainWnd::ItemReporcopiaClick() {
+    const QStringList files =
+        frame::chooseFilesToOpen(this, QString::fromUtf8(ferramentas::kRestoreCaption),
+                                 QString::fromUtf8(ferramentas::kCopyFilter), false);
+    if (files.isEmpty() ||
+        !frame::confirm(QString::fromUtf8(ferramentas::kConfirmRestore).arg(files.constFirst()))) {
+        return;
+    }
+    const QString kept = settings::restoreStore(files.constFirst());
+    frame::showInformation(QString::fromUtf8(ferramentas::kRestored).arg(kept));
 }
 
 }  // namespace app

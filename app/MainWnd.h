@@ -31,6 +31,8 @@ class TMainWnd : public QMainWindow {
     void ItemConteudosClick();
     void ItemGuiaClick();
     void ItemAcercadeClick();
+    void ItemCopiadesegurancaClick();
+    void ItemReporcopiaClick();
 };
 
 }  // namespace app

@@ -1,5 +1,8 @@
 #include "frame/Form.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -59,7 +62,23 @@ void Form::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+namespace {
+
+// The text field inside an editable drop-down takes the focus on its own: a
+// screen reader names it as the drop-down is named.
+void nameInnerEdits(const QWidget& window) {
+    for (QComboBox* box : window.findChildren<QComboBox*>()) {
+        QLineEdit* edit = box->lineEdit();
+        if (edit != nullptr && edit->accessibleName().isEmpty()) {
+            edit->setAccessibleName(box->accessibleName());
+        }
+    }
+}
+
+}  // namespace
+
 void Form::showEvent(QShowEvent* event) {
+    nameInnerEdits(*this);
     if (frame_ == Frame::Dialog) {
         x11::announceCaptionOnly(*this);
     }

@@ -60,4 +60,24 @@ inline constexpr char kNoneRecorded[] = "nenhuma";
 inline constexpr char kRecordedConfirmed[] = "%1 (confirmada)";
 inline constexpr char kRecordedUnconfirmed[] = "%1 (contada pelo serviço de impressão)";
 
+// Bringing companies in and out: the file dialogs' captions and filters,
+// what each row of an import does (by settings::ImportAction), the check of
+// its taxpayer number (by settings::NipcCheck) and what the import did.
+inline constexpr char kImportSaftCaption[] = "Importar SAF-T (PT)";
+inline constexpr char kSaftFilter[] = "Ficheiros SAF-T (PT) (*.xml *.XML);;Todos os ficheiros (*)";
+inline constexpr char kImportCsvCaption[] = "Importar CSV";
+inline constexpr char kExportCsvCaption[] = "Exportar CSV";
+inline constexpr char kCsvFilter[] = "Ficheiros CSV (*.csv *.CSV);;Todos os ficheiros (*)";
+inline constexpr char kCsvSuffix[] = "csv";
+inline constexpr char kCsvFileName[] = "empresas.csv";
+inline constexpr const char* kImportActions[] = {"Adicionar", "Substituir", "Igual"};
+inline constexpr const char* kNipcVerdicts[] = {"sem número", "válido", "não tem 9 algarismos",
+                                                "começo inválido", "algarismo de controlo errado"};
+inline constexpr char kImported[] = "Empresas adicionadas ou substituídas: %1.";
+inline constexpr char kNothingToImport[] =
+    "Nada a importar: as empresas destes ficheiros já estão na lista tal como estão.";
+inline constexpr char kCsvUnreadable[] = "Não foi possível ler o ficheiro %1.";
+inline constexpr char kCsvUnwritable[] = "Não foi possível escrever o ficheiro %1.";
+inline constexpr char kExported[] = "Empresas exportadas: %1.";
+
 }  // namespace header::empresas

@@ -4,16 +4,22 @@
 
 #include <QAbstractTableModel>
 #include <QCollator>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSortFilterProxyModel>
 #include <algorithm>
 
 #include "frame/ExceptionHandler.h"
+#include "frame/FileChoice.h"
+#include "frame/ModalWindow.h"
 #include "header/EmpresasTexts.h"
+#include "header/ImportarWnd.h"
 #include "header/NipcWarning.h"
 #include "settings/Companies.h"
+#include "settings/CompanyImport.h"
 
 using settings::CompanyField;
 using settings::CompanyTexts;
@@ -135,6 +141,12 @@ TEmpresasWnd::TEmpresasWnd(const CompanyTexts& current)
                        &TEmpresasWnd::ButtonApagarClick);
     frame::bindHandler(ui->ButtonFechar, &QPushButton::clicked, this,
                        &TEmpresasWnd::ButtonFecharClick);
+    frame::bindHandler(ui->ButtonImportarSAFT, &QPushButton::clicked, this,
+                       &TEmpresasWnd::ButtonImportarSAFTClick);
+    frame::bindHandler(ui->ButtonImportarCSV, &QPushButton::clicked, this,
+                       &TEmpresasWnd::ButtonImportarCSVClick);
+    frame::bindHandler(ui->ButtonExportarCSV, &QPushButton::clicked, this,
+                       &TEmpresasWnd::ButtonExportarCSVClick);
     // A row unselected by a click leaves the current row where it was.
     connect(ui->ListViewEmpresas->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { showSelectionButtons(); });
@@ -288,6 +300,66 @@ void TEmpresasWnd::ButtonApagarClick() {
 
 void TEmpresasWnd::ButtonFecharClick() {
     close();
+}
+
+void TEmpresasWnd::ButtonImportarSAFTClick() {
+    const QStringList files =
+        frame::chooseFilesToOpen(this, QString::fromUtf8(empresas::kImportSaftCaption),
+                                 QString::fromUtf8(empresas::kSaftFilter), true);
+    if (!files.isEmpty()) {
+        importRows(settings::readSaftFiles(files));
+    }
+}
+
+void TEmpresasWnd::ButtonImportarCSVClick() {
+    const QStringList files =
+        frame::chooseFilesToOpen(this, QString::fromUtf8(empresas::kImportCsvCaption),
+                                 QString::fromUtf8(empresas::kCsvFilter), false);
+    if (files.isEmpty()) {
+        return;
+    }
+    QFile file(files.constFirst());
+    if (!file.open(QIODevice::ReadOnly)) {
+        frame::showFailure(QString::fromUtf8(empresas::kCsvUnreadable).arg(file.fileName()));
+        return;
+    }
+    importRows(settings::readCompaniesCsv(file.readAll()));
+}
+
+void TEmpresasWnd::importRows(const settings::ImportedRows& rows) {
+    settings::ImportPlan plan = settings::planImport(rows);
+    if (plan.toStore().isEmpty() && plan.bad.isEmpty()) {
+        frame::showInformation(QString::fromUtf8(empresas::kNothingToImport));
+        return;
+    }
+    const QList<CompanyTexts> toStore = plan.toStore();
+    TImportarWnd window(std::move(plan));
+    frame::showModal(window);
+    if (!window.importing()) {
+        return;
+    }
+    const int changed = settings::importCompanies(toStore);
+    ui->EditProcurar->clear();
+    reload(field(current_, CompanyField::Empresa));
+    frame::showInformation(QString::fromUtf8(empresas::kImported).arg(changed));
+}
+
+// The list as saved, in the order shown.
+void TEmpresasWnd::ButtonExportarCSVClick() {
+    const QString path = frame::chooseFileToSave(
+        this, QString::fromUtf8(empresas::kExportCsvCaption),
+        QString::fromUtf8(empresas::kCsvFilter), QString::fromUtf8(empresas::kCsvFileName),
+        QString::fromUtf8(empresas::kCsvSuffix));
+    if (path.isEmpty()) {
+        return;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(settings::writeCompaniesCsv(companies_)) < 0 || !file.commit()) {
+        frame::showFailure(QString::fromUtf8(empresas::kCsvUnwritable).arg(file.fileName()));
+        return;
+    }
+    frame::showInformation(QString::fromUtf8(empresas::kExported).arg(companies_.size()));
 }
 
 }  // namespace header

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "frame/Form.h"
+#include "settings/CompaniesCsv.h"
 #include "settings/SavedSettings.h"
 
 namespace Ui {
@@ -43,6 +44,12 @@ class TEmpresasWnd : public frame::Form {
     void ButtonGuardaractualClick();
     void ButtonApagarClick();
     void ButtonFecharClick();
+    void ButtonImportarSAFTClick();
+    void ButtonImportarCSVClick();
+    void ButtonExportarCSVClick();
+
+    // Shows what the import will do and, once the user says so, does it.
+    void importRows(const settings::ImportedRows& rows);
 
     // Lists the saved companies again, the one of that name selected.
     void reload(const QString& select);

@@ -1,9 +1,12 @@
 #include "settings/Companies.h"
 
+#include <QSet>
 #include <algorithm>
 
 #include "settings/IndexedEntries.h"
+#include "settings/Nipc.h"
 #include "settings/Registry.h"
+#include "settings/StoreBackup.h"
 
 namespace settings {
 namespace {
@@ -92,6 +95,87 @@ void saveCompany(const CompanyTexts& company) {
     writeCompany(registry, found < 0 ? count : found, company);
     registry.CommitUpdate();
     registry.CloseKey();
+}
+
+int matchingCompany(const QList<CompanyTexts>& listed, const CompanyTexts& company) {
+    const QString digits = nipcDigits(company[static_cast<std::size_t>(CompanyField::Cont)]);
+    if (!digits.isEmpty()) {
+        for (int i = 0; i < listed.size(); ++i) {
+            if (nipcDigits(listed[i][static_cast<std::size_t>(CompanyField::Cont)]) == digits) {
+                return i;
+            }
+        }
+    }
+    const QString& name = nameOf(company);
+    for (int i = 0; i < listed.size(); ++i) {
+        if (!name.trimmed().isEmpty() && sameCompanyName(nameOf(listed[i]), name)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+namespace {
+
+// The entries of the list as stored, blank ones included, so that an entry's
+// place in the list is its index in the store.
+QList<CompanyTexts> storedEntries(Registry& registry, bool existed) {
+    QList<CompanyTexts> entries;
+    if (!existed) {
+        return entries;
+    }
+    registry.ReadWholeKey();
+    const int count = entryCount(registry, static_cast<int>(kCompanyFields.size()));
+    for (int i = 0; i < count; ++i) {
+        entries << readCompany(registry, i);
+    }
+    return entries;
+}
+
+// What the import changes: each company's index, in order, and the list as
+// it will stand.
+QList<int> placesFor(QList<CompanyTexts>& entries, const QList<CompanyTexts>& companies) {
+    QList<int> changed;
+    for (const CompanyTexts& company : companies) {
+        int index = matchingCompany(entries, company);
+        if (index >= 0 && entries[index] == company) {
+            continue;
+        }
+        if (index < 0) {
+            index = static_cast<int>(entries.size());
+            entries << company;
+        }
+        entries[index] = company;
+        changed << index;
+    }
+    return changed;
+}
+
+}  // namespace
+
+// The list is read inside the update: a company another instance saved
+// meanwhile is matched too.
+int importCompanies(const QList<CompanyTexts>& companies) {
+    Registry registry;
+    registry.BeginUpdate();
+    const bool existed = registry.OpenKey(QLatin1String(kEmpresasKey), false);
+    QList<CompanyTexts> entries = storedEntries(registry, existed);
+    const int countBefore = static_cast<int>(entries.size());
+    const QList<int> changed = placesFor(entries, companies);
+    if (changed.isEmpty()) {
+        return 0;
+    }
+    takeSafetyCopy();
+    registry.OpenKey(QLatin1String(kEmpresasKey), true);
+    for (int index : changed) {
+        writeCompany(registry, index, entries[index]);
+    }
+    if (entries.size() != countBefore) {
+        registry.WriteInteger(QLatin1String(kEntryCountName), static_cast<int>(entries.size()));
+    }
+    registry.CommitUpdate();
+    registry.CloseKey();
+    return static_cast<int>(QSet<int>(changed.begin(), changed.end()).size());
 }
 
 void deleteCompany(const QString& name) {

@@ -47,6 +47,18 @@ void readCompanies(const std::function<void(const CompanyTexts&)>& add);
 // one; all or nothing. A stored list that cannot be read is left as it is.
 void saveCompany(const CompanyTexts& company);
 
+// Where a company brought in from outside goes among those listed: in place
+// of the one of the same taxpayer number, or else of the same name; -1 for
+// a new one.
+int matchingCompany(const QList<CompanyTexts>& listed, const CompanyTexts& company);
+
+// Saves each company in place of the saved one it matches, or as a new one,
+// all in one update: all or nothing. A company the same as the one it
+// matches is not written. Before it changes anything it keeps a copy of the
+// store (takeSafetyCopy). Returns how many saved companies it changed or
+// added.
+int importCompanies(const QList<CompanyTexts>& companies);
+
 // Removes the saved company of that name, if any; all or nothing. The last
 // company takes its place in the stored order.
 void deleteCompany(const QString& name);

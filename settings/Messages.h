@@ -36,4 +36,32 @@ inline constexpr char kBookNothingUsed[] =
 inline constexpr char kClosingBeforeOpening[] =
     "A data de encerramento (%1) é anterior à de abertura do livro (%2).";
 
+// Why a file or a row brought in from outside gives no company; the import
+// lists each with its line (or file) and goes on with the others.
+inline constexpr char kNotXml[] = "não é um ficheiro XML válido";
+inline constexpr char kNotSaft[] = "não é um ficheiro SAF-T (PT)";
+inline constexpr char kNoSaftHeader[] = "não tem cabeçalho (Header)";
+// %1: the element of the Header that is missing or empty.
+inline constexpr char kSaftMissing[] = "falta o elemento %1 no cabeçalho";
+inline constexpr char kFileUnreadable[] = "não pode ser lido";
+inline constexpr char kRowWithoutName[] = "falta o nome da empresa";
+// %1: how many fields the row has, %2: how many the file's columns are.
+inline constexpr char kRowTooManyFields[] = "tem %1 campos, mas o ficheiro tem %2 colunas";
+inline constexpr char kRowOpenQuote[] = "tem umas aspas que não fecham";
+// %1: the line, or file, that brings the same company before.
+inline constexpr char kRowRepeats[] = "repete a empresa de %1";
+// How a row's line is named in the lists, and in kRowRepeats.
+inline constexpr char kLineNumber[] = "linha %1";
+
+// Copying the store and putting a copy back; %1 is a file.
+inline constexpr char kBackupFailed[] = "Não foi possível copiar as definições guardadas para %1";
+inline constexpr char kNotAStoreCopy[] =
+    "O ficheiro %1 não é uma cópia das definições guardadas do Ortavel. Nada foi alterado";
+inline constexpr char kDamagedCopy[] =
+    "O ficheiro %1 está danificado e não pode ser reposto. Nada foi alterado";
+inline constexpr char kRestoreFailed[] =
+    "Não foi possível repor a cópia %1. As definições guardadas ficaram como estavam";
+inline constexpr char kCopyIsTheStore[] =
+    "O ficheiro %1 é o das próprias definições guardadas: escolha uma cópia";
+
 }  // namespace settings::messages

@@ -53,6 +53,10 @@ int checkDigitOf(const QString& digits) {
 
 }  // namespace
 
+QString nipcDigits(const QString& text) {
+    return nineDigits(text);
+}
+
 NipcCheck checkNipc(const QString& text) {
     if (text.trimmed().isEmpty()) {
         return NipcCheck::Empty;

@@ -18,6 +18,10 @@ enum class NipcCheck {
 
 NipcCheck checkNipc(const QString& text);
 
+// The nine digits of the text, its prefix and blanks left out; empty when it
+// holds anything else.
+QString nipcDigits(const QString& text);
+
 // The digits the number starts with that tell who it may belong to: one
 // ("5", a company) or two ("45", a non-resident), as many as it takes to
 // tell a number that no taxpayer has ("0", "40"). Empty unless the text

@@ -1,5 +1,7 @@
 #include "sheets/PreviewWindow.h"
 
+#include <QAccessible>
+
 #include "ui_PreviewWindow.h"
 
 #include <QScreen>
@@ -90,7 +92,13 @@ void PreviewWindow::ButtonSeguinteClick() {
 
 void PreviewWindow::showSheet(int k) {
     sheet_ = std::clamp(k, 0, run_.count - 1);
-    ui->LabelFolha->setText(QString::fromUtf8(kSheetOf).arg(sheet_ + 1).arg(run_.count));
+    const QString sheetOf = QString::fromUtf8(kSheetOf).arg(sheet_ + 1).arg(run_.count);
+    ui->LabelFolha->setText(sheetOf);
+    // The sheet shown is the page's name: a screen reader says it as the
+    // page changes.
+    ui->ScrollSheet->setAccessibleName(sheetOf);
+    QAccessibleEvent named(ui->ScrollSheet, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
     ui->ButtonAnterior->setEnabled(sheet_ > 0);
     ui->ButtonSeguinte->setEnabled(sheet_ < run_.count - 1);
     view_->update();

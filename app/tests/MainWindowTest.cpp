@@ -1,10 +1,13 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <stdexcept>
@@ -17,6 +20,8 @@
 #include "frame/tests/support/ModalDriver.h"
 #include "header/CabecalhoWnd.h"
 #include "settings/RegistryException.h"
+#include "settings/SavedSettings.h"
+#include "settings/StoreBackup.h"
 #include "settings/tests/StoreFixture.h"
 #include "terms/TermoAberturaWnd.h"
 #include "terms/TermoEncerraWnd.h"
@@ -86,8 +91,9 @@ class MainWindowTest : public QObject {
     void menuTreeInOrder() {
         app::TMainWnd window;
         auto* bar = child<QMenuBar>(window, "MainMenu");
-        // The book's menu stands between the original two.
-        QCOMPARE(captions(bar->actions()), (QStringList{"Sair", "Imprimir", "Livros", "Ajuda"}));
+        // The book's menu and the tools stand between the original ones.
+        QCOMPARE(captions(bar->actions()),
+                 (QStringList{"Sair", "Imprimir", "Livros", "Ferramentas", "Ajuda"}));
         QCOMPARE(bar->actions()[0], item(window, "ItemSair"));
         auto* imprimir = child<QMenu>(window, "MenuImprimir");
         auto* ajuda = child<QMenu>(window, "MenuAjuda");
@@ -102,10 +108,76 @@ class MainWindowTest : public QObject {
         QCOMPARE(ajuda->actions()[0], item(window, "ItemConteudos"));
         QCOMPARE(ajuda->actions()[1], item(window, "ItemGuia"));
         QCOMPARE(ajuda->actions()[3], item(window, "ItemAcercade"));
+        auto* ferramentas = child<QMenu>(window, "MenuFerramentas");
+        QCOMPARE(captions(ferramentas->actions()),
+                 (QStringList{"Cópia de segurança...", "Repor cópia..."}));
+        QCOMPARE(ferramentas->actions()[0], item(window, "ItemCopiadeseguranca"));
+        QCOMPARE(ferramentas->actions()[1], item(window, "ItemReporcopia"));
         for (QAction* a : window.findChildren<QAction*>()) {
             QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->text()));
             QVERIFY2(!a->text().contains(QLatin1Char('&')), qPrintable(a->text()));
         }
+    }
+
+    // "Ferramentas": a copy of the store taken while the program runs, put
+    // back after a change; a file that is no copy is refused and the store
+    // stays as it was.
+    void backupAndRestoreFromTheMenu() {
+        StoreFixture store;
+        QTemporaryDir dir;
+        const auto choose = [](const QString& path) {
+            return [path](QWidget* modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                QVERIFY(dialog != nullptr);
+                dialog->setDirectory(QFileInfo(path).absolutePath());
+                dialog->selectFile(QFileInfo(path).fileName());
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            };
+        };
+        const QString key = QString::fromLatin1(settings::kTermoAberturaKey);
+        const auto term = [&] {
+            QStringList lines;
+            settings::readTermText(key,
+                                   {[&] { lines.clear(); }, [&](const QString& l) { lines << l; }});
+            return lines;
+        };
+        settings::writeTermText(key, {"antes"});
+        app::TMainWnd window;
+        window.show();
+        ModalDriver driver;
+        const QString copy = dir.filePath("copia.db");
+        driver.expect(choose(copy));
+        driver.expectBox();
+        item(window, "ItemCopiadeseguranca")->trigger();
+        QCOMPARE(driver.texts().value(0),
+                 QStringLiteral("As definições guardadas foram copiadas para %1.").arg(copy));
+
+        settings::writeTermText(key, {"depois"});
+        const QString text = dir.filePath("lista.csv");
+        QFile notACopy(text);
+        QVERIFY(notACopy.open(QIODevice::WriteOnly));
+        notACopy.write("Empresa;Sede\n");
+        notACopy.close();
+        driver.expect(choose(text));
+        driver.expect([](QWidget* modal) {
+            qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click();
+        });
+        driver.expectBox();
+        item(window, "ItemReporcopia")->trigger();
+        QVERIFY2(driver.texts().last().contains(QStringLiteral("não é uma cópia")),
+                 qPrintable(driver.texts().join('\n')));
+        QCOMPARE(term(), QStringList{"depois"});
+
+        driver.expect(choose(copy));
+        driver.expect([](QWidget* modal) {
+            qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click();
+        });
+        driver.expectBox();
+        item(window, "ItemReporcopia")->trigger();
+        QCOMPARE(term(), QStringList{"antes"});
+        QCOMPARE(settings::safetyCopies().size(), 1);
+        QVERIFY2(driver.texts().last().contains(settings::safetyCopies().constFirst()),
+                 qPrintable(driver.texts().last()));
     }
 
     void placedByTheFormulaOnce() {

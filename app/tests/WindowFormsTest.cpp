@@ -11,10 +11,13 @@
 #include "app/AjudaWnd.h"
 #include "app/MainWnd.h"
 #include "frame/Application.h"
+#include "frame/tests/support/Accessibility.h"
 #include "frame/tests/support/FormChecks.h"
 #include "frame/tests/support/FormShape.h"
 #include "header/CabecalhoWnd.h"
 #include "header/EmpresasWnd.h"
+#include "header/HistoricoWnd.h"
+#include "header/ImportarWnd.h"
 #include "settings/tests/StoreFixture.h"
 #include "sheets/PreviewWindow.h"
 #include "terms/PreencherCamposWnd.h"
@@ -43,6 +46,17 @@ sheets::SheetRun oneSheet() {
     return {font, 1, [](printing::TCanvas& canvas, QSize, int) { canvas.TextOut(0, 0, "1"); }};
 }
 
+// An import with a company to add and a bad row.
+settings::ImportPlan anImport() {
+    settings::ImportPlan plan;
+    settings::PlannedRow row;
+    row.place = "linha 2";
+    row.company = {"Sol, Lda", "Faro", "501234560", ""};
+    plan.rows << row;
+    plan.bad << settings::BadRow{"linha 3", "falta o nome da empresa"};
+    return plan;
+}
+
 // Every window of the program, made as the program makes it.
 struct Window {
     const char* caption;
@@ -65,6 +79,9 @@ const QList<Window>& everyWindow() {
              return std::make_unique<sheets::PreviewWindow>(QStringLiteral("Cabeçalho"), oneSheet(),
                                                             [] {});
          }},
+        {"Importar empresas", [] { return std::make_unique<header::TImportarWnd>(anImport()); }},
+        {"Histórico da numeração",
+         [] { return std::make_unique<header::THistoricoWnd>("Sol, Lda", "Livro de Actas"); }},
         {"Imprimir (progress)",
          [] {
              auto window =
@@ -185,7 +202,7 @@ class WindowFormsTest : public QObject {
         const QString preview = QStringLiteral("resizable, no minimise, close, no maximise");
         rowsOfEveryWindow<QString>(
             "frame", {menuWindow, menuWindow, menuWindow, menuWindow, menuWindow, menuWindow,
-                      dialog, dialog, preview, dialog});
+                      dialog, dialog, preview, menuWindow, menuWindow, dialog});
     }
     void framesAndTitleBarButtons() {
         QFETCH(WindowMaker, make);
@@ -211,10 +228,14 @@ class WindowFormsTest : public QObject {
                          "EditMatr", "CheckBoxLivro", "CheckBoxPage", "SpinEditNumero",
                          "ButtonFonte"},
              QStringList{"EditProcurar", "ListViewEmpresas", "ButtonGuardaractual", "ButtonFechar",
+                         "ButtonImportarSAFT", "ButtonImportarCSV", "ButtonExportarCSV",
                          "EditProcurar"},
              QStringList{"OKButton", "Memo", "OKButton"}, QStringList{"OKButton", "OKButton"},
              QStringList{"ScrollSheet", "ButtonImprimir", "ButtonAjustar", "ButtonTamanhoReal",
                          "ButtonFechar", "ScrollSheet"},
+             QStringList{"ListViewEmpresas", "ListViewErros", "CheckBoxRestantes", "ButtonCancelar",
+                         "ListViewEmpresas"},
+             QStringList{"ListViewImpressoes", "ButtonFechar", "ListViewImpressoes"},
              QStringList{"ButtonCancelar", "ButtonCancelar"}});
     }
     void firstFocusAndTabOrder() {
@@ -227,8 +248,8 @@ class WindowFormsTest : public QObject {
     // Esc closes the windows that have a "Fechar" or "Cancelar" button, as
     // that button does, wherever the focus is as they open; the others stay.
     void escapeClosesWhatHasACloseButton_data() {
-        rowsOfEveryWindow<bool>(
-            "closes", {false, false, false, true, false, true, false, false, true, false});
+        rowsOfEveryWindow<bool>("closes", {false, false, false, true, false, true, false, false,
+                                           true, true, true, false});
     }
     void escapeClosesWhatHasACloseButton() {
         QFETCH(WindowMaker, make);
@@ -237,6 +258,17 @@ class WindowFormsTest : public QObject {
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus != nullptr ? focus : window.get(), Qt::Key_Escape);
         QCOMPARE(window->isVisible(), !closes);
+    }
+
+    // A screen reader finds every control that takes the focus by a name,
+    // and no two controls of a window, or items of a menu, share an access
+    // key. The windows a window opens are walked with it.
+    void everyControlIsNamedForAScreenReader_data() { rowsOfEveryWindow(); }
+    void everyControlIsNamedForAScreenReader() {
+        QFETCH(WindowMaker, make);
+        const std::unique_ptr<QWidget> window = openActive(make);
+        const QStringList faults = frame::test::accessibilityFaults(*window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     // Every control the windows' code and the tests look up by name is in
@@ -254,75 +286,88 @@ class WindowFormsTest : public QObject {
                                                     {"ItemLermodeloactual", "QAction"},
                                                     {"ItemPreenchercampos", "QAction"}};
         rowsOfEveryWindow<NamedList>(
-            "names", {NamedList{{"MainMenu", "QMenuBar"},
-                                {"MenuImprimir", "QMenu"},
-                                {"MenuAjuda", "QMenu"},
-                                {"ImageBack", "widgets::Image"},
-                                {"ItemSair", "QAction"},
-                                {"ItemTermodeAbertura", "QAction"},
-                                {"ItemTermodeEncerramento", "QAction"},
-                                {"ItemCabecalho", "QAction"},
-                                {"ItemConteudos", "QAction"},
-                                {"ItemAcercade", "QAction"}},
-                      term, term,
-                      NamedList{{"ComboBoxEmpresa", "QComboBox"},
-                                {"ComboBoxLivro", "QComboBox"},
-                                {"SpinEditFolhas", "widgets::SpinEdit"},
-                                {"DateEditData", "QDateEdit"},
-                                {"EditLocal", "QLineEdit"},
-                                {"ComboBoxEntidade", "QComboBox"},
-                                {"ComboBoxOrgao", "QComboBox"},
-                                {"ComboBoxAssina", "QComboBox"},
-                                {"ButtonPreencher", "QPushButton"},
-                                {"ButtonCancelar", "QPushButton"}},
-                      menuForm + NamedList{{"EditEmpresa", "QLineEdit"},
-                                           {"EditSede", "QLineEdit"},
-                                           {"EditCont", "QLineEdit"},
-                                           {"EditMatr", "QLineEdit"},
-                                           {"LabelNotaPapel", "QLabel"},
-                                           {"LabelUltimaFolha", "QLabel"},
-                                           {"LabelAvisoCont", "QLabel"},
-                                           {"BevelSeparador", "widgets::Bevel"},
-                                           {"CheckBoxLivro", "QCheckBox"},
-                                           {"ComboBoxLivro", "widgets::ComboBox"},
-                                           {"CheckBoxPage", "QCheckBox"},
-                                           {"SpinEditPage", "widgets::SpinEdit"},
-                                           {"SpinEditNumero", "widgets::SpinEdit"},
-                                           {"ItemEmpresas", "QAction"},
-                                           {"ItemContinuarnumeracao", "QAction"}},
-                      NamedList{{"EditProcurar", "QLineEdit"},
-                                {"ListViewEmpresas", "QTreeView"},
-                                {"LabelAviso", "QLabel"},
-                                {"ButtonUsar", "QPushButton"},
-                                {"ButtonGuardaractual", "QPushButton"},
-                                {"ButtonApagar", "QPushButton"},
-                                {"ButtonFechar", "QPushButton"}},
-                      NamedList{{"OKButton", "QPushButton"}, {"Memo", "widgets::Memo"}},
-                      NamedList{{"OKButton", "QPushButton"},
-                                {"LogoImg", "widgets::Image"},
-                                {"LogoBox", "widgets::Bevel"},
-                                {"BevelPainel", "widgets::Bevel"},
-                                {"BevelSeparador", "widgets::Bevel"},
-                                {"ProductName", "QLabel"},
-                                {"Version", "QLabel"},
-                                {"Maker", "QLabel"},
-                                {"Programmer", "QLabel"},
-                                {"DealerName", "QLabel"},
-                                {"DealerStreet", "QLabel"},
-                                {"DealerTown", "QLabel"},
-                                {"DealerPhone", "QLabel"}},
-                      NamedList{{"ButtonImprimir", "QPushButton"},
-                                {"ButtonAjustar", "QPushButton"},
-                                {"ButtonTamanhoReal", "QPushButton"},
-                                {"ButtonAnterior", "QPushButton"},
-                                {"ButtonSeguinte", "QPushButton"},
-                                {"ButtonFechar", "QPushButton"},
-                                {"LabelFolha", "QLabel"},
-                                {"LabelPapel", "QLabel"},
-                                {"ScrollSheet", "QScrollArea"}},
-                      NamedList{{"Message", "QLabel"},
-                                {"Bar", "QProgressBar"},
-                                {"ButtonCancelar", "QPushButton"}}});
+            "names",
+            {NamedList{{"MainMenu", "QMenuBar"},
+                       {"MenuImprimir", "QMenu"},
+                       {"MenuAjuda", "QMenu"},
+                       {"ImageBack", "widgets::Image"},
+                       {"ItemSair", "QAction"},
+                       {"ItemTermodeAbertura", "QAction"},
+                       {"ItemTermodeEncerramento", "QAction"},
+                       {"ItemCabecalho", "QAction"},
+                       {"ItemConteudos", "QAction"},
+                       {"ItemAcercade", "QAction"},
+                       {"MenuFerramentas", "QMenu"},
+                       {"ItemCopiadeseguranca", "QAction"},
+                       {"ItemReporcopia", "QAction"}},
+             term, term,
+             NamedList{{"ComboBoxEmpresa", "QComboBox"},
+                       {"ComboBoxLivro", "QComboBox"},
+                       {"SpinEditFolhas", "widgets::SpinEdit"},
+                       {"DateEditData", "QDateEdit"},
+                       {"EditLocal", "QLineEdit"},
+                       {"ComboBoxEntidade", "QComboBox"},
+                       {"ComboBoxOrgao", "QComboBox"},
+                       {"ComboBoxAssina", "QComboBox"},
+                       {"ButtonPreencher", "QPushButton"},
+                       {"ButtonCancelar", "QPushButton"}},
+             menuForm + NamedList{{"EditEmpresa", "QLineEdit"},
+                                  {"EditSede", "QLineEdit"},
+                                  {"EditCont", "QLineEdit"},
+                                  {"EditMatr", "QLineEdit"},
+                                  {"LabelNotaPapel", "QLabel"},
+                                  {"LabelUltimaFolha", "QLabel"},
+                                  {"LabelAvisoCont", "QLabel"},
+                                  {"BevelSeparador", "widgets::Bevel"},
+                                  {"CheckBoxLivro", "QCheckBox"},
+                                  {"ComboBoxLivro", "widgets::ComboBox"},
+                                  {"CheckBoxPage", "QCheckBox"},
+                                  {"SpinEditPage", "widgets::SpinEdit"},
+                                  {"SpinEditNumero", "widgets::SpinEdit"},
+                                  {"ItemEmpresas", "QAction"},
+                                  {"ItemContinuarnumeracao", "QAction"}},
+             NamedList{{"EditProcurar", "QLineEdit"},
+                       {"ListViewEmpresas", "QTreeView"},
+                       {"LabelAviso", "QLabel"},
+                       {"ButtonUsar", "QPushButton"},
+                       {"ButtonGuardaractual", "QPushButton"},
+                       {"ButtonApagar", "QPushButton"},
+                       {"ButtonFechar", "QPushButton"},
+                       {"ButtonImportarSAFT", "QPushButton"},
+                       {"ButtonImportarCSV", "QPushButton"},
+                       {"ButtonExportarCSV", "QPushButton"}},
+             NamedList{{"OKButton", "QPushButton"}, {"Memo", "widgets::Memo"}},
+             NamedList{{"OKButton", "QPushButton"},
+                       {"LogoImg", "widgets::Image"},
+                       {"LogoBox", "widgets::Bevel"},
+                       {"BevelPainel", "widgets::Bevel"},
+                       {"BevelSeparador", "widgets::Bevel"},
+                       {"ProductName", "QLabel"},
+                       {"Version", "QLabel"},
+                       {"Maker", "QLabel"},
+                       {"Programmer", "QLabel"},
+                       {"DealerName", "QLabel"},
+                       {"DealerStreet", "QLabel"},
+                       {"DealerTown", "QLabel"},
+                       {"DealerPhone", "QLabel"}},
+             NamedList{{"ButtonImprimir", "QPushButton"},
+                       {"ButtonAjustar", "QPushButton"},
+                       {"ButtonTamanhoReal", "QPushButton"},
+                       {"ButtonAnterior", "QPushButton"},
+                       {"ButtonSeguinte", "QPushButton"},
+                       {"ButtonFechar", "QPushButton"},
+                       {"LabelFolha", "QLabel"},
+                       {"LabelPapel", "QLabel"},
+                       {"ScrollSheet", "QScrollArea"}},
+             NamedList{{"ListViewEmpresas", "QTreeWidget"},
+                       {"ListViewErros", "QTreeWidget"},
+                       {"CheckBoxRestantes", "QCheckBox"},
+                       {"ButtonImportar", "QPushButton"},
+                       {"ButtonCancelar", "QPushButton"}},
+             NamedList{{"ListViewImpressoes", "QTreeWidget"}, {"ButtonFechar", "QPushButton"}},
+             NamedList{{"Message", "QLabel"},
+                       {"Bar", "QProgressBar"},
+                       {"ButtonCancelar", "QPushButton"}}});
     }
     void everyNamedControlIsInItsForm() {
         QFETCH(WindowMaker, make);

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <memory>
 
 #include "frame/tests/support/Controls.h"
@@ -122,6 +124,17 @@ void answer(ModalDriver& driver, QMessageBox::StandardButton button, QString* te
     });
 }
 
+// Chooses path in the file dialog the window opens.
+std::function<void(QWidget*)> choose(const QString& path) {
+    return [path](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY2(dialog != nullptr, qPrintable(frame::test::describe(*modal)));
+        dialog->setDirectory(QFileInfo(path).absolutePath());
+        dialog->selectFile(QFileInfo(path).fileName());
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    };
+}
+
 }  // namespace
 
 class CompaniesWindowTest : public QObject {
@@ -132,6 +145,66 @@ class CompaniesWindowTest : public QObject {
   private slots:
     void init() { store_ = std::make_unique<StoreFixture>(); }
     void cleanup() { store_.reset(); }
+
+    // A CSV file with a bad row: the window shows what will be added and
+    // what replaced, with the number's check, and the bad row with its line;
+    // "Importar" waits for the user to let the rest in. Then the list shows
+    // them, and "Exportar CSV..." writes it back.
+    void importCsvShownBeforeItIsStored() {
+        settings::saveCompany(kSol);
+        QTemporaryDir dir;
+        const QString csv = dir.filePath("clientes.csv");
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            "Empresa;Sede;NIF\r\nSol Poente, Lda;Faro;501234560\r\n;Beja;\r\n"
+            "Lua, SA;Beja;501234567\r\n");
+        file.close();
+        header::TEmpresasWnd w(CompanyTexts{});
+        w.show();
+        ModalDriver driver;
+        QStringList rows;
+        QStringList bad;
+        driver.expect(choose(csv));
+        driver.expect([&](QWidget* modal) {
+            auto* view = child<QTreeWidget>(*modal, "ListViewEmpresas");
+            for (int i = 0; i < view->topLevelItemCount(); ++i) {
+                QStringList cells;
+                for (int c = 0; c < view->columnCount(); ++c) {
+                    cells << view->topLevelItem(i)->text(c);
+                }
+                rows << cells.join('|');
+            }
+            auto* errors = child<QTreeWidget>(*modal, "ListViewErros");
+            for (int i = 0; i < errors->topLevelItemCount(); ++i) {
+                bad << errors->topLevelItem(i)->text(0) + '|' + errors->topLevelItem(i)->text(1);
+            }
+            auto* importar = child<QPushButton>(*modal, "ButtonImportar");
+            QVERIFY(!importar->isEnabled());
+            child<QCheckBox>(*modal, "CheckBoxRestantes")->click();
+            QVERIFY(importar->isEnabled());
+            importar->click();
+        });
+        driver.expectBox();
+        child<QPushButton>(w, "ButtonImportarCSV")->click();
+        QCOMPARE(rows, (QStringList{
+                           "linha 2|Substituir|Sol Poente, Lda|501234560|válido|Sol Nascente, Lda",
+                           "linha 4|Adicionar|Lua, SA|501234567|algarismo de controlo errado|"}));
+        QCOMPARE(bad, QStringList{"linha 3|falta o nome da empresa"});
+        QCOMPARE(driver.texts(), QStringList{"Empresas adicionadas ou substituídas: 2."});
+        QCOMPARE(listed(w), (QStringList{"Lua, SA", "Sol Poente, Lda"}));
+
+        const QString out = dir.filePath("lista.csv");
+        driver.expect(choose(out));
+        driver.expectBox();
+        child<QPushButton>(w, "ButtonExportarCSV")->click();
+        QFile written(out);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray("\xEF\xBB\xBF"
+                                               "Empresa;Sede;N\xC2\xBA Cont.;Matr\xC3\xAD"
+                                               "cula\r\nLua, SA;Beja;501234567;\r\n"
+                                               "Sol Poente, Lda;Faro;501234560;\r\n"));
+    }
 
     // By name, in Portuguese order; the search looks in the name and the
     // taxpayer number, accents and case aside.

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -102,6 +103,24 @@ class PreviewWindowTest : public QObject {
         QCOMPARE(w.shownSheet(), 0);
         QCOMPARE(shownText(w, "LabelFolha"), QStringLiteral("Folha 1 de 999"));
         QVERIFY(!child(w, "ButtonAnterior")->isEnabled());
+    }
+
+    // A screen reader hears "Folha k de n" as the sheet changes: the page,
+    // which has the focus, is named by the sheet it shows. (The change is
+    // also told on the accessibility bus, which the offscreen platform has
+    // none of.)
+    void namesThePageByTheSheetShown() {
+        PreviewWindow w(QStringLiteral("Cabeçalho"), run(3), [] {});
+        w.show();
+        QWidget* page = child(w, "ScrollSheet");
+        const auto name = [page] {
+            return QAccessible::queryAccessibleInterface(page)->text(QAccessible::Name);
+        };
+        QCOMPARE(name(), QStringLiteral("Folha 1 de 3"));
+        QTest::mouseClick(child(w, "ButtonSeguinte"), Qt::LeftButton);
+        QCOMPARE(name(), QStringLiteral("Folha 2 de 3"));
+        QTest::mouseClick(child(w, "ButtonSeguinte"), Qt::LeftButton);
+        QCOMPARE(name(), QStringLiteral("Folha 3 de 3"));
     }
 
     // A rule one printer pixel thick shows dark on the screen, at the

@@ -1,0 +1,29 @@
+#include "frame/FileChoice.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+namespace frame {
+
+QStringList chooseFilesToOpen(QWidget* owner, const QString& caption, const QString& filter,
+                              bool several) {
+    QFileDialog dialog(owner, caption, QDir::homePath(), filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}
+
+QString chooseFileToSave(QWidget* owner, const QString& caption, const QString& filter,
+                         const QString& fileName, const QString& suffix) {
+    QFileDialog dialog(owner, caption, QDir::home().filePath(fileName), filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace frame

@@ -1,0 +1,81 @@
+#include "settings/CompanyImport.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "settings/Companies.h"
+#include "settings/Messages.h"
+#include "settings/SaftHeader.h"
+
+namespace settings {
+
+QList<CompanyTexts> ImportPlan::toStore() const {
+    QList<CompanyTexts> companies;
+    for (const PlannedRow& row : rows) {
+        if (row.action != ImportAction::Same) {
+            companies << row.company;
+        }
+    }
+    return companies;
+}
+
+// The rows already planned stand in the list as they will be saved, so that
+// a later row of the same company is caught.
+ImportPlan planImport(const ImportedRows& imported, const QList<CompanyTexts>& listed) {
+    ImportPlan plan;
+    plan.bad = imported.bad;
+    QList<CompanyTexts> entries = listed;
+    QList<QString> broughtBy(listed.size());  // the row that brings each entry
+    for (const ImportedRow& row : imported.rows) {
+        PlannedRow planned{row.place,
+                           row.company,
+                           ImportAction::Add,
+                           {},
+                           checkNipc(row.company[static_cast<std::size_t>(CompanyField::Cont)])};
+        const int index = matchingCompany(entries, row.company);
+        if (index >= 0 && !broughtBy[index].isEmpty()) {
+            plan.bad << BadRow{row.place,
+                               QString::fromUtf8(messages::kRowRepeats).arg(broughtBy[index])};
+            continue;
+        }
+        if (index >= 0) {
+            planned.replaced = entries[index];
+            planned.action =
+                entries[index] == row.company ? ImportAction::Same : ImportAction::Replace;
+            entries[index] = row.company;
+            broughtBy[index] = row.place;
+        } else {
+            entries << row.company;
+            broughtBy << row.place;
+        }
+        plan.rows << planned;
+    }
+    return plan;
+}
+
+ImportPlan planImport(const ImportedRows& imported) {
+    QList<CompanyTexts> listed;
+    readCompanies([&](const CompanyTexts& company) { listed << company; });
+    return planImport(imported, listed);
+}
+
+ImportedRows readSaftFiles(const QStringList& paths) {
+    ImportedRows out;
+    for (const QString& path : paths) {
+        const QString place = QFileInfo(path).fileName();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            out.bad << BadRow{place, QString::fromUtf8(messages::kFileUnreadable)};
+            continue;
+        }
+        const SaftCompany read = readSaftHeader(file);
+        if (read.company) {
+            out.rows << ImportedRow{place, *read.company};
+        } else {
+            out.bad << BadRow{place, read.failure};
+        }
+    }
+    return out;
+}
+
+}  // namespace settings

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "settings/CompaniesCsv.h"
+#include "settings/Nipc.h"
+#include "settings/SavedSettings.h"
+
+// What an import of companies will do, shown to the user before anything is
+// stored.
+namespace settings {
+
+enum class ImportAction {
+    Add,      // a company not saved yet
+    Replace,  // in place of the saved one of the same taxpayer number, or name
+    Same,     // the saved one already holds exactly this
+};
+
+struct PlannedRow {
+    QString place;
+    CompanyTexts company;
+    ImportAction action = ImportAction::Add;
+    CompanyTexts replaced;  // the saved company, for Replace and Same
+    NipcCheck check = NipcCheck::Empty;
+};
+
+struct ImportPlan {
+    QList<PlannedRow> rows;
+    QList<BadRow> bad;
+
+    // The companies to store, in order: those added or replaced.
+    QList<CompanyTexts> toStore() const;
+};
+
+// Each row against the companies listed (as readCompanies gives them): added,
+// replacing one (matched by taxpayer number, then by name) or the same as
+// one. A row that matches a company an earlier row already brings is a bad
+// row.
+ImportPlan planImport(const ImportedRows& imported, const QList<CompanyTexts>& listed);
+
+// The same against the saved companies.
+ImportPlan planImport(const ImportedRows& imported);
+
+// The Header of each SAF-T (PT) file, by the file's name; a file that gives
+// no company is a bad row.
+ImportedRows readSaftFiles(const QStringList& paths);
+
+}  // namespace settings

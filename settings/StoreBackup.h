@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// Copies of the whole store, taken and put back while the program runs and
+// other instances of it may be saving.
+namespace settings {
+
+// How many of the copies the program takes by itself are kept: the oldest
+// go as new ones come.
+inline constexpr int kSafetyCopiesKept = 5;
+
+// Copies the whole store to path as it stands at one moment, with SQLite's
+// online backup: a save by another instance is in the copy wholly or not at
+// all. The copy is made beside path and takes its name only once whole, so
+// a file already at path is replaced only by a whole copy. Raises
+// ERegistryException when the store cannot be read or the copy written.
+void backUpStore(const QString& path);
+
+// Puts the copy at path in place of the store, all at once, once it is found
+// to be a copy of the store (not another program's file) and sound: else it
+// raises ERegistryException and changes nothing. The store it replaces is
+// kept first, as takeSafetyCopy keeps it; returns that file.
+QString restoreStore(const QString& path);
+
+// Keeps a copy of the store, as it stands, beside it, named with the date and
+// time ("settings-2024-05-31-142530-127.db"), and only the last
+// kSafetyCopiesKept of them. Returns the copy, or "" when there is no store
+// yet.
+QString takeSafetyCopy();
+
+// The copies takeSafetyCopy keeps, oldest first.
+QStringList safetyCopies();
+
+}  // namespace settings

@@ -1,0 +1,287 @@
+#include <QBuffer>
+#include <QTest>
+
+#include "settings/Companies.h"
+#include "settings/CompaniesCsv.h"
+#include "settings/CompanyImport.h"
+#include "settings/SaftHeader.h"
+#include "settings/StoreBackup.h"
+#include "settings/tests/StoreFixture.h"
+
+using namespace settings;
+using settings::test::StoreFixture;
+
+namespace {
+
+QByteArray saft(const QByteArray& header, const QByteArray& version = "1.04_01",
+                const QByteArray& declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>") {
+    return declaration + "\n<AuditFile xmlns=\"urn:OECD:StandardAuditFile-Tax:PT_" + version +
+           "\">\n<Header>\n<AuditFileVersion>1.04_01</AuditFileVersion>\n" + header +
+           "</Header>\n<MasterFiles><Customer><CustomerID>1</CustomerID></Customer></MasterFiles>"
+           "\n</AuditFile>\n";
+}
+
+const QByteArray kAddress =
+    "<CompanyAddress><AddressDetail>Rua do Sol, 12</AddressDetail><City>Faro</City>"
+    "<PostalCode>8000-123</PostalCode><Country>PT</Country></CompanyAddress>";
+
+QByteArray header(const QByteArray& companyId, const QByteArray& name = "Sol Nascente, Lda",
+                  const QByteArray& address = kAddress, const QByteArray& nif = "501234560") {
+    QByteArray out = "<CompanyID>" + companyId + "</CompanyID>";
+    if (!nif.isNull()) {
+        out += "<TaxRegistrationNumber>" + nif + "</TaxRegistrationNumber>";
+    }
+    out += "<TaxAccountingBasis>F</TaxAccountingBasis>";
+    if (!name.isNull()) {
+        out += "<CompanyName>" + name + "</CompanyName>";
+    }
+    return out + address;
+}
+
+QStringList asList(const std::optional<CompanyTexts>& company) {
+    return company ? QStringList(company->begin(), company->end()) : QStringList();
+}
+
+QStringList rowsOf(const ImportedRows& read) {
+    QStringList out;
+    for (const ImportedRow& row : read.rows) {
+        out << row.place + QLatin1Char('|') + asList(row.company).join(QLatin1Char('|'));
+    }
+    for (const BadRow& row : read.bad) {
+        out << row.place + QLatin1String(" x ") + row.reason;
+    }
+    return out;
+}
+
+// A SAF-T file of any size whose Header comes first and whose customers
+// follow, made as it is read: the bytes read are counted.
+class LongSaft : public QIODevice {
+  public:
+    explicit LongSaft(qint64 size) : size_(size) {
+        head_ = saft(header("501234560")).replace("</MasterFiles>\n</AuditFile>\n", "");
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 handedOut() const { return at_; }
+
+  protected:
+    qint64 readData(char* data, qint64 max) override {
+        static const QByteArray customer =
+            "<Customer><CustomerID>9</CustomerID><CompanyName>Cliente</CompanyName></Customer>\n";
+        qint64 n = 0;
+        for (; n < max && at_ < size_; ++n, ++at_) {
+            data[n] =
+                at_ < head_.size() ? head_[at_] : customer[(at_ - head_.size()) % customer.size()];
+        }
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+  private:
+    QByteArray head_;
+    qint64 size_;
+    qint64 at_ = 0;
+};
+
+const QString kSol = QStringLiteral("Sol Nascente, Lda");
+const QString kSeat = QStringLiteral("Rua do Sol, 12, 8000-123 Faro");
+
+}  // namespace
+
+class CompanyImportTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<StoreFixture> store_;
+
+  private slots:
+    void init() { store_ = std::make_unique<StoreFixture>(); }
+    void cleanup() { store_.reset(); }
+
+    void saftHeaderGivesTheCompany_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("company");
+        QTest::addColumn<QString>("failure");
+        const QStringList sol = {kSol, kSeat, "501234560", "Lisboa 12345"};
+        QTest::newRow("1.04_01, registry and number") << saft(header("Lisboa 12345")) << sol << "";
+        QTest::newRow("1.03_01") << saft(header("Lisboa 12345"), "1.03_01") << sol << "";
+        QTest::newRow("CompanyID the NIF alone")
+            << saft(header("501234560")) << QStringList{kSol, kSeat, "501234560", "501234560"}
+            << "";
+        QTest::newRow("CompanyID the NIF, prefixed")
+            << saft(header("PT 501 234 560")) << QStringList{kSol, kSeat, "501234560", "501234560"}
+            << "";
+        QTest::newRow("Windows-1252")
+            << saft(header("Faro 9", "Constru\xE7\xF5\x65s A\xE7or, Lda"), "1.04_01",
+                    "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>")
+            << QStringList{QString::fromUtf8("Construções Açor, Lda"), kSeat, "501234560", "Faro 9"}
+            << "";
+        QTest::newRow("no address") << saft(header("Faro 9", kSol.toUtf8(), ""))
+                                    << QStringList{kSol, "", "501234560", "Faro 9"} << "";
+        QTest::newRow("no CompanyName") << saft(header("Faro 9", QByteArray())) << QStringList()
+                                        << "falta o elemento CompanyName no cabeçalho";
+        QTest::newRow("no TaxRegistrationNumber")
+            << saft(header("Faro 9", kSol.toUtf8(), kAddress, QByteArray())) << QStringList()
+            << "falta o elemento TaxRegistrationNumber no cabeçalho";
+        QTest::newRow("another country's file")
+            << saft(header("1"), "1.04_01").replace("Tax:PT_1.04_01", "Tax:ES_1.00")
+            << QStringList() << "não é um ficheiro SAF-T (PT)";
+        QTest::newRow("MasterFiles first")
+            << QByteArray(
+                   "<AuditFile xmlns=\"urn:OECD:StandardAuditFile-Tax:PT_1.04_01\">"
+                   "<MasterFiles/><Header/></AuditFile>")
+            << QStringList() << "não tem cabeçalho (Header)";
+        QTest::newRow("ends inside the Header")
+            << saft(header("1")).left(200) << QStringList() << "não tem cabeçalho (Header)";
+        QTest::newRow("not XML") << QByteArray("%PDF-1.4\n\x01\x02") << QStringList()
+                                 << "não é um ficheiro XML válido";
+        QTest::newRow("empty") << QByteArray() << QStringList() << "não é um ficheiro XML válido";
+        QTest::newRow("not XML after the Header")
+            << saft(header("Lisboa 12345")).replace("<MasterFiles>", "\x01\x02 <<<&&&") << sol
+            << "";
+    }
+    void saftHeaderGivesTheCompany() {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, company);
+        QFETCH(QString, failure);
+        QBuffer buffer(&file);
+        buffer.open(QIODevice::ReadOnly);
+        const SaftCompany read = readSaftHeader(buffer);
+        QCOMPARE(asList(read.company), company);
+        QCOMPARE(read.failure, failure);
+    }
+
+    // A file of 500 MB is read no further than a block or two past its
+    // Header.
+    void saftReadStopsAfterTheHeader() {
+        LongSaft file(500LL * 1024 * 1024);
+        const SaftCompany read = readSaftHeader(file);
+        QCOMPARE(asList(read.company).value(0), kSol);
+        QVERIFY2(file.handedOut() <= 64 * 1024, qPrintable(QString::number(file.handedOut())));
+    }
+
+    void csvRows_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("rows");
+        const QString sol = "Sol, Lda|Rua A, 1 Faro|501234560|Faro 1";
+        QTest::newRow("UTF-8 with its mark, ;")
+            << QByteArray(
+                   "\xEF\xBB\xBF"
+                   "Empresa;Sede;N\xC2\xBA Cont.;Matr\xC3\xAD"
+                   "cula\r\nSol, Lda;Rua A, 1 Faro;501234560;Faro 1\r\n")
+            << QStringList{"linha 2|" + sol};
+        QTest::newRow("UTF-8 without its mark, , and quotes")
+            << QByteArray(
+                   "Empresa,Sede,NIF,Matr\n\"Sol, Lda\",\"Rua A, 1 Faro\",501234560,Faro 1\n")
+            << QStringList{"linha 2|" + sol};
+        QTest::newRow("Windows-1252")
+            << QByteArray("Empresa;Sede\nA\xE7or \x80 Cia;Ponta Delgada\n")
+            << QStringList{QString::fromUtf8("linha 2|Açor € Cia|Ponta Delgada||")};
+        QTest::newRow("quotes, doubled quotes and a line break in a field")
+            << QByteArray("Empresa;Sede\n\"O \"\"Sol\"\"; Lda\";\"Rua A,\n1\"\nLua;Faro\n")
+            << QStringList{"linha 2|O \"Sol\"; Lda|Rua A, 1||", "linha 4|Lua|Faro||"};
+        QTest::newRow("columns in another order, one left out")
+            << QByteArray("Notas;NIPC;Nome\nx;501234560;Sol\n")
+            << QStringList{"linha 2|Sol||501234560|"};
+        QTest::newRow("no titles, blank lines")
+            << QByteArray("Sol, Lda;Rua A, 1 Faro;501234560;Faro 1\n\n;;;\nLua;;;\n")
+            << QStringList{"linha 1|" + sol, "linha 4|Lua|||"};
+        QTest::newRow("bad rows") << QByteArray(
+                                         "Empresa;Sede\n;Faro\nSol;Faro;x\nLua;Faro\n\"Mar;Faro\n")
+                                  << QStringList{
+                                         "linha 4|Lua|Faro||", "linha 2 x falta o nome da empresa",
+                                         "linha 3 x tem 3 campos, mas o ficheiro tem 2 colunas",
+                                         "linha 5 x tem umas aspas que não fecham"};
+    }
+    void csvRows() {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, rows);
+        QCOMPARE(rowsOf(readCompaniesCsv(file)), rows);
+    }
+
+    // What is written reads back the same, separators and quotes in its
+    // fields too.
+    void csvWrittenReadsBack() {
+        const QList<CompanyTexts> companies = {
+            {"O \"Sol\"; Lda", "Rua A, 1", "501234560", ""},
+            {QString::fromUtf8("Construções Açor"), "Faro", "", "Faro 1"}};
+        const ImportedRows read = readCompaniesCsv(writeCompaniesCsv(companies));
+        QVERIFY(read.bad.isEmpty());
+        QCOMPARE(read.rows.size(), 2);
+        QCOMPARE(read.rows[0].company, companies[0]);
+        QCOMPARE(read.rows[1].company, companies[1]);
+    }
+
+    // Matched by taxpayer number first, then by name; a second row of the
+    // same company is a bad row.
+    void planSaysWhatIsAddedAndReplaced() {
+        saveCompany({"Sol, Lda", "Faro", "501234560", ""});
+        saveCompany({"Lua, SA", "Beja", "", ""});
+        saveCompany({"Mar, SA", "Sines", "123456789", "Sines 1"});
+        ImportedRows imported;
+        imported.rows = {{"linha 2", {"Sol Nascente, Lda", "Faro", "PT 501 234 560", ""}},
+                         {"linha 3", {"lua, sa", "Beja", "123456780", ""}},
+                         {"linha 4", {"Mar, SA", "Sines", "123456789", "Sines 1"}},
+                         {"linha 5", {"Novo", "", "", ""}},
+                         {"linha 6", {"Sol", "", "501234560", ""}}};
+        const ImportPlan plan = planImport(imported);
+        QStringList got;
+        for (const PlannedRow& row : plan.rows) {
+            got << row.place + QLatin1Char(' ') + QString::number(static_cast<int>(row.action)) +
+                       QLatin1Char(' ') + row.replaced[0] + QLatin1Char(' ') +
+                       QString::number(static_cast<int>(row.check));
+        }
+        QCOMPARE(got, (QStringList{"linha 2 1 Sol, Lda 1", "linha 3 1 Lua, SA 4",
+                                   "linha 4 2 Mar, SA 1", "linha 5 0  0"}));
+        QCOMPARE(plan.bad.size(), 1);
+        QCOMPARE(plan.bad[0].place, QStringLiteral("linha 6"));
+        QCOMPARE(plan.bad[0].reason, QStringLiteral("repete a empresa de linha 2"));
+        QCOMPARE(plan.toStore().size(), 3);
+    }
+
+    // The second import of the same file finds every company the same and
+    // writes nothing, not even a copy of the store.
+    void importTwiceChangesNothingTheSecondTime() {
+        saveCompany({"Sol, Lda", "Faro", "501234560", ""});
+        const QByteArray file = "Empresa;Sede;NIF\nSol Nascente, Lda;Faro;501234560\nLua;Beja;\n";
+        QCOMPARE(importCompanies(planImport(readCompaniesCsv(file)).toStore()), 2);
+        const QString after = store_->dump();
+        QCOMPARE(safetyCopies().size(), 1);
+        const ImportPlan again = planImport(readCompaniesCsv(file));
+        QCOMPARE(again.toStore().size(), 0);
+        QList<CompanyTexts> everyRow;
+        for (const ImportedRow& row : readCompaniesCsv(file).rows) {
+            everyRow << row.company;
+        }
+        QCOMPARE(importCompanies(everyRow), 0);
+        QCOMPARE(store_->dump(), after);
+        QCOMPARE(safetyCopies().size(), 1);
+        QStringList names;
+        readCompanies([&](const CompanyTexts& c) { names << c[0] + QLatin1Char('/') + c[2]; });
+        QCOMPARE(names, (QStringList{"Sol Nascente, Lda/501234560", "Lua/"}));
+    }
+
+    // A failure in the middle of the import leaves the list as it was.
+    void importIsAllOrNothing() {
+        saveCompany({"Sol, Lda", "Faro", "501234560", ""});
+        const QString before = store_->dump();
+        store_->refuseWritesOf(QStringLiteral("Empresa2"));
+        QVERIFY(!test::registryFailure([] {
+                     importCompanies({{"Lua", "", "", ""}, {"Mar", "", "", ""}});
+                 }).isEmpty());
+        QCOMPARE(store_->dump(), before);
+    }
+
+    void saftFilesByName() {
+        QTemporaryDir dir;
+        QFile good(dir.filePath("sol.xml"));
+        QVERIFY(good.open(QIODevice::WriteOnly));
+        good.write(saft(header("Lisboa 12345")));
+        good.close();
+        const ImportedRows read = readSaftFiles({good.fileName(), dir.filePath("missing.xml")});
+        QCOMPARE(rowsOf(read),
+                 (QStringList{"sol.xml|" + kSol + "|" + kSeat + "|501234560|Lisboa 12345",
+                              "missing.xml x não pode ser lido"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(CompanyImportTest)
+#include "CompanyImportTest.moc"
