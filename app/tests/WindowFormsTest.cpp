@@ -10,6 +10,8 @@
 #include "app/AboutWnd.h"
 #include "app/AjudaWnd.h"
 #include "app/MainWnd.h"
+#include "books/LivrosWnd.h"
+#include "books/TermoLivroWnd.h"
 #include "frame/Application.h"
 #include "frame/tests/support/Accessibility.h"
 #include "frame/tests/support/FormChecks.h"
@@ -88,6 +90,12 @@ const QList<Window>& everyWindow() {
                  std::make_unique<widgets::ProgressWindow>(nullptr, QStringLiteral("Imprimir"));
              window->showProgress(QStringLiteral("A imprimir folha 999 de 999"), 998, 999);
              return window;
+         }},
+        {"Registo de livros", [] { return std::make_unique<books::TLivrosWnd>(); }},
+        {"Abrir livro",
+         [] {
+             return std::make_unique<books::TTermoLivroWnd>(books::TTermoLivroWnd::Kind::Opening,
+                                                            QStringLiteral("Sol, Lda"));
          }},
     };
     return windows;
@@ -201,8 +209,9 @@ class WindowFormsTest : public QObject {
         const QString dialog = QStringLiteral("fixed, no minimise, no close, no maximise");
         const QString preview = QStringLiteral("resizable, no minimise, close, no maximise");
         rowsOfEveryWindow<QString>(
-            "frame", {menuWindow, menuWindow, menuWindow, menuWindow, menuWindow, menuWindow,
-                      dialog, dialog, preview, menuWindow, menuWindow, dialog});
+            "frame",
+            {menuWindow, menuWindow, menuWindow, menuWindow, menuWindow, menuWindow, dialog, dialog,
+             preview, menuWindow, menuWindow, dialog, menuWindow, menuWindow});
     }
     void framesAndTitleBarButtons() {
         QFETCH(WindowMaker, make);
@@ -236,7 +245,13 @@ class WindowFormsTest : public QObject {
              QStringList{"ListViewEmpresas", "ListViewErros", "CheckBoxRestantes", "ButtonCancelar",
                          "ListViewEmpresas"},
              QStringList{"ListViewImpressoes", "ButtonFechar", "ListViewImpressoes"},
-             QStringList{"ButtonCancelar", "ButtonCancelar"}});
+             QStringList{"ButtonCancelar", "ButtonCancelar"},
+             QStringList{"ListViewLivros", "ListViewAtas", "ButtonAbrirLivro",
+                         "ButtonEncerrarLivro", "ButtonColocarAta", "ButtonLivroPdf",
+                         "ButtonFechar", "ComboBoxEmpresa", "ListViewLivros"},
+             QStringList{"ComboBoxLivro", "ComboBoxOrgao", "SpinBoxNumero", "SpinBoxFolhas",
+                         "SpinBoxPrimeira", "DateEditData", "DateEditData", "DateEditData",
+                         "ButtonImprimir", "ButtonGuardarPdf", "ButtonCancelar", "ComboBoxLivro"}});
     }
     void firstFocusAndTabOrder() {
         QFETCH(WindowMaker, make);
@@ -249,7 +264,7 @@ class WindowFormsTest : public QObject {
     // that button does, wherever the focus is as they open; the others stay.
     void escapeClosesWhatHasACloseButton_data() {
         rowsOfEveryWindow<bool>("closes", {false, false, false, true, false, true, false, false,
-                                           true, true, true, false});
+                                           true, true, true, false, true, true});
     }
     void escapeClosesWhatHasACloseButton() {
         QFETCH(WindowMaker, make);
@@ -365,8 +380,27 @@ class WindowFormsTest : public QObject {
                        {"ButtonImportar", "QPushButton"},
                        {"ButtonCancelar", "QPushButton"}},
              NamedList{{"ListViewImpressoes", "QTreeWidget"}, {"ButtonFechar", "QPushButton"}},
-             NamedList{{"Message", "QLabel"},
-                       {"Bar", "QProgressBar"},
+             NamedList{
+                 {"Message", "QLabel"}, {"Bar", "QProgressBar"}, {"ButtonCancelar", "QPushButton"}},
+             NamedList{{"ComboBoxEmpresa", "QComboBox"},
+                       {"LabelAviso", "QLabel"},
+                       {"ListViewLivros", "QTreeWidget"},
+                       {"ListViewAtas", "QTreeWidget"},
+                       {"ButtonAbrirLivro", "QPushButton"},
+                       {"ButtonEncerrarLivro", "QPushButton"},
+                       {"ButtonColocarAta", "QPushButton"},
+                       {"ButtonLivroPdf", "QPushButton"},
+                       {"ButtonFechar", "QPushButton"}},
+             NamedList{{"LabelEmpresa", "QLabel"},
+                       {"LabelFolhas", "QLabel"},
+                       {"ComboBoxLivro", "QComboBox"},
+                       {"ComboBoxOrgao", "QComboBox"},
+                       {"SpinBoxNumero", "QSpinBox"},
+                       {"SpinBoxFolhas", "QSpinBox"},
+                       {"SpinBoxPrimeira", "QSpinBox"},
+                       {"DateEditData", "QDateEdit"},
+                       {"ButtonImprimir", "QPushButton"},
+                       {"ButtonGuardarPdf", "QPushButton"},
                        {"ButtonCancelar", "QPushButton"}}});
     }
     void everyNamedControlIsInItsForm() {

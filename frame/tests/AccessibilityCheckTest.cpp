@@ -41,7 +41,9 @@ class AccessibilityCheckTest : public QObject {
                  QStringList{"QLineEdit \"EditSemNome\" has no name"});
         const QStringList shared = frame::test::sharedAccessKeys(window);
         QVERIFY2(shared.size() == 3, qPrintable(shared.join(QLatin1Char('\n'))));
-        QVERIFY2(shared.join('\n').contains(QLatin1String("Alt+N")), qPrintable(shared.join('\n')));
+        // The label and its own field are one; the button is the clash.
+        QVERIFY2(shared.join('\n').contains(QLatin1String("\"ButtonNovo\" share Alt+N")),
+                 qPrintable(shared.join('\n')));
         QVERIFY2(shared.join('\n').contains(QLatin1String("Alt+F")), qPrintable(shared.join('\n')));
         QVERIFY2(shared.join('\n').contains(QLatin1String("Alt+A")), qPrintable(shared.join('\n')));
     }

@@ -1,5 +1,6 @@
 #include "frame/tests/support/Accessibility.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QKeySequence>
@@ -59,6 +60,10 @@ QString accessKeyOf(QAccessibleInterface* control) {
     if (label != nullptr && label->buddy() != nullptr) {
         return QKeySequence::mnemonic(label->text()).toString();
     }
+    // A dialog's default button tells Enter: its own key is in its caption.
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control->object())) {
+        return QKeySequence::mnemonic(button->text()).toString();
+    }
     return control->text(QAccessible::Accelerator);
 }
 
@@ -82,8 +87,18 @@ QStringList unnamedFocusableControls(QWidget& window) {
 // The window's controls share one set of keys; each menu's items one of
 // their own.
 QStringList sharedAccessKeys(QWidget& window) {
-    QMap<const QObject*, QMap<QString, QString>> scopes;
+    struct Holder {
+        QString name;
+        const QObject* object = nullptr;
+    };
+    QMap<const QObject*, QMap<QString, Holder>> scopes;
     QStringList faults;
+    // A label's key moves the focus to its buddy, which may tell the same
+    // key: the two are one.
+    const auto labelAndBuddy = [](const QObject* a, const QObject* b) {
+        const auto* label = qobject_cast<const QLabel*>(a);
+        return label != nullptr && label->buddy() == b;
+    };
     walk(QAccessible::queryAccessibleInterface(&window), [&](QAccessibleInterface* control) {
         const QString key = accessKeyOf(control);
         if (isItem(control) || !key.startsWith(QLatin1String("Alt+"))) {
@@ -93,12 +108,14 @@ QStringList sharedAccessKeys(QWidget& window) {
                             control->role() == QAccessible::MenuItem;
         const QObject* scope =
             inMenu && control->parent() != nullptr ? control->parent()->object() : &window;
-        QMap<QString, QString>& keys = scopes[scope];
+        QMap<QString, Holder>& keys = scopes[scope];
         const QString folded = key.toCaseFolded();
-        if (keys.contains(folded)) {
-            faults << QStringLiteral("%1 and %2 share %3").arg(keys[folded], nameOf(control), key);
-        } else {
-            keys.insert(folded, nameOf(control));
+        const auto held = keys.constFind(folded);
+        if (held == keys.constEnd()) {
+            keys.insert(folded, {nameOf(control), control->object()});
+        } else if (!labelAndBuddy(held->object, control->object()) &&
+                   !labelAndBuddy(control->object(), held->object)) {
+            faults << QStringLiteral("%1 and %2 share %3").arg(held->name, nameOf(control), key);
         }
     });
     return faults;
