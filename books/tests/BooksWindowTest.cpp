@@ -4,9 +4,11 @@
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -20,6 +22,7 @@
 #include "settings/Companies.h"
 #include "settings/tests/StoreFixture.h"
 #include "sheets/tests/support/SheetDialogs.h"
+#include "widgets/ProgressWindow.h"
 
 using frame::test::child;
 using frame::test::ModalDriver;
@@ -167,6 +170,76 @@ class BooksWindowTest : public QObject {
         QCOMPARE(refusalOf([&] { w.placeMinute(minute); }),
                  QString::fromUtf8("O livro «A C T A S» está encerrado: não recebe mais folhas."));
         QCOMPARE(store_->dump(), before);
+    }
+
+    // A placement stopped with "Cancelar" records only the sheets the
+    // printer took (the question left unanswered) and lists the minute with
+    // those; the book's numbering then goes on from there, across a header
+    // run of the same book and the next minute.
+    void numberingGoesOnAcrossMinutesAndHeaderRuns() {
+        settings::Book book;
+        book.company = kCompany;
+        book.name = kBook;
+        book.opened = QDate::currentDate();
+        book.sheetsPlanned = 40;
+        settings::openBook(book);
+        books::TLivrosWnd w;
+        w.show();
+        const QString minute = path("longa.pdf");
+        QStringList pages;
+        for (int k = 1; k <= 10; ++k) {
+            pages << QStringLiteral("Página %1 da ata longa").arg(k);
+        }
+        books::test::writeMinute(minute, pages);
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            auto* progress = w.findChild<widgets::ProgressWindow*>();
+            if (progress != nullptr && progress->isVisible() && !progress->cancelled() &&
+                progress->message().section(QLatin1Char(' '), 3, 3).toInt() == 4) {
+                child<QPushButton>(*progress, "ButtonCancelar")->click();
+            }
+        });
+        watch.start(0);
+        ModalDriver driver;
+        // Queued, so that the driver is free to answer the question the run
+        // asks; "Imprimir" closes the preview.
+        driver.expect(pressing("ButtonImprimir"));
+        w.placeMinute(minute);
+        watch.stop();
+        QCOMPARE(driver.pending(), 0);
+        const QRegularExpressionMatch told =
+            QRegularExpression(QStringLiteral("Foram enviadas (\\d+) de 10 folhas"))
+                .match(driver.texts().value(0));
+        QVERIFY2(told.hasMatch(), qPrintable(driver.texts().join('|')));
+        const int sent = told.captured(1).toInt();
+        QVERIFY2(sent == 3 || sent == 4, qPrintable(driver.texts().value(0)));
+        QVERIFY2(scheduler_->waitForJobs(sent, 20000), qPrintable(scheduler_->errorLog()));
+        QCOMPARE(settings::readLastPage(kCompany, kBook), std::optional<int>(sent));
+        QList<settings::PlacedMinute> placed = settings::readMinutes(kCompany, kBook, 1);
+        QCOMPARE(placed.size(), 1);
+        QCOMPARE(placed[0].last, sent);
+
+        // The header window prints two more sheets of the book.
+        settings::recordRun({kCompany, kBook, QDateTime::currentDateTime(), sent + 1, sent + 2, 2,
+                             settings::RunEnding::Whole, QString(), sent + 2, false});
+        w.close();
+        books::TLivrosWnd again;
+        again.show();
+        const QString next = path("seguinte.pdf");
+        books::test::writeMinute(next, {QStringLiteral("Ata seguinte")});
+        driver.expect(sheets::test::inPreview([](sheets::PreviewWindow& preview) {
+            child<QPushButton>(preview, "ButtonImprimir")->click();
+        }));
+        again.placeMinute(next);
+        QVERIFY2(scheduler_->waitForJobs(sent + 1, 20000), qPrintable(scheduler_->errorLog()));
+        const QString last = printing::test::pdfToText(scheduler_->jobFiles().last());
+        QVERIFY2(last.contains(QString::number(sent + 3)) &&
+                     last.contains(QStringLiteral("Ata seguinte")),
+                 qPrintable(last));
+        placed = settings::readMinutes(kCompany, kBook, 1);
+        QCOMPARE(placed.size(), 2);
+        QCOMPARE(placed[1].first, sent + 3);
+        QCOMPARE(placed[1].last, sent + 3);
     }
 
     // A minute the program cannot place whole is refused before anything
