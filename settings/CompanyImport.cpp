@@ -21,6 +21,21 @@ QList<CompanyTexts> ImportPlan::toStore() const {
 
 // The rows already planned stand in the list as they will be saved, so that
 // a later row of the same company is caught.
+namespace {
+
+// A field the file leaves empty (a column it lacks, a SAF-T file without an
+// address) keeps what the saved company holds: an import never blanks one.
+CompanyTexts keepingSavedFields(CompanyTexts imported, const CompanyTexts& saved) {
+    for (std::size_t field = 0; field < imported.size(); ++field) {
+        if (imported[field].trimmed().isEmpty()) {
+            imported[field] = saved[field];
+        }
+    }
+    return imported;
+}
+
+}  // namespace
+
 ImportPlan planImport(const ImportedRows& imported, const QList<CompanyTexts>& listed) {
     ImportPlan plan;
     plan.bad = imported.bad;
@@ -39,10 +54,11 @@ ImportPlan planImport(const ImportedRows& imported, const QList<CompanyTexts>& l
             continue;
         }
         if (index >= 0) {
+            planned.company = keepingSavedFields(row.company, entries[index]);
             planned.replaced = entries[index];
             planned.action =
-                entries[index] == row.company ? ImportAction::Same : ImportAction::Replace;
-            entries[index] = row.company;
+                entries[index] == planned.company ? ImportAction::Same : ImportAction::Replace;
+            entries[index] = planned.company;
             broughtBy[index] = row.place;
         } else {
             entries << row.company;

@@ -235,6 +235,13 @@ class CompanyImportTest : public QObject {
         QCOMPARE(plan.bad[0].place, QStringLiteral("linha 6"));
         QCOMPARE(plan.bad[0].reason, QStringLiteral("repete a empresa de linha 2"));
         QCOMPARE(plan.toStore().size(), 3);
+        // A field the file leaves empty keeps the saved one.
+        QCOMPARE(plan.rows[2].company[3], QStringLiteral("Sines 1"));
+        QCOMPARE(plan.rows[1].company[0], QStringLiteral("lua, sa"));
+        const ImportPlan noMatricula =
+            planImport(readCompaniesCsv("Empresa;NIF\nMar, SA;123456789\n"));
+        QCOMPARE(noMatricula.rows.value(0).action, ImportAction::Same);
+        QCOMPARE(noMatricula.rows.value(0).company[3], QStringLiteral("Sines 1"));
     }
 
     // The second import of the same file finds every company the same and
