@@ -193,6 +193,7 @@ class CompaniesWindowTest : public QObject {
         QCOMPARE(bad, QStringList{"linha 3|falta o nome da empresa"});
         QCOMPARE(driver.texts(), QStringList{"Empresas adicionadas ou substituídas: 2."});
         QCOMPARE(listed(w), (QStringList{"Lua, SA", "Sol Poente, Lda"}));
+        // The file has no column for the registry: the saved one stays.
 
         const QString out = dir.filePath("lista.csv");
         driver.expect(choose(out));
@@ -203,7 +204,7 @@ class CompaniesWindowTest : public QObject {
         QCOMPARE(written.readAll(), QByteArray("\xEF\xBB\xBF"
                                                "Empresa;Sede;N\xC2\xBA Cont.;Matr\xC3\xAD"
                                                "cula\r\nLua, SA;Beja;501234567;\r\n"
-                                               "Sol Poente, Lda;Faro;501234560;\r\n"));
+                                               "Sol Poente, Lda;Faro;501234560;Faro 1234\r\n"));
     }
 
     // By name, in Portuguese order; the search looks in the name and the
