@@ -51,6 +51,17 @@ std::function<void(QWidget*)> pressing(const char* button) {
     };
 }
 
+// The company's book opened today with sheets planned, as the register
+// records it.
+void openActas(int sheets) {
+    settings::Book book;
+    book.company = kCompany;
+    book.name = kBook;
+    book.opened = QDate::currentDate();
+    book.sheetsPlanned = sheets;
+    settings::openBook(book);
+}
+
 QString sha256Of(const QString& path) {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
@@ -177,12 +188,7 @@ class BooksWindowTest : public QObject {
     // those; the book's numbering then goes on from there, across a header
     // run of the same book and the next minute.
     void numberingGoesOnAcrossMinutesAndHeaderRuns() {
-        settings::Book book;
-        book.company = kCompany;
-        book.name = kBook;
-        book.opened = QDate::currentDate();
-        book.sheetsPlanned = 40;
-        settings::openBook(book);
+        openActas(40);
         books::TLivrosWnd w;
         w.show();
         const QString minute = path("longa.pdf");
@@ -259,12 +265,7 @@ class BooksWindowTest : public QObject {
     void badMinutesAreRefusedBeforeAnything() {
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
-        settings::Book book;
-        book.company = kCompany;
-        book.name = kBook;
-        book.opened = QDate::currentDate();
-        book.sheetsPlanned = 3;
-        settings::openBook(book);
+        openActas(3);
         books::TLivrosWnd w;
         w.show();
         const QString minute = path("ata.pdf");
