@@ -106,7 +106,6 @@ void TLivrosWnd::showBooks() {
     const int kept = ui->ListViewLivros->currentIndex().row();
     ui->ListViewLivros->clear();
     books_ = company().isEmpty() ? QList<settings::Book>() : settings::readBooks(company());
-    const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
     for (const settings::Book& book : books_) {
         auto* item = new QTreeWidgetItem(ui->ListViewLivros);
         item->setText(0, book.name);
