@@ -71,6 +71,14 @@ void checkPlace(const QString& path) {
 
 }  // namespace
 
+void replaceFile(const QString& path, const QByteArray& contents) {
+    checkPlace(path);
+    ReplacingFile file(path);
+    if (!file.isOpen() || !file.commit(contents)) {
+        failWriting(path, file.error());
+    }
+}
+
 PageSetup pageSetupOf(TPrinter& printer) {
     try {
         return {printer.pageLayout(), printer.resolution(), true};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <memory>
+
+#include "frame/Form.h"
+#include "signing/TokenSession.h"
+
+namespace Ui {
+class AssinarWnd;
+}
+
+namespace signing {
+
+// "Assinar": a PDF signed by one holder of a signing certificate, on a card
+// or token, into a new file beside it. After each signature the window
+// offers the signed file to the next signer.
+class TAssinarWnd : public frame::Form {
+    Q_OBJECT
+    const std::unique_ptr<Ui::AssinarWnd> ui;
+
+  public:
+    explicit TAssinarWnd(const QString& document);
+    ~TAssinarWnd() override;
+
+    QString document() const { return document_; }
+
+  private:
+    void ButtonAssinarClick();
+    void ButtonAdicionarModuloClick();
+    void ButtonEscolherClick();
+
+    void FormCreate();
+    void setDocument(const QString& path);
+    void listCertificates();
+    // The PIN typed in a masked dialog; false when it was cancelled.
+    bool askPin(const SigningCertificate& certificate, QByteArray& pin);
+
+    QString document_;
+    std::unique_ptr<TokenSession> session_;
+    QList<SigningCertificate> certificates_;
+};
+
+// The file a signed copy of path is proposed in: "<name> - assinado.pdf"
+// beside it, numbered " (2)", " (3)" ... when that file exists; the signed
+// copy of a signed file is named after the same original.
+QString signedFileName(const QString& path);
+
+}  // namespace signing

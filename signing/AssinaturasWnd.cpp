@@ -1,0 +1,121 @@
+#include "signing/AssinaturasWnd.h"
+
+#include "ui_AssinaturasWnd.h"
+
+#include <QDir>
+#include <QLocale>
+
+#include "frame/ExceptionHandler.h"
+#include "frame/FileChoice.h"
+#include "signing/CertificateDb.h"
+#include "signing/SignatureCheck.h"
+#include "signing/SigningTexts.h"
+
+namespace signing {
+
+namespace {
+
+using Bytes = SignatureReport::Bytes;
+using Chain = SignatureReport::Chain;
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QString bytesText(Bytes bytes) {
+    switch (bytes) {
+        case Bytes::Intact:
+            return text(kIntact);
+        case Bytes::Altered:
+            return text(kAltered);
+        case Bytes::Unreadable:
+            break;
+    }
+    return text(kUnreadable);
+}
+
+QString chainText(Chain chain) {
+    switch (chain) {
+        case Chain::Trusted:
+            return text(kTrusted);
+        case Chain::UnknownIssuer:
+            return text(kUnknownIssuer);
+        case Chain::UntrustedIssuer:
+            return text(kUntrustedIssuer);
+        case Chain::Revoked:
+            return text(kRevoked);
+        case Chain::Expired:
+            return text(kExpired);
+        case Chain::NotChecked:
+            break;
+    }
+    return text(kNotChecked);
+}
+
+QString summaryOf(const QList<SignatureReport>& reports) {
+    if (reports.isEmpty()) {
+        return text(kNoSignatures);
+    }
+    const auto failing = std::count_if(reports.begin(), reports.end(),
+                                       [](const SignatureReport& r) { return !r.holds(); });
+    if (failing == 0) {
+        return text(kAllHold).arg(reports.size());
+    }
+    return text(kSomeFail).arg(failing).arg(reports.size());
+}
+
+}  // namespace
+
+TAssinaturasWnd::TAssinaturasWnd(const QString& document)
+    : frame::Form(Frame::MinimiseBox), ui(std::make_unique<Ui::AssinaturasWnd>()) {
+    ui->setupUi(this);
+    fixClientSize();
+    setEscapeButton(ui->ButtonFechar);
+    ui->TreeAssinaturas->setColumnWidth(0, 160);
+    ui->TreeAssinaturas->setColumnWidth(1, 110);
+    ui->TreeAssinaturas->setColumnWidth(2, 70);
+    ui->TreeAssinaturas->setColumnWidth(3, 95);
+    ui->LabelRaizes->setText(text(kRoots).arg(QDir::toNativeSeparators(certificateDbFolder())));
+    frame::bindHandler(ui->ButtonAbrir, &QPushButton::clicked, this,
+                       &TAssinaturasWnd::ButtonAbrirClick);
+    connect(ui->ButtonFechar, &QPushButton::clicked, this, &QDialog::reject);
+    runCreationHandler([this, document] {
+        if (!document.isEmpty()) {
+            showSignatures(document);
+        }
+    });
+}
+
+TAssinaturasWnd::~TAssinaturasWnd() = default;
+
+void TAssinaturasWnd::ButtonAbrirClick() {
+    const QStringList chosen =
+        frame::chooseFilesToOpen(this, text(kOpenCaption), text(kPdfFilter), false);
+    if (!chosen.isEmpty()) {
+        showSignatures(chosen.constFirst());
+    }
+}
+
+void TAssinaturasWnd::showSignatures(const QString& path) {
+    ui->TreeAssinaturas->clear();
+    ui->LabelResumo->clear();
+    ui->LabelFicheiro->setText(QDir::toNativeSeparators(path));
+    ui->LabelFicheiro->setToolTip(QDir::toNativeSeparators(path));
+    const QList<SignatureReport> reports = checkSignatures(path);
+    const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
+    for (const SignatureReport& report : reports) {
+        auto* item = new QTreeWidgetItem(
+            ui->TreeAssinaturas,
+            {report.signer,
+             portuguese.toString(report.signedAt, QStringLiteral("dd/MM/yyyy HH:mm")),
+             bytesText(report.bytes), text(report.changedAfter ? kYes : kNo),
+             chainText(report.chain)});
+        item->setToolTip(0, report.signer);
+    }
+    if (!reports.isEmpty()) {
+        ui->TreeAssinaturas->setCurrentItem(ui->TreeAssinaturas->topLevelItem(0));
+    }
+    ui->LabelResumo->setText(summaryOf(reports));
+}
+
+}  // namespace signing

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "frame/Form.h"
+
+namespace Ui {
+class AssinaturasWnd;
+}
+
+namespace signing {
+
+// "Verificar assinaturas": every signature of a PDF, whether it holds and
+// why not.
+class TAssinaturasWnd : public frame::Form {
+    Q_OBJECT
+    const std::unique_ptr<Ui::AssinaturasWnd> ui;
+
+  public:
+    // With no document, the window asks for one as it opens.
+    explicit TAssinaturasWnd(const QString& document = {});
+    ~TAssinaturasWnd() override;
+
+  private:
+    void ButtonAbrirClick();
+
+    void showSignatures(const QString& path);
+};
+
+}  // namespace signing

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace signing {
+
+// One signature of a PDF file, as checked now.
+struct SignatureReport {
+    enum class Bytes { Intact, Altered, Unreadable };
+    enum class Chain { Trusted, UnknownIssuer, UntrustedIssuer, Revoked, Expired, NotChecked };
+
+    QString signer;
+    QDateTime signedAt;
+    Bytes bytes = Bytes::Unreadable;
+    // Whether a later revision of the file is not a signature: the document
+    // was changed after this signature.
+    bool changedAfter = false;
+    Chain chain = Chain::NotChecked;
+
+    bool holds() const {
+        return bytes == Bytes::Intact && !changedAfter && chain == Chain::Trusted;
+    }
+};
+
+// Every signature of the PDF file at path, in the order they were made:
+// whether the bytes it signs are intact, whether the document was changed
+// after it, and whether its certificate chains to a root the certificate
+// database trusts (and, where the certificate names one, that its issuer's
+// status service does not say it was revoked). Raises
+// EPdfInput for a file that cannot be read, is not a PDF, is damaged or is
+// encrypted; ESigning when the certificate database cannot be opened.
+QList<SignatureReport> checkSignatures(const QString& path);
+
+}  // namespace signing

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <stdexcept>
+
+namespace signing {
+
+// A signature that could not be made, or a token that could not be reached,
+// with the message for the user.
+class ESigning : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace signing
+
+namespace signing::messages {
+
+inline constexpr char kNoSupport[] =
+    "Esta instalação não permite assinaturas digitais: a biblioteca Poppler não tem suporte "
+    "para NSS.";
+inline constexpr char kDatabaseUnusable[] =
+    "Não foi possível abrir a base de dados de certificados «%1».";
+inline constexpr char kModuleRefused[] =
+    "O caminho «%1» não pode ser usado como módulo PKCS#11: não pode conter aspas nem "
+    "barras invertidas.";
+inline constexpr char kTokenGone[] =
+    "O cartão «%1» já não está disponível. Verifique se continua no leitor e tente de novo. "
+    "Nada foi assinado.";
+inline constexpr char kNoPin[] = "Escreva o PIN de assinatura.";
+inline constexpr char kWrongPin[] = "O PIN não está correto. Nada foi assinado.";
+inline constexpr char kWrongPinCountLow[] =
+    "O PIN não está correto. Restam poucas tentativas antes de o PIN ficar bloqueado. "
+    "Nada foi assinado.";
+inline constexpr char kWrongPinFinalTry[] =
+    "O PIN não está correto. Resta uma só tentativa antes de o PIN ficar bloqueado. "
+    "Nada foi assinado.";
+inline constexpr char kPinLocked[] = "O PIN do cartão «%1» está bloqueado. Nada foi assinado.";
+inline constexpr char kLoginFailed[] =
+    "Não foi possível entrar no cartão «%1» (%2). Nada foi assinado.";
+inline constexpr char kNoKey[] =
+    "O cartão «%1» não tem a chave privada do certificado de %2. Nada foi assinado.";
+inline constexpr char kSameFile[] =
+    "O documento assinado tem de ser guardado num ficheiro diferente de «%1».";
+inline constexpr char kSigningFailed[] = "Não foi possível assinar «%1». Nada foi escrito.";
+
+}  // namespace signing::messages

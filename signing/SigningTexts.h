@@ -1,0 +1,44 @@
+#pragma once
+
+// The texts of the signing windows.
+
+namespace signing {
+
+inline constexpr char kPinCaption[] = "PIN de assinatura";
+inline constexpr char kPinPrompt[] = "PIN de assinatura do cartão «%1», para %2:";
+inline constexpr char kModuleCaption[] = "Adicionar módulo PKCS#11";
+inline constexpr char kModuleFilter[] = "Módulos PKCS#11 (*.so *.so.*);;Todos os ficheiros (*)";
+inline constexpr char kModuleNotLoaded[] =
+    "Não foi possível carregar o módulo PKCS#11 «%1». Verifique se é o módulo do leitor ou do "
+    "cartão.";
+inline constexpr char kNoCertificates[] =
+    "Não foi encontrado nenhum certificado de assinatura. Verifique se o cartão está no leitor "
+    "e se o módulo do leitor está instalado ou foi adicionado.";
+inline constexpr char kChooseCertificate[] = "Escolha o certificado com que vai assinar.";
+inline constexpr char kNoOutput[] = "Escreva o nome do ficheiro assinado.";
+inline constexpr char kSigned[] = "O documento assinado foi guardado em «%1».";
+inline constexpr char kSaveCaption[] = "Guardar documento assinado";
+inline constexpr char kOpenCaption[] = "Abrir documento PDF";
+inline constexpr char kPdfFilter[] = "Documentos PDF (*.pdf)";
+inline constexpr char kSignedSuffix[] = " - assinado";
+
+inline constexpr char kIntact[] = "Íntegro";
+inline constexpr char kAltered[] = "Alterado";
+inline constexpr char kUnreadable[] = "Ilegível";
+inline constexpr char kYes[] = "Sim";
+inline constexpr char kNo[] = "Não";
+inline constexpr char kTrusted[] = "Confiável";
+inline constexpr char kUnknownIssuer[] = "Raiz desconhecida";
+inline constexpr char kUntrustedIssuer[] = "Raiz não confiável";
+inline constexpr char kRevoked[] = "Revogado";
+inline constexpr char kExpired[] = "Expirado";
+inline constexpr char kNotChecked[] = "Não verificado";
+
+inline constexpr char kNoSignatures[] = "O documento não tem assinaturas.";
+inline constexpr char kAllHold[] = "Todas as assinaturas (%1) são válidas.";
+inline constexpr char kSomeFail[] = "%1 de %2 assinaturas não são válidas.";
+inline constexpr char kRoots[] =
+    "As raízes confiáveis são as da base de dados de certificados em «%1». As do Estado "
+    "português podem ser juntadas lá (ver o manual).";
+
+}  // namespace signing

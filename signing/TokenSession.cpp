@@ -1,0 +1,340 @@
+#include "signing/TokenSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cert.h>
+#include <keyhi.h>
+#include <nss.h>
+#include <pk11pub.h>
+#include <poppler-qt6.h>
+#include <prerror.h>
+#include <secerr.h>
+#include <secmod.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "printing/PageDevice.h"
+#include "printing/PdfDocument.h"
+#include "settings/SigningModules.h"
+#include "signing/CertificateDb.h"
+#include "signing/SigningException.h"
+
+namespace signing {
+namespace {
+
+// Where the modules are installed on Debian and by the citizen card's own
+// middleware.
+constexpr const char* kKnownModules[] = {
+    "/usr/lib/x86_64-linux-gnu/opensc-pkcs11.so",
+    "/usr/lib/x86_64-linux-gnu/pkcs11/opensc-pkcs11.so",
+    "/usr/local/lib/libpteidpkcs11.so",
+    "/usr/lib/libpteidpkcs11.so",
+};
+
+[[noreturn]] void refuse(const char* message, const QString& a = {}, const QString& b = {}) {
+    QString text = QString::fromUtf8(message);
+    if (text.contains(QLatin1String("%2"))) {
+        text = text.arg(a, b);
+    } else if (text.contains(QLatin1String("%1"))) {
+        text = text.arg(a);
+    }
+    throw ESigning(text.toStdString());
+}
+
+QString takeString(char* text) {
+    const QString result = QString::fromUtf8(text);
+    PORT_Free(text);
+    return result;
+}
+
+QDateTime dateOf(PRTime time) {
+    return QDateTime::fromMSecsSinceEpoch(time / PR_USEC_PER_MSEC);
+}
+
+// Only certificates that sign: not an authority's, and with a key meant
+// for signatures when the certificate says what its key is for.
+bool signs(CERTCertificate* cert) {
+    if (CERT_IsCACert(cert, nullptr)) {
+        return false;
+    }
+    return !cert->keyUsagePresent ||
+           (cert->keyUsage & (KU_DIGITAL_SIGNATURE | KU_NON_REPUDIATION)) != 0;
+}
+
+SigningCertificate describe(CERTCertificate* cert, PK11SlotInfo* slot) {
+    SigningCertificate certificate;
+    certificate.holder = takeString(CERT_GetCommonName(&cert->subject));
+    if (certificate.holder.isEmpty()) {
+        certificate.holder = QString::fromUtf8(cert->subjectName);
+    }
+    certificate.issuer = takeString(CERT_GetCommonName(&cert->issuer));
+    if (certificate.issuer.isEmpty()) {
+        certificate.issuer = QString::fromUtf8(cert->issuerName);
+    }
+    PRTime notBefore = 0;
+    PRTime notAfter = 0;
+    if (CERT_GetCertTimes(cert, &notBefore, &notAfter) == SECSuccess) {
+        certificate.validUntil = dateOf(notAfter);
+    }
+    certificate.token = QString::fromUtf8(PK11_GetTokenName(slot)).trimmed();
+    const QString nickname = QString::fromUtf8(cert->nickname);
+    certificate.nickname =
+        nickname.contains(QLatin1Char(':'))
+            ? nickname
+            : QString::fromUtf8(PK11_GetTokenName(slot)) + QLatin1Char(':') + nickname;
+    certificate.qualified = cert->keyUsagePresent && (cert->keyUsage & KU_NON_REPUDIATION) != 0;
+    return certificate;
+}
+
+struct CertDeleter {
+    void operator()(CERTCertificate* cert) const { CERT_DestroyCertificate(cert); }
+};
+using Cert = std::unique_ptr<CERTCertificate, CertDeleter>;
+
+struct SlotDeleter {
+    void operator()(PK11SlotInfo* slot) const { PK11_FreeSlot(slot); }
+};
+using Slot = std::unique_ptr<PK11SlotInfo, SlotDeleter>;
+
+// One try of the PIN. What the token tells of the tries left goes into the
+// message.
+void logIn(PK11SlotInfo* slot, const QByteArray& pin, const QString& token) {
+    if (!PK11_IsPresent(slot)) {
+        refuse(messages::kTokenGone, token);
+    }
+    PK11_Logout(slot);
+    if (!PK11_NeedLogin(slot)) {
+        return;
+    }
+    if (PK11_CheckUserPassword(slot, pin.constData()) == SECSuccess) {
+        return;
+    }
+    const PRErrorCode error = PORT_GetError();
+    CK_TOKEN_INFO info{};
+    const bool known = PK11_GetTokenInfo(slot, &info) == SECSuccess;
+    if (known && (info.flags & CKF_USER_PIN_LOCKED) != 0) {
+        refuse(messages::kPinLocked, token);
+    }
+    if (error == SEC_ERROR_BAD_PASSWORD) {
+        if (known && (info.flags & CKF_USER_PIN_FINAL_TRY) != 0) {
+            refuse(messages::kWrongPinFinalTry);
+        }
+        if (known && (info.flags & CKF_USER_PIN_COUNT_LOW) != 0) {
+            refuse(messages::kWrongPinCountLow);
+        }
+        refuse(messages::kWrongPin);
+    }
+    if (!PK11_IsPresent(slot)) {
+        refuse(messages::kTokenGone, token);
+    }
+    refuse(messages::kLoginFailed, token, QString::fromUtf8(PR_ErrorToName(error)));
+}
+
+bool hasKey(CERTCertificate* cert) {
+    SECKEYPrivateKey* key = PK11_FindKeyByAnyCert(cert, nullptr);
+    if (key == nullptr) {
+        return false;
+    }
+    SECKEY_DestroyPrivateKey(key);
+    return true;
+}
+
+// The signed document, made by the toolkit's library from bytes into a
+// private folder, then read back.
+QByteArray signedDocument(const printing::PdfDocument& pdf, const SigningCertificate& certificate,
+                          const QByteArray& pin) {
+    QTemporaryDir work;
+    const QString output = work.filePath(QStringLiteral("signed.pdf"));
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(pdf.bytes());
+    if (!work.isValid() || !document || document->isLocked()) {
+        refuse(messages::kSigningFailed, pdf.fileName());
+    }
+    std::unique_ptr<Poppler::PDFConverter> converter = document->pdfConverter();
+    converter->setOutputFileName(output);
+    Poppler::PDFConverter::NewSignatureData data;
+    data.setCertNickname(certificate.nickname);
+    data.setPassword(QString::fromUtf8(pin));
+    data.setSignatureText(certificate.holder);
+    data.setPage(0);
+    data.setBoundingRectangle(QRectF());
+    const bool signedIt = converter->sign(data);
+    data.setPassword(QString());
+    QFile file(output);
+    if (!signedIt || !file.open(QIODevice::ReadOnly)) {
+        refuse(messages::kSigningFailed, pdf.fileName());
+    }
+    return file.readAll();
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    return first.absoluteFilePath() == second.absoluteFilePath() ||
+           (second.exists() && first.canonicalFilePath() == second.canonicalFilePath());
+}
+
+// A module is loaded once for the process, as a module may not start again
+// once stopped; all are stopped as the process ends, before the libraries
+// they are unload themselves.
+struct LoadedModule {
+    QString path;
+    SECMODModule* module;
+};
+
+QList<LoadedModule>& loadedModules() {
+    static QList<LoadedModule> modules;
+    return modules;
+}
+
+void unloadModules() {
+    for (const LoadedModule& loaded : loadedModules()) {
+        for (int s = 0; s < loaded.module->slotCount; ++s) {
+            PK11_Logout(loaded.module->slots[s]);
+        }
+        SECMOD_UnloadUserModule(loaded.module);
+        SECMOD_DestroyModule(loaded.module);
+    }
+    loadedModules().clear();
+}
+
+// The module at path, loaded at its first need; null when it does not load.
+SECMODModule* loadedModule(const QString& path) {
+    for (const LoadedModule& loaded : loadedModules()) {
+        if (loaded.path == path) {
+            return loaded.module;
+        }
+    }
+    if (path.contains(QLatin1Char('"')) || path.contains(QLatin1Char('\\'))) {
+        return nullptr;
+    }
+    const QByteArray spec = "name=\"Ortavel " + QByteArray::number(loadedModules().size() + 1) +
+                            "\" library=\"" + QFile::encodeName(path) + '"';
+    SECMODModule* module =
+        SECMOD_LoadUserModule(const_cast<char*>(spec.constData()), nullptr, PR_FALSE);
+    if (module == nullptr || !module->loaded) {
+        if (module != nullptr) {
+            SECMOD_DestroyModule(module);
+        }
+        return nullptr;
+    }
+    if (loadedModules().isEmpty()) {
+        std::atexit(unloadModules);
+    }
+    loadedModules() << LoadedModule{path, module};
+    return module;
+}
+
+}  // namespace
+
+QStringList installedModules() {
+    QStringList paths;
+    for (const char* path : kKnownModules) {
+        const QFileInfo module(QString::fromUtf8(path));
+        if (module.exists() && !paths.contains(module.canonicalFilePath())) {
+            paths << module.canonicalFilePath();
+        }
+    }
+    return paths;
+}
+
+TokenSession::TokenSession() {
+    openCertificateDb();
+    QStringList paths = installedModules();
+    for (const QString& path : settings::readSigningModules()) {
+        if (!paths.contains(QFileInfo(path).canonicalFilePath())) {
+            paths << path;
+        }
+    }
+    for (const QString& path : paths) {
+        load(path);
+    }
+}
+
+TokenSession::~TokenSession() {
+    for (SECMODModule* module : modules_) {
+        for (int s = 0; s < module->slotCount; ++s) {
+            PK11_Logout(module->slots[s]);
+        }
+    }
+}
+
+void TokenSession::load(const QString& path) {
+    SECMODModule* module = loadedModule(path);
+    if (module == nullptr) {
+        failed_ << path;
+        return;
+    }
+    modules_ << module;
+}
+
+QList<SigningCertificate> TokenSession::certificates() const {
+    QList<SigningCertificate> found;
+    for (SECMODModule* module : modules_) {
+        for (int s = 0; s < module->slotCount; ++s) {
+            PK11SlotInfo* slot = module->slots[s];
+            if (!PK11_IsPresent(slot)) {
+                continue;
+            }
+            CERTCertList* list = PK11_ListCertsInSlot(slot);
+            if (list == nullptr) {
+                continue;
+            }
+            for (CERTCertListNode* node = CERT_LIST_HEAD(list); !CERT_LIST_END(node, list);
+                 node = CERT_LIST_NEXT(node)) {
+                if (signs(node->cert)) {
+                    found << describe(node->cert, slot);
+                }
+            }
+            CERT_DestroyCertList(list);
+        }
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const SigningCertificate& a, const SigningCertificate& b) {
+                         if (a.qualified != b.qualified) {
+                             return a.qualified;
+                         }
+                         return a.holder.localeAwareCompare(b.holder) < 0;
+                     });
+    return found;
+}
+
+void TokenSession::sign(const SigningCertificate& certificate, QByteArray& pin,
+                        const QString& input, const QString& output) {
+    struct Wipe {
+        QByteArray& pin;
+        ~Wipe() {
+            pin.fill('\0');
+            pin.clear();
+        }
+    } wipe{pin};
+    if (sameFile(input, output)) {
+        refuse(messages::kSameFile, QDir::toNativeSeparators(input));
+    }
+    const std::shared_ptr<const printing::PdfDocument> pdf = printing::PdfDocument::open(input);
+    // A card's certificates may be found only once it is entered.
+    const Slot slot(PK11_FindSlotByName(certificate.token.toUtf8().constData()));
+    if (!slot) {
+        refuse(messages::kTokenGone, certificate.token);
+    }
+    struct LogOut {
+        PK11SlotInfo* slot;
+        ~LogOut() { PK11_Logout(slot); }
+    } logOut{slot.get()};
+    logIn(slot.get(), pin, certificate.token);
+    const Cert cert(PK11_FindCertFromNickname(certificate.nickname.toUtf8().constData(), nullptr));
+    if (!cert) {
+        refuse(messages::kTokenGone, certificate.token);
+    }
+    if (!hasKey(cert.get())) {
+        refuse(messages::kNoKey, certificate.token, certificate.holder);
+    }
+    const QByteArray document = signedDocument(*pdf, certificate, pin);
+    printing::replaceFile(output, document);
+}
+
+}  // namespace signing

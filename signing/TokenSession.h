@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct SECMODModuleStr;
+
+namespace signing {
+
+// A certificate on a token that can sign: the holder's and the issuer's
+// names as the certificate states them.
+struct SigningCertificate {
+    QString holder;
+    QString issuer;
+    QDateTime validUntil;
+    QString token;           // the token's label
+    QString nickname;        // the database's name for it, "token:label"
+    bool qualified = false;  // its key is for signatures that bind (non-repudiation)
+};
+
+// The PKCS#11 modules the program knows, where they are installed: the
+// smart-card readers' (OpenSC) and the citizen card's own.
+QStringList installedModules();
+
+// The tokens reachable while this lives: the installed modules and the ones
+// the user added are loaded for it, and unloaded, with every card left
+// logged out, when it ends. Opens the certificate database.
+class TokenSession {
+  public:
+    TokenSession();
+    ~TokenSession();
+    TokenSession(const TokenSession&) = delete;
+    TokenSession& operator=(const TokenSession&) = delete;
+
+    // Every certificate that can sign on the tokens present, those for
+    // binding signatures first, then by holder.
+    QList<SigningCertificate> certificates() const;
+    // The modules that did not load.
+    QStringList failedModules() const { return failed_; }
+
+    // Enters certificate's token with pin (one try), then signs input as a
+    // new revision appended to it (an invisible signature field, a detached
+    // PKCS#7 signature) and puts the result at output whole, input
+    // untouched. The token is left again and pin is wiped, whatever happens.
+    // Raises ESigning (the PIN, the token, the key), EPdfInput (input) or
+    // EPdfFile (output); then nothing is written.
+    void sign(const SigningCertificate& certificate, QByteArray& pin, const QString& input,
+              const QString& output);
+
+  private:
+    void load(const QString& path);
+
+    QList<SECMODModuleStr*> modules_;  // loaded for the process
+    QStringList failed_;
+};
+
+}  // namespace signing

@@ -1,0 +1,345 @@
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <poppler-annotation.h>
+#include <poppler-qt6.h>
+
+#include "frame/tests/support/ModalDriver.h"
+#include "printing/PrinterException.h"
+#include "settings/SigningModules.h"
+#include "signing/AssinarWnd.h"
+#include "signing/AssinaturasWnd.h"
+#include "signing/SignatureCheck.h"
+#include "signing/SigningException.h"
+#include "signing/TokenSession.h"
+#include "signing/tests/support/TestToken.h"
+
+using frame::test::ModalDriver;
+using signing::SignatureReport;
+using signing::SigningCertificate;
+using signing::TokenSession;
+using signing::test::TestToken;
+
+namespace {
+
+constexpr char kMaria[] = "Maria Teste Silva";
+constexpr char kRui[] = "Rui Teste Costa";
+constexpr char kSemChave[] = "Ana Sem Chave";
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A term of one page, as the program writes one.
+QString termPdf(const QString& folder, const QString& name = QStringLiteral("Termo.pdf")) {
+    const QString path = QDir(folder).filePath(name);
+    QPdfWriter writer(path);
+    writer.setTitle(QStringLiteral("Termo de Encerramento"));
+    QPainter painter(&writer);
+    painter.setFont(QFont(QStringLiteral("Times New Roman"), 12));
+    painter.drawText(QPointF(400, 800), QStringLiteral("TERMO DE ENCERRAMENTO"));
+    painter.end();
+    return path;
+}
+
+SigningCertificate certificateOf(const TokenSession& session, const QString& holder) {
+    for (const SigningCertificate& certificate : session.certificates()) {
+        if (certificate.holder == holder) {
+            return certificate;
+        }
+    }
+    qFatal("no certificate of %s (failed: %s; %d listed)", qPrintable(holder),
+           qPrintable(session.failedModules().join(",")), int(session.certificates().size()));
+}
+
+void sign(TokenSession& session, const QString& holder, const QString& input, const QString& output,
+          const char* pin = TestToken::kPin) {
+    QByteArray typed(pin);
+    session.sign(certificateOf(session, holder), typed, input, output);
+    QVERIFY(typed.isEmpty());
+}
+
+// What pdfsig, with the program's certificate database, says of each
+// signature: "valid" or "invalid", and "trusted" when its certificate is.
+QStringList pdfsigVerdicts(const QString& path, const QString& database) {
+    QProcess process;
+    process.start(QStringLiteral("pdfsig"),
+                  {QStringLiteral("-nssdir"), QStringLiteral("sql:") + database, path});
+    process.waitForFinished(60000);
+    const QString output = QString::fromUtf8(process.readAllStandardOutput());
+    QStringList verdicts;
+    for (const QString& line : output.split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("Signature Validation:"))) {
+            verdicts << (line.contains(QLatin1String("Signature is Valid"))
+                             ? QStringLiteral("valid")
+                             : QStringLiteral("invalid"));
+        }
+        if (line.contains(QLatin1String("Certificate Validation:")) &&
+            line.contains(QLatin1String("Certificate is Trusted"))) {
+            verdicts.last() += QStringLiteral(" trusted");
+        }
+    }
+    return verdicts;
+}
+
+QString failureOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+}  // namespace
+
+class SigningTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir config_;
+    std::unique_ptr<TestToken> token_;
+
+  private slots:
+    void initTestCase() {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+        token_ = std::make_unique<TestToken>();
+        token_->addSigner(QString::fromUtf8(kMaria));
+        token_->addSigner(QString::fromUtf8(kRui));
+        token_->addCertificateWithoutKey(QString::fromUtf8(kSemChave));
+        settings::addSigningModule(QString::fromUtf8(TestToken::kModule));
+    }
+
+    void listsTheTokensCertificatesByHolderAndIssuer() {
+        TokenSession session;
+        QStringList holders;
+        for (const SigningCertificate& certificate : session.certificates()) {
+            holders << certificate.holder;
+            QCOMPARE(certificate.issuer, QStringLiteral("Ortavel Teste CA"));
+            QCOMPARE(certificate.token, token_->label());
+            QVERIFY(certificate.qualified);
+        }
+        holders.sort();
+        QCOMPARE(holders, QStringList({kSemChave, kMaria, kRui}));
+    }
+
+    // Two signers in turn: each signature a revision of its own, every
+    // earlier one still valid, for pdfsig and for the program alike; the
+    // files signed are left as they were.
+    void signersInTurnKeepEveryEarlierSignatureValid() {
+        QTemporaryDir folder;
+        const QString term = termPdf(folder.path());
+        const QByteArray original = readAll(term);
+        const QString first = folder.filePath(QStringLiteral("Termo - assinado.pdf"));
+        const QString second = folder.filePath(QStringLiteral("Termo - assinado (2).pdf"));
+        {
+            TokenSession session;
+            sign(session, QString::fromUtf8(kMaria), term, first);
+            sign(session, QString::fromUtf8(kRui), first, second);
+        }
+        QCOMPARE(readAll(term), original);
+        const QByteArray once = readAll(first);
+        QVERIFY(once.startsWith(original));  // appended: an incremental update
+        QVERIFY(readAll(second).startsWith(once));
+        QCOMPARE(pdfsigVerdicts(first, token_->databaseFolder()), QStringList({"valid trusted"}));
+        QCOMPARE(pdfsigVerdicts(second, token_->databaseFolder()),
+                 QStringList({"valid trusted", "valid trusted"}));
+        const QList<SignatureReport> reports = signing::checkSignatures(second);
+        QCOMPARE(reports.size(), 2);
+        QCOMPARE(reports[0].signer, QString::fromUtf8(kMaria));
+        QCOMPARE(reports[1].signer, QString::fromUtf8(kRui));
+        for (const SignatureReport& report : reports) {
+            QVERIFY(report.holds());
+            QVERIFY(qAbs(report.signedAt.secsTo(QDateTime::currentDateTime())) < 600);
+        }
+        QCOMPARE(signing::checkSignatures(term).size(), 0);
+    }
+
+    // One byte of the signed range changed: invalid for both; a revision
+    // that is not a signature, added after: the signature says so.
+    void changesAfterSigningAreFound() {
+        QTemporaryDir folder;
+        const QString term = termPdf(folder.path());
+        const QString signedTerm = folder.filePath(QStringLiteral("assinado.pdf"));
+        {
+            TokenSession session;
+            sign(session, QString::fromUtf8(kMaria), term, signedTerm);
+        }
+        QByteArray bytes = readAll(signedTerm);
+        const qsizetype page = bytes.indexOf("stream") + 20;  // in the page's contents, signed
+        QVERIFY(page > 20);
+        bytes[page] = char(bytes[page] ^ 0x01);
+        const QString altered = folder.filePath(QStringLiteral("alterado.pdf"));
+        writeAll(altered, bytes);
+        QCOMPARE(pdfsigVerdicts(altered, token_->databaseFolder()), QStringList({"invalid"}));
+        QCOMPARE(signing::checkSignatures(altered).value(0).bytes, SignatureReport::Bytes::Altered);
+
+        // A note added by a viewer and saved as a new revision.
+        const QString annotated = folder.filePath(QStringLiteral("anotado.pdf"));
+        {
+            std::unique_ptr<Poppler::Document> document = Poppler::Document::load(signedTerm);
+            std::unique_ptr<Poppler::Page> page = document->page(0);
+            Poppler::TextAnnotation note(Poppler::TextAnnotation::Linked);
+            note.setBoundary(QRectF(0.1, 0.1, 0.05, 0.05));
+            note.setContents(QStringLiteral("alterado"));
+            page->addAnnotation(&note);
+            std::unique_ptr<Poppler::PDFConverter> converter = document->pdfConverter();
+            converter->setOutputFileName(annotated);
+            converter->setPDFOptions(Poppler::PDFConverter::WithChanges);
+            QVERIFY(converter->convert());
+        }
+        QVERIFY(readAll(annotated).startsWith(readAll(signedTerm)));
+        const QList<SignatureReport> reports = signing::checkSignatures(annotated);
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(reports[0].bytes, SignatureReport::Bytes::Intact);
+        QVERIFY(reports[0].changedAfter);
+        QVERIFY(!reports[0].holds());
+        QVERIFY(!signing::checkSignatures(signedTerm).value(0).changedAfter);
+    }
+
+    // Each refusal is told, and nothing is written.
+    void refusalsWriteNothing_data() {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<QString>("input");  // a file name in the folder, made by the row
+        QTest::addColumn<QByteArray>("pin");
+        QTest::addColumn<QString>("message");
+        const auto message = [](const char* m) { return QString::fromUtf8(m).section('%', 0, 0); };
+        QTest::newRow("PIN errado") << kMaria << "Termo.pdf" << QByteArray("9999")
+                                    << QStringLiteral("O PIN não está correto.");
+        QTest::newRow("sem chave") << kSemChave << "Termo.pdf" << QByteArray(TestToken::kPin)
+                                   << message(signing::messages::kNoKey);
+        QTest::newRow("não é PDF") << kMaria << "nota.pdf" << QByteArray(TestToken::kPin)
+                                   << QStringLiteral("não é um documento PDF");
+        QTest::newRow("cifrado") << kMaria << "cifrado.pdf" << QByteArray(TestToken::kPin)
+                                 << QStringLiteral("cifrado.pdf");
+        QTest::newRow("o próprio ficheiro") << kMaria << "Termo.pdf" << QByteArray(TestToken::kPin)
+                                            << message(signing::messages::kSameFile);
+    }
+    void refusalsWriteNothing() {
+        QFETCH(QString, holder);
+        QFETCH(QString, input);
+        QFETCH(QByteArray, pin);
+        QFETCH(QString, message);
+        QTemporaryDir folder;
+        const QString term = termPdf(folder.path());
+        writeAll(folder.filePath(QStringLiteral("nota.pdf")), "Ata de 3 de março\n");
+        signing::test::run(QStringLiteral("qpdf"),
+                           {"--encrypt", "leitor", "dono", "256", "--", term,
+                            folder.filePath(QStringLiteral("cifrado.pdf"))});
+        const QStringList before = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        const QString output =
+            QString::fromUtf8(QTest::currentDataTag()) == QStringLiteral("o próprio ficheiro")
+                ? term
+                : folder.filePath(QStringLiteral("assinado.pdf"));
+        const QByteArray termBytes = readAll(term);
+        TokenSession session;
+        const QString told = failureOf([&] {
+            QByteArray typed = pin;
+            session.sign(certificateOf(session, holder), typed, folder.filePath(input), output);
+        });
+        QVERIFY2(told.contains(message), qPrintable(told));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), before);
+        QCOMPARE(readAll(term), termBytes);
+        // The wrong PIN was tried once only: the right one still enters.
+        sign(session, QString::fromUtf8(kMaria), term,
+             folder.filePath(QStringLiteral("depois.pdf")));
+    }
+
+    void verificationRefusesWhatIsNoPdf() {
+        QTemporaryDir folder;
+        writeAll(folder.filePath(QStringLiteral("nota.pdf")), "Ata\n");
+        const QString told =
+            failureOf([&] { signing::checkSignatures(folder.filePath("nota.pdf")); });
+        QVERIFY2(told.contains(QStringLiteral("não é um documento PDF")), qPrintable(told));
+    }
+
+    // The window: the holder chosen, the PIN typed in a masked dialog, the
+    // signed file proposed beside the document, then offered to the next
+    // signer; the verification window lists what the file holds.
+    void signingWindowSignsInTurnAndTheCheckWindowShowsIt() {
+        QTemporaryDir folder;
+        const QString term = termPdf(folder.path(), QStringLiteral("Termo de Encerramento.pdf"));
+        signing::TAssinarWnd window(term);
+        auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("TreeCertificados"));
+        QVERIFY(tree->topLevelItemCount() >= 3);
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            if (tree->topLevelItem(i)->text(0) == QString::fromUtf8(kMaria)) {
+                tree->setCurrentItem(tree->topLevelItem(i));
+            }
+        }
+        ModalDriver driver;
+        QLineEdit::EchoMode echo = QLineEdit::Normal;
+        driver.expect([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QInputDialog*>(modal);
+            QVERIFY(dialog != nullptr);
+            echo = dialog->textEchoMode();
+            dialog->setTextValue(QString::fromLatin1(TestToken::kPin));
+            dialog->accept();
+        });
+        driver.expectBox();
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("ButtonAssinar")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(driver.pending(), 0);
+        QCOMPARE(echo, QLineEdit::Password);
+        const QString signedTerm =
+            folder.filePath(QStringLiteral("Termo de Encerramento - assinado.pdf"));
+        QVERIFY2(driver.texts().value(0).contains(
+                     QStringLiteral("Termo de Encerramento - assinado.pdf")),
+                 qPrintable(driver.texts().join('|')));
+        QCOMPARE(window.document(), signedTerm);
+        QCOMPARE(QDir::fromNativeSeparators(
+                     window.findChild<QLineEdit*>(QStringLiteral("EditAssinado"))->text()),
+                 folder.filePath(QStringLiteral("Termo de Encerramento - assinado (2).pdf")));
+
+        signing::TAssinaturasWnd check(signedTerm);
+        auto* signatures = check.findChild<QTreeWidget*>(QStringLiteral("TreeAssinaturas"));
+        QCOMPARE(signatures->topLevelItemCount(), 1);
+        const QTreeWidgetItem* row = signatures->topLevelItem(0);
+        QCOMPARE(QStringList({row->text(0), row->text(2), row->text(3), row->text(4)}),
+                 QStringList({kMaria, "Íntegro", "Não", "Confiável"}));
+        QCOMPARE(check.findChild<QLabel*>(QStringLiteral("LabelResumo"))->text(),
+                 QStringLiteral("Todas as assinaturas (1) são válidas."));
+    }
+
+    // No token reached: the window lists nothing and signing is refused
+    // with a message; nothing is written.
+    void noTokenIsTold() {
+        // A desk where no module reaches the token.
+        QTemporaryDir otherDesk;
+        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(otherDesk.path()));
+        const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", config); });
+        QTemporaryDir folder;
+        const QString term = termPdf(folder.path());
+        signing::TAssinarWnd window(term);
+        QCOMPARE(
+            window.findChild<QTreeWidget*>(QStringLiteral("TreeCertificados"))->topLevelItemCount(),
+            0);
+        ModalDriver driver;
+        driver.expectBox();
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("ButtonAssinar")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(driver.pending(), 0);
+        QVERIFY2(driver.texts().value(0).contains(QStringLiteral("nenhum certificado")),
+                 qPrintable(driver.texts().join('|')));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"Termo.pdf"}));
+    }
+};
+
+QTEST_MAIN(SigningTest)
+#include "SigningTest.moc"

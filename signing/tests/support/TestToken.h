@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace signing::test {
+
+// A software token (SoftHSM2) of this process, with a test certification
+// authority of its own (OpenSSL) that the program's certificate database
+// trusts, and signers whose keys are made on the token. Made with the
+// tools of those packages, as a card's issuer would make a card.
+class TestToken {
+  public:
+    static constexpr char kPin[] = "1234";
+    static constexpr char kModule[] = "/usr/lib/softhsm/libsofthsm2.so";
+
+    // A token labelled label, in a token folder of its own that the process
+    // is pointed at; the authority made and trusted by the program's
+    // database (in the configuration folder in use).
+    explicit TestToken(const QString& label = QStringLiteral("Cartao Teste"));
+
+    // A signer's key made on the token and its certificate, issued by the
+    // authority, stored beside it.
+    void addSigner(const QString& holder);
+    // A certificate put on the token without its key (the key never leaves
+    // the authority's folder).
+    void addCertificateWithoutKey(const QString& holder);
+
+    QString label() const { return label_; }
+    // The program's certificate database folder.
+    QString databaseFolder() const;
+
+  private:
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    QString issue(const QString& holder, const QString& request, bool der);
+
+    QTemporaryDir dir_;
+    QString label_;
+    int serial_ = 1;
+};
+
+// Runs program with arguments and fails the test when it exits other than
+// with 0; its standard output. Crashes of the token's library as a tool
+// exits are told apart by crashOk.
+QString run(const QString& program, const QStringList& arguments, bool crashOk = false);
+
+}  // namespace signing::test
