@@ -16,6 +16,9 @@
 #include "frame/WindowPlacement.h"
 #include "header/CabecalhoWnd.h"
 #include "settings/StoreBackup.h"
+#include "sheets/PdfExport.h"
+#include "signing/AssinarWnd.h"
+#include "signing/AssinaturasWnd.h"
 #include "terms/TermoAberturaWnd.h"
 #include "terms/TermoEncerraWnd.h"
 
@@ -49,6 +52,9 @@ TMainWnd::TMainWnd() : ui(std::make_unique<Ui::MainWnd>()) {
                        &TMainWnd::ItemColocarataClick);
     frame::bindHandler(ui->ItemLivroemPDF, &QAction::triggered, this,
                        &TMainWnd::ItemLivroemPDFClick);
+    frame::bindHandler(ui->ItemAssinar, &QAction::triggered, this, &TMainWnd::ItemAssinarClick);
+    frame::bindHandler(ui->ItemVerificarassinaturas, &QAction::triggered, this,
+                       &TMainWnd::ItemVerificarassinaturasClick);
     frame::bindHandler(ui->ItemConteudos, &QAction::triggered, this, &TMainWnd::ItemConteudosClick);
     frame::bindHandler(ui->ItemGuia, &QAction::triggered, this, &TMainWnd::ItemGuiaClick);
     frame::bindHandler(ui->ItemAcercade, &QAction::triggered, this, &TMainWnd::ItemAcercadeClick);
@@ -99,6 +105,23 @@ void TMainWnd::ItemColocarataClick() {
 void TMainWnd::ItemLivroemPDFClick() {
     books::TLivrosWnd window(books::TLivrosWnd::Start::BookPdf);
     frame::showModal(window);
+}
+
+// Any PDF, the one last saved (a book, a term) proposed.
+void TMainWnd::ItemAssinarClick() {
+    const QString path = signing::choosePdf(this, sheets::lastSavedPdf());
+    if (!path.isEmpty()) {
+        signing::TAssinarWnd window(path);
+        frame::showModal(window);
+    }
+}
+
+void TMainWnd::ItemVerificarassinaturasClick() {
+    const QString path = signing::choosePdf(this, sheets::lastSavedPdf());
+    if (!path.isEmpty()) {
+        signing::TAssinaturasWnd window(path);
+        frame::showModal(window);
+    }
 }
 
 void TMainWnd::ItemConteudosClick() {

@@ -28,6 +28,8 @@ class TMainWnd : public QMainWindow {
     void ItemRegistodelivrosClick();
     void ItemColocarataClick();
     void ItemLivroemPDFClick();
+    void ItemAssinarClick();
+    void ItemVerificarassinaturasClick();
     void ItemConteudosClick();
     void ItemGuiaClick();
     void ItemAcercadeClick();

@@ -14,6 +14,11 @@ namespace frame {
 QStringList chooseFilesToOpen(QWidget* owner, const QString& caption, const QString& filter,
                               bool several);
 
+// One file to read, proposed (selected in its folder) when it exists; ""
+// when the dialog is cancelled.
+QString chooseFileToOpen(QWidget* owner, const QString& caption, const QString& filter,
+                         const QString& proposed);
+
 // The file to write, proposed as fileName and given suffix when typed
 // without one; "" when the dialog is cancelled.
 QString chooseFileToSave(QWidget* owner, const QString& caption, const QString& filter,

@@ -27,6 +27,11 @@ QString& lastFolder() {
     return folder;
 }
 
+QString& lastSaved() {
+    static QString path;
+    return path;
+}
+
 // The file the user chose, or "" when the dialog was cancelled.
 QString askWhereToSave(QWidget* owner, const QString& fileName) {
     QFileDialog dialog(owner, QString::fromUtf8(kSaveCaption),
@@ -79,7 +84,15 @@ bool saveAsPdf(QWidget* owner, const QString& fileName, const QString& title, co
         progress =
             std::make_unique<widgets::ProgressWindow>(owner, QString::fromUtf8(kSaveCaption));
     }
-    return writePdf(path, title, run, page, progress.get(), options);
+    if (!writePdf(path, title, run, page, progress.get(), options)) {
+        return false;
+    }
+    lastSaved() = path;
+    return true;
+}
+
+QString lastSavedPdf() {
+    return lastSaved();
 }
 
 }  // namespace sheets

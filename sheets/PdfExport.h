@@ -33,4 +33,7 @@ bool writePdf(const QString& path, const QString& title, const SheetRun& run,
 bool saveAsPdf(QWidget* owner, const QString& fileName, const QString& title, const SheetRun& run,
                const PdfOptions& options = {});
 
+// The PDF file "Guardar em PDF..." last wrote while the program runs, or "".
+QString lastSavedPdf();
+
 }  // namespace sheets

@@ -88,11 +88,14 @@ TAssinaturasWnd::TAssinaturasWnd(const QString& document)
 
 TAssinaturasWnd::~TAssinaturasWnd() = default;
 
+QString choosePdf(QWidget* owner, const QString& proposed) {
+    return frame::chooseFileToOpen(owner, text(kOpenCaption), text(kPdfFilter), proposed);
+}
+
 void TAssinaturasWnd::ButtonAbrirClick() {
-    const QStringList chosen =
-        frame::chooseFilesToOpen(this, text(kOpenCaption), text(kPdfFilter), false);
-    if (!chosen.isEmpty()) {
-        showSignatures(chosen.constFirst());
+    const QString path = choosePdf(this, ui->LabelFicheiro->toolTip());
+    if (!path.isEmpty()) {
+        showSignatures(path);
     }
 }
 

@@ -27,4 +27,8 @@ class TAssinaturasWnd : public frame::Form {
     void showSignatures(const QString& path);
 };
 
+// A PDF to sign or check, chosen in the toolkit's dialog with proposed
+// selected when it exists; "" when the dialog is cancelled.
+QString choosePdf(QWidget* owner, const QString& proposed);
+
 }  // namespace signing

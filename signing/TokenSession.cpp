@@ -1,5 +1,6 @@
 #include "signing/TokenSession.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +16,6 @@
 #include <secmod.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 
 #include "printing/PageDevice.h"
@@ -179,8 +179,9 @@ bool sameFile(const QString& a, const QString& b) {
 }
 
 // A module is loaded once for the process, as a module may not start again
-// once stopped; all are stopped as the process ends, before the libraries
-// they are unload themselves.
+// once stopped; all are stopped with the application object, while the
+// libraries they are still stand (some tear themselves down at exit, before
+// the certificate database closes).
 struct LoadedModule {
     QString path;
     SECMODModule* module;
@@ -223,7 +224,7 @@ SECMODModule* loadedModule(const QString& path) {
         return nullptr;
     }
     if (loadedModules().isEmpty()) {
-        std::atexit(unloadModules);
+        qAddPostRoutine(unloadModules);
     }
     loadedModules() << LoadedModule{path, module};
     return module;

@@ -2,6 +2,8 @@
 
 #include "ui_TermWnd.h"
 
+#include <QFileInfo>
+
 #include "frame/ExceptionHandler.h"
 #include "frame/ModalWindow.h"
 #include "printing/Printer.h"
@@ -11,6 +13,8 @@
 #include "sheets/ControlFont.h"
 #include "sheets/PdfExport.h"
 #include "sheets/PreviewWindow.h"
+#include "signing/AssinarWnd.h"
+#include "signing/AssinaturasWnd.h"
 #include "terms/PreencherCamposWnd.h"
 #include "terms/TermFields.h"
 #include "terms/TermLines.h"
@@ -52,6 +56,9 @@ TTermWnd::TTermWnd(const TermKind& kind)
                        &TTermWnd::ItemPrevisualizarClick);
     frame::bindHandler(ui->ItemGuardaremPDF, &QAction::triggered, this,
                        &TTermWnd::ItemGuardaremPDFClick);
+    frame::bindHandler(ui->ItemAssinar, &QAction::triggered, this, &TTermWnd::ItemAssinarClick);
+    frame::bindHandler(ui->ItemVerificarassinaturas, &QAction::triggered, this,
+                       &TTermWnd::ItemVerificarassinaturasClick);
     frame::bindHandler(ui->ItemLermodeloactual, &QAction::triggered, this,
                        &TTermWnd::ItemLermodeloactualClick);
     frame::bindHandler(ui->ItemPreenchercampos, &QAction::triggered, this,
@@ -148,7 +155,40 @@ void TTermWnd::ItemPrevisualizarClick() {
 
 void TTermWnd::ItemGuardaremPDFClick() {
     if (goOnWithUnfilledFields(texts::kSaveAnyway)) {
-        sheets::saveAsPdf(this, windowTitle() + QStringLiteral(".pdf"), windowTitle(), sheetRun());
+        if (sheets::saveAsPdf(this, windowTitle() + QStringLiteral(".pdf"), windowTitle(),
+                              sheetRun())) {
+            savedPdf_ = sheets::lastSavedPdf();
+            signedPdf_.clear();
+        }
+    }
+}
+
+QString TTermWnd::termPdf() {
+    if (savedPdf_.isEmpty() || !QFileInfo::exists(savedPdf_)) {
+        ItemGuardaremPDFClick();
+    }
+    return savedPdf_;
+}
+
+// The term's PDF, saved first when it has not been; each signer in turn
+// signs the copy the one before made.
+void TTermWnd::ItemAssinarClick() {
+    const QString path = QFileInfo::exists(signedPdf_) ? signedPdf_ : termPdf();
+    if (path.isEmpty()) {
+        return;
+    }
+    signing::TAssinarWnd window(path);
+    frame::showModal(window);
+    if (window.document() != path) {
+        signedPdf_ = window.document();
+    }
+}
+
+void TTermWnd::ItemVerificarassinaturasClick() {
+    const QString path = QFileInfo::exists(signedPdf_) ? signedPdf_ : termPdf();
+    if (!path.isEmpty()) {
+        signing::TAssinaturasWnd window(path);
+        frame::showModal(window);
     }
 }
 

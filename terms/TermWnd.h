@@ -42,6 +42,8 @@ class TTermWnd : public frame::Form {
     void ItemPreenchercamposClick();
     void ItemPrevisualizarClick();
     void ItemGuardaremPDFClick();
+    void ItemAssinarClick();
+    void ItemVerificarassinaturasClick();
 
     // Asks the question when the text still has fields to fill in: true
     // when it has none or the user goes on.
@@ -49,10 +51,15 @@ class TTermWnd : public frame::Form {
     // The term's one sheet with the text as it is now, in the window's font.
     sheets::SheetRun sheetRun() const;
     void printRun(const sheets::SheetRun& run);
+    // The PDF file saved from this window, saved now when there is none;
+    // "" when the user cancels.
+    QString termPdf();
 
     const TermKind& kind_;
     sheets::ControlFont controlFont_;  // the text box
     bool savedTextUnread_ = false;     // the saved text could not be read at opening
+    QString savedPdf_;                 // the term last saved as PDF from this window
+    QString signedPdf_;                // its latest signed copy
 };
 
 }  // namespace terms

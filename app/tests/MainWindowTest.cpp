@@ -102,9 +102,9 @@ class MainWindowTest : public QObject {
         QCOMPARE(captions(ajuda->actions()),
                  (QStringList{"Conteúdos", "Guia", "-", "Acerca de..."}));
         QCOMPARE(imprimir->actions()[2], item(window, "ItemCabecalho"));
-        QCOMPARE(
-            captions(child<QMenu>(window, "MenuLivros")->actions()),
-            (QStringList{"Registo de livros...", "Colocar ata nas folhas...", "Livro em PDF..."}));
+        QCOMPARE(captions(child<QMenu>(window, "MenuLivros")->actions()),
+                 (QStringList{"Registo de livros...", "Colocar ata nas folhas...",
+                              "Livro em PDF...", "-", "Assinar...", "Verificar assinaturas..."}));
         QCOMPARE(ajuda->actions()[0], item(window, "ItemConteudos"));
         QCOMPARE(ajuda->actions()[1], item(window, "ItemGuia"));
         QCOMPARE(ajuda->actions()[3], item(window, "ItemAcercade"));

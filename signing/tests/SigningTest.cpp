@@ -180,9 +180,11 @@ class SigningTest : public QObject {
             sign(session, QString::fromUtf8(kMaria), term, signedTerm);
         }
         QByteArray bytes = readAll(signedTerm);
-        const qsizetype page = bytes.indexOf("stream") + 20;  // in the page's contents, signed
-        QVERIFY(page > 20);
-        bytes[page] = char(bytes[page] ^ 0x01);
+        // The page a point wider: still a sound PDF, no longer the one signed.
+        const qsizetype box = bytes.indexOf("/MediaBox");
+        const qsizetype digit = bytes.indexOf(']', box) - 1;
+        QVERIFY(box > 0 && bytes[digit] >= '0' && bytes[digit] < '9');
+        bytes[digit] = char(bytes[digit] + 1);
         const QString altered = folder.filePath(QStringLiteral("alterado.pdf"));
         writeAll(altered, bytes);
         QCOMPARE(pdfsigVerdicts(altered, token_->databaseFolder()), QStringList({"invalid"}));

@@ -123,8 +123,8 @@ class TermWindowTest : public QObject {
         // No shortcuts: an item with one would show it in brackets.
         QCOMPARE(menuItemsOf(*menu),
                  (QStringList{"Ler (originais)", "Guardar (actuais)", "Pré-visualizar",
-                              "Guardar em PDF...", "Ler (modelo actual)", "Preencher campos",
-                              "LineBreakN1-", "Sair"}));
+                              "Guardar em PDF...", "Assinar...", "Verificar assinaturas...",
+                              "Ler (modelo actual)", "Preencher campos", "LineBreakN1-", "Sair"}));
 
         auto* memo = memoOf(*w);
         auto* fonte = child<QPushButton>(*w, "ButtonFonte");
