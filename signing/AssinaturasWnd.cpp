@@ -79,6 +79,7 @@ TAssinaturasWnd::TAssinaturasWnd(const QString& document)
     frame::bindHandler(ui->ButtonAbrir, &QPushButton::clicked, this,
                        &TAssinaturasWnd::ButtonAbrirClick);
     connect(ui->ButtonFechar, &QPushButton::clicked, this, &QDialog::reject);
+    ui->ButtonAbrir->setFocus();
     runCreationHandler([this, document] {
         if (!document.isEmpty()) {
             showSignatures(document);
@@ -117,6 +118,7 @@ void TAssinaturasWnd::showSignatures(const QString& path) {
     }
     if (!reports.isEmpty()) {
         ui->TreeAssinaturas->setCurrentItem(ui->TreeAssinaturas->topLevelItem(0));
+        ui->TreeAssinaturas->setFocus();
     }
     ui->LabelResumo->setText(summaryOf(reports));
 }

@@ -22,6 +22,8 @@
 #include "header/ImportarWnd.h"
 #include "settings/tests/StoreFixture.h"
 #include "sheets/PreviewWindow.h"
+#include "signing/AssinarWnd.h"
+#include "signing/AssinaturasWnd.h"
 #include "terms/PreencherCamposWnd.h"
 #include "terms/TermoAberturaWnd.h"
 #include "terms/TermoEncerraWnd.h"
@@ -97,6 +99,9 @@ const QList<Window>& everyWindow() {
              return std::make_unique<books::TTermoLivroWnd>(books::TTermoLivroWnd::Kind::Opening,
                                                             QStringLiteral("Sol, Lda"));
          }},
+        {"Assinar",
+         [] { return std::make_unique<signing::TAssinarWnd>(QStringLiteral("Ata.pdf")); }},
+        {"Verificar assinaturas", [] { return std::make_unique<signing::TAssinaturasWnd>(); }},
     };
     return windows;
 }
@@ -209,9 +214,9 @@ class WindowFormsTest : public QObject {
         const QString dialog = QStringLiteral("fixed, no minimise, no close, no maximise");
         const QString preview = QStringLiteral("resizable, no minimise, close, no maximise");
         rowsOfEveryWindow<QString>(
-            "frame",
-            {menuWindow, menuWindow, menuWindow, menuWindow, menuWindow, menuWindow, dialog, dialog,
-             preview, menuWindow, menuWindow, dialog, menuWindow, menuWindow});
+            "frame", {menuWindow, menuWindow, menuWindow, menuWindow, menuWindow, menuWindow,
+                      dialog, dialog, preview, menuWindow, menuWindow, dialog, menuWindow,
+                      menuWindow, menuWindow, menuWindow});
     }
     void framesAndTitleBarButtons() {
         QFETCH(WindowMaker, make);
@@ -251,7 +256,10 @@ class WindowFormsTest : public QObject {
                          "ButtonFechar", "ComboBoxEmpresa", "ListViewLivros"},
              QStringList{"ComboBoxLivro", "ComboBoxOrgao", "SpinBoxNumero", "SpinBoxFolhas",
                          "SpinBoxPrimeira", "DateEditData", "DateEditData", "DateEditData",
-                         "ButtonImprimir", "ButtonGuardarPdf", "ButtonCancelar", "ComboBoxLivro"}});
+                         "ButtonImprimir", "ButtonGuardarPdf", "ButtonCancelar", "ComboBoxLivro"},
+             QStringList{"TreeCertificados", "ButtonAdicionarModulo", "EditAssinado",
+                         "ButtonEscolher", "ButtonAssinar", "ButtonFechar", "TreeCertificados"},
+             QStringList{"ButtonAbrir", "TreeAssinaturas", "ButtonFechar", "ButtonAbrir"}});
     }
     void firstFocusAndTabOrder() {
         QFETCH(WindowMaker, make);
@@ -264,7 +272,7 @@ class WindowFormsTest : public QObject {
     // that button does, wherever the focus is as they open; the others stay.
     void escapeClosesWhatHasACloseButton_data() {
         rowsOfEveryWindow<bool>("closes", {false, false, false, true, false, true, false, false,
-                                           true, true, true, false, true, true});
+                                           true, true, true, false, true, true, true, true});
     }
     void escapeClosesWhatHasACloseButton() {
         QFETCH(WindowMaker, make);
@@ -401,7 +409,21 @@ class WindowFormsTest : public QObject {
                        {"DateEditData", "QDateEdit"},
                        {"ButtonImprimir", "QPushButton"},
                        {"ButtonGuardarPdf", "QPushButton"},
-                       {"ButtonCancelar", "QPushButton"}}});
+                       {"ButtonCancelar", "QPushButton"}},
+             NamedList{{"LabelFicheiro", "QLabel"},
+                       {"TreeCertificados", "QTreeWidget"},
+                       {"ButtonAdicionarModulo", "QPushButton"},
+                       {"EditAssinado", "QLineEdit"},
+                       {"ButtonEscolher", "QPushButton"},
+                       {"LabelLimites", "QLabel"},
+                       {"ButtonAssinar", "QPushButton"},
+                       {"ButtonFechar", "QPushButton"}},
+             NamedList{{"LabelFicheiro", "QLabel"},
+                       {"ButtonAbrir", "QPushButton"},
+                       {"TreeAssinaturas", "QTreeWidget"},
+                       {"LabelResumo", "QLabel"},
+                       {"LabelRaizes", "QLabel"},
+                       {"ButtonFechar", "QPushButton"}}});
     }
     void everyNamedControlIsInItsForm() {
         QFETCH(WindowMaker, make);
