@@ -28,6 +28,8 @@ class TestToken {
     void addCertificateWithoutKey(const QString& holder);
 
     QString label() const { return label_; }
+    // The database the tools (certutil, pdfsig) reach the token through.
+    QString toolDatabase() const { return QStringLiteral("sql:") + path(QStringLiteral("setup")); }
     // The program's certificate database folder.
     QString databaseFolder() const;
 
