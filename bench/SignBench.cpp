@@ -97,6 +97,9 @@ double signWithPdfsig(const signing::test::TestToken& token,
 int main(int argc, char** argv) {
     QTemporaryDir folder;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path()));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     signing::test::TestToken token;
     token.addSigner(QString::fromUtf8(kHolder));
