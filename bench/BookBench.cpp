@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "bench/BenchSupport.h"
+#include "bench/SampleBook.h"
 #include "books/BookSheets.h"
 #include "printing/PageDevice.h"
 #include "printing/PdfDocument.h"
@@ -22,24 +23,8 @@
 
 namespace {
 
-constexpr int kBookSheets = 1000;
 constexpr int kPrintedSheets = 60;
 constexpr double kGoal = 1.0;
-
-settings::Book closedBook() {
-    settings::Book book;
-    book.company = QStringLiteral("Exemplo de Empresa, Lda.");
-    book.name = QStringLiteral("A C T A S");
-    book.body = QStringLiteral("Assembleia geral");
-    book.number = 3;
-    book.state = settings::BookState::Closed;
-    book.opened = QDate(2026, 1, 5);
-    book.closed = QDate(2026, 12, 14);
-    book.sheetsPlanned = kBookSheets;
-    book.firstSheet = 1;
-    book.lastSheet = kBookSheets - 2;
-    return book;
-}
 
 }  // namespace
 
@@ -47,16 +32,7 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path()));
     QApplication app(argc, argv);
-    const QString minutePath = folder.filePath(QStringLiteral("ata.pdf"));
-    if (!printing::test::writeMinute(minutePath, QSizeF(595, 842), kBookSheets - 2)) {
-        bench::fail(QStringLiteral("the minute could not be written"));
-    }
-    const settings::Book book = closedBook();
-    const settings::CompanyTexts company{book.company,
-                                         QStringLiteral("Rua Direita, 1, 8000-100 Faro"),
-                                         QStringLiteral("501234560"), QStringLiteral("Faro 123")};
-    const sheets::SheetRun run =
-        books::bookRun(book, company, {{printing::PdfDocument::open(minutePath), book.firstSheet}});
+    const sheets::SheetRun run = bench::sampleBookRun(folder.path());
 
     auto scheduler = printing::test::printThroughCups({.resolutionDpi = 300});
     printing::TPrinter& printer = printing::Printer();

@@ -12,10 +12,8 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "books/BookSheets.h"
+#include "bench/SampleBook.h"
 #include "printing/PageDevice.h"
-#include "printing/PdfDocument.h"
-#include "printing/tests/support/MinutePdf.h"
 #include "settings/SigningModules.h"
 #include "sheets/PdfExport.h"
 #include "signing/TokenSession.h"
@@ -23,33 +21,13 @@
 
 namespace {
 
-constexpr int kBookSheets = 1000;
 constexpr int kRounds = 5;
 constexpr double kGoal = 1.2;
 constexpr char kHolder[] = "Maria Teste Silva";
 
-// The book as "Livro em PDF..." writes it: its terms and a minute between.
+// The book as "Livro em PDF..." writes it.
 QString writeBook(const QString& folder) {
-    const QString minutePath = folder + QStringLiteral("/ata.pdf");
-    if (!printing::test::writeMinute(minutePath, QSizeF(595, 842), kBookSheets - 2)) {
-        bench::fail(QStringLiteral("the minute could not be written"));
-    }
-    settings::Book book;
-    book.company = QStringLiteral("Exemplo de Empresa, Lda.");
-    book.name = QStringLiteral("A C T A S");
-    book.body = QStringLiteral("Assembleia geral");
-    book.number = 3;
-    book.state = settings::BookState::Closed;
-    book.opened = QDate(2026, 1, 5);
-    book.closed = QDate(2026, 12, 14);
-    book.sheetsPlanned = kBookSheets;
-    book.firstSheet = 1;
-    book.lastSheet = kBookSheets - 2;
-    const settings::CompanyTexts company{book.company,
-                                         QStringLiteral("Rua Direita, 1, 8000-100 Faro"),
-                                         QStringLiteral("501234560"), QStringLiteral("Faro 123")};
-    const sheets::SheetRun run =
-        books::bookRun(book, company, {{printing::PdfDocument::open(minutePath), book.firstSheet}});
+    const sheets::SheetRun run = bench::sampleBookRun(folder);
     sheets::PdfOptions options;
     options.pdfA = true;
     const QString path = folder + QStringLiteral("/livro.pdf");
@@ -131,7 +109,7 @@ int main(int argc, char** argv) {
         "| Book of %d sheets (%.1f MB) signed on a token, median of %d | %.0f ms | %.0f ms "
         "(pdfsig -add-signature, same file and token, its start included) | %.2f | <= %.1f "
         "%s |\n",
-        kBookSheets, double(QFile(book).size()) / 1e6, kRounds, bench::median(ours),
+        bench::kBookSheets, double(QFile(book).size()) / 1e6, kRounds, bench::median(ours),
         bench::median(floor), ratio, kGoal, ratio <= kGoal ? "met" : "NOT MET");
     return 0;
 }
