@@ -24,6 +24,12 @@ QString text(const char* utf8) {
 
 }  // namespace
 
+void showPath(QLabel& label, const QString& path) {
+    const QString shown = QDir::toNativeSeparators(path);
+    label.setText(label.fontMetrics().elidedText(shown, Qt::ElideMiddle, label.width()));
+    label.setToolTip(shown);
+}
+
 QString signedFileName(const QString& path) {
     const QFileInfo file(path);
     QString name = file.completeBaseName();
@@ -68,8 +74,7 @@ void TAssinarWnd::FormCreate() {
 
 void TAssinarWnd::setDocument(const QString& path) {
     document_ = path;
-    ui->LabelFicheiro->setText(QDir::toNativeSeparators(path));
-    ui->LabelFicheiro->setToolTip(QDir::toNativeSeparators(path));
+    showPath(*ui->LabelFicheiro, path);
     ui->EditAssinado->setText(QDir::toNativeSeparators(signedFileName(path)));
 }
 
@@ -77,12 +82,11 @@ void TAssinarWnd::listCertificates() {
     certificates_ = session_ ? session_->certificates() : QList<SigningCertificate>();
     ui->TreeCertificados->clear();
     for (const SigningCertificate& certificate : certificates_) {
-        auto* item =
-            new QTreeWidgetItem(ui->TreeCertificados,
-                                {certificate.holder, certificate.issuer,
-                                 QLocale(QLocale::Portuguese, QLocale::Portugal)
-                                     .toString(certificate.validUntil.date(), QLocale::ShortFormat),
-                                 certificate.token});
+        auto* item = new QTreeWidgetItem(
+            ui->TreeCertificados,
+            {certificate.holder, certificate.issuer,
+             certificate.validUntil.date().toString(QStringLiteral("dd/MM/yyyy")),
+             certificate.token});
         item->setToolTip(0, certificate.holder);
         item->setToolTip(1, certificate.issuer);
     }

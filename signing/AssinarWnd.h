@@ -6,6 +6,8 @@
 #include "frame/Form.h"
 #include "signing/TokenSession.h"
 
+class QLabel;
+
 namespace Ui {
 class AssinarWnd;
 }
@@ -40,6 +42,9 @@ class TAssinarWnd : public frame::Form {
     std::unique_ptr<TokenSession> session_;
     QList<SigningCertificate> certificates_;
 };
+
+// Shows path in label, shortened in the middle to fit; whole in its tip.
+void showPath(QLabel& label, const QString& path);
 
 // The file a signed copy of path is proposed in: "<name> - assinado.pdf"
 // beside it, numbered " (2)", " (3)" ... when that file exists; the signed

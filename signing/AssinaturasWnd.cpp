@@ -7,6 +7,7 @@
 
 #include "frame/ExceptionHandler.h"
 #include "frame/FileChoice.h"
+#include "signing/AssinarWnd.h"
 #include "signing/CertificateDb.h"
 #include "signing/SignatureCheck.h"
 #include "signing/SigningTexts.h"
@@ -71,10 +72,10 @@ TAssinaturasWnd::TAssinaturasWnd(const QString& document)
     ui->setupUi(this);
     fixClientSize();
     setEscapeButton(ui->ButtonFechar);
-    ui->TreeAssinaturas->setColumnWidth(0, 160);
-    ui->TreeAssinaturas->setColumnWidth(1, 110);
+    ui->TreeAssinaturas->setColumnWidth(0, 145);
+    ui->TreeAssinaturas->setColumnWidth(1, 115);
     ui->TreeAssinaturas->setColumnWidth(2, 70);
-    ui->TreeAssinaturas->setColumnWidth(3, 95);
+    ui->TreeAssinaturas->setColumnWidth(3, 105);
     ui->LabelRaizes->setText(text(kRoots).arg(QDir::toNativeSeparators(certificateDbFolder())));
     frame::bindHandler(ui->ButtonAbrir, &QPushButton::clicked, this,
                        &TAssinaturasWnd::ButtonAbrirClick);
@@ -103,8 +104,7 @@ void TAssinaturasWnd::ButtonAbrirClick() {
 void TAssinaturasWnd::showSignatures(const QString& path) {
     ui->TreeAssinaturas->clear();
     ui->LabelResumo->clear();
-    ui->LabelFicheiro->setText(QDir::toNativeSeparators(path));
-    ui->LabelFicheiro->setToolTip(QDir::toNativeSeparators(path));
+    showPath(*ui->LabelFicheiro, path);
     const QList<SignatureReport> reports = checkSignatures(path);
     const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
     for (const SignatureReport& report : reports) {
