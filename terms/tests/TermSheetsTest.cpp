@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -18,6 +19,7 @@
 #include "sheets/ControlFont.h"
 #include "sheets/SheetView.h"
 #include "sheets/tests/support/SheetDialogs.h"
+#include "signing/AssinarWnd.h"
 #include "terms/TermoAberturaWnd.h"
 #include "terms/TermoEncerraWnd.h"
 
@@ -185,6 +187,35 @@ class TermSheetsTest : public QObject {
                                  .arg(kept)));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("signed copy"));
+    }
+
+    // "Assinar..." and "Verificar assinaturas..." on a term not yet saved ask
+    // where to save it first, then open on that file; once saved, they open
+    // on it at once.
+    void signingSavesTheTermFirst() {
+        terms::TTermoEncerraWnd w;
+        w.show();
+        const QString path = dir_.filePath(QStringLiteral("encerramento.pdf"));
+        QStringList opened;
+        const auto closeNoting = [&](QWidget* modal) {
+            if (auto* signing = qobject_cast<signing::TAssinarWnd*>(modal)) {
+                opened << QStringLiteral("Assinar ") + signing->document();
+            } else {
+                opened << modal->windowTitle();
+            }
+            QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+        };
+        ModalDriver driver;
+        driver.expect(sheets::test::saveAt(path));
+        driver.expect(closeNoting);
+        trigger(w, "ItemAssinar");
+        QTRY_COMPARE(driver.pending(), 0);
+        QVERIFY(QFileInfo::exists(path));
+        driver.expect(closeNoting);
+        trigger(w, "ItemVerificarassinaturas");
+        QTRY_COMPARE(driver.pending(), 0);
+        QCOMPARE(opened, QStringList({"Assinar " + path, "Verificar assinaturas"}));
+        QVERIFY2(driver.boxes.isEmpty(), qPrintable(driver.texts().join('|')));
     }
 };
 
