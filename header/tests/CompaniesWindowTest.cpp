@@ -129,6 +129,11 @@ std::function<void(QWidget*)> choose(const QString& path) {
     return [path](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY2(dialog != nullptr, qPrintable(frame::test::describe(*modal)));
+        // The dialog leaves a name being typed alone: the name field lets go
+        // of the focus first (it may have it by then, under load).
+        if (QWidget* focused = dialog->focusWidget()) {
+            focused->clearFocus();
+        }
         dialog->setDirectory(QFileInfo(path).absolutePath());
         dialog->selectFile(QFileInfo(path).fileName());
         QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
@@ -200,7 +205,7 @@ class CompaniesWindowTest : public QObject {
         driver.expectBox();
         child<QPushButton>(w, "ButtonExportarCSV")->click();
         QFile written(out);
-        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY2(written.open(QIODevice::ReadOnly), qPrintable(driver.texts().join('|')));
         QCOMPARE(written.readAll(), QByteArray("\xEF\xBB\xBF"
                                                "Empresa;Sede;N\xC2\xBA Cont.;Matr\xC3\xAD"
                                                "cula\r\nLua, SA;Beja;501234567;\r\n"
