@@ -125,15 +125,6 @@ class MainWindowTest : public QObject {
     void backupAndRestoreFromTheMenu() {
         StoreFixture store;
         QTemporaryDir dir;
-        const auto choose = [](const QString& path) {
-            return [path](QWidget* modal) {
-                auto* dialog = qobject_cast<QFileDialog*>(modal);
-                QVERIFY(dialog != nullptr);
-                dialog->setDirectory(QFileInfo(path).absolutePath());
-                dialog->selectFile(QFileInfo(path).fileName());
-                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            };
-        };
         const QString key = QString::fromLatin1(settings::kTermoAberturaKey);
         const auto term = [&] {
             QStringList lines;
@@ -146,7 +137,7 @@ class MainWindowTest : public QObject {
         window.show();
         ModalDriver driver;
         const QString copy = dir.filePath("copia.db");
-        driver.expect(choose(copy));
+        driver.expect(frame::test::choosing(copy));
         driver.expectBox();
         item(window, "ItemCopiadeseguranca")->trigger();
         QCOMPARE(driver.texts().value(0),
@@ -158,7 +149,7 @@ class MainWindowTest : public QObject {
         QVERIFY(notACopy.open(QIODevice::WriteOnly));
         notACopy.write("Empresa;Sede\n");
         notACopy.close();
-        driver.expect(choose(text));
+        driver.expect(frame::test::choosing(text));
         driver.expect([](QWidget* modal) {
             qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click();
         });
@@ -168,7 +159,7 @@ class MainWindowTest : public QObject {
                  qPrintable(driver.texts().join('\n')));
         QCOMPARE(term(), QStringList{"depois"});
 
-        driver.expect(choose(copy));
+        driver.expect(frame::test::choosing(copy));
         driver.expect([](QWidget* modal) {
             qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click();
         });

@@ -124,22 +124,6 @@ void answer(ModalDriver& driver, QMessageBox::StandardButton button, QString* te
     });
 }
 
-// Chooses path in the file dialog the window opens.
-std::function<void(QWidget*)> choose(const QString& path) {
-    return [path](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        QVERIFY2(dialog != nullptr, qPrintable(frame::test::describe(*modal)));
-        // The dialog leaves a name being typed alone: the name field lets go
-        // of the focus first (it may have it by then, under load).
-        if (QWidget* focused = dialog->focusWidget()) {
-            focused->clearFocus();
-        }
-        dialog->setDirectory(QFileInfo(path).absolutePath());
-        dialog->selectFile(QFileInfo(path).fileName());
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-    };
-}
-
 }  // namespace
 
 class CompaniesWindowTest : public QObject {
@@ -170,7 +154,7 @@ class CompaniesWindowTest : public QObject {
         ModalDriver driver;
         QStringList rows;
         QStringList bad;
-        driver.expect(choose(csv));
+        driver.expect(frame::test::choosing(csv));
         driver.expect([&](QWidget* modal) {
             auto* view = child<QTreeWidget>(*modal, "ListViewEmpresas");
             for (int i = 0; i < view->topLevelItemCount(); ++i) {
@@ -201,7 +185,7 @@ class CompaniesWindowTest : public QObject {
         // The file has no column for the registry: the saved one stays.
 
         const QString out = dir.filePath("lista.csv");
-        driver.expect(choose(out));
+        driver.expect(frame::test::choosing(out));
         driver.expectBox();
         child<QPushButton>(w, "ButtonExportarCSV")->click();
         QFile written(out);

@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTest>
 
 namespace frame::test {
 
@@ -78,6 +81,27 @@ void ModalDriver::poll() {
         boxes.append(describe(dialog));
         dialog->reject();
     }
+}
+
+}  // namespace frame::test
+
+namespace frame::test {
+
+void chooseInDialog(QFileDialog& dialog, const QString& path) {
+    if (QWidget* focused = dialog.focusWidget()) {
+        focused->clearFocus();
+    }
+    dialog.setDirectory(QFileInfo(path).absolutePath());
+    dialog.selectFile(QFileInfo(path).fileName());
+    QMetaObject::invokeMethod(&dialog, "accept", Qt::QueuedConnection);
+}
+
+std::function<void(QWidget*)> choosing(const QString& path) {
+    return [path](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY2(dialog != nullptr, qPrintable(modal->windowTitle()));
+        chooseInDialog(*dialog, path);
+    };
 }
 
 }  // namespace frame::test

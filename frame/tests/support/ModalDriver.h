@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <functional>
 
+class QFileDialog;
+
 namespace frame::test {
 
 // Acts on the modal windows that code under test opens: the test queues one
@@ -49,5 +51,15 @@ class ModalDriver : public QObject {
     QList<std::function<void(QWidget*)>> actions_;
     QPointer<QWidget> handled_;
 };
+
+
+// Makes the file dialog choose path, then accepts it (queued, so that a
+// question it asks then is answered by a later action). The name field lets
+// go of the focus first: a name being typed is left alone by the dialog, and
+// under load the field may have the focus by then.
+void chooseInDialog(QFileDialog& dialog, const QString& path);
+
+// An action that does that to the file dialog expected.
+std::function<void(QWidget*)> choosing(const QString& path);
 
 }  // namespace frame::test

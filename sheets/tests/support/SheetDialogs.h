@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "frame/tests/support/ModalDriver.h"
 #include "sheets/PreviewWindow.h"
 
 namespace sheets::test {
@@ -29,15 +30,7 @@ inline std::function<void(QWidget*)> saveAt(const QString& path, QString* propos
         if (folder != nullptr) {
             *folder = dialog->directory().absolutePath();
         }
-        // The dialog leaves a name being typed alone: the name field lets go
-        // of the focus first.
-        if (QWidget* focused = dialog->focusWidget()) {
-            focused->clearFocus();
-        }
-        dialog->setDirectory(QFileInfo(path).absolutePath());
-        dialog->selectFile(QFileInfo(path).fileName());
-        // Queued: a question the dialog asks then is answered by a later poll.
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        frame::test::chooseInDialog(*dialog, path);
     };
 }
 
