@@ -162,7 +162,8 @@ class HelpAboutTest : public QObject {
         QVERIFY(opened.mainWindowDisabled);
         for (const char* topic :
              {"Pré-visualizar", "Guardar em PDF", "Empresas", "Preencher campos", "Numeração",
-              "Continuar numeração", "Corrigir...", "Histórico da numeração", "settings.db"}) {
+              "Continuar numeração", "Corrigir...", "Histórico da numeração", "Assinar...",
+              "Verificar assinaturas...", "settings.db"}) {
             QVERIFY2(text.contains(QString::fromUtf8(topic)), topic);
         }
         QVERIFY(!opened.window);  // destroyed with its modal run
