@@ -118,6 +118,7 @@ void TAssinarWnd::ButtonEscolherClick() {
         QDir::fromNativeSeparators(ui->EditAssinado->text()), QStringLiteral("pdf"));
     if (!path.isEmpty()) {
         ui->EditAssinado->setText(QDir::toNativeSeparators(path));
+        replaceConfirmed_ = path;  // the dialog asked already
     }
 }
 
@@ -146,6 +147,10 @@ void TAssinarWnd::ButtonAssinarClick() {
     const QString output = QDir::fromNativeSeparators(ui->EditAssinado->text().trimmed());
     if (output.isEmpty()) {
         throw ESigning(kNoOutput);
+    }
+    if (QFileInfo::exists(output) && output != replaceConfirmed_ &&
+        !frame::confirm(text(kReplace).arg(QDir::toNativeSeparators(output)))) {
+        return;
     }
     const SigningCertificate& certificate = certificates_[row];
     QByteArray pin;

@@ -41,6 +41,7 @@ class TAssinarWnd : public frame::Form {
     QString document_;
     std::unique_ptr<TokenSession> session_;
     QList<SigningCertificate> certificates_;
+    QString replaceConfirmed_;  // a file the save dialog was told to replace
 };
 
 // Shows path in label, shortened in the middle to fit; whole in its tip.

@@ -16,6 +16,8 @@ inline constexpr char kNoCertificates[] =
     "e se o módulo do leitor está instalado ou foi adicionado.";
 inline constexpr char kChooseCertificate[] = "Escolha o certificado com que vai assinar.";
 inline constexpr char kNoOutput[] = "Escreva o nome do ficheiro assinado.";
+inline constexpr char kReplace[] =
+    "O ficheiro «%1» já existe. Substituí-lo pelo documento assinado?";
 inline constexpr char kSigned[] = "O documento assinado foi guardado em «%1».";
 inline constexpr char kSaveCaption[] = "Guardar documento assinado";
 inline constexpr char kOpenCaption[] = "Abrir documento PDF";

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -306,6 +307,20 @@ class SigningTest : public QObject {
         QCOMPARE(QDir::fromNativeSeparators(
                      window.findChild<QLineEdit*>(QStringLiteral("EditAssinado"))->text()),
                  folder.filePath(QStringLiteral("Termo de Encerramento - assinado (2).pdf")));
+
+        // A file typed over is replaced only when the user says so.
+        const QByteArray termBytes = readAll(term);
+        window.findChild<QLineEdit*>(QStringLiteral("EditAssinado"))->setText(term);
+        driver.expect([](QWidget* modal) {
+            auto* question = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(question != nullptr);
+            question->button(QMessageBox::No)->click();
+        });
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("ButtonAssinar")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(driver.pending(), 0);
+        QCOMPARE(readAll(term), termBytes);
+        QCOMPARE(window.document(), signedTerm);
 
         signing::TAssinaturasWnd check(signedTerm);
         auto* signatures = check.findChild<QTreeWidget*>(QStringLiteral("TreeAssinaturas"));
