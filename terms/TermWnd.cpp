@@ -164,6 +164,9 @@ void TTermWnd::ItemGuardaremPDFClick() {
 }
 
 QString TTermWnd::termPdf() {
+    if (QFileInfo::exists(signedPdf_)) {
+        return signedPdf_;
+    }
     if (savedPdf_.isEmpty() || !QFileInfo::exists(savedPdf_)) {
         ItemGuardaremPDFClick();
     }
@@ -173,7 +176,7 @@ QString TTermWnd::termPdf() {
 // The term's PDF, saved first when it has not been; each signer in turn
 // signs the copy the one before made.
 void TTermWnd::ItemAssinarClick() {
-    const QString path = QFileInfo::exists(signedPdf_) ? signedPdf_ : termPdf();
+    const QString path = termPdf();
     if (path.isEmpty()) {
         return;
     }
@@ -185,7 +188,7 @@ void TTermWnd::ItemAssinarClick() {
 }
 
 void TTermWnd::ItemVerificarassinaturasClick() {
-    const QString path = QFileInfo::exists(signedPdf_) ? signedPdf_ : termPdf();
+    const QString path = termPdf();
     if (!path.isEmpty()) {
         signing::TAssinaturasWnd window(path);
         frame::showModal(window);

@@ -51,8 +51,8 @@ class TTermWnd : public frame::Form {
     // The term's one sheet with the text as it is now, in the window's font.
     sheets::SheetRun sheetRun() const;
     void printRun(const sheets::SheetRun& run);
-    // The PDF file saved from this window, saved now when there is none;
-    // "" when the user cancels.
+    // The term's latest PDF file from this window: its last signed copy, or
+    // the file saved, saved now when there is none; "" when the user cancels.
     QString termPdf();
 
     const TermKind& kind_;
