@@ -1,6 +1,7 @@
 #include "books/BookSheets.h"
 
 #include "books/BookTexts.h"
+#include "office/SharedData.h"
 #include "settings/Companies.h"
 #include "terms/Entities.h"
 #include "terms/TermFields.h"
@@ -41,7 +42,7 @@ settings::CompanyTexts companyTexts(const QString& name) {
     settings::CompanyTexts found;
     found[static_cast<std::size_t>(settings::CompanyField::Empresa)] = name;
     bool seen = false;
-    settings::readCompanies([&](const settings::CompanyTexts& company) {
+    office::readCompanies([&](const settings::CompanyTexts& company) {
         if (!seen &&
             settings::sameCompanyName(
                 company[static_cast<std::size_t>(settings::CompanyField::Empresa)], name)) {

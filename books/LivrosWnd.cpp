@@ -13,10 +13,13 @@
 #include "frame/ExceptionHandler.h"
 #include "frame/ModalWindow.h"
 #include "header/HeaderSheet.h"
+#include "office/SharedData.h"
 #include "printing/PrinterException.h"
 #include "settings/Companies.h"
+#include "sheets/BookTake.h"
 #include "sheets/PdfExport.h"
 #include "sheets/PreviewWindow.h"
+#include "sheets/SheetTexts.h"
 
 namespace books {
 
@@ -80,7 +83,7 @@ TLivrosWnd::~TLivrosWnd() = default;
 
 void TLivrosWnd::FormCreate() {
     const QSignalBlocker quiet(ui->ComboBoxEmpresa);
-    settings::readCompanies([this](const settings::CompanyTexts& company) {
+    office::readCompanies([this](const settings::CompanyTexts& company) {
         ui->ComboBoxEmpresa->addItem(
             company[static_cast<std::size_t>(settings::CompanyField::Empresa)]);
     });
@@ -105,7 +108,7 @@ void TLivrosWnd::ListViewLivrosChange() {
 void TLivrosWnd::showBooks() {
     const int kept = ui->ListViewLivros->currentIndex().row();
     ui->ListViewLivros->clear();
-    books_ = company().isEmpty() ? QList<settings::Book>() : settings::readBooks(company());
+    books_ = company().isEmpty() ? QList<settings::Book>() : office::readBooks(company());
     for (const settings::Book& book : books_) {
         auto* item = new QTreeWidgetItem(ui->ListViewLivros);
         item->setText(0, book.name);
@@ -134,7 +137,7 @@ void TLivrosWnd::showMinutes() {
     }
     const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
     for (const settings::PlacedMinute& minute :
-         settings::readMinutes(book->company, book->name, book->number)) {
+         office::readMinutes(book->company, book->name, book->number)) {
         auto* item = new QTreeWidgetItem(ui->ListViewAtas);
         item->setText(0, portuguese.toString(minute.placed, QStringLiteral("dd/MM/yyyy HH:mm")));
         item->setText(1, minute.fileName);
@@ -211,15 +214,27 @@ void TLivrosWnd::placeMinute(const QString& path) {
                                 .arg(first)
                                 .arg(first + run.count - 1);
     sheets::showPreview(caption, run, [&] {
+        const std::unique_ptr<office::BookHold> hold =
+            sheets::takeBook(this, book.company, book.name);
+        if (hold == nullptr) {
+            return;
+        }
+        if (hold->shared() && hold->record().value_or(book.firstSheet - 1) != book.lastSheet) {
+            throw std::runtime_error(
+                QString::fromUtf8(sheets::kSheetsTakenMeanwhile).arg(book.name).toStdString());
+        }
         settings::PrintedRun planned;
         planned.company = book.company;
         planned.book = book.name;
         planned.when = QDateTime::currentDateTime();
         planned.first = first;
         planned.last = first + run.count - 1;
-        const int recorded = records_.record(runPrinter_.print(run), planned);
+        hold->reserve(planned);
+        const int recorded = records_.record(
+            runPrinter_.print(run, [&hold] { return sheets::holdLostWhy(*hold); }), planned);
+        hold->release();
         if (recorded >= first) {
-            settings::recordMinute({book.company, book.name, book.number, planned.when,
+            office::recordMinute({book.company, book.name, book.number, planned.when,
                                     document->fileName(), first, std::min(recorded, planned.last),
                                     document->sha256(), document->bytes()});
         }
@@ -237,7 +252,7 @@ void TLivrosWnd::ButtonLivroPdfClick() {
     QList<MinuteOnSheets> minutes;
     QStringList notPdfA;
     for (const settings::PlacedMinute& placed :
-         settings::readMinutes(book->company, book->name, book->number, true)) {
+         office::readMinutes(book->company, book->name, book->number, true)) {
         const auto document = printing::PdfDocument::openData(placed.document, placed.fileName);
         minutes << MinuteOnSheets{document, placed.first};
         if (!document->isPdfA()) {

@@ -5,6 +5,7 @@
 #include "books/BookSheets.h"
 #include "books/BookTexts.h"
 #include "frame/ExceptionHandler.h"
+#include "office/SharedData.h"
 #include "settings/BookNames.h"
 #include "sheets/PdfExport.h"
 #include "terms/Entities.h"
@@ -89,7 +90,7 @@ TTermoLivroWnd::~TTermoLivroWnd() = default;
 void TTermoLivroWnd::ComboBoxLivroChange() {
     if (kind_ == Kind::Opening) {
         ui->SpinBoxNumero->setValue(
-            settings::nextBookNumber(companyName(company_), ui->ComboBoxLivro->currentText()));
+            office::nextBookNumber(companyName(company_), ui->ComboBoxLivro->currentText()));
     }
 }
 
@@ -124,9 +125,9 @@ void TTermoLivroWnd::finish(bool toPrinter) {
     const settings::Book book = bookOfFields();
     const QDate date = ui->DateEditData->date();
     if (kind_ == Kind::Opening) {
-        settings::checkNewBook(book);
+        office::checkNewBook(book);
     } else {
-        settings::checkClosing(book.company, book.name, date);
+        office::checkClosing(book.company, book.name, date);
     }
     const int sheets = kind_ == Kind::Opening ? book.sheetsPlanned : book.sheetsUsed();
     const sheets::SheetRun run =
@@ -144,9 +145,9 @@ void TTermoLivroWnd::finish(bool toPrinter) {
         return;
     }
     if (kind_ == Kind::Opening) {
-        settings::openBook(book);
+        office::openBook(book);
     } else {
-        settings::closeBook(book.company, book.name, date);
+        office::closeBook(book.company, book.name, date);
     }
     accept();
 }

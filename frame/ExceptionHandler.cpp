@@ -54,6 +54,17 @@ bool confirm(const QString& question) {
     return box.exec() == QMessageBox::Yes;
 }
 
+QMessageBox::StandardButton ask(const QString& question, QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton preferred) {
+    QMessageBox box(QMessageBox::Question, programTitle(), question, buttons);
+    box.setDefaultButton(preferred);
+    box.setEscapeButton(buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
+                                                              : QMessageBox::No);
+    belongToOpener(box);
+    box.setWindowModality(Qt::ApplicationModal);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 bool takesCommands(const QWidget& window) {
     const QWidget* modal = QApplication::activeModalWidget();
     return window.isEnabled() && (modal == nullptr || modal == window.window());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -32,6 +33,11 @@ void showInformation(const QString& text);
 // A question in the same kind of box, with "Sim" and "Não", "Não" the
 // default: true when the user answers "Sim".
 bool confirm(const QString& question);
+
+// A question in the same kind of box, with the buttons given, preferred
+// the default and Esc "Cancelar" (or else "Não"): the answer.
+QMessageBox::StandardButton ask(const QString& question, QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton preferred);
 
 // The message as that box shows it: a full stop is added when the message
 // is not empty and its last character comes after '.'.

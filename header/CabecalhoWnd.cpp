@@ -16,15 +16,19 @@
 #include "header/HeaderTexts.h"
 #include "header/HistoricoWnd.h"
 #include "header/NipcWarning.h"
+#include "office/BookHold.h"
+#include "office/SharedData.h"
 #include "printing/Printer.h"
 #include "printing/PrinterException.h"
 #include "settings/BookNames.h"
 #include "settings/Messages.h"
 #include "settings/RegistryException.h"
 #include "settings/Windows1252.h"
+#include "sheets/BookTake.h"
 #include "sheets/ControlFont.h"
 #include "sheets/PdfExport.h"
 #include "sheets/PreviewWindow.h"
+#include "sheets/SheetTexts.h"
 #include "widgets/TextFilterValidator.h"
 
 namespace header {
@@ -190,29 +194,69 @@ void TCabecalhoWnd::ButtonImprimirClick() {
 
 // A run that numbers its sheets for a named company is recorded in the
 // book's log, and its last page good in the book's record; any other run
-// that ends early is only told.
+// that ends early is only told. A numbered run holds the book while it
+// prints, so that no other desk of the office numbers it meanwhile.
 void TCabecalhoWnd::printRun(const sheets::SheetRun& run) {
     if (!numberingFits(run.count)) {
         return;
     }
     const bool numbered =
         ui->CheckBoxPage->isChecked() && !ui->EditEmpresa->text().trimmed().isEmpty();
+    if (!numbered) {
+        sheets::tellRunEnd(runPrinter_.print(run));
+        if (closeAfterRun_) {
+            close();
+        }
+        return;
+    }
+    const std::unique_ptr<office::BookHold> hold =
+        sheets::takeBook(this, ui->EditEmpresa->text(), bookName());
+    if (hold == nullptr || !startAfterRecord(*hold)) {
+        return;
+    }
+    // The first page may have moved on to the record: the sheets are read
+    // from the controls again.
+    const sheets::SheetRun toPrint = hold->shared() ? sheetRun() : run;
+    if (!numberingFits(toPrint.count)) {
+        return;
+    }
     const qint64 first = ui->SpinEditPage->Value();
     settings::PrintedRun planned;
     planned.company = ui->EditEmpresa->text();
     planned.book = bookName();
     planned.when = QDateTime::currentDateTime();
     planned.first = static_cast<int>(first);
-    planned.last = static_cast<int>(first + run.count - 1);
-    const sheets::RunResult result = runPrinter_.print(run);
-    if (numbered) {
-        records_.record(result, planned);
-    } else {
-        sheets::tellRunEnd(result);
-    }
+    planned.last = static_cast<int>(first + toPrint.count - 1);
+    hold->reserve(planned);
+    const sheets::RunResult result =
+        runPrinter_.print(toPrint, [&hold] { return sheets::holdLostWhy(*hold); });
+    records_.record(result, planned);
+    hold->release();
     if (closeAfterRun_) {
         close();
     }
+}
+
+// In an office, the book's record may have moved on at another desk since
+// the first page was set: the user says whether to continue after it.
+bool TCabecalhoWnd::startAfterRecord(const office::BookHold& hold) {
+    noteRecord(ui->EditEmpresa->text(), bookName(), hold.record());
+    showLastPage();
+    const std::optional<int> record = hold.record();
+    if (!hold.shared() || !record || ui->SpinEditPage->Value() > *record ||
+        *record >= ui->SpinEditPage->MaxValue()) {
+        return true;
+    }
+    const QMessageBox::StandardButton answer = frame::ask(
+        QString::fromUtf8(sheets::kFirstSheetTaken)
+            .arg(bookName(), ui->EditEmpresa->text())
+            .arg(*record)
+            .arg(*record + 1),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Yes) {
+        ui->SpinEditPage->setValue(*record + 1);
+    }
+    return answer != QMessageBox::Cancel;
 }
 
 // A numbered run that would number a sheet past the highest page number is
@@ -280,7 +324,7 @@ void TCabecalhoWnd::readLastPages() {
         TCabecalhoWnd* window;
         ~Show() { window->showLastPage(); }
     } show{this};
-    settings::readLastPages([this](const settings::LastPage& entry) { lastPages_ << entry; });
+    office::readLastPages([this](const settings::LastPage& entry) { lastPages_ << entry; });
 }
 
 QString TCabecalhoWnd::bookName() const {
@@ -408,7 +452,7 @@ void TCabecalhoWnd::ButtonCorrigirClick() {
     if (!frame::confirm(question + QString::fromUtf8(header::empresas::kCorrectQuestion))) {
         return;
     }
-    settings::correctLastPage(company, book, page);
+    office::correctLastPage(company, book, page);
     noteRecord(company, book, page);
     showLastPage();
 }

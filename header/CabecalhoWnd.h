@@ -6,6 +6,7 @@
 
 #include "frame/Form.h"
 #include "header/HeaderSheet.h"
+#include "office/BookHold.h"
 #include "settings/Companies.h"
 #include "settings/SavedSettings.h"
 #include "sheets/ControlFont.h"
@@ -72,6 +73,7 @@ class TCabecalhoWnd : public frame::Form {
     sheets::SheetRun sheetRun() const;
     void printRun(const sheets::SheetRun& run);
     bool numberingFits(int count) const;
+    bool startAfterRecord(const office::BookHold& hold);
 
     bool savedFieldsUnread_ = false;       // the saved fields could not be read at opening
     QList<settings::LastPage> lastPages_;  // as read at opening, and as printed since

@@ -18,6 +18,7 @@
 #include "header/EmpresasTexts.h"
 #include "header/ImportarWnd.h"
 #include "header/NipcWarning.h"
+#include "office/SharedData.h"
 #include "settings/Companies.h"
 #include "settings/CompanyImport.h"
 
@@ -186,7 +187,7 @@ void TEmpresasWnd::reload(const QString& select) {
             window->selectByName(select);
         }
     } show{this, select};
-    settings::readCompanies([this](const CompanyTexts& company) { companies_ << company; });
+    office::readCompanies([this](const CompanyTexts& company) { companies_ << company; });
 }
 
 // With no saved company of that name, none is selected: the warning line
@@ -280,7 +281,7 @@ void TEmpresasWnd::ButtonGuardaractualClick() {
         frame::showInformation(QString::fromUtf8(empresas::kNoName));
         return;
     }
-    settings::saveCompany(current_);
+    office::saveCompany(current_);
     ui->EditProcurar->clear();
     reload(name);
 }
@@ -294,7 +295,7 @@ void TEmpresasWnd::ButtonApagarClick() {
     if (!frame::confirm(QString::fromUtf8(empresas::kConfirmDelete).arg(name))) {
         return;
     }
-    settings::deleteCompany(name);
+    office::deleteCompany(name);
     reload(QString());
 }
 
@@ -326,8 +327,14 @@ void TEmpresasWnd::ButtonImportarCSVClick() {
     importRows(settings::readCompaniesCsv(file.readAll()));
 }
 
+QList<CompanyTexts> TEmpresasWnd::listedNow() {
+    QList<CompanyTexts> listed;
+    office::readCompanies([&](const CompanyTexts& company) { listed << company; });
+    return listed;
+}
+
 void TEmpresasWnd::importRows(const settings::ImportedRows& rows) {
-    settings::ImportPlan plan = settings::planImport(rows);
+    settings::ImportPlan plan = settings::planImport(rows, listedNow());
     if (plan.toStore().isEmpty() && plan.bad.isEmpty()) {
         frame::showInformation(QString::fromUtf8(empresas::kNothingToImport));
         return;
@@ -338,7 +345,7 @@ void TEmpresasWnd::importRows(const settings::ImportedRows& rows) {
     if (!window.importing()) {
         return;
     }
-    const int changed = settings::importCompanies(toStore);
+    const int changed = office::importCompanies(toStore);
     ui->EditProcurar->clear();
     reload(field(current_, CompanyField::Empresa));
     frame::showInformation(QString::fromUtf8(empresas::kImported).arg(changed));

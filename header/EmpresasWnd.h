@@ -50,6 +50,8 @@ class TEmpresasWnd : public frame::Form {
 
     // Shows what the import will do and, once the user says so, does it.
     void importRows(const settings::ImportedRows& rows);
+    // The companies as stored now, matched against what an import brings.
+    static QList<settings::CompanyTexts> listedNow();
 
     // Lists the saved companies again, the one of that name selected.
     void reload(const QString& select);

@@ -6,6 +6,7 @@
 
 #include "frame/ExceptionHandler.h"
 #include "header/EmpresasTexts.h"
+#include "office/SharedData.h"
 #include "settings/Companies.h"
 
 namespace header {
@@ -54,7 +55,7 @@ THistoricoWnd::~THistoricoWnd() = default;
 
 void THistoricoWnd::FormCreate(const QString& company, const QString& book) {
     ui->LabelLivro->setText(QString::fromUtf8(empresas::kHistoryOf).arg(book, company));
-    const QList<PrintedRun> runs = settings::readRuns(company, book);
+    const QList<PrintedRun> runs = office::readRuns(company, book);
     const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
     for (auto run = runs.crbegin(); run != runs.crend(); ++run) {
         auto* item = new QTreeWidgetItem(ui->ListViewImpressoes);

@@ -110,7 +110,9 @@ QString refusal(const char* message, const QString& name, const QString& company
     return QString::fromUtf8(message).arg(name, company);
 }
 
-void checkAgainst(const QList<Book>& entries, const Book& book) {
+}  // namespace
+
+void checkNewBookAgainst(const QList<Book>& entries, const Book& book) {
     if (book.company.trimmed().isEmpty()) {
         throw EBookRefused(refusal(messages::kBookWithoutCompany));
     }
@@ -131,8 +133,6 @@ void checkAgainst(const QList<Book>& entries, const Book& book) {
     }
 }
 
-// The open book, its record read in the same state of the store; raises
-// when there is none, or it cannot close on date.
 Book checkedClosing(const QList<Book>& entries, std::optional<int> record, const QString& company,
                     const QString& name, const QDate& date, int& index) {
     index = openEntry(entries, company, name);
@@ -151,8 +151,6 @@ Book checkedClosing(const QList<Book>& entries, std::optional<int> record, const
     return book;
 }
 
-}  // namespace
-
 QList<Book> readBooks(const QString& company) {
     QList<Book> entries;
     {
@@ -166,6 +164,11 @@ QList<Book> readBooks(const QString& company) {
             records << record;
         }
     });
+    return booksOf(company, entries, records);
+}
+
+QList<Book> booksOf(const QString& company, const QList<Book>& entries,
+                    const QList<LastPage>& records) {
     const auto recordOf = [&](const QString& name) -> std::optional<int> {
         for (const LastPage& record : records) {
             if (sameBookName(record.book, name)) {
@@ -219,7 +222,7 @@ int nextBookNumber(const QString& company, const QString& name) {
 
 void checkNewBook(const Book& book) {
     Registry registry;
-    checkAgainst(readEntries(registry), book);
+    checkNewBookAgainst(readEntries(registry), book);
     registry.CloseKey();
 }
 
@@ -227,7 +230,7 @@ void openBook(const Book& book) {
     Registry registry;
     registry.BeginUpdate();
     const QList<Book> entries = readEntries(registry);
-    checkAgainst(entries, book);
+    checkNewBookAgainst(entries, book);
     const bool followsAClosedBook =
         std::any_of(entries.begin(), entries.end(),
                     [&](const Book& entry) { return sameBook(entry, book.company, book.name); });

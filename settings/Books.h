@@ -104,4 +104,15 @@ void recordMinute(const PlacedMinute& minute);
 QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int bookNumber,
                                 bool withDocuments = false);
 
+// The rules above on what a store holds, for a store other than this
+// desk's: the company's books from the register's entries and the
+// numbering records; a new book checked against the entries; the open book
+// to close, its index among the entries put in index.
+struct LastPage;
+QList<Book> booksOf(const QString& company, const QList<Book>& entries,
+                    const QList<LastPage>& records);
+void checkNewBookAgainst(const QList<Book>& entries, const Book& book);
+Book checkedClosing(const QList<Book>& entries, std::optional<int> record, const QString& company,
+                    const QString& name, const QDate& date, int& index);
+
 }  // namespace settings

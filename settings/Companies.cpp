@@ -327,7 +327,7 @@ std::optional<int> recordRun(const PrintedRun& run, bool waitIfBusy) {
 void correctLastPage(Registry& registry, const QString& company, const QString& book, int page) {
     const std::optional<int> before = setRecord(registry, company, book, page);
     appendToLog(registry, {company, book, QDateTime::currentDateTime(), before.value_or(0), page, 0,
-                           RunEnding::Corrected, QString(), page, true});
+                           RunEnding::Corrected, QString(), page, true, QString(), QString()});
 }
 
 void correctLastPage(const QString& company, const QString& book, int page) {

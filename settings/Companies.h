@@ -98,6 +98,11 @@ struct PrintedRun {
     QString failure;
     int recorded = 0;
     bool confirmed = false;
+    // In an office database: the desk that printed it, and the reservation
+    // of its sheets that recording it clears. The desk's own log keeps
+    // neither.
+    QString desk = {};
+    QString reservation = {};
 };
 
 // Logs the run and raises the book's record to its recorded page, when that

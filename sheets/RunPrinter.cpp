@@ -25,7 +25,7 @@ void RunPrinter::quit() {
 // The font and the number of sheets are read once; each sheet is drawn as
 // it goes. sent counts the sheets the print system took, however the run
 // ends.
-RunResult RunPrinter::print(const SheetRun& run) {
+RunResult RunPrinter::print(const SheetRun& run, const std::function<QString()>& halt) {
     if (printing_) {
         throw printing::EPrinter(printing::messages::kPrinting);
     }
@@ -56,8 +56,16 @@ RunResult RunPrinter::print(const SheetRun& run) {
         }
         return true;
     };
+    const auto halted = [&] {
+        const QString why = halt ? halt() : QString();
+        if (!why.isEmpty()) {
+            result.end = RunEnd::Failed;
+            result.failure = why;
+        }
+        return !why.isEmpty();
+    };
     try {
-        for (int k = 0; k < run.count && !stopped(); ++k) {
+        for (int k = 0; k < run.count && !stopped() && !halted(); ++k) {
             if (progress != nullptr) {
                 progress->showProgress(QString::fromUtf8(kPrintProgress).arg(k + 1).arg(run.count),
                                        k, run.count);

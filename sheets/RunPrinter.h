@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 #include "sheets/SheetRun.h"
@@ -41,7 +42,9 @@ class RunPrinter {
     RunPrinter(QWidget* owner, QString progressCaption);
 
     // A second run started while one prints raises "Printing in progress".
-    RunResult print(const SheetRun& run);
+    // Before each sheet, halt may give a reason to end the run there, as a
+    // failure.
+    RunResult print(const SheetRun& run, const std::function<QString()>& halt = {});
     bool printing() const { return printing_; }
     // The window is being closed: the run stops at once, the sheet in hand
     // given up on even if the print system may have it.

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "frame/ExceptionHandler.h"
+#include "office/OfficeException.h"
+#include "office/SharedData.h"
 #include "settings/RegistryException.h"
 #include "sheets/SheetTexts.h"
 
@@ -106,13 +108,19 @@ bool RunRecords::writePending(QString* why, bool waitIfBusy) {
     try {
         while (!pending_.isEmpty()) {
             const settings::PrintedRun run = pending_.first();
-            const std::optional<int> record = settings::recordRun(run, waitIfBusy);
+            const std::optional<int> record = office::recordRun(run, waitIfBusy);
             pending_.removeFirst();
             if (noted_) {
                 noted_(run.company, run.book, record);
             }
         }
-    } catch (const settings::ERegistryException& e) {
+    } catch (const std::exception& e) {
+        // The desk's store busy, or the office database out of reach: kept
+        // and tried again.
+        if (!dynamic_cast<const settings::ERegistryException*>(&e) &&
+            !dynamic_cast<const office::EOffice*>(&e)) {
+            throw;
+        }
         if (why != nullptr) {
             *why = frame::messageForDisplay(QString::fromUtf8(e.what()));
             if (!why->endsWith(QLatin1Char('.'))) {

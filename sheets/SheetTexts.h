@@ -48,3 +48,25 @@ inline constexpr char kRetryPendingRecord[] =
     "responder «Não», a janela fecha e a numeração fica por registar.";
 
 }  // namespace sheets
+
+namespace sheets {
+
+// A numbered run of a book the desks of an office share: waiting for the
+// book; a run another desk left unrecorded (%1 the desk, %2 and %3 its
+// sheets, %4 when it started); the run's first sheet already numbered (%1
+// the book, %2 the company, %3 its record, %4 the next sheet); and the
+// minute's sheets taken meanwhile by another desk (%1 the book).
+inline constexpr char kWaitingForBook[] =
+    "À espera: a impressão começa assim que o livro ficar livre.";
+inline constexpr char kLeftRun[] =
+    "O posto %1 começou a imprimir as folhas %2 a %3 deste livro em %4 e não registou quantas "
+    "saíram (perdeu a ligação ao servidor ou foi desligado).";
+inline constexpr char kFirstSheetTaken[] =
+    "O registo do livro %1 de %2 já vai na folha %3 (talvez impressa noutro posto). Quer "
+    "começar esta impressão na folha %4?\n\n«Sim» continua a numeração; «Não» imprime as "
+    "folhas como estão; «Cancelar» não imprime nada.";
+inline constexpr char kSheetsTakenMeanwhile[] =
+    "Entretanto foram usadas outras folhas do livro %1 (noutro posto). Nada foi impresso: "
+    "coloque a ata de novo, nas folhas seguintes.";
+
+}  // namespace sheets

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "frame/ExceptionHandler.h"
+#include "office/SharedData.h"
 #include "settings/BookNames.h"
 
 using settings::CompanyField;
@@ -55,7 +56,7 @@ TPreencherCamposWnd::~TPreencherCamposWnd() = default;
 // their last page. The list is offered as soon as it is read, whatever the
 // reads after it meet.
 void TPreencherCamposWnd::FormCreate() {
-    settings::readCompanies([this](const CompanyTexts& company) { companies_ << company; });
+    office::readCompanies([this](const CompanyTexts& company) { companies_ << company; });
     QCollator collator(QLocale(QLocale::Portuguese, QLocale::Portugal));
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(companies_.begin(), companies_.end(),
@@ -65,7 +66,7 @@ void TPreencherCamposWnd::FormCreate() {
     for (const CompanyTexts& company : companies_) {
         ui->ComboBoxEmpresa->addItem(nameOf(company));
     }
-    settings::readLastPages([this](const settings::LastPage& entry) { lastPages_ << entry; });
+    office::readLastPages([this](const settings::LastPage& entry) { lastPages_ << entry; });
     ComboBoxEmpresaChange();
     CompanyTexts header;
     settings::readCompanyFields([&header](CompanyField field, const QString& text) {

@@ -1,0 +1,165 @@
+#include "office/Connection.h"
+
+#include <libpq-fe.h>
+
+#include <vector>
+
+#include "office/OfficeException.h"
+#include "office/OfficeTexts.h"
+
+namespace office {
+namespace {
+
+// How long a desk waits for the server to answer a connection, in seconds.
+constexpr char kConnectTimeout[] = "5";
+
+QString serverWords(const char* message) {
+    return QString::fromUtf8(message).trimmed();
+}
+
+}  // namespace
+
+Param Param::bytes(const QByteArray& data) {
+    return Param(QString::fromLatin1("\\x" + data.toHex()));
+}
+
+Result::Result(pg_result* result) : result_(result) {}
+
+Result::~Result() {
+    PQclear(result_);
+}
+
+Result::Result(Result&& other) noexcept : result_(other.result_) {
+    other.result_ = nullptr;
+}
+
+int Result::rows() const {
+    return PQntuples(result_);
+}
+
+bool Result::isNull(int row, int column) const {
+    return PQgetisnull(result_, row, column) != 0;
+}
+
+QString Result::text(int row, int column) const {
+    return QString::fromUtf8(PQgetvalue(result_, row, column),
+                             PQgetlength(result_, row, column));
+}
+
+int Result::integer(int row, int column) const {
+    return static_cast<int>(integer64(row, column));
+}
+
+qint64 Result::integer64(int row, int column) const {
+    return QByteArray(PQgetvalue(result_, row, column)).toLongLong();
+}
+
+bool Result::boolean(int row, int column) const {
+    return PQgetvalue(result_, row, column)[0] == 't';
+}
+
+QByteArray Result::bytes(int row, int column) const {
+    std::size_t length = 0;
+    unsigned char* data = PQunescapeBytea(
+        reinterpret_cast<const unsigned char*>(PQgetvalue(result_, row, column)), &length);
+    if (data == nullptr) {
+        return {};
+    }
+    QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
+    PQfreemem(data);
+    return bytes;
+}
+
+QString placeOf(const settings::OfficeSettings& office) {
+    return QStringLiteral("%1:%2/%3").arg(office.host).arg(office.port).arg(office.database);
+}
+
+Connection::Connection(const settings::OfficeSettings& office) : settings_(office) {
+    const QByteArray host = office.host.toUtf8();
+    const QByteArray port = QByteArray::number(office.port);
+    const QByteArray database = office.database.toUtf8();
+    const QByteArray user = office.user.toUtf8();
+    const QByteArray sslMode = office.sslMode.isEmpty() ? "prefer" : office.sslMode.toUtf8();
+    // No word of the settings reaches a connection string: each goes as the
+    // value of its own keyword.
+    const char* keywords[] = {"host",    "port",           "dbname",          "user",
+                              "sslmode", "connect_timeout", "application_name", nullptr};
+    const char* values[] = {host.constData(),    port.constData(), database.constData(),
+                            user.isEmpty() ? nullptr : user.constData(),
+                            sslMode.constData(), kConnectTimeout,  "Ortavel",
+                            nullptr};
+    conn_ = PQconnectdbParams(keywords, values, 0);
+    if (PQstatus(conn_) == CONNECTION_OK) {
+        PQsetClientEncoding(conn_, "UTF8");
+        return;
+    }
+    const QString words = serverWords(PQerrorMessage(conn_));
+    const QString who = office.user.isEmpty() ? QString::fromUtf8(PQuser(conn_)) : office.user;
+    QString message;
+    if (PQconnectionNeedsPassword(conn_)) {
+        message = QString::fromUtf8(texts::kNeedsPassword).arg(placeOf(office), who);
+    } else if (words.contains(QLatin1String("password authentication failed"))) {
+        message = QString::fromUtf8(texts::kPasswordRefused).arg(placeOf(office), who);
+    } else {
+        message = QString::fromUtf8(texts::kUnreachable).arg(placeOf(office), words);
+    }
+    PQfinish(conn_);
+    conn_ = nullptr;
+    throw EOffice(message);
+}
+
+Connection::~Connection() {
+    PQfinish(conn_);
+}
+
+void Connection::fail(const QString& what) {
+    const char* text = PQstatus(conn_) == CONNECTION_BAD ? texts::kLost : texts::kRefused;
+    throw EOffice(QString::fromUtf8(text).arg(placeOf(settings_), what));
+}
+
+Result Connection::exec(const char* sql, std::initializer_list<Param> params) {
+    std::vector<const char*> values;
+    values.reserve(params.size());
+    for (const Param& param : params) {
+        values.push_back(param.data());
+    }
+    Result result(PQexecParams(conn_, sql, static_cast<int>(values.size()), nullptr,
+                               values.data(), nullptr, nullptr, 0));
+    const ExecStatusType status = PQresultStatus(result.result_);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        fail(serverWords(PQerrorMessage(conn_)));
+    }
+    return result;
+}
+
+void Connection::run(const char* script) {
+    Result result(PQexec(conn_, script));
+    const ExecStatusType status = PQresultStatus(result.result_);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        fail(serverWords(PQerrorMessage(conn_)));
+    }
+}
+
+void Connection::begin() {
+    exec("BEGIN");
+}
+
+void Connection::commit() {
+    exec("COMMIT");
+}
+
+void Connection::rollback() noexcept {
+    if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE) {
+        PQclear(PQexec(conn_, "ROLLBACK"));
+    }
+}
+
+bool Connection::lost() {
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        return true;
+    }
+    PQconsumeInput(conn_);
+    return PQstatus(conn_) != CONNECTION_OK;
+}
+
+}  // namespace office

@@ -1,0 +1,48 @@
+#pragma once
+
+// What the office database tells the user. %1 is where the settings point
+// ("servidor:porta/base"), %2 the user or the server's own words.
+namespace office::texts {
+
+inline constexpr char kUnreachable[] =
+    "Não foi possível ligar à base de dados do escritório (%1). O servidor respondeu: %2";
+inline constexpr char kNeedsPassword[] =
+    "A base de dados do escritório (%1) pede a palavra-passe do utilizador «%2». O Ortavel "
+    "não guarda palavras-passe: escreva-a no ficheiro de palavras-passe do PostgreSQL "
+    "(~/.pgpass), como o guia explica.";
+inline constexpr char kPasswordRefused[] =
+    "A base de dados do escritório (%1) recusou o utilizador «%2» ou a sua palavra-passe.";
+inline constexpr char kLost[] =
+    "A ligação à base de dados do escritório (%1) perdeu-se. O servidor respondeu: %2";
+inline constexpr char kRefused[] =
+    "A base de dados do escritório (%1) recusou a operação. O servidor respondeu: %2";
+inline constexpr char kNewerSchema[] =
+    "A base de dados do escritório (%1) foi preparada por uma versão mais recente do Ortavel "
+    "(versão %2 dos dados; esta conhece até à %3). Atualize o Ortavel neste posto.";
+
+}  // namespace office::texts
+
+namespace office::texts {
+
+// Another desk holds the book: %1 the book, %2 the company, %3 the desk,
+// %4 since when (HH:mm).
+inline constexpr char kBookBusy[] =
+    "O livro %1 de %2 está a ser impresso noutro posto (%3) desde %4.";
+
+}  // namespace office::texts
+
+namespace office::texts {
+
+// The log's word on a run a desk left unrecorded (%1 the desk), settled by
+// another desk.
+inline constexpr char kLeftRunFailure[] = "Impressão não registada pelo posto %1";
+// The book lost with the server before its run could start (%1 the book,
+// %2 the company).
+inline constexpr char kHoldLost[] =
+    "A ligação à base de dados do escritório perdeu-se antes de a impressão do livro %1 de %2 "
+    "começar. Nada foi impresso; tente de novo.";
+// A run stopped because the server was lost during it.
+inline constexpr char kLostDuringRun[] =
+    "A ligação à base de dados do escritório perdeu-se durante a impressão, que parou aí.";
+
+}  // namespace office::texts

@@ -1,0 +1,201 @@
+#include "office/Schema.h"
+
+#include <QString>
+
+#include "office/Connection.h"
+#include "office/OfficeException.h"
+#include "office/OfficeTexts.h"
+
+namespace office {
+namespace {
+
+// The program's own schema, which the office's setup script gives the
+// program's role; made here when the role may.
+constexpr char kMakeSchema[] = R"sql(
+DO $$BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = 'ortavel') THEN
+    CREATE SCHEMA ortavel;
+  END IF;
+END$$)sql";
+
+constexpr char kMakeVersion[] =
+    "CREATE TABLE IF NOT EXISTS ortavel.versao (versao integer NOT NULL)";
+
+// Upgrade n brings the tables from version n to n + 1.
+//
+// Names compare as the desks compare them: each "chave" is the name with
+// blanks around it dropped and its letters folded, worked out by the desk.
+// numeracao holds, per company and book, the last sheet printed ("folha",
+// none while NULL), the desk that took it last and since when, and the run
+// it reserved and has not recorded yet; while a desk prints the book it
+// holds an advisory lock on (kHoldLockClass, id), which the server gives up
+// when the desk's connection ends.
+constexpr const char* kUpgrades[] = {
+    R"sql(
+CREATE TABLE ortavel.empresas (
+  id bigserial PRIMARY KEY,
+  empresa text NOT NULL, sede text NOT NULL, cont text NOT NULL, matr text NOT NULL,
+  chave text NOT NULL UNIQUE);
+CREATE TABLE ortavel.numeracao (
+  id serial PRIMARY KEY,
+  empresa text NOT NULL, livro text NOT NULL,
+  chave_empresa text NOT NULL, chave_livro text NOT NULL,
+  folha integer,
+  posto text, desde timestamptz,
+  reserva text, reserva_posto text, reserva_desde timestamptz,
+  reserva_primeira integer, reserva_ultima integer,
+  UNIQUE (chave_empresa, chave_livro));
+CREATE TABLE ortavel.impressoes (
+  id bigserial PRIMARY KEY,
+  empresa text NOT NULL, livro text NOT NULL,
+  chave_empresa text NOT NULL, chave_livro text NOT NULL,
+  data text NOT NULL, primeira integer NOT NULL, ultima integer NOT NULL,
+  enviadas integer NOT NULL, fim integer NOT NULL, falha text NOT NULL,
+  registada integer NOT NULL, confirmada boolean NOT NULL,
+  posto text NOT NULL, execucao text);
+CREATE INDEX ON ortavel.impressoes (chave_empresa, chave_livro);
+CREATE TABLE ortavel.livros (
+  id bigserial PRIMARY KEY,
+  empresa text NOT NULL, livro text NOT NULL,
+  chave_empresa text NOT NULL, chave_livro text NOT NULL,
+  orgao text NOT NULL, numero integer NOT NULL, estado integer NOT NULL,
+  abertura text NOT NULL, encerramento text NOT NULL,
+  folhas integer NOT NULL, primeira integer NOT NULL, ultima integer NOT NULL);
+CREATE INDEX ON ortavel.livros (chave_empresa);
+CREATE TABLE ortavel.atas (
+  id bigserial PRIMARY KEY,
+  empresa text NOT NULL, livro text NOT NULL,
+  chave_empresa text NOT NULL, chave_livro text NOT NULL,
+  numero_livro integer NOT NULL, data text NOT NULL, ficheiro text NOT NULL,
+  primeira integer NOT NULL, ultima integer NOT NULL, sha256 text NOT NULL,
+  documento bytea NOT NULL);
+CREATE INDEX ON ortavel.atas (chave_empresa, chave_livro, numero_livro);
+
+-- Whether this connection holds the book's advisory lock.
+CREATE FUNCTION ortavel.detem(livro integer) RETURNS boolean
+LANGUAGE sql STABLE AS $f$
+  SELECT EXISTS (SELECT 1 FROM pg_locks
+                 WHERE locktype = 'advisory' AND pid = pg_backend_pid() AND granted
+                   AND classid = 20306 AND objid = livro AND objsubid = 2)
+$f$;
+
+-- Takes the book for a run: its row made when missing, the lock tried.
+-- Taken, the desk is noted as its holder; either way the row tells the
+-- record, the holder and a run some desk reserved and never recorded.
+CREATE FUNCTION ortavel.tomar(p_empresa text, p_livro text, p_chave_empresa text,
+                              p_chave_livro text, p_posto text)
+RETURNS TABLE (tomado boolean, id integer, folha integer, posto text, desde bigint,
+               reserva text, reserva_posto text, reserva_desde bigint,
+               reserva_primeira integer, reserva_ultima integer)
+LANGUAGE plpgsql AS $f$
+DECLARE
+  v_id integer;
+  v_tomado boolean;
+BEGIN
+  SELECT n.id INTO v_id FROM ortavel.numeracao n
+   WHERE n.chave_empresa = p_chave_empresa AND n.chave_livro = p_chave_livro;
+  IF v_id IS NULL THEN
+    INSERT INTO ortavel.numeracao AS n (empresa, livro, chave_empresa, chave_livro)
+    VALUES (p_empresa, p_livro, p_chave_empresa, p_chave_livro)
+    ON CONFLICT (chave_empresa, chave_livro) DO UPDATE SET empresa = n.empresa
+    RETURNING n.id INTO v_id;
+  END IF;
+  v_tomado := ortavel.detem(v_id) OR pg_try_advisory_lock(20306, v_id);
+  IF v_tomado THEN
+    UPDATE ortavel.numeracao n SET posto = p_posto, desde = now() WHERE n.id = v_id;
+  END IF;
+  RETURN QUERY
+    SELECT v_tomado, n.id, n.folha, n.posto, extract(epoch FROM n.desde)::bigint,
+           n.reserva, n.reserva_posto, extract(epoch FROM n.reserva_desde)::bigint,
+           n.reserva_primeira, n.reserva_ultima
+      FROM ortavel.numeracao n WHERE n.id = v_id;
+END
+$f$;
+
+-- Records a run: the log gets it, the record rises to its last good sheet
+-- (never lower), the run's reservation is cleared, and, asked so, the book
+-- is given back when this connection holds it. Returns the record,
+-- whether the book was given back, and its row.
+CREATE FUNCTION ortavel.registar(p_empresa text, p_livro text, p_chave_empresa text,
+                                 p_chave_livro text, p_data text, p_primeira integer,
+                                 p_ultima integer, p_enviadas integer, p_fim integer,
+                                 p_falha text, p_registada integer, p_confirmada boolean,
+                                 p_posto text, p_execucao text, p_devolver boolean)
+RETURNS TABLE (folha integer, devolvido boolean, id integer)
+LANGUAGE plpgsql AS $f$
+DECLARE
+  v_id integer;
+  v_folha integer;
+  v_devolvido boolean := false;
+BEGIN
+  INSERT INTO ortavel.numeracao AS n (empresa, livro, chave_empresa, chave_livro)
+  VALUES (p_empresa, p_livro, p_chave_empresa, p_chave_livro)
+  ON CONFLICT (chave_empresa, chave_livro) DO UPDATE SET empresa = n.empresa
+  RETURNING n.id INTO v_id;
+  SELECT n.folha INTO v_folha FROM ortavel.numeracao n WHERE n.id = v_id FOR UPDATE;
+  IF p_registada >= p_primeira AND (v_folha IS NULL OR p_registada > v_folha) THEN
+    v_folha := p_registada;
+  END IF;
+  UPDATE ortavel.numeracao n SET folha = v_folha,
+         reserva = CASE WHEN n.reserva = p_execucao THEN NULL ELSE n.reserva END
+   WHERE n.id = v_id;
+  INSERT INTO ortavel.impressoes (empresa, livro, chave_empresa, chave_livro, data, primeira,
+                                  ultima, enviadas, fim, falha, registada, confirmada, posto,
+                                  execucao)
+  VALUES (p_empresa, p_livro, p_chave_empresa, p_chave_livro, p_data, p_primeira, p_ultima,
+          p_enviadas, p_fim, p_falha, p_registada, p_confirmada, p_posto, p_execucao);
+  IF p_devolver AND ortavel.detem(v_id) THEN
+    v_devolvido := pg_advisory_unlock(20306, v_id);
+  END IF;
+  RETURN QUERY SELECT v_folha, v_devolvido, v_id;
+END
+$f$;
+)sql",
+};
+
+constexpr int kUpgradeCount = static_cast<int>(std::size(kUpgrades));
+static_assert(kUpgradeCount == kSchemaVersion);
+
+// Taken while the tables are made or upgraded, so that one desk does it.
+constexpr char kUpgradeLock[] = "SELECT pg_advisory_xact_lock(20306, 0)";
+
+int storedVersion(Connection& connection) {
+    const Result result = connection.exec("SELECT max(versao) FROM ortavel.versao");
+    return result.isNull(0, 0) ? 0 : result.integer(0, 0);
+}
+
+}  // namespace
+
+void ensureSchema(Connection& connection) {
+    if (connection.exec("SELECT to_regclass('ortavel.versao') IS NOT NULL").boolean(0, 0) &&
+        storedVersion(connection) == kSchemaVersion) {
+        return;
+    }
+    connection.exec(kMakeSchema);
+    connection.exec(kMakeVersion);
+    struct Rollback {
+        Connection& connection;
+        ~Rollback() { connection.rollback(); }
+    } rollback{connection};
+    for (;;) {
+        connection.begin();
+        connection.exec(kUpgradeLock);
+        const int version = storedVersion(connection);
+        if (version > kSchemaVersion) {
+            throw EOffice(QString::fromUtf8(texts::kNewerSchema)
+                              .arg(placeOf(connection.settings()))
+                              .arg(version)
+                              .arg(kSchemaVersion));
+        }
+        if (version == kSchemaVersion) {
+            connection.commit();
+            return;
+        }
+        connection.run(kUpgrades[version]);
+        connection.exec("DELETE FROM ortavel.versao");
+        connection.exec("INSERT INTO ortavel.versao VALUES ($1)", {version + 1});
+        connection.commit();
+    }
+}
+
+}  // namespace office

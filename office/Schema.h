@@ -1,0 +1,15 @@
+#pragma once
+
+namespace office {
+
+class Connection;
+
+// The version of the office database's tables that this program knows.
+inline constexpr int kSchemaVersion = 1;
+
+// Creates the program's tables in its schema ("ortavel") or brings them up
+// to kSchemaVersion, each upgrade in one transaction, so that desks starting
+// together upgrade once. A database a newer program prepared is refused.
+void ensureSchema(Connection& connection);
+
+}  // namespace office

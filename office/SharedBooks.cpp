@@ -1,0 +1,227 @@
+#include "office/Connection.h"
+#include "office/Session.h"
+#include "office/SharedData.h"
+#include "office/SharedNumbering.h"
+
+namespace office {
+
+using settings::Book;
+using settings::BookState;
+using settings::PlacedMinute;
+
+namespace {
+
+QString dateText(const QDate& date) {
+    return date.isValid() ? date.toString(Qt::ISODate) : QString();
+}
+
+constexpr char kBookColumns[] =
+    "SELECT empresa, livro, orgao, numero, estado, abertura, encerramento, folhas, primeira, "
+    "ultima, id FROM ortavel.livros WHERE chave_empresa = $1 ORDER BY id";
+
+QList<Book> entriesOf(Connection& db, const QString& company, QList<qint64>* ids = nullptr) {
+    const QByteArray sql = QByteArray(kBookColumns) + (ids != nullptr ? " FOR UPDATE" : "");
+    const Result rows = db.exec(sql.constData(), {keyOf(company)});
+    QList<Book> books;
+    for (int row = 0; row < rows.rows(); ++row) {
+        Book book;
+        book.company = rows.text(row, 0);
+        book.name = rows.text(row, 1);
+        book.body = rows.text(row, 2);
+        book.number = rows.integer(row, 3);
+        book.state = rows.integer(row, 4) == static_cast<int>(BookState::Closed) ? BookState::Closed
+                                                                                 : BookState::Open;
+        book.opened = QDate::fromString(rows.text(row, 5), Qt::ISODate);
+        book.closed = QDate::fromString(rows.text(row, 6), Qt::ISODate);
+        book.sheetsPlanned = rows.integer(row, 7);
+        book.firstSheet = rows.integer(row, 8);
+        book.lastSheet = rows.integer(row, 9);
+        books << book;
+        if (ids != nullptr) {
+            ids->append(rows.integer64(row, 10));
+        }
+    }
+    return books;
+}
+
+QList<settings::LastPage> recordsOf(Connection& db, const QString& company) {
+    const Result rows = db.exec(
+        "SELECT empresa, livro, folha FROM ortavel.numeracao "
+        "WHERE chave_empresa = $1 AND folha IS NOT NULL ORDER BY id",
+        {keyOf(company)});
+    QList<settings::LastPage> records;
+    for (int row = 0; row < rows.rows(); ++row) {
+        records << settings::LastPage{rows.text(row, 0), rows.text(row, 1), rows.integer(row, 2)};
+    }
+    return records;
+}
+
+void insertEntry(Connection& db, const Book& book) {
+    db.exec("INSERT INTO ortavel.livros (empresa, livro, chave_empresa, chave_livro, orgao, numero, "
+            "estado, abertura, encerramento, folhas, primeira, ultima) "
+            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)",
+            {book.company, book.name, keyOf(book.company), keyOf(book.name), book.body,
+             book.number, static_cast<int>(book.state), dateText(book.opened),
+             dateText(book.closed), book.sheetsPlanned, book.firstSheet, book.lastSheet});
+}
+
+struct Transaction {
+    Connection& db;
+    explicit Transaction(Connection& connection) : db(connection) { db.begin(); }
+    ~Transaction() { db.rollback(); }
+    void commit() { db.commit(); }
+};
+
+}  // namespace
+
+QList<Book> readBooks(const QString& company) {
+    if (!enabled()) {
+        return settings::readBooks(company);
+    }
+    Connection& db = connection();
+    // One state of the database for both.
+    Transaction read(db);
+    db.exec("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    const QList<Book> entries = entriesOf(db, company);
+    const QList<settings::LastPage> records = recordsOf(db, company);
+    read.commit();
+    return settings::booksOf(company, entries, records);
+}
+
+std::optional<Book> readOpenBook(const QString& company, const QString& name) {
+    for (const Book& book : readBooks(company)) {
+        if (book.isOpen() && settings::sameBookName(book.name, name)) {
+            return book;
+        }
+    }
+    return std::nullopt;
+}
+
+int nextBookNumber(const QString& company, const QString& name) {
+    if (!enabled()) {
+        return settings::nextBookNumber(company, name);
+    }
+    int highest = 0;
+    for (const Book& book : readBooks(company)) {
+        if (book.registered && settings::sameBookName(book.name, name)) {
+            highest = std::max(highest, book.number);
+        }
+    }
+    return highest + 1;
+}
+
+void checkNewBook(const Book& book) {
+    if (!enabled()) {
+        settings::checkNewBook(book);
+        return;
+    }
+    settings::checkNewBookAgainst(entriesOf(connection(), book.company), book);
+}
+
+// As on a desk of its own, with the book kept from the other desks while
+// it is checked and written.
+void openBook(const Book& book) {
+    if (!enabled()) {
+        settings::openBook(book);
+        return;
+    }
+    Connection& db = connection();
+    Transaction update(db);
+    lockBookForUpdate(db, book.company, book.name);
+    QList<qint64> ids;
+    const QList<Book> entries = entriesOf(db, book.company, &ids);
+    settings::checkNewBookAgainst(entries, book);
+    const bool followsAClosedBook =
+        std::any_of(entries.begin(), entries.end(), [&](const Book& entry) {
+            return settings::sameBookName(entry.name, book.name);
+        });
+    if (followsAClosedBook) {
+        const std::optional<int> record = recordOf(db, book.company, book.name);
+        if (record && *record != book.firstSheet - 1) {
+            setRecord(db, book.company, book.name, book.firstSheet - 1);
+        }
+    }
+    Book opened = book;
+    opened.state = BookState::Open;
+    opened.closed = QDate();
+    opened.lastSheet = 0;
+    insertEntry(db, opened);
+    update.commit();
+}
+
+void checkClosing(const QString& company, const QString& name, const QDate& date) {
+    if (!enabled()) {
+        settings::checkClosing(company, name, date);
+        return;
+    }
+    Connection& db = connection();
+    int index = -1;
+    settings::checkedClosing(entriesOf(db, company), recordOf(db, company, name), company, name,
+                             date, index);
+}
+
+void closeBook(const QString& company, const QString& name, const QDate& date) {
+    if (!enabled()) {
+        settings::closeBook(company, name, date);
+        return;
+    }
+    Connection& db = connection();
+    Transaction update(db);
+    lockBookForUpdate(db, company, name);
+    QList<qint64> ids;
+    const QList<Book> entries = entriesOf(db, company, &ids);
+    int index = -1;
+    const Book book = settings::checkedClosing(entries, recordOf(db, company, name), company, name,
+                                               date, index);
+    db.exec("UPDATE ortavel.livros SET estado = $1, encerramento = $2, ultima = $3 WHERE id = $4",
+            {static_cast<int>(BookState::Closed), dateText(date), book.lastSheet, ids[index]});
+    update.commit();
+}
+
+void recordMinute(const PlacedMinute& minute) {
+    if (!enabled()) {
+        settings::recordMinute(minute);
+        return;
+    }
+    connection().exec(
+        "INSERT INTO ortavel.atas (empresa, livro, chave_empresa, chave_livro, numero_livro, data, "
+        "ficheiro, primeira, ultima, sha256, documento) "
+        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)",
+        {minute.company, minute.book, keyOf(minute.company), keyOf(minute.book), minute.bookNumber,
+         minute.placed.toString(Qt::ISODate), minute.fileName, minute.first, minute.last,
+         minute.sha256, Param::bytes(minute.document)});
+}
+
+QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int bookNumber,
+                                bool withDocuments) {
+    if (!enabled()) {
+        return settings::readMinutes(company, book, bookNumber, withDocuments);
+    }
+    const char* sql = withDocuments
+                          ? "SELECT empresa, livro, numero_livro, data, ficheiro, primeira, ultima, "
+                            "sha256, documento FROM ortavel.atas WHERE chave_empresa = $1 AND "
+                            "chave_livro = $2 AND numero_livro = $3 ORDER BY id"
+                          : "SELECT empresa, livro, numero_livro, data, ficheiro, primeira, ultima, "
+                            "sha256 FROM ortavel.atas WHERE chave_empresa = $1 AND "
+                            "chave_livro = $2 AND numero_livro = $3 ORDER BY id";
+    const Result rows = connection().exec(sql, {keyOf(company), keyOf(book), bookNumber});
+    QList<PlacedMinute> minutes;
+    for (int row = 0; row < rows.rows(); ++row) {
+        PlacedMinute minute;
+        minute.company = rows.text(row, 0);
+        minute.book = rows.text(row, 1);
+        minute.bookNumber = rows.integer(row, 2);
+        minute.placed = QDateTime::fromString(rows.text(row, 3), Qt::ISODate);
+        minute.fileName = rows.text(row, 4);
+        minute.first = rows.integer(row, 5);
+        minute.last = rows.integer(row, 6);
+        minute.sha256 = rows.text(row, 7);
+        if (withDocuments) {
+            minute.document = rows.bytes(row, 8);
+        }
+        minutes << minute;
+    }
+    return minutes;
+}
+
+}  // namespace office

@@ -1,0 +1,124 @@
+#include <QSet>
+
+#include "office/Connection.h"
+#include "office/Session.h"
+#include "office/SharedData.h"
+
+namespace office {
+
+using settings::CompanyField;
+using settings::CompanyTexts;
+
+namespace {
+
+const QString& field(const CompanyTexts& company, CompanyField which) {
+    return company[static_cast<std::size_t>(which)];
+}
+
+CompanyTexts companyAt(const Result& rows, int row, int column = 0) {
+    CompanyTexts company;
+    for (CompanyField which : settings::kCompanyFields) {
+        company[static_cast<std::size_t>(which)] =
+            rows.text(row, column + static_cast<int>(which));
+    }
+    return company;
+}
+
+constexpr char kSelectCompanies[] =
+    "SELECT empresa, sede, cont, matr, id FROM ortavel.empresas ORDER BY id";
+
+constexpr char kUpsertCompany[] =
+    "INSERT INTO ortavel.empresas (empresa, sede, cont, matr, chave) VALUES ($1, $2, $3, $4, $5) "
+    "ON CONFLICT (chave) DO UPDATE SET empresa = $1, sede = $2, cont = $3, matr = $4";
+
+constexpr char kUpdateCompany[] =
+    "UPDATE ortavel.empresas SET empresa = $1, sede = $2, cont = $3, matr = $4, chave = $5 "
+    "WHERE id = $6";
+
+void upsert(Connection& db, const CompanyTexts& company) {
+    const QString& name = field(company, CompanyField::Empresa);
+    db.exec(kUpsertCompany,
+            {field(company, CompanyField::Empresa), field(company, CompanyField::Sede),
+             field(company, CompanyField::Cont), field(company, CompanyField::Matr), keyOf(name)});
+}
+
+}  // namespace
+
+void readCompanies(const std::function<void(const CompanyTexts&)>& add) {
+    if (!enabled()) {
+        settings::readCompanies(add);
+        return;
+    }
+    const Result rows = connection().exec(kSelectCompanies);
+    for (int row = 0; row < rows.rows(); ++row) {
+        add(companyAt(rows, row));
+    }
+}
+
+void saveCompany(const CompanyTexts& company) {
+    if (!enabled()) {
+        settings::saveCompany(company);
+        return;
+    }
+    upsert(connection(), company);
+}
+
+// The list is read and written in one transaction, the table locked
+// against another desk's import meanwhile; a company is matched as the
+// desk's own import matches it.
+int importCompanies(const QList<CompanyTexts>& companies) {
+    if (!enabled()) {
+        return settings::importCompanies(companies);
+    }
+    Connection& db = connection();
+    struct Rollback {
+        Connection& db;
+        ~Rollback() { db.rollback(); }
+    } rollback{db};
+    db.begin();
+    db.exec("LOCK TABLE ortavel.empresas IN SHARE ROW EXCLUSIVE MODE");
+    const Result rows = db.exec(kSelectCompanies);
+    QList<CompanyTexts> listed;
+    QList<qint64> ids;
+    for (int row = 0; row < rows.rows(); ++row) {
+        listed << companyAt(rows, row);
+        ids << rows.integer64(row, 4);
+    }
+    QSet<int> changed;
+    for (const CompanyTexts& company : companies) {
+        const int index = settings::matchingCompany(listed, company);
+        if (index >= 0 && listed[index] == company) {
+            continue;
+        }
+        const QString key = keyOf(field(company, CompanyField::Empresa));
+        if (index < 0) {
+            const Result made = db.exec(
+                "INSERT INTO ortavel.empresas (empresa, sede, cont, matr, chave) "
+                "VALUES ($1, $2, $3, $4, $5) RETURNING id",
+                {field(company, CompanyField::Empresa), field(company, CompanyField::Sede),
+                 field(company, CompanyField::Cont), field(company, CompanyField::Matr), key});
+            listed << company;
+            ids << made.integer64(0, 0);
+            changed.insert(static_cast<int>(listed.size()) - 1);
+            continue;
+        }
+        db.exec(kUpdateCompany,
+                {field(company, CompanyField::Empresa), field(company, CompanyField::Sede),
+                 field(company, CompanyField::Cont), field(company, CompanyField::Matr), key,
+                 ids[index]});
+        listed[index] = company;
+        changed.insert(index);
+    }
+    db.commit();
+    return static_cast<int>(changed.size());
+}
+
+void deleteCompany(const QString& name) {
+    if (!enabled()) {
+        settings::deleteCompany(name);
+        return;
+    }
+    connection().exec("DELETE FROM ortavel.empresas WHERE chave = $1", {keyOf(name)});
+}
+
+}  // namespace office

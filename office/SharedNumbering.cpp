@@ -1,0 +1,174 @@
+#include "office/Connection.h"
+#include "office/OfficeException.h"
+#include "office/OfficeTexts.h"
+#include "office/Session.h"
+#include "office/SharedData.h"
+#include "office/SharedNumbering.h"
+
+namespace office {
+
+using settings::PrintedRun;
+using settings::RunEnding;
+
+namespace {
+
+constexpr char kRunColumns[] =
+    "empresa, livro, data, primeira, ultima, enviadas, fim, falha, registada, confirmada, posto, "
+    "execucao";
+
+PrintedRun runAt(const Result& rows, int row) {
+    PrintedRun run;
+    run.company = rows.text(row, 0);
+    run.book = rows.text(row, 1);
+    run.when = QDateTime::fromString(rows.text(row, 2), Qt::ISODate);
+    run.first = rows.integer(row, 3);
+    run.last = rows.integer(row, 4);
+    run.sent = rows.integer(row, 5);
+    run.ending = static_cast<RunEnding>(rows.integer(row, 6));
+    run.failure = rows.text(row, 7);
+    run.recorded = rows.integer(row, 8);
+    run.confirmed = rows.boolean(row, 9);
+    run.desk = rows.text(row, 10);
+    run.reservation = rows.text(row, 11);
+    return run;
+}
+
+}  // namespace
+
+int bookRow(Connection& db, const QString& company, const QString& book) {
+    const Result row = db.exec(
+        "INSERT INTO ortavel.numeracao AS n (empresa, livro, chave_empresa, chave_livro) "
+        "VALUES ($1, $2, $3, $4) ON CONFLICT (chave_empresa, chave_livro) "
+        "DO UPDATE SET empresa = n.empresa RETURNING n.id",
+        {company, book, keyOf(company), keyOf(book)});
+    return row.integer(0, 0);
+}
+
+void lockBookForUpdate(Connection& db, const QString& company, const QString& book) {
+    const int id = bookRow(db, company, book);
+    const Result taken = db.exec(
+        "SELECT ortavel.detem($1) OR pg_try_advisory_xact_lock(20306, $1), posto, "
+        "extract(epoch FROM desde)::bigint FROM ortavel.numeracao WHERE id = $1",
+        {id});
+    if (!taken.boolean(0, 0)) {
+        throw EOffice(busyMessage(company, book, taken.text(0, 1),
+                                  QDateTime::fromSecsSinceEpoch(taken.integer64(0, 2))));
+    }
+}
+
+QString busyMessage(const QString& company, const QString& book, const QString& desk,
+                    const QDateTime& since) {
+    return QString::fromUtf8(texts::kBookBusy)
+        .arg(book, company, desk, since.toLocalTime().toString(QStringLiteral("HH:mm")));
+}
+
+void appendRun(Connection& db, const PrintedRun& run) {
+    db.exec("INSERT INTO ortavel.impressoes (empresa, livro, chave_empresa, chave_livro, data, "
+            "primeira, ultima, enviadas, fim, falha, registada, confirmada, posto, execucao) "
+            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)",
+            {run.company, run.book, keyOf(run.company), keyOf(run.book),
+             run.when.toString(Qt::ISODate), run.first, run.last, run.sent,
+             static_cast<int>(run.ending), run.failure, run.recorded, run.confirmed,
+             run.desk.isEmpty() ? deskName() : run.desk,
+             run.reservation.isEmpty() ? Param(std::nullopt) : Param(run.reservation)});
+}
+
+std::optional<int> recordOf(Connection& db, const QString& company, const QString& book) {
+    const Result row = db.exec(
+        "SELECT folha FROM ortavel.numeracao WHERE chave_empresa = $1 AND chave_livro = $2",
+        {keyOf(company), keyOf(book)});
+    if (row.rows() == 0 || row.isNull(0, 0)) {
+        return std::nullopt;
+    }
+    return row.integer(0, 0);
+}
+
+void setRecord(Connection& db, const QString& company, const QString& book, int page) {
+    const std::optional<int> before = recordOf(db, company, book);
+    db.exec("UPDATE ortavel.numeracao SET folha = $3 WHERE chave_empresa = $1 AND chave_livro = $2",
+            {keyOf(company), keyOf(book), page});
+    PrintedRun correction;
+    correction.company = company;
+    correction.book = book;
+    correction.when = QDateTime::currentDateTime();
+    correction.first = before.value_or(0);
+    correction.last = page;
+    correction.ending = RunEnding::Corrected;
+    correction.recorded = page;
+    correction.confirmed = true;
+    appendRun(db, correction);
+}
+
+std::optional<int> readLastPage(const QString& company, const QString& book) {
+    if (!enabled()) {
+        return settings::readLastPage(company, book);
+    }
+    return recordOf(connection(), company, book);
+}
+
+void readLastPages(const std::function<void(const settings::LastPage&)>& add) {
+    if (!enabled()) {
+        settings::readLastPages(add);
+        return;
+    }
+    const Result rows = connection().exec(
+        "SELECT empresa, livro, folha FROM ortavel.numeracao WHERE folha IS NOT NULL ORDER BY id");
+    for (int row = 0; row < rows.rows(); ++row) {
+        add({rows.text(row, 0), rows.text(row, 1), rows.integer(row, 2)});
+    }
+}
+
+void correctLastPage(const QString& company, const QString& book, int page) {
+    if (!enabled()) {
+        settings::correctLastPage(company, book, page);
+        return;
+    }
+    Connection& db = connection();
+    struct Rollback {
+        Connection& db;
+        ~Rollback() { db.rollback(); }
+    } rollback{db};
+    db.begin();
+    lockBookForUpdate(db, company, book);
+    setRecord(db, company, book, page);
+    db.commit();
+}
+
+std::optional<int> recordRun(const PrintedRun& run, bool waitIfBusy) {
+    if (!enabled()) {
+        return settings::recordRun(run, waitIfBusy);
+    }
+    Connection& db = connection();
+    const Result row = db.exec(
+        "SELECT folha, devolvido, id FROM ortavel.registar($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, "
+        "$11, $12, $13, $14, true)",
+        {run.company, run.book, keyOf(run.company), keyOf(run.book), run.when.toString(Qt::ISODate),
+         run.first, run.last, run.sent, static_cast<int>(run.ending), run.failure, run.recorded,
+         run.confirmed, run.desk.isEmpty() ? deskName() : run.desk,
+         run.reservation.isEmpty() ? Param(std::nullopt) : Param(run.reservation)});
+    if (row.boolean(0, 1)) {
+        // Given back with the record: the hold knows it from here.
+        heldBooks().remove(row.integer(0, 2));
+    }
+    if (row.isNull(0, 0)) {
+        return std::nullopt;
+    }
+    return row.integer(0, 0);
+}
+
+QList<PrintedRun> readRuns(const QString& company, const QString& book) {
+    if (!enabled()) {
+        return settings::readRuns(company, book);
+    }
+    const QByteArray sql = QByteArrayLiteral("SELECT ") + kRunColumns +
+                           " FROM ortavel.impressoes WHERE chave_empresa = $1 AND "
+                           "chave_livro = $2 ORDER BY id";
+    const Result rows = connection().exec(sql.constData(), {keyOf(company), keyOf(book)});
+    QList<PrintedRun> runs;
+    for (int row = 0; row < rows.rows(); ++row) {
+        runs << runAt(rows, row);
+    }
+    return runs;
+}
+
+}  // namespace office

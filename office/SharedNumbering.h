@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+#include "settings/Companies.h"
+
+// The numbering records in the office database, within a statement or a
+// transaction of the caller's.
+namespace office {
+
+class Connection;
+
+// The row of the company's book in the numbering table, made when missing.
+int bookRow(Connection& db, const QString& company, const QString& book);
+// Inside a transaction: the book kept from other desks until it ends; raises
+// EOffice when another desk is printing it.
+void lockBookForUpdate(Connection& db, const QString& company, const QString& book);
+// What a desk is told while another one holds the book.
+QString busyMessage(const QString& company, const QString& book, const QString& desk,
+                    const QDateTime& since);
+
+std::optional<int> recordOf(Connection& db, const QString& company, const QString& book);
+// The record set to page, lower or higher, the correction logged.
+void setRecord(Connection& db, const QString& company, const QString& book, int page);
+void appendRun(Connection& db, const settings::PrintedRun& run);
+
+}  // namespace office

@@ -1,0 +1,62 @@
+#include "settings/OfficeSettings.h"
+
+#include "settings/Registry.h"
+
+namespace settings {
+namespace {
+
+constexpr char kHostName[] = "Servidor";
+constexpr char kPortName[] = "Porta";
+constexpr char kDatabaseName[] = "BaseDados";
+constexpr char kUserName[] = "Utilizador";
+constexpr char kSslName[] = "TLS";
+constexpr char kDeskName[] = "Posto";
+
+}  // namespace
+
+std::optional<OfficeSettings> readOfficeSettings() {
+    Registry registry;
+    if (!registry.OpenKey(QLatin1String(kEscritorioKey), false)) {
+        return std::nullopt;
+    }
+    registry.ReadWholeKey();
+    OfficeSettings office;
+    office.host = registry.ReadString(QLatin1String(kHostName));
+    office.port = registry.ReadInteger(QLatin1String(kPortName));
+    office.database = registry.ReadString(QLatin1String(kDatabaseName));
+    office.user = registry.ReadString(QLatin1String(kUserName));
+    office.sslMode = registry.ReadString(QLatin1String(kSslName));
+    office.desk = registry.ReadString(QLatin1String(kDeskName));
+    registry.CloseKey();
+    if (office.host.trimmed().isEmpty() || office.database.trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    return office;
+}
+
+void writeOfficeSettings(const OfficeSettings& office) {
+    Registry registry;
+    registry.BeginUpdate();
+    registry.OpenKey(QLatin1String(kEscritorioKey), true);
+    registry.WriteString(QLatin1String(kHostName), office.host);
+    registry.WriteInteger(QLatin1String(kPortName), office.port);
+    registry.WriteString(QLatin1String(kDatabaseName), office.database);
+    registry.WriteString(QLatin1String(kUserName), office.user);
+    registry.WriteString(QLatin1String(kSslName), office.sslMode);
+    registry.WriteString(QLatin1String(kDeskName), office.desk);
+    registry.CommitUpdate();
+    registry.CloseKey();
+}
+
+void clearOfficeSettings() {
+    Registry registry;
+    registry.BeginUpdate();
+    if (registry.OpenKey(QLatin1String(kEscritorioKey), false)) {
+        registry.WriteString(QLatin1String(kHostName), QString());
+        registry.WriteString(QLatin1String(kDatabaseName), QString());
+        registry.CommitUpdate();
+    }
+    registry.CloseKey();
+}
+
+}  // namespace settings

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace settings {
+
+// Where this desk finds the office database that the desks of an office
+// share: "Servidor" (a host name, an address, or the folder of a Unix
+// socket), "Porta", "BaseDados", "Utilizador", "TLS" (libpq's sslmode) and
+// "Posto" (the name other desks are told, while this one holds a book). No
+// password is ever kept here: libpq finds it in the user's password file.
+inline constexpr char kEscritorioKey[] = "\\Software\\KELMARO Lda\\ORV\\Escritorio";
+
+struct OfficeSettings {
+    QString host;
+    int port = 5432;
+    QString database;
+    QString user;
+    QString sslMode = QStringLiteral("prefer");
+    QString desk;
+
+    bool operator==(const OfficeSettings&) const = default;
+};
+
+// The TLS modes offered, as libpq names them, least strict first.
+inline constexpr const char* kSslModes[] = {"disable", "allow",     "prefer",
+                                            "require", "verify-ca", "verify-full"};
+
+// What the desk keeps, if an office database is set (a server and a
+// database named).
+std::optional<OfficeSettings> readOfficeSettings();
+// Saves them, all or nothing.
+void writeOfficeSettings(const OfficeSettings& office);
+// Back to the desk's own store alone.
+void clearOfficeSettings();
+
+}  // namespace settings
