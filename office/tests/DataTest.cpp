@@ -1,0 +1,172 @@
+#include <QTest>
+
+#include "office/Connection.h"
+#include "office/OfficeException.h"
+#include "office/Schema.h"
+#include "office/Session.h"
+#include "office/SharedData.h"
+#include "office/tests/support/OfficeFixture.h"
+#include "settings/RegistryException.h"
+
+using office::test::OfficeFixture;
+using settings::CompanyTexts;
+
+namespace {
+
+const CompanyTexts kRibeira = {QStringLiteral("Tipografia Ribeira, Lda"),
+                               QStringLiteral("Rua do Almada, 12, Porto"),
+                               QStringLiteral("503 004 219"), QStringLiteral("C.R.C. Porto 4410")};
+
+QList<CompanyTexts> officeCompanies() {
+    QList<CompanyTexts> companies;
+    office::readCompanies([&](const CompanyTexts& company) { companies << company; });
+    return companies;
+}
+
+QString officeFailure(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const office::EOffice& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+}  // namespace
+
+class DataTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void companiesAreTheOfficesNotTheDesks();
+    void booksOpenAndCloseInTheOffice();
+    void theTablesAreMadeOnceAndANewerOneRefused();
+    void aRefusedConnectionIsToldAndTheDeskKeepsItsStore_data();
+    void aRefusedConnectionIsToldAndTheDeskKeepsItsStore();
+};
+
+// Saved at one desk, found at every desk; the desk's own list is left as it
+// was.
+void DataTest::companiesAreTheOfficesNotTheDesks() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    office::saveCompany(kRibeira);
+    CompanyTexts renamed = kRibeira;
+    renamed[1] = QStringLiteral("Avenida da Boavista, 1");
+    office::saveCompany(renamed);  // the same name: in its place
+    QCOMPARE(officeCompanies(), QList<CompanyTexts>{renamed});
+    QList<CompanyTexts> local;
+    settings::readCompanies([&](const CompanyTexts& company) { local << company; });
+    QVERIFY(local.isEmpty());
+
+    // An import matches by taxpayer number first, then by name.
+    CompanyTexts byNumber = kRibeira;
+    byNumber[0] = QStringLiteral("Tipografia Ribeira, S.A.");
+    const CompanyTexts other = {QStringLiteral("Condomínio do Prédio Sol"), QString(), QString(),
+                                QString()};
+    QCOMPARE(office::importCompanies({byNumber, other, other}), 2);
+    QCOMPARE(officeCompanies(), (QList<CompanyTexts>{byNumber, other}));
+    office::deleteCompany(QStringLiteral(" condomínio do prédio sol "));
+    QCOMPARE(officeCompanies(), QList<CompanyTexts>{byNumber});
+}
+
+void DataTest::booksOpenAndCloseInTheOffice() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    settings::Book book;
+    book.company = kRibeira[0];
+    book.name = QStringLiteral("A C T A S");
+    book.body = QStringLiteral("Assembleia geral");
+    book.opened = QDate(2026, 3, 1);
+    book.sheetsPlanned = 100;
+    office::openBook(book);
+    QVERIFY_THROWS_EXCEPTION(settings::EBookRefused, office::openBook(book));
+    QCOMPARE(office::nextBookNumber(book.company, book.name), 2);
+
+    settings::PrintedRun run;
+    run.company = book.company;
+    run.book = book.name;
+    run.when = QDateTime::currentDateTime();
+    run.first = 1;
+    run.last = 4;
+    run.sent = 4;
+    run.recorded = 4;
+    QCOMPARE(office::recordRun(run), std::optional<int>(4));
+    const QByteArray pdf("%PDF-1.7 \x00\xff bytes", 19);
+    office::recordMinute({book.company, book.name, 1, run.when, QStringLiteral("ata 1.pdf"), 1, 4,
+                          QStringLiteral("ab12"), pdf});
+    QCOMPARE(office::readMinutes(book.company, book.name, 1, true).value(0).document, pdf);
+    QCOMPARE(office::readOpenBook(book.company, book.name)->lastSheet, 4);
+
+    office::closeBook(book.company, book.name, QDate(2026, 12, 31));
+    const QList<settings::Book> books = office::readBooks(book.company);
+    QCOMPARE(books.size(), 1);
+    QCOMPARE(books[0].state, settings::BookState::Closed);
+    QCOMPARE(books[0].lastSheet, 4);
+
+    // The next book of that name starts after the closed one's sheets.
+    book.number = 2;
+    book.firstSheet = 1;
+    office::openBook(book);
+    QCOMPARE(office::readOpenBook(book.company, book.name)->lastSheet, 0);
+    QCOMPARE(office::readRuns(book.company, book.name).last().ending,
+             settings::RunEnding::Corrected);
+    QVERIFY(settings::readBooks(book.company).isEmpty());
+}
+
+void DataTest::theTablesAreMadeOnceAndANewerOneRefused() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    office::saveCompany(kRibeira);
+    office::Connection again(office.officeSettings());
+    office::ensureSchema(again);
+    QCOMPARE(officeCompanies().size(), 1);
+    QString versions;
+    QVERIFY(office.server().psql(QStringLiteral("SELECT versao FROM ortavel.versao"),
+                                 QLatin1String(OfficeFixture::kDatabase), &versions));
+    QCOMPARE(versions.trimmed(), QString::number(office::kSchemaVersion));
+
+    QVERIFY(office.server().psql(QStringLiteral("UPDATE ortavel.versao SET versao = 99"),
+                                 QLatin1String(OfficeFixture::kDatabase)));
+    office::settingsChanged();
+    QVERIFY(officeFailure([] { office::connection(); })
+                .contains(QStringLiteral("versão mais recente do Ortavel")));
+}
+
+void DataTest::aRefusedConnectionIsToldAndTheDeskKeepsItsStore_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("server stopped") << "stopped" << "Não foi possível ligar";
+    QTest::newRow("wrong password") << "password" << "recusou o utilizador «ortavel»";
+    QTest::newRow("no password") << "none" << "pede a palavra-passe do utilizador «ortavel»";
+}
+
+void DataTest::aRefusedConnectionIsToldAndTheDeskKeepsItsStore() {
+    QFETCH(QString, fault);
+    QFETCH(QString, told);
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    settings::saveCompany(kRibeira);
+    const QString before = office.store().dump();
+    if (fault == QLatin1String("stopped")) {
+        QVERIFY(office.server().stop());
+    } else if (fault == QLatin1String("password")) {
+        qputenv("PGPASSFILE", office.server()
+                                  .passwordFile(QLatin1String(OfficeFixture::kDatabase),
+                                                QLatin1String(OfficeFixture::kRole),
+                                                QStringLiteral("errada"))
+                                  .toLocal8Bit());
+    } else {
+        qputenv("PGPASSFILE", "/nonexistent/pgpass");
+    }
+    const QString message = officeFailure([] { officeCompanies(); });
+    QVERIFY2(message.contains(told), qPrintable(message));
+    QVERIFY(!message.contains(QLatin1String(OfficeFixture::kPassword)));
+    // Never counted on the desk instead.
+    QVERIFY(!officeFailure([] { office::readLastPages([](const settings::LastPage&) {}); })
+                 .isEmpty());
+    QCOMPARE(office.store().dump(), before);
+}
+
+QTEST_GUILESS_MAIN(DataTest)
+#include "DataTest.moc"

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
+
+#include "office/tests/support/TestServer.h"
+#include "settings/OfficeSettings.h"
+#include "settings/tests/StoreFixture.h"
+
+namespace office::test {
+
+// A desk of an office, for one test: a fresh store of its own whose office
+// settings point at a server of the test's own (database kDatabase, role
+// kRole with password kPassword, found by libpq in the password file that
+// PGPASSFILE names).
+class OfficeFixture {
+  public:
+    static constexpr char kDatabase[] = "escritorio";
+    static constexpr char kRole[] = "ortavel";
+    static constexpr char kPassword[] = "segredo-de-teste";
+
+    explicit OfficeFixture(const QString& desk = QStringLiteral("Posto A"));
+    // The desk's connection ends before the server does.
+    ~OfficeFixture();
+
+    bool ok() const { return ok_; }
+    QString error() const { return server_.error(); }
+    TestServer& server() { return server_; }
+    settings::test::StoreFixture& store() { return store_; }
+    settings::OfficeSettings officeSettings() const { return settings_; }
+
+    // The environment of another desk's process, named desk: a store of its
+    // own with the same office.
+    QProcessEnvironment deskEnvironment(const QString& desk);
+
+  private:
+    TestServer server_;
+    settings::test::StoreFixture store_;
+    settings::OfficeSettings settings_;
+    QTemporaryDir desks_;
+    QString passFile_;
+    bool ok_ = false;
+};
+
+}  // namespace office::test
