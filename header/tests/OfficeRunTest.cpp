@@ -1,0 +1,142 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "frame/tests/support/Controls.h"
+#include "frame/tests/support/ModalDriver.h"
+#include "header/CabecalhoWnd.h"
+#include "office/SharedData.h"
+#include "office/tests/support/OfficeFixture.h"
+#include "printing/tests/support/RecordingDevice.h"
+#include "widgets/SpinEdit.h"
+
+using frame::test::child;
+using frame::test::ModalDriver;
+using office::test::OfficeFixture;
+
+namespace {
+
+const QString kSol = QStringLiteral("Sol Nascente, Lda");
+const QString kActas = QStringLiteral("A C T A S");
+
+// Another desk printing one sheet of the book, holding it for ms.
+std::unique_ptr<QProcess> otherDeskPrints(OfficeFixture& office, const QTemporaryDir& dir,
+                                          int ms) {
+    auto desk = std::make_unique<QProcess>();
+    desk->setProcessEnvironment(office.deskEnvironment(QStringLiteral("Posto B")));
+    desk->start(QStringLiteral(OFFICE_DESK), {"1", "1", "1", dir.filePath("b.txt"), kSol,
+                                              kActas, QString::number(ms)});
+    desk->waitForReadyRead(30000);  // its run has started
+    return desk;
+}
+
+std::unique_ptr<header::TCabecalhoWnd> numberedRun(int first, int count) {
+    auto w = std::make_unique<header::TCabecalhoWnd>();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    child<QLineEdit>(*w, "EditEmpresa")->setText(kSol);
+    child<QCheckBox>(*w, "CheckBoxPage")->setChecked(true);
+    child<widgets::SpinEdit>(*w, "SpinEditPage")->setText(QString::number(first));
+    child<widgets::SpinEdit>(*w, "SpinEditNumero")->setText(QString::number(count));
+    return w;
+}
+
+std::function<void(QWidget*)> click(const char* button, QString* told = nullptr) {
+    return [button, told](QWidget* window) {
+        if (told != nullptr) {
+            *told = child<QLabel>(*window, "LabelMotivo")->text();
+        }
+        child<QPushButton>(*window, button)->click();
+    };
+}
+
+std::function<void(QWidget*)> answer(QMessageBox::StandardButton button, QString* asked) {
+    return [button, asked](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        QVERIFY(box != nullptr);
+        *asked = box->text();
+        box->button(button)->click();
+    };
+}
+
+}  // namespace
+
+// The header window's numbered runs in an office: the book held while
+// another desk prints it, and the numbering continued after what other
+// desks printed.
+class OfficeRunTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void aBookAnotherDeskPrintsWaitsOrCancels();
+    void aFirstSheetAnotherDeskNumberedIsAsked();
+};
+
+void OfficeRunTest::aBookAnotherDeskPrintsWaitsOrCancels() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    printing::test::RecordingDevice& printer = printing::test::recordOnThePrinter();
+    QTemporaryDir dir;
+    auto w = numberedRun(2, 2);
+
+    auto desk = otherDeskPrints(office, dir, 2000);
+    ModalDriver driver;
+    QString told;
+    driver.expect(click("ButtonCancelar", &told));
+    child<QPushButton>(*w, "ButtonImprimir")->click();
+    QVERIFY2(told.startsWith(QStringLiteral("O livro A C T A S de Sol Nascente, Lda está a ser "
+                                            "impresso noutro posto (Posto B) desde ")),
+             qPrintable(told));
+    QCOMPARE(printer.sheets.size(), 0);
+    QVERIFY(desk->waitForFinished(30000));
+    QCOMPARE(office::readRuns(kSol, kActas).size(), 1);  // the other desk's alone
+
+    // Waiting: the run starts as the other desk gives the book back, after
+    // the sheet it printed meanwhile (2).
+    desk = otherDeskPrints(office, dir, 1500);
+    QString asked;
+    driver.expect(click("ButtonEsperar"));
+    driver.expect(answer(QMessageBox::Yes, &asked));
+    child<QPushButton>(*w, "ButtonImprimir")->click();
+    QVERIFY2(asked.contains(QStringLiteral("já vai na folha 2")), qPrintable(asked));
+    QCOMPARE(printer.sheets.size(), 2);
+    QCOMPARE(office::readLastPage(kSol, kActas), std::optional<int>(4));
+    QCOMPARE(office::readRuns(kSol, kActas).last().desk, QStringLiteral("Posto A"));
+}
+
+void OfficeRunTest::aFirstSheetAnotherDeskNumberedIsAsked() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    printing::test::RecordingDevice& printer = printing::test::recordOnThePrinter();
+    QTemporaryDir dir;
+    otherDeskPrints(office, dir, 0)->waitForFinished(30000);  // sheet 1
+    auto w = numberedRun(1, 2);
+    ModalDriver driver;
+    QString asked;
+    driver.expect(answer(QMessageBox::Yes, &asked));
+    child<QPushButton>(*w, "ButtonImprimir")->click();
+    QVERIFY2(asked.startsWith(QStringLiteral("O registo do livro A C T A S de Sol Nascente, Lda "
+                                             "já vai na folha 1")),
+             qPrintable(asked));
+    QCOMPARE(child<widgets::SpinEdit>(*w, "SpinEditPage")->text(), QStringLiteral("2"));
+    QCOMPARE(printer.sheets.size(), 2);
+    QCOMPARE(office::readLastPage(kSol, kActas), std::optional<int>(3));
+
+    // "Cancelar" prints nothing.
+    child<widgets::SpinEdit>(*w, "SpinEditPage")->setText(QStringLiteral("1"));
+    driver.expect(answer(QMessageBox::Cancel, &asked));
+    child<QPushButton>(*w, "ButtonImprimir")->click();
+    QCOMPARE(printer.sheets.size(), 2);
+    QCOMPARE(office::readRuns(kSol, kActas).size(), 2);
+}
+
+QTEST_MAIN(OfficeRunTest)
+#include "OfficeRunTest.moc"
