@@ -235,8 +235,8 @@ void TLivrosWnd::placeMinute(const QString& path) {
         hold->release();
         if (recorded >= first) {
             office::recordMinute({book.company, book.name, book.number, planned.when,
-                                    document->fileName(), first, std::min(recorded, planned.last),
-                                    document->sha256(), document->bytes()});
+                                  document->fileName(), first, std::min(recorded, planned.last),
+                                  document->sha256(), document->bytes()});
         }
     });
     showBooks();

@@ -247,12 +247,12 @@ bool TCabecalhoWnd::startAfterRecord(const office::BookHold& hold) {
         *record >= ui->SpinEditPage->MaxValue()) {
         return true;
     }
-    const QMessageBox::StandardButton answer = frame::ask(
-        QString::fromUtf8(sheets::kFirstSheetTaken)
-            .arg(bookName(), ui->EditEmpresa->text())
-            .arg(*record)
-            .arg(*record + 1),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    const QMessageBox::StandardButton answer =
+        frame::ask(QString::fromUtf8(sheets::kFirstSheetTaken)
+                       .arg(bookName(), ui->EditEmpresa->text())
+                       .arg(*record)
+                       .arg(*record + 1),
+                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer == QMessageBox::Yes) {
         ui->SpinEditPage->setValue(*record + 1);
     }

@@ -88,7 +88,8 @@ void BookHold::reserve(settings::PrintedRun& planned) {
     }
     const Result reserved = connection().exec(
         "UPDATE ortavel.numeracao SET reserva = $2, reserva_posto = $3, reserva_desde = now(), "
-        "reserva_primeira = $4, reserva_ultima = $5 WHERE id = $1 AND ortavel.detem($1) RETURNING id",
+        "reserva_primeira = $4, reserva_ultima = $5 WHERE id = $1 AND ortavel.detem($1) RETURNING "
+        "id",
         {id_, planned.reservation, planned.desk, planned.first, planned.last});
     if (reserved.rows() != 1) {
         throw EOffice(QString::fromUtf8(texts::kHoldLost).arg(book_, company_));
@@ -108,7 +109,7 @@ void BookHold::release() noexcept {
     }
     heldBooks().remove(id_);
     try {
-        connection().exec("SELECT pg_advisory_unlock(20306, $1) WHERE ortavel.detem($1)", {id_});
+        connection().exec("SELECT ortavel.devolver($1)", {id_});
     } catch (const std::exception&) {
         // The server gives it up with the connection.
     }

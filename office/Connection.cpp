@@ -42,8 +42,7 @@ bool Result::isNull(int row, int column) const {
 }
 
 QString Result::text(int row, int column) const {
-    return QString::fromUtf8(PQgetvalue(result_, row, column),
-                             PQgetlength(result_, row, column));
+    return QString::fromUtf8(PQgetvalue(result_, row, column), PQgetlength(result_, row, column));
 }
 
 int Result::integer(int row, int column) const {
@@ -82,11 +81,16 @@ Connection::Connection(const settings::OfficeSettings& office) : settings_(offic
     const QByteArray sslMode = office.sslMode.isEmpty() ? "prefer" : office.sslMode.toUtf8();
     // No word of the settings reaches a connection string: each goes as the
     // value of its own keyword.
-    const char* keywords[] = {"host",    "port",           "dbname",          "user",
-                              "sslmode", "connect_timeout", "application_name", nullptr};
-    const char* values[] = {host.constData(),    port.constData(), database.constData(),
+    const char* keywords[] = {
+        "host", "port", "dbname", "user", "sslmode", "connect_timeout", "application_name",
+        nullptr};
+    const char* values[] = {host.constData(),
+                            port.constData(),
+                            database.constData(),
                             user.isEmpty() ? nullptr : user.constData(),
-                            sslMode.constData(), kConnectTimeout,  "Ortavel",
+                            sslMode.constData(),
+                            kConnectTimeout,
+                            "Ortavel",
                             nullptr};
     conn_ = PQconnectdbParams(keywords, values, 0);
     if (PQstatus(conn_) == CONNECTION_OK) {
@@ -123,8 +127,9 @@ Result Connection::exec(const char* sql, std::initializer_list<Param> params) {
     for (const Param& param : params) {
         values.push_back(param.data());
     }
-    Result result(PQexecParams(conn_, sql, static_cast<int>(values.size()), nullptr,
-                               values.data(), nullptr, nullptr, 0));
+    ++roundTrips_;
+    Result result(PQexecParams(conn_, sql, static_cast<int>(values.size()), nullptr, values.data(),
+                               nullptr, nullptr, 0));
     const ExecStatusType status = PQresultStatus(result.result_);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         fail(serverWords(PQerrorMessage(conn_)));
@@ -133,6 +138,7 @@ Result Connection::exec(const char* sql, std::initializer_list<Param> params) {
 }
 
 void Connection::run(const char* script) {
+    ++roundTrips_;
     Result result(PQexec(conn_, script));
     const ExecStatusType status = PQresultStatus(result.result_);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
@@ -150,6 +156,7 @@ void Connection::commit() {
 
 void Connection::rollback() noexcept {
     if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE) {
+        ++roundTrips_;
         PQclear(PQexec(conn_, "ROLLBACK"));
     }
 }

@@ -82,12 +82,16 @@ class Connection {
     // arrived: no statement is sent to find out.
     bool lost();
     const settings::OfficeSettings& settings() const { return settings_; }
+    // How many times the desk has waited on the server over this
+    // connection: one round trip a statement or script sent.
+    quint64 roundTrips() const { return roundTrips_; }
 
   private:
     [[noreturn]] void fail(const QString& what);
 
     settings::OfficeSettings settings_;
     pg_conn* conn_ = nullptr;
+    quint64 roundTrips_ = 0;
 };
 
 // Where the settings point, for messages: "servidor:porta/base".

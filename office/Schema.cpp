@@ -71,12 +71,25 @@ CREATE TABLE ortavel.atas (
   documento bytea NOT NULL);
 CREATE INDEX ON ortavel.atas (chave_empresa, chave_livro, numero_livro);
 
--- Whether this connection holds the book's advisory lock.
+-- Whether this connection holds the book's advisory lock: a setting of the
+-- session's own, made as the lock is taken and cleared as it is given back
+-- (both end with the connection), so that no statement has to look through
+-- the server's locks.
 CREATE FUNCTION ortavel.detem(livro integer) RETURNS boolean
 LANGUAGE sql STABLE AS $f$
-  SELECT EXISTS (SELECT 1 FROM pg_locks
-                 WHERE locktype = 'advisory' AND pid = pg_backend_pid() AND granted
-                   AND classid = 20306 AND objid = livro AND objsubid = 2)
+  SELECT coalesce(current_setting('ortavel.livro_' || livro, true), '') = '1'
+$f$;
+
+-- Gives the book back, when this connection holds it.
+CREATE FUNCTION ortavel.devolver(livro integer) RETURNS boolean
+LANGUAGE plpgsql AS $f$
+BEGIN
+  IF NOT ortavel.detem(livro) THEN
+    RETURN false;
+  END IF;
+  PERFORM set_config('ortavel.livro_' || livro, '', false);
+  RETURN pg_advisory_unlock(20306, livro);
+END
 $f$;
 
 -- Takes the book for a run: its row made when missing, the lock tried.
@@ -100,9 +113,21 @@ BEGIN
     ON CONFLICT (chave_empresa, chave_livro) DO UPDATE SET empresa = n.empresa
     RETURNING n.id INTO v_id;
   END IF;
-  v_tomado := ortavel.detem(v_id) OR pg_try_advisory_lock(20306, v_id);
-  IF v_tomado THEN
-    UPDATE ortavel.numeracao n SET posto = p_posto, desde = now() WHERE n.id = v_id;
+  -- Held already, it is not taken twice: one release gives it back.
+  IF ortavel.detem(v_id) THEN
+    v_tomado := true;
+  ELSE
+    v_tomado := pg_try_advisory_lock(20306, v_id);
+    IF v_tomado THEN
+      BEGIN
+        UPDATE ortavel.numeracao n SET posto = p_posto, desde = now() WHERE n.id = v_id;
+      EXCEPTION WHEN OTHERS THEN
+        -- The lock outlives a failed statement: it is given back with it.
+        PERFORM pg_advisory_unlock(20306, v_id);
+        RAISE;
+      END;
+      PERFORM set_config('ortavel.livro_' || v_id, '1', false);
+    END IF;
   END IF;
   RETURN QUERY
     SELECT v_tomado, n.id, n.folha, n.posto, extract(epoch FROM n.desde)::bigint,
@@ -144,8 +169,8 @@ BEGIN
                                   execucao)
   VALUES (p_empresa, p_livro, p_chave_empresa, p_chave_livro, p_data, p_primeira, p_ultima,
           p_enviadas, p_fim, p_falha, p_registada, p_confirmada, p_posto, p_execucao);
-  IF p_devolver AND ortavel.detem(v_id) THEN
-    v_devolvido := pg_advisory_unlock(20306, v_id);
+  IF p_devolver THEN
+    v_devolvido := ortavel.devolver(v_id);
   END IF;
   RETURN QUERY SELECT v_folha, v_devolvido, v_id;
 END
@@ -171,31 +196,31 @@ void ensureSchema(Connection& connection) {
         storedVersion(connection) == kSchemaVersion) {
         return;
     }
-    connection.exec(kMakeSchema);
-    connection.exec(kMakeVersion);
+    // Desks starting together: one makes or upgrades the tables, all in one
+    // transaction, and the others then find them done.
     struct Rollback {
         Connection& connection;
         ~Rollback() { connection.rollback(); }
     } rollback{connection};
-    for (;;) {
-        connection.begin();
-        connection.exec(kUpgradeLock);
-        const int version = storedVersion(connection);
-        if (version > kSchemaVersion) {
-            throw EOffice(QString::fromUtf8(texts::kNewerSchema)
-                              .arg(placeOf(connection.settings()))
-                              .arg(version)
-                              .arg(kSchemaVersion));
-        }
-        if (version == kSchemaVersion) {
-            connection.commit();
-            return;
-        }
-        connection.run(kUpgrades[version]);
-        connection.exec("DELETE FROM ortavel.versao");
-        connection.exec("INSERT INTO ortavel.versao VALUES ($1)", {version + 1});
-        connection.commit();
+    connection.begin();
+    connection.exec(kUpgradeLock);
+    connection.exec(kMakeSchema);
+    connection.exec(kMakeVersion);
+    const int version = storedVersion(connection);
+    if (version > kSchemaVersion) {
+        throw EOffice(QString::fromUtf8(texts::kNewerSchema)
+                          .arg(placeOf(connection.settings()))
+                          .arg(version)
+                          .arg(kSchemaVersion));
     }
+    for (int step = version; step < kSchemaVersion; ++step) {
+        connection.run(kUpgrades[step]);
+    }
+    if (version < kSchemaVersion) {
+        connection.exec("DELETE FROM ortavel.versao");
+        connection.exec("INSERT INTO ortavel.versao VALUES ($1)", {kSchemaVersion});
+    }
+    connection.commit();
 }
 
 }  // namespace office

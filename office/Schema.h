@@ -8,8 +8,8 @@ class Connection;
 inline constexpr int kSchemaVersion = 1;
 
 // Creates the program's tables in its schema ("ortavel") or brings them up
-// to kSchemaVersion, each upgrade in one transaction, so that desks starting
-// together upgrade once. A database a newer program prepared is refused.
+// to kSchemaVersion, all in one transaction (all or nothing), so that desks
+// starting together make them once. A database a newer program prepared is refused.
 void ensureSchema(Connection& connection);
 
 }  // namespace office

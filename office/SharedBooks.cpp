@@ -57,12 +57,13 @@ QList<settings::LastPage> recordsOf(Connection& db, const QString& company) {
 }
 
 void insertEntry(Connection& db, const Book& book) {
-    db.exec("INSERT INTO ortavel.livros (empresa, livro, chave_empresa, chave_livro, orgao, numero, "
-            "estado, abertura, encerramento, folhas, primeira, ultima) "
-            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)",
-            {book.company, book.name, keyOf(book.company), keyOf(book.name), book.body,
-             book.number, static_cast<int>(book.state), dateText(book.opened),
-             dateText(book.closed), book.sheetsPlanned, book.firstSheet, book.lastSheet});
+    db.exec(
+        "INSERT INTO ortavel.livros (empresa, livro, chave_empresa, chave_livro, orgao, numero, "
+        "estado, abertura, encerramento, folhas, primeira, ultima) "
+        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)",
+        {book.company, book.name, keyOf(book.company), keyOf(book.name), book.body, book.number,
+         static_cast<int>(book.state), dateText(book.opened), dateText(book.closed),
+         book.sheetsPlanned, book.firstSheet, book.lastSheet});
 }
 
 struct Transaction {
@@ -131,10 +132,9 @@ void openBook(const Book& book) {
     QList<qint64> ids;
     const QList<Book> entries = entriesOf(db, book.company, &ids);
     settings::checkNewBookAgainst(entries, book);
-    const bool followsAClosedBook =
-        std::any_of(entries.begin(), entries.end(), [&](const Book& entry) {
-            return settings::sameBookName(entry.name, book.name);
-        });
+    const bool followsAClosedBook = std::any_of(
+        entries.begin(), entries.end(),
+        [&](const Book& entry) { return settings::sameBookName(entry.name, book.name); });
     if (followsAClosedBook) {
         const std::optional<int> record = recordOf(db, book.company, book.name);
         if (record && *record != book.firstSheet - 1) {
@@ -171,8 +171,8 @@ void closeBook(const QString& company, const QString& name, const QDate& date) {
     QList<qint64> ids;
     const QList<Book> entries = entriesOf(db, company, &ids);
     int index = -1;
-    const Book book = settings::checkedClosing(entries, recordOf(db, company, name), company, name,
-                                               date, index);
+    const Book book =
+        settings::checkedClosing(entries, recordOf(db, company, name), company, name, date, index);
     db.exec("UPDATE ortavel.livros SET estado = $1, encerramento = $2, ultima = $3 WHERE id = $4",
             {static_cast<int>(BookState::Closed), dateText(date), book.lastSheet, ids[index]});
     update.commit();
@@ -197,13 +197,13 @@ QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int
     if (!enabled()) {
         return settings::readMinutes(company, book, bookNumber, withDocuments);
     }
-    const char* sql = withDocuments
-                          ? "SELECT empresa, livro, numero_livro, data, ficheiro, primeira, ultima, "
-                            "sha256, documento FROM ortavel.atas WHERE chave_empresa = $1 AND "
-                            "chave_livro = $2 AND numero_livro = $3 ORDER BY id"
-                          : "SELECT empresa, livro, numero_livro, data, ficheiro, primeira, ultima, "
-                            "sha256 FROM ortavel.atas WHERE chave_empresa = $1 AND "
-                            "chave_livro = $2 AND numero_livro = $3 ORDER BY id";
+    const char* sql =
+        withDocuments ? "SELECT empresa, livro, numero_livro, data, ficheiro, primeira, ultima, "
+                        "sha256, documento FROM ortavel.atas WHERE chave_empresa = $1 AND "
+                        "chave_livro = $2 AND numero_livro = $3 ORDER BY id"
+                      : "SELECT empresa, livro, numero_livro, data, ficheiro, primeira, ultima, "
+                        "sha256 FROM ortavel.atas WHERE chave_empresa = $1 AND "
+                        "chave_livro = $2 AND numero_livro = $3 ORDER BY id";
     const Result rows = connection().exec(sql, {keyOf(company), keyOf(book), bookNumber});
     QList<PlacedMinute> minutes;
     for (int row = 0; row < rows.rows(); ++row) {

@@ -18,8 +18,7 @@ const QString& field(const CompanyTexts& company, CompanyField which) {
 CompanyTexts companyAt(const Result& rows, int row, int column = 0) {
     CompanyTexts company;
     for (CompanyField which : settings::kCompanyFields) {
-        company[static_cast<std::size_t>(which)] =
-            rows.text(row, column + static_cast<int>(which));
+        company[static_cast<std::size_t>(which)] = rows.text(row, column + static_cast<int>(which));
     }
     return company;
 }

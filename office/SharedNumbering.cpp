@@ -1,9 +1,9 @@
+#include "office/SharedNumbering.h"
 #include "office/Connection.h"
 #include "office/OfficeException.h"
 #include "office/OfficeTexts.h"
 #include "office/Session.h"
 #include "office/SharedData.h"
-#include "office/SharedNumbering.h"
 
 namespace office {
 
@@ -47,7 +47,8 @@ int bookRow(Connection& db, const QString& company, const QString& book) {
 void lockBookForUpdate(Connection& db, const QString& company, const QString& book) {
     const int id = bookRow(db, company, book);
     const Result taken = db.exec(
-        "SELECT ortavel.detem($1) OR pg_try_advisory_xact_lock(20306, $1), posto, "
+        "SELECT CASE WHEN ortavel.detem($1) THEN true ELSE pg_try_advisory_xact_lock(20306, $1) "
+        "END, posto, "
         "extract(epoch FROM desde)::bigint FROM ortavel.numeracao WHERE id = $1",
         {id});
     if (!taken.boolean(0, 0)) {
@@ -63,20 +64,20 @@ QString busyMessage(const QString& company, const QString& book, const QString& 
 }
 
 void appendRun(Connection& db, const PrintedRun& run) {
-    db.exec("INSERT INTO ortavel.impressoes (empresa, livro, chave_empresa, chave_livro, data, "
-            "primeira, ultima, enviadas, fim, falha, registada, confirmada, posto, execucao) "
-            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)",
-            {run.company, run.book, keyOf(run.company), keyOf(run.book),
-             run.when.toString(Qt::ISODate), run.first, run.last, run.sent,
-             static_cast<int>(run.ending), run.failure, run.recorded, run.confirmed,
-             run.desk.isEmpty() ? deskName() : run.desk,
-             run.reservation.isEmpty() ? Param(std::nullopt) : Param(run.reservation)});
+    db.exec(
+        "INSERT INTO ortavel.impressoes (empresa, livro, chave_empresa, chave_livro, data, "
+        "primeira, ultima, enviadas, fim, falha, registada, confirmada, posto, execucao) "
+        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)",
+        {run.company, run.book, keyOf(run.company), keyOf(run.book), run.when.toString(Qt::ISODate),
+         run.first, run.last, run.sent, static_cast<int>(run.ending), run.failure, run.recorded,
+         run.confirmed, run.desk.isEmpty() ? deskName() : run.desk,
+         run.reservation.isEmpty() ? Param(std::nullopt) : Param(run.reservation)});
 }
 
 std::optional<int> recordOf(Connection& db, const QString& company, const QString& book) {
-    const Result row = db.exec(
-        "SELECT folha FROM ortavel.numeracao WHERE chave_empresa = $1 AND chave_livro = $2",
-        {keyOf(company), keyOf(book)});
+    const Result row =
+        db.exec("SELECT folha FROM ortavel.numeracao WHERE chave_empresa = $1 AND chave_livro = $2",
+                {keyOf(company), keyOf(book)});
     if (row.rows() == 0 || row.isNull(0, 0)) {
         return std::nullopt;
     }
@@ -140,7 +141,8 @@ std::optional<int> recordRun(const PrintedRun& run, bool waitIfBusy) {
     }
     Connection& db = connection();
     const Result row = db.exec(
-        "SELECT folha, devolvido, id FROM ortavel.registar($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, "
+        "SELECT folha, devolvido, id FROM ortavel.registar($1, $2, $3, $4, $5, $6, $7, $8, $9, "
+        "$10, "
         "$11, $12, $13, $14, true)",
         {run.company, run.book, keyOf(run.company), keyOf(run.book), run.when.toString(Qt::ISODate),
          run.first, run.last, run.sent, static_cast<int>(run.ending), run.failure, run.recorded,

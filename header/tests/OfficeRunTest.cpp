@@ -28,12 +28,11 @@ const QString kSol = QStringLiteral("Sol Nascente, Lda");
 const QString kActas = QStringLiteral("A C T A S");
 
 // Another desk printing one sheet of the book, holding it for ms.
-std::unique_ptr<QProcess> otherDeskPrints(OfficeFixture& office, const QTemporaryDir& dir,
-                                          int ms) {
+std::unique_ptr<QProcess> otherDeskPrints(OfficeFixture& office, const QTemporaryDir& dir, int ms) {
     auto desk = std::make_unique<QProcess>();
     desk->setProcessEnvironment(office.deskEnvironment(QStringLiteral("Posto B")));
-    desk->start(QStringLiteral(OFFICE_DESK), {"1", "1", "1", dir.filePath("b.txt"), kSol,
-                                              kActas, QString::number(ms)});
+    desk->start(QStringLiteral(OFFICE_DESK),
+                {"1", "1", "1", dir.filePath("b.txt"), kSol, kActas, QString::number(ms)});
     desk->waitForReadyRead(30000);  // its run has started
     return desk;
 }

@@ -129,16 +129,20 @@ void DataTest::theTablesAreMadeOnceAndANewerOneRefused() {
     QVERIFY(office.server().psql(QStringLiteral("UPDATE ortavel.versao SET versao = 99"),
                                  QLatin1String(OfficeFixture::kDatabase)));
     office::settingsChanged();
-    QVERIFY(officeFailure([] { office::connection(); })
-                .contains(QStringLiteral("versão mais recente do Ortavel")));
+    QVERIFY(officeFailure([] {
+                office::connection();
+            }).contains(QStringLiteral("versão mais recente do Ortavel")));
 }
 
 void DataTest::aRefusedConnectionIsToldAndTheDeskKeepsItsStore_data() {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("told");
-    QTest::newRow("server stopped") << "stopped" << "Não foi possível ligar";
-    QTest::newRow("wrong password") << "password" << "recusou o utilizador «ortavel»";
-    QTest::newRow("no password") << "none" << "pede a palavra-passe do utilizador «ortavel»";
+    QTest::newRow("server stopped") << "stopped"
+                                    << "Não foi possível ligar";
+    QTest::newRow("wrong password") << "password"
+                                    << "recusou o utilizador «ortavel»";
+    QTest::newRow("no password") << "none"
+                                 << "pede a palavra-passe do utilizador «ortavel»";
 }
 
 void DataTest::aRefusedConnectionIsToldAndTheDeskKeepsItsStore() {
@@ -151,11 +155,11 @@ void DataTest::aRefusedConnectionIsToldAndTheDeskKeepsItsStore() {
     if (fault == QLatin1String("stopped")) {
         QVERIFY(office.server().stop());
     } else if (fault == QLatin1String("password")) {
-        qputenv("PGPASSFILE", office.server()
-                                  .passwordFile(QLatin1String(OfficeFixture::kDatabase),
-                                                QLatin1String(OfficeFixture::kRole),
-                                                QStringLiteral("errada"))
-                                  .toLocal8Bit());
+        qputenv("PGPASSFILE",
+                office.server()
+                    .passwordFile(QLatin1String(OfficeFixture::kDatabase),
+                                  QLatin1String(OfficeFixture::kRole), QStringLiteral("errada"))
+                    .toLocal8Bit());
     } else {
         qputenv("PGPASSFILE", "/nonexistent/pgpass");
     }
@@ -163,8 +167,8 @@ void DataTest::aRefusedConnectionIsToldAndTheDeskKeepsItsStore() {
     QVERIFY2(message.contains(told), qPrintable(message));
     QVERIFY(!message.contains(QLatin1String(OfficeFixture::kPassword)));
     // Never counted on the desk instead.
-    QVERIFY(!officeFailure([] { office::readLastPages([](const settings::LastPage&) {}); })
-                 .isEmpty());
+    QVERIFY(
+        !officeFailure([] { office::readLastPages([](const settings::LastPage&) {}); }).isEmpty());
     QCOMPARE(office.store().dump(), before);
 }
 

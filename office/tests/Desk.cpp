@@ -37,7 +37,8 @@ std::unique_ptr<office::BookHold> takeWhenFree(const QString& company, const QSt
     }
 }
 
-void printRun(QFile& output, const QString& company, const QString& book, int length, int msASheet) {
+void printRun(QFile& output, const QString& company, const QString& book, int length,
+              int msASheet) {
     const std::unique_ptr<office::BookHold> hold = takeWhenFree(company, book);
     if (const auto& left = hold->leftRun()) {
         hold->settleLeftRun(left->last);
