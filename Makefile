@@ -60,7 +60,7 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 format:
-	find app frame widgets settings printing sheets signing terms header books resources bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find app frame widgets settings office printing sheets signing terms header books desks resources bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_FUZZ)

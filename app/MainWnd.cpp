@@ -10,6 +10,7 @@
 #include "app/FerramentasTexts.h"
 #include "app/GuiaTexts.h"
 #include "books/LivrosWnd.h"
+#include "desks/EscritorioWnd.h"
 #include "frame/ExceptionHandler.h"
 #include "frame/FileChoice.h"
 #include "frame/ModalWindow.h"
@@ -62,6 +63,8 @@ TMainWnd::TMainWnd() : ui(std::make_unique<Ui::MainWnd>()) {
                        &TMainWnd::ItemCopiadesegurancaClick);
     frame::bindHandler(ui->ItemReporcopia, &QAction::triggered, this,
                        &TMainWnd::ItemReporcopiaClick);
+    frame::bindHandler(ui->ItemBasededadosdoescritorio, &QAction::triggered, this,
+                       &TMainWnd::ItemBasededadosdoescritorioClick);
     FormCreate();
 }
 
@@ -165,6 +168,11 @@ void TMainWnd::ItemReporcopiaClick() {
     }
     const QString kept = settings::restoreStore(files.constFirst());
     frame::showInformation(QString::fromUtf8(ferramentas::kRestored).arg(kept));
+}
+
+// Where this desk finds the database the desks of the office share.
+void TMainWnd::ItemBasededadosdoescritorioClick() {
+    frame::openModal<desks::TEscritorioWnd>();
 }
 
 }  // namespace app

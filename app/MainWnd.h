@@ -35,6 +35,7 @@ class TMainWnd : public QMainWindow {
     void ItemAcercadeClick();
     void ItemCopiadesegurancaClick();
     void ItemReporcopiaClick();
+    void ItemBasededadosdoescritorioClick();
 };
 
 }  // namespace app

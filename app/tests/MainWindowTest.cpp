@@ -110,9 +110,11 @@ class MainWindowTest : public QObject {
         QCOMPARE(ajuda->actions()[3], item(window, "ItemAcercade"));
         auto* ferramentas = child<QMenu>(window, "MenuFerramentas");
         QCOMPARE(captions(ferramentas->actions()),
-                 (QStringList{"Cópia de segurança...", "Repor cópia..."}));
+                 (QStringList{"Cópia de segurança...", "Repor cópia...", "-",
+                              "Base de dados do escritório..."}));
         QCOMPARE(ferramentas->actions()[0], item(window, "ItemCopiadeseguranca"));
         QCOMPARE(ferramentas->actions()[1], item(window, "ItemReporcopia"));
+        QCOMPARE(ferramentas->actions()[3], item(window, "ItemBasededadosdoescritorio"));
         for (QAction* a : window.findChildren<QAction*>()) {
             QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->text()));
             QVERIFY2(!a->text().contains(QLatin1Char('&')), qPrintable(a->text()));
@@ -220,6 +222,29 @@ class MainWindowTest : public QObject {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QCOMPARE(seenFrame.topLeft(), QPoint((screen.width() - seenFrame.width()) / 2,
                                              (screen.height() - seenFrame.height()) / 2));
+        QVERIFY(driver.boxes.isEmpty());
+    }
+
+    // "Ferramentas" > "Base de dados do escritório..." opens its window
+    // modally, and its "Fechar" closes it.
+    void officeDatabaseItemOpensItsWindow() {
+        StoreFixture store;
+        app::TMainWnd main;
+        main.show();
+        QApplication::setActiveWindow(&main);
+        ModalDriver driver;
+        QString seenCaption;
+        bool mainDisabled = false;
+        driver.expect([&](QWidget* w) {
+            seenCaption = w->windowTitle();
+            mainDisabled = !main.isEnabled();
+            child<QPushButton>(*w, "ButtonFechar")->click();
+        });
+        item(main, "ItemBasededadosdoescritorio")->trigger();
+        QCOMPARE(driver.pending(), 0);
+        QCOMPARE(seenCaption, QStringLiteral("Base de dados do escritório"));
+        QVERIFY(mainDisabled);
+        QVERIFY(main.isEnabled());
         QVERIFY(driver.boxes.isEmpty());
     }
 

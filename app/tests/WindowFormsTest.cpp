@@ -12,6 +12,7 @@
 #include "app/MainWnd.h"
 #include "books/LivrosWnd.h"
 #include "books/TermoLivroWnd.h"
+#include "desks/EscritorioWnd.h"
 #include "frame/Application.h"
 #include "frame/tests/support/Accessibility.h"
 #include "frame/tests/support/FormChecks.h"
@@ -102,6 +103,7 @@ const QList<Window>& everyWindow() {
         {"Assinar",
          [] { return std::make_unique<signing::TAssinarWnd>(QStringLiteral("Ata.pdf")); }},
         {"Verificar assinaturas", [] { return std::make_unique<signing::TAssinaturasWnd>(); }},
+        {"Base de dados do escritório", [] { return std::make_unique<desks::TEscritorioWnd>(); }},
     };
     return windows;
 }
@@ -216,7 +218,7 @@ class WindowFormsTest : public QObject {
         rowsOfEveryWindow<QString>(
             "frame", {menuWindow, menuWindow, menuWindow, menuWindow, menuWindow, menuWindow,
                       dialog, dialog, preview, menuWindow, menuWindow, dialog, menuWindow,
-                      menuWindow, menuWindow, menuWindow});
+                      menuWindow, menuWindow, menuWindow, menuWindow});
     }
     void framesAndTitleBarButtons() {
         QFETCH(WindowMaker, make);
@@ -259,7 +261,10 @@ class WindowFormsTest : public QObject {
                          "ButtonImprimir", "ButtonGuardarPdf", "ButtonCancelar", "ComboBoxLivro"},
              QStringList{"TreeCertificados", "ButtonAdicionarModulo", "EditAssinado",
                          "ButtonEscolher", "ButtonAssinar", "ButtonFechar", "TreeCertificados"},
-             QStringList{"ButtonAbrir", "TreeAssinaturas", "ButtonFechar", "ButtonAbrir"}});
+             QStringList{"ButtonAbrir", "TreeAssinaturas", "ButtonFechar", "ButtonAbrir"},
+             QStringList{"EditServidor", "SpinBoxPorta", "EditBaseDados", "EditUtilizador",
+                         "ComboBoxTLS", "EditPosto", "ButtonTestar", "ButtonGuardar",
+                         "ButtonFechar", "EditServidor"}});
     }
     void firstFocusAndTabOrder() {
         QFETCH(WindowMaker, make);
@@ -272,7 +277,7 @@ class WindowFormsTest : public QObject {
     // that button does, wherever the focus is as they open; the others stay.
     void escapeClosesWhatHasACloseButton_data() {
         rowsOfEveryWindow<bool>("closes", {false, false, false, true, false, true, false, false,
-                                           true, true, true, false, true, true, true, true});
+                                           true, true, true, false, true, true, true, true, true});
     }
     void escapeClosesWhatHasACloseButton() {
         QFETCH(WindowMaker, make);
@@ -322,7 +327,8 @@ class WindowFormsTest : public QObject {
                        {"ItemAcercade", "QAction"},
                        {"MenuFerramentas", "QMenu"},
                        {"ItemCopiadeseguranca", "QAction"},
-                       {"ItemReporcopia", "QAction"}},
+                       {"ItemReporcopia", "QAction"},
+                       {"ItemBasededadosdoescritorio", "QAction"}},
              term, term,
              NamedList{{"ComboBoxEmpresa", "QComboBox"},
                        {"ComboBoxLivro", "QComboBox"},
@@ -423,6 +429,18 @@ class WindowFormsTest : public QObject {
                        {"TreeAssinaturas", "QTreeWidget"},
                        {"LabelResumo", "QLabel"},
                        {"LabelRaizes", "QLabel"},
+                       {"ButtonFechar", "QPushButton"}},
+             NamedList{{"EditServidor", "QLineEdit"},
+                       {"SpinBoxPorta", "QSpinBox"},
+                       {"EditBaseDados", "QLineEdit"},
+                       {"EditUtilizador", "QLineEdit"},
+                       {"ComboBoxTLS", "QComboBox"},
+                       {"EditPosto", "QLineEdit"},
+                       {"LabelPalavraPasse", "QLabel"},
+                       {"ButtonTestar", "QPushButton"},
+                       {"ButtonGuardar", "QPushButton"},
+                       {"ButtonDeixarDeUsar", "QPushButton"},
+                       {"ButtonCopiar", "QPushButton"},
                        {"ButtonFechar", "QPushButton"}}});
     }
     void everyNamedControlIsInItsForm() {

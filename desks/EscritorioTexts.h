@@ -1,0 +1,41 @@
+#pragma once
+
+// What the "Base de dados do escritório" window tells the user.
+namespace desks::texts {
+
+inline constexpr char kNoServer[] =
+    "Indique o servidor (o seu nome, o endereço ou a pasta do socket) e a base de dados do "
+    "escritório.";
+// %1 the user, %2 where the settings point ("servidor:porta/base"), %3 the
+// server's version.
+inline constexpr char kConnected[] =
+    "Ligação estabelecida: utilizador «%1» em %2 (PostgreSQL %3). As tabelas do Ortavel estão "
+    "prontas.";
+inline constexpr char kSaved[] =
+    "As definições foram guardadas: este posto passa a partilhar com os outros do escritório as "
+    "empresas, os livros e a sua numeração. O que guardou antes só neste posto junta-se aos dados "
+    "do escritório com «Copiar para o escritório».";
+// %1 where the settings point.
+inline constexpr char kConfirmLeave[] =
+    "Deixar de usar a base de dados do escritório (%1)? Este posto volta a usar apenas os seus "
+    "próprios dados; nada é apagado no escritório.";
+inline constexpr char kLeft[] =
+    "Este posto deixou de usar a base de dados do escritório e usa de novo apenas os seus "
+    "próprios dados.";
+
+// What a copy into the office database did: %1 where the settings point,
+// then one count each.
+inline constexpr char kCopied[] =
+    "Os dados deste posto foram copiados para a base de dados do escritório (%1).\n"
+    "\n"
+    "Empresas acrescentadas: %2.\n"
+    "Empresas completadas com dados deste posto: %3.\n"
+    "Empresas já iguais: %4.\n"
+    "Empresas com dados diferentes (ficaram os do escritório): %5.\n"
+    "Registos de numeração que subiram: %6.\n"
+    "Registos de numeração que já estavam em dia: %7.\n"
+    "Impressões copiadas para o histórico: %8.\n"
+    "Livros acrescentados ao registo: %9.\n"
+    "Atas acrescentadas: %10.";
+
+}  // namespace desks::texts

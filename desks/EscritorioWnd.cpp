@@ -1,0 +1,134 @@
+#include "desks/EscritorioWnd.h"
+
+#include "ui_EscritorioWnd.h"
+
+#include <QSysInfo>
+
+#include "desks/EscritorioTexts.h"
+#include "frame/ExceptionHandler.h"
+#include "office/Connection.h"
+#include "office/CopyToOffice.h"
+#include "office/OfficeException.h"
+#include "office/Schema.h"
+#include "office/Session.h"
+
+namespace desks {
+
+namespace {
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QString reportOf(const office::CopyReport& report, const QString& place) {
+    const auto n = [](int count) { return QString::number(count); };
+    return text(texts::kCopied)
+        .arg(place, n(report.companiesAdded), n(report.companiesCompleted), n(report.companiesSame),
+             n(report.companiesDiffering), n(report.recordsRaised), n(report.recordsSame),
+             n(report.runsCopied), n(report.booksAdded), n(report.minutesAdded));
+}
+
+}  // namespace
+
+TEscritorioWnd::TEscritorioWnd()
+    : frame::Form(Frame::MinimiseBox), ui(std::make_unique<Ui::EscritorioWnd>()) {
+    ui->setupUi(this);
+    fixClientSize();
+    for (const char* mode : settings::kSslModes) {
+        ui->ComboBoxTLS->addItem(QString::fromLatin1(mode));
+    }
+    frame::bindHandler(ui->ButtonTestar, &QPushButton::clicked, this,
+                       &TEscritorioWnd::ButtonTestarClick);
+    frame::bindHandler(ui->ButtonGuardar, &QPushButton::clicked, this,
+                       &TEscritorioWnd::ButtonGuardarClick);
+    frame::bindHandler(ui->ButtonDeixarDeUsar, &QPushButton::clicked, this,
+                       &TEscritorioWnd::ButtonDeixarDeUsarClick);
+    frame::bindHandler(ui->ButtonCopiar, &QPushButton::clicked, this,
+                       &TEscritorioWnd::ButtonCopiarClick);
+    connect(ui->ButtonFechar, &QPushButton::clicked, this, &QDialog::reject);
+    setEscapeButton(ui->ButtonFechar);
+    ui->EditServidor->setFocus();
+    runCreationHandler([this] { FormCreate(); });
+}
+
+TEscritorioWnd::~TEscritorioWnd() = default;
+
+void TEscritorioWnd::FormCreate() {
+    const settings::OfficeSettings saved =
+        settings::readOfficeSettings().value_or(settings::OfficeSettings{});
+    ui->EditServidor->setText(saved.host);
+    ui->SpinBoxPorta->setValue(saved.port > 0 ? saved.port : settings::OfficeSettings{}.port);
+    ui->EditBaseDados->setText(saved.database);
+    ui->EditUtilizador->setText(saved.user);
+    const int mode = ui->ComboBoxTLS->findText(saved.sslMode);
+    ui->ComboBoxTLS->setCurrentIndex(
+        mode >= 0 ? mode : ui->ComboBoxTLS->findText(settings::OfficeSettings{}.sslMode));
+    ui->EditPosto->setText(saved.desk.trimmed().isEmpty() ? QSysInfo::machineHostName()
+                                                          : saved.desk);
+    showInUse();
+}
+
+settings::OfficeSettings TEscritorioWnd::typed() const {
+    settings::OfficeSettings office;
+    office.host = ui->EditServidor->text().trimmed();
+    office.port = ui->SpinBoxPorta->value();
+    office.database = ui->EditBaseDados->text().trimmed();
+    office.user = ui->EditUtilizador->text().trimmed();
+    office.sslMode = ui->ComboBoxTLS->currentText();
+    office.desk = ui->EditPosto->text().trimmed();
+    return office;
+}
+
+QString TEscritorioWnd::tested(const settings::OfficeSettings& office) {
+    if (office.host.isEmpty() || office.database.isEmpty()) {
+        (office.host.isEmpty() ? ui->EditServidor : ui->EditBaseDados)->setFocus();
+        throw office::EOffice(text(texts::kNoServer));
+    }
+    office::Connection connection(office);
+    office::ensureSchema(connection);
+    const QString version = connection.exec("SHOW server_version").text(0, 0);
+    const QString user = connection.exec("SELECT current_user").text(0, 0);
+    return text(texts::kConnected).arg(user, office::placeOf(office), version);
+}
+
+void TEscritorioWnd::showInUse() {
+    const bool inUse = settings::readOfficeSettings().has_value();
+    ui->ButtonDeixarDeUsar->setEnabled(inUse);
+    ui->ButtonCopiar->setEnabled(inUse);
+}
+
+void TEscritorioWnd::ButtonTestarClick() {
+    frame::showInformation(tested(typed()));
+}
+
+// Kept only once the server has taken them and the tables are ready.
+void TEscritorioWnd::ButtonGuardarClick() {
+    const settings::OfficeSettings office = typed();
+    const QString connected = tested(office);
+    settings::writeOfficeSettings(office);
+    office::settingsChanged();
+    showInUse();
+    frame::showInformation(connected + QLatin1Char(' ') + text(texts::kSaved));
+}
+
+void TEscritorioWnd::ButtonDeixarDeUsarClick() {
+    const std::optional<settings::OfficeSettings> saved = settings::readOfficeSettings();
+    if (!saved || !frame::confirm(text(texts::kConfirmLeave).arg(office::placeOf(*saved)))) {
+        return;
+    }
+    settings::clearOfficeSettings();
+    office::settingsChanged();
+    showInUse();
+    frame::showInformation(text(texts::kLeft));
+}
+
+void TEscritorioWnd::ButtonCopiarClick() {
+    const std::optional<settings::OfficeSettings> saved = office::officeSettings();
+    if (!saved) {
+        return;
+    }
+    const office::CopyReport report = office::copyToOffice();
+    frame::showInformation(reportOf(report, office::placeOf(*saved)));
+}
+
+}  // namespace desks

@@ -1,0 +1,237 @@
+#include <QTest>
+
+#include "office/Connection.h"
+#include "office/CopyToOffice.h"
+#include "office/OfficeException.h"
+#include "office/Schema.h"
+#include "office/Session.h"
+#include "office/SharedData.h"
+#include "office/tests/support/OfficeFixture.h"
+
+using office::CopyReport;
+using office::test::OfficeFixture;
+using settings::CompanyTexts;
+
+namespace office {
+
+// A report as a failed comparison shows it.
+char* toString(const CopyReport& report) {
+    return qstrdup(
+        QStringLiteral("companies %1 added, %2 completed, %3 same, %4 differing; records "
+                       "%5 raised, %6 same; %7 runs, %8 books, %9 minutes")
+            .arg(report.companiesAdded)
+            .arg(report.companiesCompleted)
+            .arg(report.companiesSame)
+            .arg(report.companiesDiffering)
+            .arg(report.recordsRaised)
+            .arg(report.recordsSame)
+            .arg(report.runsCopied)
+            .arg(report.booksAdded)
+            .arg(report.minutesAdded)
+            .toUtf8()
+            .constData());
+}
+
+}  // namespace office
+
+namespace {
+
+const QString kActas = QStringLiteral("A C T A S");
+
+QList<CompanyTexts> officeCompanies() {
+    QList<CompanyTexts> companies;
+    office::readCompanies([&](const CompanyTexts& company) { companies << company; });
+    return companies;
+}
+
+settings::PrintedRun aRun(const QString& company, const QString& book, int first, int last) {
+    settings::PrintedRun run;
+    run.company = company;
+    run.book = book;
+    run.when = QDateTime(QDate(2026, 2, 10), QTime(9, first));
+    run.first = first;
+    run.last = last;
+    run.sent = last - first + 1;
+    run.recorded = last;
+    return run;
+}
+
+// What the register tells of each of the company's books.
+QStringList booksOf(const QList<settings::Book>& books) {
+    QStringList described;
+    for (const settings::Book& book : books) {
+        described << QStringLiteral("%1 n.º %2, %3, %4-%5 de %6, %7 a %8")
+                         .arg(book.name)
+                         .arg(book.number)
+                         .arg(book.body)
+                         .arg(book.firstSheet)
+                         .arg(book.lastSheet)
+                         .arg(book.sheetsPlanned)
+                         .arg(book.opened.toString(Qt::ISODate),
+                              book.isOpen() ? QStringLiteral("aberto")
+                                            : book.closed.toString(Qt::ISODate));
+    }
+    return described;
+}
+
+// Every row of the program's tables, for before and after.
+QString officeDump(OfficeFixture& office) {
+    QString out;
+    const bool read = office.server().psql(
+        QStringLiteral("SELECT * FROM ortavel.empresas ORDER BY id;"
+                       "SELECT * FROM ortavel.numeracao ORDER BY id;"
+                       "SELECT * FROM ortavel.impressoes ORDER BY id;"
+                       "SELECT * FROM ortavel.livros ORDER BY id;"
+                       "SELECT id, empresa, livro, numero_livro, data, ficheiro, primeira, ultima, "
+                       "sha256, md5(documento) FROM ortavel.atas ORDER BY id;"),
+        QLatin1String(OfficeFixture::kDatabase), &out);
+    return read ? out : QStringLiteral("<not read>");
+}
+
+}  // namespace
+
+// What a desk kept on its own, brought into the office database.
+class CopyToOfficeTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void companiesMatchByTaxpayerNumberThenName();
+    void recordsRiseAndNeverFall();
+    void everythingArrivesOnceAndASecondCopyChangesNothing();
+    void aBookAnotherDeskPrintsStopsTheCopy();
+};
+
+// The office's fields stay, its empty ones are filled from the desk's, and
+// the desk's numbering of a company the office names otherwise goes under
+// the office's name.
+void CopyToOfficeTest::companiesMatchByTaxpayerNumberThenName() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    const CompanyTexts ribeira = {"Tipografia Ribeira, Lda", "", "503 004 219", ""};
+    const CompanyTexts condominio = {"Condomínio do Prédio Sol", "Faro", "", "M1"};
+    const CompanyTexts sol = {"Sol Nascente, Lda", "Lagos", "", ""};
+    for (const CompanyTexts& company : {ribeira, condominio, sol}) {
+        office::saveCompany(company);
+    }
+    const CompanyTexts ribeiraHere = {"Tipografia Ribeira, S.A.", "Rua do Almada, 12, Porto",
+                                      "PT503004219", "C.R.C. Porto 4410"};
+    const CompanyTexts condominioHere = {" condomínio do prédio sol", "Faro", "", "M2"};
+    const CompanyTexts central = {"Papelaria Central", "Braga", "", ""};
+    for (const CompanyTexts& company : {ribeiraHere, condominioHere, sol, central}) {
+        settings::saveCompany(company);
+    }
+    settings::writeLastPage(ribeiraHere[0], kActas, 7);
+
+    CopyReport expected;
+    expected.companiesAdded = 1;
+    expected.companiesCompleted = 1;
+    expected.companiesSame = 1;
+    expected.companiesDiffering = 2;  // the S.A.'s name, the condominium's register
+    expected.recordsRaised = 1;
+    QCOMPARE(office::copyToOffice(), expected);
+    const CompanyTexts ribeiraCompleted = {"Tipografia Ribeira, Lda", "Rua do Almada, 12, Porto",
+                                           "503 004 219", "C.R.C. Porto 4410"};
+    QCOMPARE(officeCompanies(), (QList<CompanyTexts>{ribeiraCompleted, condominio, sol, central}));
+    QCOMPARE(office::readLastPage(ribeira[0], kActas), std::optional<int>(7));
+    QCOMPARE(office::readBooks(ribeiraHere[0]).size(), 0);
+}
+
+// The office's record is the higher of the two; a log entry the office has
+// already is not written again, one the desk has twice is.
+void CopyToOfficeTest::recordsRiseAndNeverFall() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    const QString sol = QStringLiteral("Sol Nascente, Lda");
+    const QString diario = QStringLiteral("D I Á R I O");
+    const QString inventario = QStringLiteral("I N V E N T Á R I O");
+    office::recordRun(aRun(sol, kActas, 1, 10));
+    office::recordRun(aRun(sol, diario, 1, 3));
+    settings::recordRun(aRun(sol, kActas, 1, 10));  // the same run, logged here too
+    settings::recordRun(aRun(sol, diario, 4, 8));
+    settings::recordRun(aRun(sol, diario, 4, 8));
+    settings::writeLastPage(sol, kActas, 5);  // lowered here since
+    settings::recordRun(aRun(sol, inventario, 1, 4));
+
+    CopyReport expected;
+    expected.recordsRaised = 2;
+    expected.recordsSame = 1;
+    expected.runsCopied = 3;
+    QCOMPARE(office::copyToOffice(), expected);
+    QCOMPARE(office::readLastPage(sol, kActas), std::optional<int>(10));
+    QCOMPARE(office::readLastPage(sol, diario), std::optional<int>(8));
+    QCOMPARE(office::readLastPage(sol, inventario), std::optional<int>(4));
+    QCOMPARE(office::readRuns(sol, kActas).size(), 1);
+    QCOMPARE(office::readRuns(sol, diario).size(), 3);
+    QCOMPARE(office::readRuns(sol, inventario).value(0).desk, QStringLiteral("Posto A"));
+}
+
+void CopyToOfficeTest::everythingArrivesOnceAndASecondCopyChangesNothing() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    const CompanyTexts sol = {"Sol Nascente, Lda", "Lagos", "507 312 450", ""};
+    settings::saveCompany(sol);
+    settings::Book book;
+    book.company = sol[0];
+    book.name = kActas;
+    book.body = QStringLiteral("Assembleia geral");
+    book.opened = QDate(2025, 3, 1);
+    book.sheetsPlanned = 50;
+    settings::openBook(book);
+    settings::recordRun(aRun(book.company, kActas, 1, 4));
+    const QByteArray pdf("%PDF-1.7 \x00\xff ata", 16);
+    settings::recordMinute({book.company, kActas, 1, QDateTime(QDate(2025, 6, 2), QTime(10, 0)),
+                            QStringLiteral("ata 1.pdf"), 1, 4, QStringLiteral("ab12"), pdf});
+    settings::closeBook(book.company, kActas, QDate(2025, 12, 31));
+    book.number = 2;
+    book.opened = QDate(2026, 1, 5);
+    settings::openBook(book);
+
+    CopyReport expected;
+    expected.companiesAdded = 1;
+    expected.recordsRaised = 1;
+    expected.runsCopied = 2;  // the run and the record set for book 2
+    expected.booksAdded = 2;
+    expected.minutesAdded = 1;
+    QCOMPARE(office::copyToOffice(), expected);
+    QCOMPARE(booksOf(office::readBooks(book.company)).size(), 2);
+    QCOMPARE(booksOf(office::readBooks(book.company)), booksOf(settings::readBooks(book.company)));
+    QCOMPARE(office::readMinutes(book.company, kActas, 1, true).value(0).document, pdf);
+
+    const QString before = officeDump(office);
+    CopyReport nothing;
+    nothing.companiesSame = 1;
+    nothing.recordsSame = 1;
+    QCOMPARE(office::copyToOffice(), nothing);
+    QCOMPARE(officeDump(office), before);
+}
+
+// All or nothing: a book another desk is printing stops the whole copy,
+// telling so.
+void CopyToOfficeTest::aBookAnotherDeskPrintsStopsTheCopy() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    const QString sol = QStringLiteral("Sol Nascente, Lda");
+    settings::saveCompany({sol, "Lagos", "", ""});
+    settings::recordRun(aRun(sol, kActas, 1, 4));
+    office::Connection otherDesk(office.officeSettings());
+    office::ensureSchema(otherDesk);
+    QVERIFY(otherDesk
+                .exec("SELECT tomado FROM ortavel.tomar($1, $2, $3, $4, 'Posto B')",
+                      {sol, kActas, office::keyOf(sol), office::keyOf(kActas)})
+                .boolean(0, 0));
+    const QString before = officeDump(office);
+    QString told;
+    try {
+        office::copyToOffice();
+    } catch (const office::EOffice& e) {
+        told = QString::fromUtf8(e.what());
+    }
+    QVERIFY2(told.startsWith(QStringLiteral("O livro A C T A S de Sol Nascente, Lda está a ser "
+                                            "impresso noutro posto (Posto B)")),
+             qPrintable(told));
+    QCOMPARE(officeDump(office), before);
+    QVERIFY(officeCompanies().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(CopyToOfficeTest)
+#include "CopyToOfficeTest.moc"

@@ -1,0 +1,226 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSysInfo>
+#include <QTest>
+
+#include <memory>
+
+#include "desks/EscritorioWnd.h"
+#include "frame/tests/support/Controls.h"
+#include "frame/tests/support/ModalDriver.h"
+#include "office/Session.h"
+#include "office/SharedData.h"
+#include "office/tests/support/TestServer.h"
+#include "settings/OfficeSettings.h"
+#include "settings/tests/StoreFixture.h"
+
+using frame::test::child;
+using frame::test::ModalDriver;
+using settings::test::StoreFixture;
+
+namespace {
+
+const QString kDatabase = QStringLiteral("escritorio");
+const QString kRole = QStringLiteral("ortavel");
+const QString kPassword = QStringLiteral("segredo-do-escritorio");
+
+QPushButton* button(const QWidget& window, const char* name) {
+    return child<QPushButton>(window, name);
+}
+
+std::unique_ptr<desks::TEscritorioWnd> openWindow() {
+    auto window = std::make_unique<desks::TEscritorioWnd>();
+    window->show();
+    return window;
+}
+
+void fillIn(const QWidget& window, const QString& host, int port) {
+    child<QLineEdit>(window, "EditServidor")->setText(host);
+    child<QSpinBox>(window, "SpinBoxPorta")->setValue(port);
+    child<QLineEdit>(window, "EditBaseDados")->setText(kDatabase);
+    child<QLineEdit>(window, "EditUtilizador")->setText(kRole);
+    child<QLineEdit>(window, "EditPosto")->setText(QStringLiteral("Balcão 2"));
+}
+
+std::function<void(QWidget*)> answer(QMessageBox::StandardButton with, QString* asked) {
+    return [with, asked](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        QVERIFY(box != nullptr);
+        *asked = box->text();
+        box->button(with)->click();
+    };
+}
+
+}  // namespace
+
+// The "Base de dados do escritório" window on a server of the test's own,
+// reached through its socket folder, the role's password in a password file
+// of the test's.
+class EscritorioWindowTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<office::test::TestServer> server_;
+    QString passwordFile_;
+
+  private slots:
+    void initTestCase() {
+        server_ = std::make_unique<office::test::TestServer>();
+        QVERIFY2(server_->ok(), qPrintable(server_->error()));
+        QVERIFY2(server_->setUpOffice(kDatabase, kRole, kPassword), qPrintable(server_->error()));
+        passwordFile_ = server_->passwordFile(kDatabase, kRole, kPassword);
+    }
+    void init() { qputenv("PGPASSFILE", passwordFile_.toLocal8Bit()); }
+    void cleanup() { office::settingsChanged(); }
+    void cleanupTestCase() {
+        qunsetenv("PGPASSFILE");
+        server_.reset();
+    }
+
+    void keptOnlyOnceTheServerTakesThem();
+    void aRefusalIsToldAndNothingIsKept_data();
+    void aRefusalIsToldAndNothingIsKept();
+    void copiesAndLeavesTheOffice();
+};
+
+void EscritorioWindowTest::keptOnlyOnceTheServerTakesThem() {
+    StoreFixture store;
+    auto w = openWindow();
+    QCOMPARE(child<QSpinBox>(*w, "SpinBoxPorta")->value(), 5432);
+    QCOMPARE(child<QComboBox>(*w, "ComboBoxTLS")->currentText(), QStringLiteral("prefer"));
+    QCOMPARE(child<QLineEdit>(*w, "EditPosto")->text(), QSysInfo::machineHostName());
+    QVERIFY(!button(*w, "ButtonCopiar")->isEnabled());
+    QVERIFY(!button(*w, "ButtonDeixarDeUsar")->isEnabled());
+    fillIn(*w, server_->socketDir(), server_->port());
+
+    ModalDriver driver;
+    driver.expectBox();
+    button(*w, "ButtonTestar")->click();
+    const QString connected = QStringLiteral(
+                                  "Ligação estabelecida: utilizador «ortavel» em %1:%2/"
+                                  "escritorio (PostgreSQL ")
+                                  .arg(server_->socketDir())
+                                  .arg(server_->port());
+    QVERIFY2(driver.texts().value(0).startsWith(connected), qPrintable(driver.texts().join('|')));
+    QCOMPARE(driver.boxes.value(0).icon, QMessageBox::Information);
+    QVERIFY(!settings::readOfficeSettings());
+    QVERIFY(!office::enabled());
+
+    driver.expectBox();
+    button(*w, "ButtonGuardar")->click();
+    QVERIFY2(driver.texts().value(1).startsWith(connected), qPrintable(driver.texts().join('|')));
+    settings::OfficeSettings expected;
+    expected.host = server_->socketDir();
+    expected.port = server_->port();
+    expected.database = kDatabase;
+    expected.user = kRole;
+    expected.desk = QStringLiteral("Balcão 2");
+    QCOMPARE(settings::readOfficeSettings(), std::optional(expected));
+    QVERIFY(office::enabled());
+    QCOMPARE(office::deskName(), QStringLiteral("Balcão 2"));
+    QVERIFY(button(*w, "ButtonCopiar")->isEnabled());
+    QVERIFY(button(*w, "ButtonDeixarDeUsar")->isEnabled());
+
+    // Opened again, the window shows what was kept.
+    w = openWindow();
+    QCOMPARE(child<QLineEdit>(*w, "EditServidor")->text(), expected.host);
+    QCOMPARE(child<QLineEdit>(*w, "EditPosto")->text(), expected.desk);
+    QCOMPARE(driver.boxes.size(), 2);
+}
+
+void EscritorioWindowTest::aRefusalIsToldAndNothingIsKept_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("server stopped") << "stopped"
+                                    << "Não foi possível ligar à base de dados do escritório";
+    QTest::newRow("wrong port") << "port"
+                                << "Não foi possível ligar à base de dados do escritório";
+    QTest::newRow("wrong password") << "password"
+                                    << "recusou o utilizador «ortavel» ou a sua palavra-passe";
+}
+
+// "Testar ligação" and "Guardar" tell why, in the server's words where it
+// has some, and the desk's store stays as it was.
+void EscritorioWindowTest::aRefusalIsToldAndNothingIsKept() {
+    QFETCH(QString, fault);
+    QFETCH(QString, told);
+    StoreFixture store;
+    settings::saveCompany({"Sol Nascente, Lda", "Lagos", "", ""});
+    const QString before = store.dump();
+    int port = server_->port();
+    if (fault == QLatin1String("stopped")) {
+        QVERIFY(server_->stop());
+    } else if (fault == QLatin1String("port")) {
+        ++port;
+    } else {
+        qputenv("PGPASSFILE",
+                server_->passwordFile(kDatabase, kRole, QStringLiteral("errada")).toLocal8Bit());
+    }
+    auto w = openWindow();
+    fillIn(*w, server_->socketDir(), port);
+    ModalDriver driver;
+    driver.expectBox();
+    driver.expectBox();
+    button(*w, "ButtonTestar")->click();
+    button(*w, "ButtonGuardar")->click();
+    if (fault == QLatin1String("stopped")) {
+        QVERIFY(server_->start());
+    }
+    QCOMPARE(driver.boxes.size(), 2);
+    for (const ModalDriver::Box& box : driver.boxes) {
+        QVERIFY2(box.text.contains(told), qPrintable(box.text));
+        QVERIFY(!box.text.contains(kPassword));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+    }
+    QVERIFY(!settings::readOfficeSettings());
+    QVERIFY(!office::enabled());
+    QCOMPARE(store.dump(), before);
+    QVERIFY(!button(*w, "ButtonCopiar")->isEnabled());
+}
+
+// What the desk kept before is brought in and told; leaving the office is
+// asked first, and leaves the office's data where it is.
+void EscritorioWindowTest::copiesAndLeavesTheOffice() {
+    StoreFixture store;
+    settings::OfficeSettings office;
+    office.host = server_->socketDir();
+    office.port = server_->port();
+    office.database = kDatabase;
+    office.user = kRole;
+    settings::writeOfficeSettings(office);
+    office::settingsChanged();
+    settings::saveCompany({"Papelaria Central", "Braga", "", ""});
+    auto w = openWindow();
+
+    ModalDriver driver;
+    driver.expectBox();
+    button(*w, "ButtonCopiar")->click();
+    const QString report = driver.texts().value(0);
+    QVERIFY2(report.contains(QStringLiteral("\nEmpresas acrescentadas: 1.\n")), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("\nAtas acrescentadas: 0.")), qPrintable(report));
+    QList<settings::CompanyTexts> companies;
+    office::readCompanies([&](const settings::CompanyTexts& company) { companies << company; });
+    QCOMPARE(companies.value(0)[0], QStringLiteral("Papelaria Central"));
+
+    QString asked;
+    driver.expect(answer(QMessageBox::No, &asked));
+    button(*w, "ButtonDeixarDeUsar")->click();
+    QVERIFY2(asked.startsWith(QStringLiteral("Deixar de usar a base de dados do escritório")),
+             qPrintable(asked));
+    QVERIFY(office::enabled());
+
+    driver.expect(answer(QMessageBox::Yes, &asked));
+    driver.expectBox();
+    button(*w, "ButtonDeixarDeUsar")->click();
+    QVERIFY(!settings::readOfficeSettings());
+    QVERIFY(!office::enabled());
+    QVERIFY(!button(*w, "ButtonCopiar")->isEnabled());
+    QString inOffice;
+    QVERIFY(server_->psql(QStringLiteral("SELECT empresa FROM ortavel.empresas"), kDatabase,
+                          &inOffice));
+    QCOMPARE(inOffice.trimmed(), QStringLiteral("Papelaria Central"));
+}
+
+QTEST_MAIN(EscritorioWindowTest)
+#include "EscritorioWindowTest.moc"
