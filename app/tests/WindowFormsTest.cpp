@@ -22,6 +22,7 @@
 #include "header/HistoricoWnd.h"
 #include "header/ImportarWnd.h"
 #include "settings/tests/StoreFixture.h"
+#include "sheets/EsperaLivroWnd.h"
 #include "sheets/PreviewWindow.h"
 #include "signing/AssinarWnd.h"
 #include "signing/AssinaturasWnd.h"
@@ -104,6 +105,15 @@ const QList<Window>& everyWindow() {
          [] { return std::make_unique<signing::TAssinarWnd>(QStringLiteral("Ata.pdf")); }},
         {"Verificar assinaturas", [] { return std::make_unique<signing::TAssinaturasWnd>(); }},
         {"Base de dados do escritório", [] { return std::make_unique<desks::TEscritorioWnd>(); }},
+        {"Esperar pelo livro",
+         [] {
+             return std::make_unique<sheets::TEsperaLivroWnd>(
+                 QStringLiteral("Sol, Lda"), QStringLiteral("Livro de Actas"),
+                 QStringLiteral("A ligação à base de dados do escritório (servidor.escritorio.pt:"
+                                "5432/escritorio) perdeu-se. O servidor respondeu: server closed "
+                                "the connection unexpectedly. This probably means the server "
+                                "terminated abnormally before or while processing the request."));
+         }},
     };
     return windows;
 }
@@ -218,7 +228,7 @@ class WindowFormsTest : public QObject {
         rowsOfEveryWindow<QString>(
             "frame", {menuWindow, menuWindow, menuWindow, menuWindow, menuWindow, menuWindow,
                       dialog, dialog, preview, menuWindow, menuWindow, dialog, menuWindow,
-                      menuWindow, menuWindow, menuWindow, menuWindow});
+                      menuWindow, menuWindow, menuWindow, menuWindow, dialog});
     }
     void framesAndTitleBarButtons() {
         QFETCH(WindowMaker, make);
@@ -264,7 +274,8 @@ class WindowFormsTest : public QObject {
              QStringList{"ButtonAbrir", "TreeAssinaturas", "ButtonFechar", "ButtonAbrir"},
              QStringList{"EditServidor", "SpinBoxPorta", "EditBaseDados", "EditUtilizador",
                          "ComboBoxTLS", "EditPosto", "ButtonTestar", "ButtonGuardar",
-                         "ButtonFechar", "EditServidor"}});
+                         "ButtonFechar", "EditServidor"},
+             QStringList{"ButtonEsperar", "ButtonCancelar", "ButtonEsperar"}});
     }
     void firstFocusAndTabOrder() {
         QFETCH(WindowMaker, make);
@@ -276,8 +287,9 @@ class WindowFormsTest : public QObject {
     // Esc closes the windows that have a "Fechar" or "Cancelar" button, as
     // that button does, wherever the focus is as they open; the others stay.
     void escapeClosesWhatHasACloseButton_data() {
-        rowsOfEveryWindow<bool>("closes", {false, false, false, true, false, true, false, false,
-                                           true, true, true, false, true, true, true, true, true});
+        rowsOfEveryWindow<bool>(
+            "closes", {false, false, false, true, false, true, false, false, true, true, true,
+                       false, true, true, true, true, true, true});
     }
     void escapeClosesWhatHasACloseButton() {
         QFETCH(WindowMaker, make);
@@ -441,7 +453,11 @@ class WindowFormsTest : public QObject {
                        {"ButtonGuardar", "QPushButton"},
                        {"ButtonDeixarDeUsar", "QPushButton"},
                        {"ButtonCopiar", "QPushButton"},
-                       {"ButtonFechar", "QPushButton"}}});
+                       {"ButtonFechar", "QPushButton"}},
+             NamedList{{"LabelMotivo", "QLabel"},
+                       {"LabelEspera", "QLabel"},
+                       {"ButtonEsperar", "QPushButton"},
+                       {"ButtonCancelar", "QPushButton"}}});
     }
     void everyNamedControlIsInItsForm() {
         QFETCH(WindowMaker, make);
