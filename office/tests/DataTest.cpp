@@ -92,7 +92,8 @@ void DataTest::booksOpenAndCloseInTheOffice() {
     run.sent = 4;
     run.recorded = 4;
     QCOMPARE(office::recordRun(run), std::optional<int>(4));
-    const QByteArray pdf("%PDF-1.7 \x00\xff bytes", 19);
+    static const char kBytes[] = "%PDF-1.7 \x00\xff bytes";
+    const QByteArray pdf(kBytes, sizeof kBytes - 1);
     office::recordMinute({book.company, book.name, 1, run.when, QStringLiteral("ata 1.pdf"), 1, 4,
                           QStringLiteral("ab12"), pdf});
     QCOMPARE(office::readMinutes(book.company, book.name, 1, true).value(0).document, pdf);
