@@ -214,6 +214,10 @@ void TLivrosWnd::placeMinute(const QString& path) {
                                 .arg(first)
                                 .arg(first + run.count - 1);
     sheets::showPreview(caption, run, [&] {
+        if (runPrinter_.printing()) {
+            // Before the book is taken: the run printing holds it.
+            throw printing::EPrinter(printing::messages::kPrinting);
+        }
         const std::unique_ptr<office::BookHold> hold =
             sheets::takeBook(this, book.company, book.name);
         if (hold == nullptr) {

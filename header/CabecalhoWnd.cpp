@@ -202,6 +202,10 @@ void TCabecalhoWnd::printRun(const sheets::SheetRun& run) {
     }
     const bool numbered =
         ui->CheckBoxPage->isChecked() && !ui->EditEmpresa->text().trimmed().isEmpty();
+    if (runPrinter_.printing()) {
+        // Before the book is taken: the run printing holds it.
+        throw printing::EPrinter(printing::messages::kPrinting);
+    }
     if (!numbered) {
         sheets::tellRunEnd(runPrinter_.print(run));
         if (closeAfterRun_) {

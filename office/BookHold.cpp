@@ -24,7 +24,9 @@ std::unique_ptr<BookHold> BookHold::take(const QString& company, const QString& 
         "SELECT tomado, id, folha, posto, desde, reserva, reserva_posto, reserva_desde, "
         "reserva_primeira, reserva_ultima FROM ortavel.tomar($1, $2, $3, $4, $5)",
         {company, book, keyOf(company), keyOf(book), deskName()});
-    if (!row.boolean(0, 0)) {
+    // Held already by another hold of this desk: not taken twice, so that
+    // giving this one back leaves that one's run its book.
+    if (!row.boolean(0, 0) || heldBooks().contains(row.integer(0, 1))) {
         if (holder != nullptr) {
             holder->desk = row.text(0, 3);
             holder->since = QDateTime::fromSecsSinceEpoch(row.integer64(0, 4));

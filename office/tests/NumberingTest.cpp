@@ -81,6 +81,7 @@ class NumberingTest : public QObject {
   private slots:
     void eightDesksNumberEverySheetOnce();
     void aDeskHoldingTheBookIsNamed();
+    void aBookThisDeskHoldsIsNotTakenTwice();
     void aKilledDeskLeavesOnlyWhatItConfirmed();
     void aServerRestartEndsTheRunAndNumbersNothingTwice();
     void correctingWaitsForTheBookToBeFree();
@@ -135,6 +136,26 @@ void NumberingTest::aDeskHoldingTheBookIsNamed() {
     QVERIFY(hold != nullptr);
     QCOMPARE(hold->record(), std::optional<int>(1));
     QVERIFY(!hold->leftRun());
+}
+
+// A second take of a book this desk prints gets nothing, and gives back
+// nothing: the run printing keeps it from the other desks.
+void NumberingTest::aBookThisDeskHoldsIsNotTakenTwice() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    const std::unique_ptr<BookHold> hold = takeSoon();
+    QVERIFY(hold != nullptr);
+    office::Holder holder;
+    QVERIFY(BookHold::take(kCompany, kBook, &holder) == nullptr);
+    QCOMPARE(holder.desk, QStringLiteral("Posto A"));
+    QTemporaryDir dir;
+    Desk other = startDesk(office, QStringLiteral("Posto B"),
+                           {"1", "1", "1", dir.filePath("b.txt"), kCompany, kBook, "0"},
+                           dir.filePath("b.txt"));
+    QVERIFY(!other.process->waitForReadyRead(1500));  // still waiting for the book
+    hold->release();
+    QCOMPARE(runStarted(*other.process), std::pair(1, 1));
+    QVERIFY(other.process->waitForFinished(30000));
 }
 
 // Killed in the middle of its run: the server gives the book up at once;
