@@ -110,6 +110,9 @@ void BookHold::release() noexcept {
         return;
     }
     heldBooks().remove(id_);
+    if (connectionLost()) {
+        return;  // the server gave it up with the connection
+    }
     try {
         connection().exec("SELECT ortavel.devolver($1)", {id_});
     } catch (const std::exception&) {
