@@ -68,14 +68,7 @@ void BookHold::settleLeftRun(int lastGood) {
     run.confirmed = true;
     run.desk = leftRun_->desk;
     run.reservation = leftRun_->reservation;
-    Connection& db = connection();
-    const Result row = db.exec(
-        "SELECT folha FROM ortavel.registar($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, "
-        "$13, $14, false)",
-        {run.company, run.book, keyOf(run.company), keyOf(run.book), run.when.toString(Qt::ISODate),
-         run.first, run.last, run.sent, static_cast<int>(run.ending), run.failure, run.recorded,
-         run.confirmed, run.desk, run.reservation});
-    record_ = row.isNull(0, 0) ? std::nullopt : std::optional<int>(row.integer(0, 0));
+    record_ = registerRun(connection(), run, false);
     leftRun_.reset();
 }
 

@@ -94,6 +94,20 @@ class Connection {
     quint64 roundTrips_ = 0;
 };
 
+// One transaction on the connection: begun as it is made, rolled back as
+// it ends unless committed first.
+class Transaction {
+  public:
+    explicit Transaction(Connection& db) : db_(db) { db_.begin(); }
+    ~Transaction() { db_.rollback(); }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit() { db_.commit(); }
+
+  private:
+    Connection& db_;
+};
+
 // Where the settings point, for messages: "servidor:porta/base".
 QString placeOf(const settings::OfficeSettings& office);
 

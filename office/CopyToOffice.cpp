@@ -346,18 +346,14 @@ void Merge::minutes() {
 
 CopyReport copyToOffice() {
     Connection& db = connection();
-    struct Rollback {
-        Connection& db;
-        ~Rollback() { db.rollback(); }
-    } rollback{db};
-    db.begin();
+    Transaction copy(db);
     Merge merge(db);
     merge.companies();
     merge.records();
     merge.runs();
     merge.books();
     merge.minutes();
-    db.commit();
+    copy.commit();
     return merge.report();
 }
 

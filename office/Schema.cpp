@@ -198,11 +198,7 @@ void ensureSchema(Connection& connection) {
     }
     // Desks starting together: one makes or upgrades the tables, all in one
     // transaction, and the others then find them done.
-    struct Rollback {
-        Connection& connection;
-        ~Rollback() { connection.rollback(); }
-    } rollback{connection};
-    connection.begin();
+    Transaction update(connection);
     connection.exec(kUpgradeLock);
     connection.exec(kMakeSchema);
     connection.exec(kMakeVersion);
@@ -220,7 +216,7 @@ void ensureSchema(Connection& connection) {
         connection.exec("DELETE FROM ortavel.versao");
         connection.exec("INSERT INTO ortavel.versao VALUES ($1)", {kSchemaVersion});
     }
-    connection.commit();
+    update.commit();
 }
 
 }  // namespace office

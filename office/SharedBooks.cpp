@@ -66,13 +66,6 @@ void insertEntry(Connection& db, const Book& book) {
          book.sheetsPlanned, book.firstSheet, book.lastSheet});
 }
 
-struct Transaction {
-    Connection& db;
-    explicit Transaction(Connection& connection) : db(connection) { db.begin(); }
-    ~Transaction() { db.rollback(); }
-    void commit() { db.commit(); }
-};
-
 }  // namespace
 
 QList<Book> readBooks(const QString& company) {

@@ -70,11 +70,7 @@ int importCompanies(const QList<CompanyTexts>& companies) {
         return settings::importCompanies(companies);
     }
     Connection& db = connection();
-    struct Rollback {
-        Connection& db;
-        ~Rollback() { db.rollback(); }
-    } rollback{db};
-    db.begin();
+    Transaction import(db);
     db.exec("LOCK TABLE ortavel.empresas IN SHARE ROW EXCLUSIVE MODE");
     const Result rows = db.exec(kSelectCompanies);
     QList<CompanyTexts> listed;
@@ -108,7 +104,7 @@ int importCompanies(const QList<CompanyTexts>& companies) {
         listed[index] = company;
         changed.insert(index);
     }
-    db.commit();
+    import.commit();
     return static_cast<int>(changed.size());
 }
 

@@ -125,29 +125,20 @@ void correctLastPage(const QString& company, const QString& book, int page) {
         return;
     }
     Connection& db = connection();
-    struct Rollback {
-        Connection& db;
-        ~Rollback() { db.rollback(); }
-    } rollback{db};
-    db.begin();
+    Transaction correction(db);
     lockBookForUpdate(db, company, book);
     setRecord(db, company, book, page);
-    db.commit();
+    correction.commit();
 }
 
-std::optional<int> recordRun(const PrintedRun& run, bool waitIfBusy) {
-    if (!enabled()) {
-        return settings::recordRun(run, waitIfBusy);
-    }
-    Connection& db = connection();
+std::optional<int> registerRun(Connection& db, const PrintedRun& run, bool giveBack) {
     const Result row = db.exec(
         "SELECT folha, devolvido, id FROM ortavel.registar($1, $2, $3, $4, $5, $6, $7, $8, $9, "
-        "$10, "
-        "$11, $12, $13, $14, true)",
+        "$10, $11, $12, $13, $14, $15)",
         {run.company, run.book, keyOf(run.company), keyOf(run.book), run.when.toString(Qt::ISODate),
          run.first, run.last, run.sent, static_cast<int>(run.ending), run.failure, run.recorded,
          run.confirmed, run.desk.isEmpty() ? deskName() : run.desk,
-         run.reservation.isEmpty() ? Param(std::nullopt) : Param(run.reservation)});
+         run.reservation.isEmpty() ? Param(std::nullopt) : Param(run.reservation), giveBack});
     if (row.boolean(0, 1)) {
         // Given back with the record: the hold knows it from here.
         heldBooks().remove(row.integer(0, 2));
@@ -156,6 +147,13 @@ std::optional<int> recordRun(const PrintedRun& run, bool waitIfBusy) {
         return std::nullopt;
     }
     return row.integer(0, 0);
+}
+
+std::optional<int> recordRun(const PrintedRun& run, bool waitIfBusy) {
+    if (!enabled()) {
+        return settings::recordRun(run, waitIfBusy);
+    }
+    return registerRun(connection(), run, true);
 }
 
 QList<PrintedRun> readRuns(const QString& company, const QString& book) {

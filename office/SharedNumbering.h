@@ -26,5 +26,10 @@ std::optional<int> recordOf(Connection& db, const QString& company, const QStrin
 // The record set to page, lower or higher, the correction logged.
 void setRecord(Connection& db, const QString& company, const QString& book, int page);
 void appendRun(Connection& db, const settings::PrintedRun& run);
+// The run recorded as the office records every run: logged, the record
+// raised to its last good sheet (never lowered), its reservation cleared,
+// and, with giveBack, the book given back when this connection holds it.
+// Returns the record as it stands.
+std::optional<int> registerRun(Connection& db, const settings::PrintedRun& run, bool giveBack);
 
 }  // namespace office
