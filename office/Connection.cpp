@@ -161,11 +161,12 @@ void Connection::rollback() noexcept {
     }
 }
 
+// A server that ends a connection says why, then closes it: the first read
+// takes its words, the second finds the end.
 bool Connection::lost() {
-    if (PQstatus(conn_) != CONNECTION_OK) {
-        return true;
+    for (int read = 0; read < 2 && PQstatus(conn_) == CONNECTION_OK; ++read) {
+        PQconsumeInput(conn_);
     }
-    PQconsumeInput(conn_);
     return PQstatus(conn_) != CONNECTION_OK;
 }
 

@@ -77,6 +77,7 @@ class OfficeRunTest : public QObject {
   private slots:
     void aBookAnotherDeskPrintsWaitsOrCancels();
     void aFirstSheetAnotherDeskNumberedIsAsked();
+    void aNumberedRunWaitsForTheServer();
 };
 
 void OfficeRunTest::aBookAnotherDeskPrintsWaitsOrCancels() {
@@ -135,6 +136,39 @@ void OfficeRunTest::aFirstSheetAnotherDeskNumberedIsAsked() {
     child<QPushButton>(*w, "ButtonImprimir")->click();
     QCOMPARE(printer.sheets.size(), 2);
     QCOMPARE(office::readRuns(kSol, kActas).size(), 2);
+}
+
+// The server down: an unnumbered run prints; a numbered one is told why
+// and waits, nothing counted on the desk, and prints once the server is
+// back, the desk connected again by itself.
+void OfficeRunTest::aNumberedRunWaitsForTheServer() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    printing::test::RecordingDevice& printer = printing::test::recordOnThePrinter();
+    auto w = numberedRun(1, 2);
+    QVERIFY(office.server().stop());
+    const QString before = office.store().dump();
+
+    child<QCheckBox>(*w, "CheckBoxPage")->setChecked(false);
+    ModalDriver driver;
+    child<QPushButton>(*w, "ButtonImprimir")->click();
+    QCOMPARE(printer.sheets.size(), 2);
+    QCOMPARE(driver.texts(), QStringList());
+
+    child<QCheckBox>(*w, "CheckBoxPage")->setChecked(true);
+    QString told;
+    driver.expect([&](QWidget* wait) {
+        told = child<QLabel>(*wait, "LabelMotivo")->text();
+        QVERIFY(office.server().start());
+        child<QPushButton>(*wait, "ButtonEsperar")->click();
+    });
+    child<QPushButton>(*w, "ButtonImprimir")->click();
+    QVERIFY2(told.startsWith(QStringLiteral("Não foi possível ligar à base de dados do "
+                                            "escritório")),
+             qPrintable(told));
+    QCOMPARE(printer.sheets.size(), 4);
+    QCOMPARE(office::readLastPage(kSol, kActas), std::optional<int>(2));
+    QCOMPARE(office.store().dump(), before);
 }
 
 QTEST_MAIN(OfficeRunTest)

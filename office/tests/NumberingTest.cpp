@@ -217,7 +217,7 @@ void NumberingTest::aServerRestartEndsTheRunAndNumbersNothingTwice() {
     QVERIFY(!hold->lost());
     run.sent = 3;
     QVERIFY2(office.server().restart(), qPrintable(office.error()));
-    QTRY_VERIFY(hold->lost());
+    QVERIFY(hold->lost());  // seen at the next sheet, no statement sent
     run.ending = settings::RunEnding::Failed;
     run.recorded = 3;
 
