@@ -20,18 +20,10 @@ inline constexpr char kNewerSchema[] =
     "A base de dados do escritório (%1) foi preparada por uma versão mais recente do Ortavel "
     "(versão %2 dos dados; esta conhece até à %3). Atualize o Ortavel neste posto.";
 
-}  // namespace office::texts
-
-namespace office::texts {
-
 // Another desk holds the book: %1 the book, %2 the company, %3 the desk,
 // %4 since when (HH:mm).
 inline constexpr char kBookBusy[] =
     "O livro %1 de %2 está a ser impresso noutro posto (%3) desde %4.";
-
-}  // namespace office::texts
-
-namespace office::texts {
 
 // The log's word on a run a desk left unrecorded (%1 the desk), settled by
 // another desk.

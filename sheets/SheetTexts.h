@@ -47,10 +47,6 @@ inline constexpr char kRetryPendingRecord[] =
     "A numeração de uma impressão ainda não ficou registada. Quer tentar de novo? Se "
     "responder «Não», a janela fecha e a numeração fica por registar.";
 
-}  // namespace sheets
-
-namespace sheets {
-
 // A numbered run of a book the desks of an office share: waiting for the
 // book; a run another desk left unrecorded (%1 the desk, %2 and %3 its
 // sheets, %4 when it started); the run's first sheet already numbered (%1
