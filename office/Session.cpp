@@ -3,6 +3,7 @@
 #include <QSysInfo>
 
 #include <memory>
+#include <stdexcept>
 
 #include "office/Connection.h"
 #include "office/Schema.h"
