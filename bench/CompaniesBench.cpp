@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/SampleCompanies.h"
 #include "header/EmpresasWnd.h"
 #include "settings/Companies.h"
 #include "settings/Registry.h"
@@ -42,7 +43,7 @@
 
 namespace {
 
-constexpr int kCompanies = 10000;
+constexpr int kCompanies = bench::kSampleCompanies;
 constexpr int kRuns = 11;
 constexpr int kWarmUps = 2;
 constexpr double kOpenGoalMs = 100;
@@ -50,33 +51,6 @@ constexpr double kKeyGoalMs = 50;
 // What is typed, key by key: a word many names share, then one company's
 // number.
 const char kTyped[] = "predio faro 50";
-
-// A valid NIPC for a number below 10^8: its check digit appended.
-QString nipcOf(int n) {
-    QString digits = QStringLiteral("%1").arg(500000000 / 10 + n, 8, 10, QLatin1Char('0'));
-    int sum = 0;
-    for (int i = 0; i < 8; ++i) {
-        sum += (digits[i].unicode() - '0') * (9 - i);
-    }
-    const int r = sum % 11;
-    return digits + QString::number(r < 2 ? 0 : 11 - r);
-}
-
-QList<settings::CompanyTexts> companies() {
-    static const char* const kKinds[] = {"Condomínio do Prédio", "Associação Recreativa",
-                                         "Sociedade Comercial", "Construções", "Padaria"};
-    static const char* const kPlaces[] = {"Faro", "Lisboa", "Porto", "Évora", "Braga", "Aveiro"};
-    QList<settings::CompanyTexts> list;
-    for (int i = 0; i < kCompanies; ++i) {
-        const QString kind = QString::fromUtf8(kKinds[i % 5]);
-        const QString place = QString::fromUtf8(kPlaces[i % 6]);
-        list << settings::CompanyTexts{
-            QStringLiteral("%1 %2 %3, Lda").arg(kind, place).arg(i),
-            QStringLiteral("Rua %1, %2 %3").arg(i).arg(i % 90, 0, 10).arg(place), nipcOf(i),
-            QStringLiteral("%1 %2").arg(place).arg(i)};
-    }
-    return list;
-}
 
 // The list as the program keeps it, written in one update.
 void store(const QList<settings::CompanyTexts>& list) {
@@ -206,7 +180,7 @@ void printRow(const QString& what, double ms, double floorMs, const char* floor,
 int main(int argc, char** argv) {
     const bench::WindowBench windowBench(argc, argv);
 
-    const QList<settings::CompanyTexts> list = companies();
+    const QList<settings::CompanyTexts> list = bench::sampleCompanies();
     store(list);
 
     Samples samples;

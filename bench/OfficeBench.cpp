@@ -46,19 +46,21 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/SampleCompanies.h"
 #include "header/EmpresasWnd.h"
 #include "office/BookHold.h"
 #include "office/Connection.h"
 #include "office/OfficeException.h"
 #include "office/Session.h"
 #include "office/SharedData.h"
+#include "office/tests/support/DeskRun.h"
 #include "office/tests/support/OfficeFixture.h"
 #include "settings/Companies.h"
 #include "settings/OfficeSettings.h"
 
 namespace {
 
-constexpr int kCompanies = 10000;
+constexpr int kCompanies = bench::kSampleCompanies;
 constexpr int kWindowRuns = 11;
 constexpr int kWindowWarmUps = 2;
 constexpr double kWindowGoal = 2;
@@ -77,52 +79,11 @@ constexpr int kDeskTimeoutMs = 300000;
 
 const char kCompany[] = "Condomínio do Prédio Faro 1, Lda";
 
-// A valid NIPC for a number below 10^8: its check digit appended.
-QString nipcOf(int n) {
-    QString digits = QStringLiteral("%1").arg(500000000 / 10 + n, 8, 10, QLatin1Char('0'));
-    int sum = 0;
-    for (int i = 0; i < 8; ++i) {
-        sum += (digits[i].unicode() - '0') * (9 - i);
-    }
-    const int r = sum % 11;
-    return digits + QString::number(r < 2 ? 0 : 11 - r);
-}
-
-QList<settings::CompanyTexts> companies() {
-    static const char* const kKinds[] = {"Condomínio do Prédio", "Associação Recreativa",
-                                         "Sociedade Comercial", "Construções", "Padaria"};
-    static const char* const kPlaces[] = {"Faro", "Lisboa", "Porto", "Évora", "Braga", "Aveiro"};
-    QList<settings::CompanyTexts> list;
-    for (int i = 0; i < kCompanies; ++i) {
-        const QString kind = QString::fromUtf8(kKinds[i % 5]);
-        const QString place = QString::fromUtf8(kPlaces[i % 6]);
-        list << settings::CompanyTexts{
-            QStringLiteral("%1 %2 %3, Lda").arg(kind, place).arg(i),
-            QStringLiteral("Rua %1, %2 %3").arg(i).arg(i % 90, 0, 10).arg(place), nipcOf(i),
-            QStringLiteral("%1 %2").arg(place).arg(i)};
-    }
-    return list;
-}
-
 double msSince(const QElapsedTimer& timer) {
     return timer.nsecsElapsed() / 1e6;
 }
 
 // ---- As a desk ----
-
-std::unique_ptr<office::BookHold> takeWhenFree(const QString& company, const QString& book,
-                                               qint64* waitedNs) {
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        office::Holder holder;
-        if (auto hold = office::BookHold::take(company, book, &holder)) {
-            *waitedNs = timer.nsecsElapsed();
-            return hold;
-        }
-        QThread::usleep(500);
-    }
-}
 
 int deskMain(int argc, char** argv) {
     QCoreApplication application(argc, argv);
@@ -151,31 +112,10 @@ int deskMain(int argc, char** argv) {
             return 1;
         }
         for (int k = 0; k < runs; ++k) {
-            const int length = random.bounded(1, longest + 1);
             qint64 waitedNs = 0;
-            const std::unique_ptr<office::BookHold> hold = takeWhenFree(company, book, &waitedNs);
+            sheets += office::test::printDeskRun(output, company, book,
+                                                 random.bounded(1, longest + 1), 0, &waitedNs);
             longestWaitNs = std::max(longestWaitNs, waitedNs);
-            if (hold->leftRun()) {
-                std::fprintf(stderr, "a run was left unrecorded on the book\n");
-                return 2;
-            }
-            settings::PrintedRun run;
-            run.company = company;
-            run.book = book;
-            run.when = QDateTime::currentDateTime();
-            run.first = hold->record().value_or(0) + 1;
-            run.last = run.first + length - 1;
-            hold->reserve(run);
-            for (int page = run.first; page <= run.last; ++page) {
-                output.write(QByteArray::number(page) + '\n');
-                ++run.sent;
-            }
-            output.flush();
-            run.recorded = run.last;
-            run.ending = settings::RunEnding::Whole;
-            office::recordRun(run);
-            hold->release();
-            sheets += length;
         }
     } catch (const office::EOffice& e) {
         std::fprintf(stderr, "%s\n", e.what());
@@ -221,7 +161,7 @@ double openWindow() {
 }
 
 void windowRow(office::test::OfficeFixture& fixture) {
-    const QList<settings::CompanyTexts> list = companies();
+    const QList<settings::CompanyTexts> list = bench::sampleCompanies();
     QElapsedTimer timer;
     timer.start();
     useOffice(fixture, true);

@@ -12,61 +12,14 @@
 // Exits 2 with the message when the office fails it.
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
-#include "office/BookHold.h"
 #include "office/OfficeException.h"
-#include "office/SharedData.h"
-
-namespace {
-
-std::unique_ptr<office::BookHold> takeWhenFree(const QString& company, const QString& book) {
-    for (;;) {
-        office::Holder holder;
-        if (auto hold = office::BookHold::take(company, book, &holder)) {
-            return hold;
-        }
-        QThread::usleep(500);
-    }
-}
-
-void printRun(QFile& output, const QString& company, const QString& book, int length,
-              int msASheet) {
-    const std::unique_ptr<office::BookHold> hold = takeWhenFree(company, book);
-    if (const auto& left = hold->leftRun()) {
-        hold->settleLeftRun(left->last);
-    }
-    settings::PrintedRun run;
-    run.company = company;
-    run.book = book;
-    run.when = QDateTime::currentDateTime();
-    run.first = hold->record().value_or(0) + 1;
-    run.last = run.first + length - 1;
-    hold->reserve(run);
-    std::printf("run %d %d\n", run.first, run.last);
-    std::fflush(stdout);
-    for (int page = run.first; page <= run.last && !hold->lost(); ++page) {
-        output.write(QByteArray::number(page) + '\n');
-        output.flush();
-        ++run.sent;
-        if (msASheet > 0) {
-            QThread::msleep(static_cast<unsigned long>(msASheet));
-        }
-    }
-    run.recorded = run.first + run.sent - 1;
-    run.ending = run.sent == length ? settings::RunEnding::Whole : settings::RunEnding::Failed;
-    office::recordRun(run);
-    hold->release();
-}
-
-}  // namespace
+#include "office/tests/support/DeskRun.h"
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
@@ -87,7 +40,11 @@ int main(int argc, char** argv) {
     }
     try {
         for (int k = 0; k < runs; ++k) {
-            printRun(output, company, book, random.bounded(1, longest + 1), msASheet);
+            office::test::printDeskRun(output, company, book, random.bounded(1, longest + 1),
+                                       msASheet, nullptr, [](int first, int last) {
+                                           std::printf("run %d %d\n", first, last);
+                                           std::fflush(stdout);
+                                       });
         }
     } catch (const office::EOffice& e) {
         std::fprintf(stderr, "%s\n", e.what());
