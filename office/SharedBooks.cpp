@@ -83,25 +83,11 @@ QList<Book> readBooks(const QString& company) {
 }
 
 std::optional<Book> readOpenBook(const QString& company, const QString& name) {
-    for (const Book& book : readBooks(company)) {
-        if (book.isOpen() && settings::sameBookName(book.name, name)) {
-            return book;
-        }
-    }
-    return std::nullopt;
+    return settings::openBookNamed(readBooks(company), name);
 }
 
 int nextBookNumber(const QString& company, const QString& name) {
-    if (!enabled()) {
-        return settings::nextBookNumber(company, name);
-    }
-    int highest = 0;
-    for (const Book& book : readBooks(company)) {
-        if (book.registered && settings::sameBookName(book.name, name)) {
-            highest = std::max(highest, book.number);
-        }
-    }
-    return highest + 1;
+    return settings::nextNumberAmong(readBooks(company), name);
 }
 
 void checkNewBook(const Book& book) {

@@ -201,8 +201,8 @@ QList<Book> booksOf(const QString& company, const QList<Book>& entries,
     return books;
 }
 
-std::optional<Book> readOpenBook(const QString& company, const QString& name) {
-    for (const Book& book : readBooks(company)) {
+std::optional<Book> openBookNamed(const QList<Book>& books, const QString& name) {
+    for (const Book& book : books) {
         if (book.isOpen() && sameBookName(book.name, name)) {
             return book;
         }
@@ -210,14 +210,22 @@ std::optional<Book> readOpenBook(const QString& company, const QString& name) {
     return std::nullopt;
 }
 
-int nextBookNumber(const QString& company, const QString& name) {
+int nextNumberAmong(const QList<Book>& books, const QString& name) {
     int highest = 0;
-    for (const Book& book : readBooks(company)) {
+    for (const Book& book : books) {
         if (book.registered && sameBookName(book.name, name)) {
             highest = std::max(highest, book.number);
         }
     }
     return highest + 1;
+}
+
+std::optional<Book> readOpenBook(const QString& company, const QString& name) {
+    return openBookNamed(readBooks(company), name);
+}
+
+int nextBookNumber(const QString& company, const QString& name) {
+    return nextNumberAmong(readBooks(company), name);
 }
 
 void checkNewBook(const Book& book) {

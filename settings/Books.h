@@ -112,6 +112,10 @@ struct LastPage;
 QList<Book> booksOf(const QString& company, const QList<Book>& entries,
                     const QList<LastPage>& records);
 void checkNewBookAgainst(const QList<Book>& entries, const Book& book);
+// Among the company's books: its open book of that name, and the number a
+// new book of that name takes.
+std::optional<Book> openBookNamed(const QList<Book>& books, const QString& name);
+int nextNumberAmong(const QList<Book>& books, const QString& name);
 Book checkedClosing(const QList<Book>& entries, std::optional<int> record, const QString& company,
                     const QString& name, const QDate& date, int& index);
 
