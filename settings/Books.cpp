@@ -220,6 +220,30 @@ int nextNumberAmong(const QList<Book>& books, const QString& name) {
     return highest + 1;
 }
 
+void checkTakesSheets(const QList<Book>& books, const QString& company, const QString& name) {
+    std::optional<Book> last;
+    for (const Book& book : books) {
+        if (!book.registered || !sameBookName(book.name, name)) {
+            continue;
+        }
+        if (book.isOpen()) {
+            return;
+        }
+        if (!last || book.number > last->number) {
+            last = book;
+        }
+    }
+    if (!last) {
+        return;
+    }
+    const int used = last->sheetsUsed();
+    const QString sheets = used == 1 ? QString::fromUtf8(messages::kOneSheet)
+                                     : QString::fromUtf8(messages::kSheets).arg(used);
+    throw EBookRefused(QString::fromUtf8(messages::kBookClosedTakesNoSheets)
+                           .arg(last->name, company, QString::number(last->number), sheets,
+                                QString::number(nextNumberAmong(books, name))));
+}
+
 std::optional<Book> readOpenBook(const QString& company, const QString& name) {
     return openBookNamed(readBooks(company), name);
 }

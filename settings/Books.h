@@ -97,6 +97,12 @@ void checkClosing(const QString& company, const QString& name, const QDate& date
 // all or nothing.
 void closeBook(const QString& company, const QString& name, const QDate& date);
 
+// Checks that a numbered run may go on the company's book of that name
+// (among its books, as readBooks gives them), raising EBookRefused when the
+// register holds the last book of that name closed and none open: a closed
+// book takes no more sheets. A name no register entry holds numbers freely.
+void checkTakesSheets(const QList<Book>& books, const QString& company, const QString& name);
+
 // Adds the minute to the register's list; all or nothing.
 void recordMinute(const PlacedMinute& minute);
 // The minutes placed in the company's book of that name and number, oldest

@@ -8,6 +8,8 @@
 #include "office/OfficeException.h"
 #include "office/OfficeTexts.h"
 #include "office/Session.h"
+#include "office/SharedData.h"
+#include "settings/Books.h"
 #include "sheets/EsperaLivroWnd.h"
 #include "sheets/SheetTexts.h"
 
@@ -58,6 +60,9 @@ std::unique_ptr<office::BookHold> takeBook(QWidget* owner, const QString& compan
             return nullptr;
         }
     }
+    // Asked once the book is held, so that no desk closes it meanwhile
+    // unseen; a refusal gives the book back.
+    settings::checkTakesSheets(office::readBooks(company), company, book);
     if (hold->leftRun()) {
         settleLeftRun(owner, *hold);
     }

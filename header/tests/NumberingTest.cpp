@@ -19,6 +19,7 @@
 #include "header/CabecalhoWnd.h"
 #include "header/HistoricoWnd.h"
 #include "printing/tests/support/RecordingDevice.h"
+#include "settings/Books.h"
 #include "settings/Companies.h"
 #include "settings/tests/StoreFixture.h"
 #include "widgets/ComboBox.h"
@@ -185,26 +186,41 @@ class NumberingTest : public QObject {
         }
     }
 
-    // A numbered run printed while another program holds the store: the
-    // user is told the record waits, the line says so, and the record is
-    // written by itself once the store is free.
+    // A numbered run while another program holds the store: before the run
+    // the register cannot be asked, so nothing prints and the user is told;
+    // once the run has begun, the user is told the record waits, the line
+    // says so, and the record is written by itself once the store is free.
     void recordWaitsForABusyStore() {
         settings::writeLastPage(QStringLiteral("Outra, Lda"), kActas, 1);
+        printing::test::RecordingDevice& device = printing::test::recordOnThePrinter();
         auto w = openHeader();
         numberRun(*w, 10, 3);
-        StoreLock lock(store_->storePath());
-        QVERIFY(lock.held());
+        auto lock = std::make_unique<StoreLock>(store_->storePath());
+        QVERIFY(lock->held());
         ModalDriver driver;
         child<QPushButton>(*w, "ButtonImprimir")->click();
         QCOMPARE(driver.texts().size(), 1);
-        QVERIFY2(driver.texts().first().contains(QString::fromUtf8("ainda não ficou registada")),
+        QVERIFY2(driver.texts().first().contains(QString::fromUtf8("está a ser usado")),
                  qPrintable(driver.texts().first()));
+        QCOMPARE(device.sheets.size(), 0);
+        lock.reset();
+
+        device.options().onEndPage = [&] {
+            if (lock == nullptr) {
+                lock = std::make_unique<StoreLock>(store_->storePath());
+            }
+        };
+        child<QPushButton>(*w, "ButtonImprimir")->click();
+        QCOMPARE(device.sheets.size(), 3);
+        QCOMPARE(driver.texts().size(), 2);
+        QVERIFY2(driver.texts().last().contains(QString::fromUtf8("ainda não ficou registada")),
+                 qPrintable(driver.texts().last()));
         QCOMPARE(lineOf(*w), QString::fromUtf8("Última folha: 12 (por registar)"));
-        lock.release();
+        lock.reset();
         QTRY_COMPARE_WITH_TIMEOUT(settings::readLastPage(kSol, kActas), std::optional<int>(12),
                                   10000);
         QTRY_COMPARE(lineOf(*w), QString::fromUtf8("Última folha impressa: 12"));
-        QCOMPARE(driver.texts().size(), 1);
+        QCOMPARE(driver.texts().size(), 2);
     }
 
     // A window opened while the store was held records its runs once the
@@ -231,12 +247,18 @@ class NumberingTest : public QObject {
     // closes.
     void closingWithARecordPendingTriesAgain() {
         settings::writeLastPage(QStringLiteral("Outra, Lda"), kActas, 1);
+        printing::test::RecordingDevice& device = printing::test::recordOnThePrinter();
         auto w = openHeader();
         numberRun(*w, 10, 3);
-        auto lock = std::make_unique<StoreLock>(store_->storePath());
-        QVERIFY(lock->held());
+        std::unique_ptr<StoreLock> lock;
+        device.options().onEndPage = [&] {
+            if (lock == nullptr) {
+                lock = std::make_unique<StoreLock>(store_->storePath());
+            }
+        };
         ModalDriver driver;
         child<QPushButton>(*w, "ButtonImprimir")->click();
+        QVERIFY(lock != nullptr && lock->held());
         QCOMPARE(driver.texts().size(), 1);
         QString asked;
         driver.expect([&](QWidget* box) {
@@ -270,6 +292,44 @@ class NumberingTest : public QObject {
         QCOMPARE(lineOf(*w), QString::fromUtf8("Última folha impressa: 2"));
         book->setCurrentIndex(0);
         QCOMPARE(lineOf(*w), QString::fromUtf8("Última folha impressa: 40"));
+    }
+
+    // A book the register holds closed takes no numbered sheet: the run is
+    // refused before anything prints, naming the book and the way on, and
+    // nothing is recorded; once the next book of that name is opened, its
+    // sheets print again.
+    void closedBookTakesNoSheets() {
+        settings::Book actas;
+        actas.company = kSol;
+        actas.name = kActas;
+        actas.opened = QDate(2026, 1, 5);
+        actas.sheetsPlanned = 10;
+        settings::openBook(actas);
+        settings::writeLastPage(kSol, kActas, 5);
+        settings::closeBook(kSol, kActas, QDate(2026, 12, 30));
+        printing::test::RecordingDevice& device = printing::test::recordOnThePrinter();
+        auto w = openHeader();
+        numberRun(*w, 6, 1);
+        ModalDriver driver;
+        driver.expectBox();
+        child<QPushButton>(*w, "ButtonImprimir")->click();
+        QCOMPARE(driver.texts(),
+                 QStringList(QString::fromUtf8(
+                     "O livro «A C T A S» n.º 1 de «Sol Nascente, Lda» está encerrado com 5 "
+                     "folhas e não recebe mais folhas numeradas. Nada foi impresso. Para "
+                     "continuar, abra o livro seguinte deste nome (n.º 2) em «Livros» > "
+                     "«Registo de livros...», com «Abrir livro...».")));
+        QCOMPARE(device.sheets.size(), 0);
+        QCOMPARE(settings::readLastPage(kSol, kActas), std::optional<int>(5));
+        QVERIFY(settings::readRuns(kSol, kActas).isEmpty());
+
+        actas.number = 2;
+        settings::openBook(actas);
+        numberRun(*w, 1, 2);
+        child<QPushButton>(*w, "ButtonImprimir")->click();
+        QCOMPARE(driver.texts().size(), 1);
+        QCOMPARE(device.sheets.size(), 2);
+        QCOMPARE(settings::readLastPage(kSol, kActas), std::optional<int>(2));
     }
 
     // The log's window lists the book's runs, the latest first: when, which

@@ -13,6 +13,7 @@
 #include "frame/tests/support/Controls.h"
 #include "frame/tests/support/ModalDriver.h"
 #include "header/CabecalhoWnd.h"
+#include "office/BookHold.h"
 #include "office/SharedData.h"
 #include "office/tests/support/OfficeFixture.h"
 #include "printing/tests/support/RecordingDevice.h"
@@ -78,7 +79,40 @@ class OfficeRunTest : public QObject {
     void aBookAnotherDeskPrintsWaitsOrCancels();
     void aFirstSheetAnotherDeskNumberedIsAsked();
     void aNumberedRunWaitsForTheServer();
+    void aBookClosedInTheOfficeTakesNoSheets();
 };
+
+// The office's register holds the book closed: the run is refused before
+// anything prints, and the book is given back.
+void OfficeRunTest::aBookClosedInTheOfficeTakesNoSheets() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    printing::test::RecordingDevice& printer = printing::test::recordOnThePrinter();
+    QTemporaryDir dir;
+    settings::Book actas;
+    actas.company = kSol;
+    actas.name = kActas;
+    actas.opened = QDate::currentDate();
+    actas.sheetsPlanned = 10;
+    office::openBook(actas);
+    otherDeskPrints(office, dir, 0)->waitForFinished(30000);  // sheet 1
+    office::closeBook(kSol, kActas, QDate::currentDate());
+
+    auto w = numberedRun(2, 1);
+    ModalDriver driver;
+    driver.expectBox();
+    child<QPushButton>(*w, "ButtonImprimir")->click();
+    QCOMPARE(driver.texts().size(), 1);
+    QVERIFY2(driver.texts().first().startsWith(
+                 QString::fromUtf8("O livro «A C T A S» n.º 1 de «Sol Nascente, Lda» está "
+                                   "encerrado com 1 folha e não recebe mais folhas numeradas.")),
+             qPrintable(driver.texts().first()));
+    QCOMPARE(printer.sheets.size(), 0);
+    QCOMPARE(office::readLastPage(kSol, kActas), std::optional<int>(1));
+    QCOMPARE(office::readRuns(kSol, kActas).size(), 1);
+    office::Holder holder;
+    QVERIFY(office::BookHold::take(kSol, kActas, &holder) != nullptr);
+}
 
 void OfficeRunTest::aBookAnotherDeskPrintsWaitsOrCancels() {
     OfficeFixture office;
