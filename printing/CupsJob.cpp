@@ -56,6 +56,8 @@ struct Silence {
     bool timedOut = false;
     bool cancelled = false;
     bool abandoned = false;
+    // The scheduler's own answer to the whole document was read.
+    bool documentAnswered = false;
 
     // A new wait for the scheduler's word, such as the next request.
     void restart(std::chrono::milliseconds newWait) {
@@ -247,6 +249,14 @@ Outcome unanswered(const Outcome& outcome, const Silence& silence) {
     if (outcome.status < IPP_STATUS_REDIRECTION_OTHER_SITE || outcome.error.isEmpty()) {
         return {0, QString::fromUtf8(messages::kNotTaken), outcome.status, false, written};
     }
+    // Once the whole document is written, only the scheduler's own answer
+    // says it does not have the sheet: an error libcups made up for an
+    // answer it could not read ("Unable to finish request", the scheduler
+    // restarted meanwhile) leaves the sheet unsure.
+    if (written && !silence.documentAnswered) {
+        return {0, inSchedulersWords(messages::kSheetUnanswered, outcome.error), outcome.status,
+                false, true};
+    }
     // The scheduler said no: it does not have the sheet.
     return {0, inSchedulersWords(meaningOf(outcome.status), outcome.error), outcome.status, false,
             false};
@@ -367,8 +377,9 @@ std::function<void()> documentWritten;
 // Only the scheduler's answer says it has the document. An answer that never
 // came leaves libcups' last status as the request before it left it, which
 // may be a success: it is never taken for one.
-bool schedulerTookIt(http_t* http, const QByteArray& queue) {
+bool schedulerTookIt(http_t* http, const QByteArray& queue, Silence& silence) {
     ipp_t* const response = cupsGetResponse(http, ("/printers/" + queue).constData());
+    silence.documentAnswered = response != nullptr;
     const bool took =
         response != nullptr && ippGetStatusCode(response) < IPP_STATUS_REDIRECTION_OTHER_SITE;
     ippDelete(response);
@@ -395,7 +406,7 @@ bool sendDocument(http_t* http, const QByteArray& queue, int job, const QByteArr
     if (documentWritten) {
         documentWritten();
     }
-    return schedulerTookIt(http, queue);
+    return schedulerTookIt(http, queue, silence);
 }
 
 // A job left without its document is cancelled, if the scheduler still

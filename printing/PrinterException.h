@@ -59,6 +59,10 @@ inline constexpr char kSchedulerFull[] =
     "O serviço de impressão tem demasiados trabalhos por imprimir";
 inline constexpr char kNotAllowed[] = "O serviço de impressão não deixa imprimir nesta impressora";
 inline constexpr char kSheetRefused[] = "O serviço de impressão recusou a folha";
+// A sheet written whole to the scheduler whose answer never came (it may
+// have taken it).
+inline constexpr char kSheetUnanswered[] =
+    "O serviço de impressão não respondeu se recebeu a folha";
 // A sheet given up on because the print scheduler stopped answering (it may
 // still have taken it); %1 the seconds waited.
 inline constexpr char kNoAnswer[] =

@@ -10,6 +10,7 @@
 #include "office/Session.h"
 #include "office/SharedData.h"
 #include "settings/Books.h"
+#include "settings/RegistryException.h"
 #include "sheets/EsperaLivroWnd.h"
 #include "sheets/SheetTexts.h"
 
@@ -61,8 +62,13 @@ std::unique_ptr<office::BookHold> takeBook(QWidget* owner, const QString& compan
         }
     }
     // Asked once the book is held, so that no desk closes it meanwhile
-    // unseen; a refusal gives the book back.
-    settings::checkTakesSheets(office::readBooks(company), company, book);
+    // unseen; a refusal gives the book back. A desk's store that cannot be
+    // read now (another program holds it, or it is damaged) cannot be
+    // asked: the run goes on, as its record then waits for the store.
+    try {
+        settings::checkTakesSheets(office::readBooks(company), company, book);
+    } catch (const settings::ERegistryException&) {
+    }
     if (hold->leftRun()) {
         settleLeftRun(owner, *hold);
     }

@@ -121,12 +121,16 @@ void tellRunEnd(const RunResult& result) {
 
 std::optional<qint64> askLastGoodSheet(QWidget* owner, const RunResult& result, qint64 firstPage) {
     const qint64 lastTaken = firstPage + result.sent - 1;
+    const qint64 highest = firstPage + result.sheetsThatMayHaveGone() - 1;
     QString text = runEndMessage(result);
     if (result.sent == 1) {
         text += QLatin1Char(' ') + QString::fromUtf8(kSheetSentNumbered).arg(firstPage);
     } else if (result.sent > 1) {
         text +=
             QLatin1Char(' ') + QString::fromUtf8(kSheetsSentNumbered).arg(firstPage).arg(lastTaken);
+    }
+    if (result.nextUnsure) {
+        text += QLatin1Char(' ') + QString::fromUtf8(kSheetMayBeMissing).arg(highest);
     }
     text += QStringLiteral("\n\n") + QString::fromUtf8(kAskLastGoodSheet);
     QInputDialog dialog(owner);
@@ -135,7 +139,7 @@ std::optional<qint64> askLastGoodSheet(QWidget* owner, const RunResult& result, 
     dialog.setInputMode(QInputDialog::IntInput);
     dialog.setIntRange(static_cast<int>(firstPage - 1),
                        static_cast<int>(firstPage + result.count - 1));
-    dialog.setIntValue(static_cast<int>(lastTaken));
+    dialog.setIntValue(static_cast<int>(highest));
     dialog.setOkButtonText(QString::fromUtf8(kRecordAnswer));
     dialog.setCancelButtonText(QString::fromUtf8(kDoNotKnow));
     dialog.setWindowModality(Qt::ApplicationModal);

@@ -28,6 +28,11 @@ struct RunResult {
     bool whole() const { return end == RunEnd::Whole; }
     // Whether any sheet may have reached the printer.
     bool anySheetMayHaveGone() const { return sent > 0 || nextUnsure; }
+    // How many sheets, from the first, may have reached it: where the
+    // program cannot know, the higher count, so that no sheet is numbered
+    // twice (one that did not come out leaves a gap, mended by a spoiled
+    // sheet).
+    int sheetsThatMayHaveGone() const { return sent + (nextUnsure ? 1 : 0); }
 };
 
 // Prints a window's runs on the default printer, one page job a sheet. A
@@ -65,10 +70,10 @@ QString runEndMessage(const RunResult& result);
 void tellRunEnd(const RunResult& result);
 
 // After a numbered run (its first sheet numbered firstPage) that ended
-// early: why, how many went, and which sheet was the last one to come out of
-// the printer well, the last one the print system took proposed. The
-// answer, or nothing when the user does not know (the proposal then
-// stands).
+// early: why, how many went, which sheet may be missing, and which sheet
+// was the last one to come out of the printer well, the highest one that
+// may have gone proposed. The answer, or nothing when the user does not
+// know (the proposal then stands).
 std::optional<qint64> askLastGoodSheet(QWidget* owner, const RunResult& result, qint64 firstPage);
 
 }  // namespace sheets

@@ -74,7 +74,7 @@ int RunRecords::record(const RunResult& result, const settings::PrintedRun& plan
     settings::PrintedRun run = planned;
     run.sent = result.sent;
     run.failure = result.failure;
-    run.recorded = run.first + result.sent - 1;
+    run.recorded = run.first + result.sheetsThatMayHaveGone() - 1;
     run.ending = endingOf(result.end);
     if (!result.whole()) {
         if (result.anySheetMayHaveGone()) {

@@ -32,6 +32,11 @@ inline constexpr char kSheetsSent[] = "Foram enviadas %1 de %2 folhas.";
 inline constexpr char kSheetsSentOrOneMore[] = "Foram enviadas %1 ou %2 de %3 folhas.";
 inline constexpr char kSheetSentNumbered[] = "O serviço de impressão recebeu a folha %1.";
 inline constexpr char kSheetsSentNumbered[] = "O serviço de impressão recebeu as folhas %1 a %2.";
+// ... and the sheet after them, which the print system may have: %1.
+inline constexpr char kSheetMayBeMissing[] =
+    "A folha %1 pode ter saído ou sair ainda, porque o serviço de impressão não confirmou que a "
+    "recebeu; por isso propõe-se a %1. Se não sair, fica em falta e emenda-se com uma folha "
+    "inutilizada; uma folha numerada duas vezes não tem emenda.";
 inline constexpr char kAskLastGoodSheet[] =
     "Veja as folhas que saíram da impressora. Qual é o número da última folha bem impressa? "
     "A numeração continua na folha seguinte.";

@@ -575,8 +575,10 @@ class CompaniesWindowTest : public QObject {
     }
 
     // What a run records: a whole run its last page; one that ended early the
-    // page the user says came out last, or, unanswered, the last one the
-    // spooler took; one that cannot have printed anything, nothing. A store
+    // page the user says came out last, or, unanswered, the highest one that
+    // may have come out (the last one the spooler took, or the one after it
+    // that it never answered for); one that cannot have printed anything,
+    // nothing. The question proposes what is recorded unanswered. A store
     // that refuses the record is told after the run's own news, and the line
     // shows the record as pending.
     void runRecordsItsLastPage_data() {
@@ -585,6 +587,7 @@ class CompaniesWindowTest : public QObject {
         QTest::addColumn<int>("failingTextOut");
         QTest::addColumn<int>("cancelAfter");
         QTest::addColumn<bool>("refused");
+        QTest::addColumn<int>("unconfirmedSheet");
         QTest::addColumn<int>("answer");        // -1: "Não sei"
         QTest::addColumn<QStringList>("told");  // how each box begins
         QTest::addColumn<QString>("recorded");
@@ -595,28 +598,43 @@ class CompaniesWindowTest : public QObject {
         const QString pending = QString::fromUtf8(
             "Failed to set data for 'Numero'. A numeração desta impressão ainda não ficou");
         QTest::newRow("whole run")
-            << true << "Sol, Lda" << 0 << 0 << false << -1 << QStringList() << "14";
+            << true << "Sol, Lda" << 0 << 0 << false << 0 << -1 << QStringList() << "14";
         QTest::newRow("page numbers off")
-            << false << "Sol, Lda" << 0 << 0 << false << -1 << QStringList() << "none";
+            << false << "Sol, Lda" << 0 << 0 << false << 0 << -1 << QStringList() << "none";
         QTest::newRow("no company name")
-            << true << "  " << 0 << 0 << false << -1 << QStringList() << "none";
+            << true << "  " << 0 << 0 << false << 0 << -1 << QStringList() << "none";
         QTest::newRow("failure on the second sheet, not answered")
-            << true << "Sol, Lda" << 4 + 2 << 0 << false << -1
+            << true << "Sol, Lda" << 4 + 2 << 0 << false << 0 << -1
             << QStringList{"Drawing failed. " + asked} << "10";
-        QTest::newRow("failure on the first sheet") << true << "Sol, Lda" << 2 << 0 << false << -1
-                                                    << QStringList{"Drawing failed."} << "none";
+        QTest::newRow("failure on the first sheet")
+            << true << "Sol, Lda" << 2 << 0 << false << 0 << -1 << QStringList{"Drawing failed."}
+            << "none";
         QTest::newRow("cancelled after two, the second spoiled")
-            << true << "Sol, Lda" << 0 << 2 << false << 10 << QStringList{askedAfterTwo} << "10";
+            << true << "Sol, Lda" << 0 << 2 << false << 0 << 10 << QStringList{askedAfterTwo}
+            << "10";
         QTest::newRow("cancelled after two, none good")
-            << true << "Sol, Lda" << 0 << 2 << false << 9 << QStringList{askedAfterTwo} << "none";
+            << true << "Sol, Lda" << 0 << 2 << false << 0 << 9 << QStringList{askedAfterTwo}
+            << "none";
         QTest::newRow("unnumbered failure")
-            << false << "Sol, Lda" << 4 + 2 << 0 << false << -1
+            << false << "Sol, Lda" << 4 + 2 << 0 << false << 0 << -1
             << QStringList{"Drawing failed. Foram enviadas 1 de 5 folhas."} << "none";
         QTest::newRow("store refuses, failure")
-            << true << "Sol, Lda" << 4 + 2 << 0 << true << -1
+            << true << "Sol, Lda" << 4 + 2 << 0 << true << 0 << -1
             << QStringList{"Drawing failed. " + asked, pending} << "none";
-        QTest::newRow("store refuses, cancelled") << true << "Sol, Lda" << 0 << 2 << true << 11
+        QTest::newRow("store refuses, cancelled") << true << "Sol, Lda" << 0 << 2 << true << 0 << 11
                                                   << QStringList{askedAfterTwo, pending} << "none";
+        const QString unsure = QString::fromUtf8(
+            "Unable to finish request. Foram enviadas 2 ou 3 de 5 folhas. O serviço de impressão "
+            "recebeu as folhas 10 a 11. A folha 12 pode ter saído");
+        QTest::newRow("third sheet unconfirmed, not answered")
+            << true << "Sol, Lda" << 0 << 0 << false << 3 << -1 << QStringList{unsure} << "12";
+        QTest::newRow("third sheet unconfirmed, answered lower")
+            << true << "Sol, Lda" << 0 << 0 << false << 3 << 11 << QStringList{unsure} << "11";
+        QTest::newRow("first sheet unconfirmed, not answered")
+            << true << "Sol, Lda" << 0 << 0 << false << 1 << -1
+            << QStringList{QString::fromUtf8("Unable to finish request. Foram enviadas 0 ou 1 de 5 "
+                                             "folhas. A folha 10 pode ter saído")}
+            << "10";
     }
     void runRecordsItsLastPage() {
         QFETCH(bool, numbered);
@@ -624,19 +642,23 @@ class CompaniesWindowTest : public QObject {
         QFETCH(int, failingTextOut);
         QFETCH(int, cancelAfter);
         QFETCH(bool, refused);
+        QFETCH(int, unconfirmedSheet);
         QFETCH(int, answer);
         QFETCH(QStringList, told);
         QFETCH(QString, recorded);
         header::TCabecalhoWnd* window = nullptr;
         int pages = 0;
         printing::test::recordOnThePrinter(
-            {.failingTextOut = failingTextOut, .onEndPage = [&] {
-                 if (++pages == cancelAfter) {
-                     child<QPushButton>(*child<widgets::ProgressWindow>(*window, QString()),
-                                        "ButtonCancelar")
-                         ->click();
-                 }
-             }});
+            {.failingTextOut = failingTextOut,
+             .onEndPage =
+                 [&] {
+                     if (++pages == cancelAfter) {
+                         child<QPushButton>(*child<widgets::ProgressWindow>(*window, QString()),
+                                            "ButtonCancelar")
+                             ->click();
+                     }
+                 },
+             .unconfirmedSheet = unconfirmedSheet});
         auto header = openHeader();
         window = header.get();
         setFields(*header, {company, "Faro", "501234560", ""});

@@ -400,6 +400,53 @@ class HeaderPrintFaultTest : public QObject {
         }
     }
 
+    // A scheduler that crashes once a sheet's whole document is written,
+    // and is back at once, never said whether it has that sheet: the run
+    // tells it as unsure, names it as the sheet that may be missing, and
+    // proposes it as the last one, which "Não sei" records. Whatever the
+    // restarted scheduler prints, no sheet above the record comes out.
+    void restartedSchedulerProposesTheSheetItMayHave() {
+        header::TCabecalhoWnd w;
+        w.show();
+        child<QLineEdit>(w, "EditEmpresa")->setText(QStringLiteral("Sol Nascente, Lda"));
+        QTest::mouseClick(child(w, "CheckBoxPage"), Qt::LeftButton);
+        child<QLineEdit>(w, "SpinEditPage")->setText(QStringLiteral("10"));
+        child<QLineEdit>(w, "SpinEditNumero")->setText(QString::number(kSheets));
+        int written = 0;
+        printing::test::setOnDocumentWritten([&] {
+            if (++written == kFaultAt) {
+                QMetaObject::invokeMethod(
+                    &w, [&] { scheduler_->restart(); }, Qt::BlockingQueuedConnection);
+            }
+        });
+        const auto restore = qScopeGuard([] { printing::test::setOnDocumentWritten({}); });
+        ModalDriver driver;
+        QString asked;
+        int proposed = 0;
+        driver.expect([&](QWidget* dialog) {
+            auto* question = qobject_cast<QInputDialog*>(dialog);
+            QVERIFY(question != nullptr);
+            asked = question->labelText();
+            proposed = question->intValue();
+            question->reject();  // "Não sei"
+        });
+        QTest::mouseClick(child(w, "ButtonImprimir"), Qt::LeftButton);
+        const int unsure = 10 + kFaultAt - 1;
+        QVERIFY2(asked.contains(QStringLiteral("Foram enviadas %1 ou %2 de 20 folhas.")
+                                    .arg(kFaultAt - 1)
+                                    .arg(kFaultAt)),
+                 qPrintable(asked));
+        QVERIFY2(asked.contains(QString::fromUtf8("A folha %1 pode ter saído").arg(unsure)),
+                 qPrintable(asked));
+        QCOMPARE(proposed, unsure);
+        QCOMPARE(settings::readLastPage(QStringLiteral("Sol Nascente, Lda"),
+                                        QStringLiteral("A C T A S")),
+                 std::optional<int>(unsure));
+        (void)scheduler_->waitForJobs(kFaultAt, 5000);
+        QVERIFY2(scheduler_->jobFiles().size() <= kFaultAt,
+                 qPrintable(QString::number(scheduler_->jobFiles().size())));
+    }
+
     // The held sheets of a disabled queue all print once it is enabled.
     void disabledQueueKeepsEverySheet() {
         header::TCabecalhoWnd w;

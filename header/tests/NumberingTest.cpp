@@ -186,41 +186,26 @@ class NumberingTest : public QObject {
         }
     }
 
-    // A numbered run while another program holds the store: before the run
-    // the register cannot be asked, so nothing prints and the user is told;
-    // once the run has begun, the user is told the record waits, the line
-    // says so, and the record is written by itself once the store is free.
+    // A numbered run printed while another program holds the store: the
+    // user is told the record waits, the line says so, and the record is
+    // written by itself once the store is free.
     void recordWaitsForABusyStore() {
         settings::writeLastPage(QStringLiteral("Outra, Lda"), kActas, 1);
-        printing::test::RecordingDevice& device = printing::test::recordOnThePrinter();
         auto w = openHeader();
         numberRun(*w, 10, 3);
-        auto lock = std::make_unique<StoreLock>(store_->storePath());
-        QVERIFY(lock->held());
+        StoreLock lock(store_->storePath());
+        QVERIFY(lock.held());
         ModalDriver driver;
         child<QPushButton>(*w, "ButtonImprimir")->click();
         QCOMPARE(driver.texts().size(), 1);
-        QVERIFY2(driver.texts().first().contains(QString::fromUtf8("está a ser usado")),
+        QVERIFY2(driver.texts().first().contains(QString::fromUtf8("ainda não ficou registada")),
                  qPrintable(driver.texts().first()));
-        QCOMPARE(device.sheets.size(), 0);
-        lock.reset();
-
-        device.options().onEndPage = [&] {
-            if (lock == nullptr) {
-                lock = std::make_unique<StoreLock>(store_->storePath());
-            }
-        };
-        child<QPushButton>(*w, "ButtonImprimir")->click();
-        QCOMPARE(device.sheets.size(), 3);
-        QCOMPARE(driver.texts().size(), 2);
-        QVERIFY2(driver.texts().last().contains(QString::fromUtf8("ainda não ficou registada")),
-                 qPrintable(driver.texts().last()));
         QCOMPARE(lineOf(*w), QString::fromUtf8("Última folha: 12 (por registar)"));
-        lock.reset();
+        lock.release();
         QTRY_COMPARE_WITH_TIMEOUT(settings::readLastPage(kSol, kActas), std::optional<int>(12),
                                   10000);
         QTRY_COMPARE(lineOf(*w), QString::fromUtf8("Última folha impressa: 12"));
-        QCOMPARE(driver.texts().size(), 2);
+        QCOMPARE(driver.texts().size(), 1);
     }
 
     // A window opened while the store was held records its runs once the
@@ -247,18 +232,12 @@ class NumberingTest : public QObject {
     // closes.
     void closingWithARecordPendingTriesAgain() {
         settings::writeLastPage(QStringLiteral("Outra, Lda"), kActas, 1);
-        printing::test::RecordingDevice& device = printing::test::recordOnThePrinter();
         auto w = openHeader();
         numberRun(*w, 10, 3);
-        std::unique_ptr<StoreLock> lock;
-        device.options().onEndPage = [&] {
-            if (lock == nullptr) {
-                lock = std::make_unique<StoreLock>(store_->storePath());
-            }
-        };
+        auto lock = std::make_unique<StoreLock>(store_->storePath());
+        QVERIFY(lock->held());
         ModalDriver driver;
         child<QPushButton>(*w, "ButtonImprimir")->click();
-        QVERIFY(lock != nullptr && lock->held());
         QCOMPARE(driver.texts().size(), 1);
         QString asked;
         driver.expect([&](QWidget* box) {

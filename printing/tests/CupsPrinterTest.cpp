@@ -344,6 +344,39 @@ class CupsPrinterTest : public QObject {
         QVERIFY2(scheduler.waitForJobs(1, 10000), qPrintable(scheduler.errorLog()));
     }
 
+    // A scheduler that crashes once the whole document is written, and is
+    // back at once, never gave its word on the sheet: libcups' own error
+    // for the answer it could not read is no refusal, and the sheet is
+    // unsure, not counted as missing.
+    void schedulerCrashedAfterTheDocumentLeavesTheSheetUnsure() {
+        TestScheduler scheduler;
+        CupsPrinter p;
+        // The hand-over runs on a thread of its own; the scheduler is
+        // restarted on this one, which waits in its event loop meanwhile.
+        QObject here;
+        printing::test::setOnDocumentWritten([&] {
+            QMetaObject::invokeMethod(
+                &here, [&] { scheduler.restart(); }, Qt::BlockingQueuedConnection);
+        });
+        const auto restore = qScopeGuard([] { printing::test::setOnDocumentWritten({}); });
+        p.printer->BeginDoc();
+        bool unsure = false;
+        QString failure;
+        try {
+            p.printer->EndDoc();
+        } catch (const printing::EUnconfirmed& e) {
+            unsure = true;
+            failure = QString::fromUtf8(e.what());
+        } catch (const printing::EPrinter& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(unsure, qPrintable(failure));
+        QVERIFY2(failure.startsWith(QString::fromUtf8(
+                     "O serviço de impressão não respondeu se recebeu a folha (")),
+                 qPrintable(failure));
+        QVERIFY(!p.printer->Printing());
+    }
+
     // Abort during the hand-over stops a sheet the scheduler does not have
     // yet at once, with ECancelled; the next sheet goes as usual.
     void abortStopsTheSheetInHand() {

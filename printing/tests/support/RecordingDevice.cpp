@@ -106,6 +106,9 @@ void RecordingDevice::endPage() {
     if (options_.onEndPage) {
         options_.onEndPage();
     }
+    if (sheets.size() == options_.unconfirmedSheet) {
+        throw EUnconfirmed("Unable to finish request");
+    }
 }
 
 RecordingDevice& recordOnThePrinter(RecordingDevice::Options options) {

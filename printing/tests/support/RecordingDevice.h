@@ -33,6 +33,10 @@ class RecordingDevice : public PrintDevice {
         // Called as each sheet is handed over, after it is recorded: where a
         // test looks at the program in the middle of a run.
         std::function<void()> onEndPage = {};
+        // endPage raises EUnconfirmed for this sheet (counted from 1 over
+        // the whole run), as for a sheet the print system never answered
+        // for; 0 never.
+        int unconfirmedSheet = 0;
     };
 
     struct Drawn {

@@ -296,6 +296,12 @@ void TestScheduler::kill() {
     cupsd_.reset();
 }
 
+void TestScheduler::restart() {
+    kill();
+    startCupsd();
+    createQueue();
+}
+
 void TestScheduler::stop() {
     if (!cupsd_)
         return;

@@ -106,6 +106,9 @@ class TestScheduler {
     // Kills the scheduler at once (SIGKILL), as a crash would: nothing it
     // was doing is finished.
     void kill();
+    // Kills the scheduler and starts it again on the same socket, its queue
+    // set up again, as a scheduler that crashed and was restarted.
+    void restart();
 
     // Ends the scheduler (also done by the destructor). The environment keeps pointing
     // at its socket, so libcups calls then fail instead of reaching another scheduler.
