@@ -54,10 +54,15 @@ bench: build
 deps:
 	@sh scripts/ensure-packages $(EXTRA_PACKAGES)
 
-# A .deb of the program in the build folder (ortavel_<version>_<arch>.deb).
+# A .deb of the program in the build folder (ortavel_<version>_<arch>.deb),
+# checked by packaging/check-deb: lintian's errors and warnings fail it, and so
+# does a changelog without the version's entry. The suite runs the same check
+# (packaging/tests), so scripts/ensure-packages installs lintian and dpkg-dev
+# with the rest.
 package: build
-	@sh scripts/ensure-packages dpkg-dev
+	rm -f $(BUILD)/ortavel_*.deb
 	cd $(BUILD) && cpack -G DEB
+	sh packaging/check-deb $(BUILD)/ortavel_*.deb
 
 format:
 	find app frame widgets settings office printing sheets signing terms header books desks resources bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
