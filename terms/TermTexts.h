@@ -1,11 +1,14 @@
 #pragma once
 
+#include "settings/CountAgreement.h"
+
 // What a term window asks before its text leaves it with fields still to
 // fill in: %1 the fields, as the text writes them («LOCAL», «MATRICULA»),
 // then the question, "Não" keeping the text in the window.
 namespace terms::texts {
 
-inline constexpr char kUnfilledFields[] = "O texto ainda tem campos por preencher: %1.";
+inline constexpr settings::CountForms kUnfilledFields = {
+    "O texto ainda tem um campo por preencher: %1.", "O texto ainda tem campos por preencher: %1."};
 inline constexpr char kPrintAnyway[] = "Quer imprimi-lo assim mesmo?";
 inline constexpr char kSaveAnyway[] = "Quer guardá-lo em PDF assim mesmo?";
 

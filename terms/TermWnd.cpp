@@ -123,9 +123,9 @@ bool TTermWnd::goOnWithUnfilledFields(const char* question) const {
     for (const QString& name : unfilled) {
         written << fieldAsWritten(name);
     }
-    return frame::confirm(
-        QString::fromUtf8(texts::kUnfilledFields).arg(written.join(QStringLiteral(", "))) +
-        QLatin1Char(' ') + QString::fromUtf8(question));
+    return frame::confirm(settings::agreeing(written.size(), texts::kUnfilledFields,
+                                             {written.join(QStringLiteral(", "))}) +
+                          QLatin1Char(' ') + QString::fromUtf8(question));
 }
 
 sheets::SheetRun TTermWnd::sheetRun() const {

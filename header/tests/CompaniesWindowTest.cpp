@@ -482,7 +482,7 @@ class CompaniesWindowTest : public QObject {
         ModalDriver driver;
         QTest::mouseClick(child(w, "ButtonGuardaractual"), Qt::LeftButton);
         QCOMPARE(driver.texts(),
-                 QStringList(QString::fromUtf8("A empresa actual não tem nome: escreva-o no campo "
+                 QStringList(QString::fromUtf8("A empresa atual não tem nome: escreva-o no campo "
                                                "\"Empresa\" do Cabeçalho antes de a guardar.")));
         QCOMPARE(saved(), QList<CompanyTexts>{});
     }

@@ -148,7 +148,18 @@ class NumberingTest : public QObject {
         QTest::addColumn<bool>("confirmed");
         QTest::addColumn<QString>("told");
         QTest::addColumn<int>("recorded");
-        QTest::newRow("lowered") << 5 << true << QString::fromUtf8("As folhas 6 a 8 voltarão") << 5;
+        QTest::newRow("lowered")
+            << 5 << true
+            << QString::fromUtf8(
+                   "As folhas 6 a 8 voltarão a ser numeradas: corrija só se essas folhas não "
+                   "existirem ou tiverem sido inutilizadas.")
+            << 5;
+        QTest::newRow("lowered by one")
+            << 7 << true
+            << QString::fromUtf8(
+                   "A folha 8 voltará a ser numerada: corrija só se essa folha não existir ou "
+                   "tiver sido inutilizada.")
+            << 7;
         QTest::newRow("lowering refused") << 5 << false << QString::fromUtf8("folha 6.") << 8;
         QTest::newRow("raised") << 12 << true << QString::fromUtf8("começar na folha 13.") << 12;
     }
@@ -173,7 +184,7 @@ class NumberingTest : public QObject {
         QVERIFY2(question.contains(QString::fromUtf8("passa de 8 para %1").arg(page)),
                  qPrintable(question));
         QVERIFY2(question.contains(told), qPrintable(question));
-        QCOMPARE(page < 8, question.contains(QString::fromUtf8("voltarão")));
+        QCOMPARE(page < 8, question.contains(QString::fromUtf8("voltar")));
         QCOMPARE(settings::readLastPage(kSol, kActas), std::optional<int>(recorded));
         QCOMPARE(lineOf(*w), QString::fromUtf8("Última folha impressa: %1").arg(recorded));
         const QList<PrintedRun> runs = settings::readRuns(kSol, kActas);
@@ -305,6 +316,15 @@ class NumberingTest : public QObject {
         QCOMPARE(row(1), (QStringList{"14/12/2026 10:42", "1-20", "20", "completa", "20"}));
         QTest::keyClick(&w, Qt::Key_Escape);
         QVERIFY(!w.isVisible());
+    }
+
+    // A book with nothing recorded yet is said to have none.
+    void historyOfABookWithNoRuns() {
+        header::THistoricoWnd w(kSol, kActas);
+        QCOMPARE(child<QTreeWidget>(w, "ListViewImpressoes")->topLevelItemCount(), 0);
+        QCOMPARE(child<QLabel>(w, "LabelLivro")->text(),
+                 QString::fromUtf8("Livro «A C T A S» de Sol Nascente, Lda: ainda não há "
+                                   "impressões numeradas nem correções registadas."));
     }
 };
 
