@@ -239,7 +239,8 @@ class WindowFormsTest : public QObject {
 
     // The control with the focus as the window opens, then each the Tab key
     // moves it to, until it comes back round; disabled controls are passed
-    // over (in "Empresas" with nothing saved, "Usar" and "Apagar"), a date
+    // over (in "Empresas" with nothing saved, "Usar" and "Apagar"; in
+    // "Registo de livros" with no book, the book's commands), a date
     // takes a Tab for each of its day, month and year, and the main window,
     // with nothing but its picture and menu, takes no focus.
     void firstFocusAndTabOrder_data() {
@@ -263,9 +264,8 @@ class WindowFormsTest : public QObject {
                          "ListViewEmpresas"},
              QStringList{"ListViewImpressoes", "ButtonFechar", "ListViewImpressoes"},
              QStringList{"ButtonCancelar", "ButtonCancelar"},
-             QStringList{"ListViewLivros", "ListViewAtas", "ButtonAbrirLivro",
-                         "ButtonEncerrarLivro", "ButtonColocarAta", "ButtonLivroPdf",
-                         "ButtonFechar", "ComboBoxEmpresa", "ListViewLivros"},
+             QStringList{"ComboBoxEmpresa", "ListViewLivros", "ListViewAtas", "ButtonAbrirLivro",
+                         "ButtonFechar", "ComboBoxEmpresa"},
              QStringList{"ComboBoxLivro", "ComboBoxOrgao", "SpinBoxNumero", "SpinBoxFolhas",
                          "SpinBoxPrimeira", "DateEditData", "DateEditData", "DateEditData",
                          "ButtonImprimir", "ButtonGuardarPdf", "ButtonCancelar", "ComboBoxLivro"},
