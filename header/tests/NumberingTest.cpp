@@ -141,6 +141,21 @@ class NumberingTest : public QObject {
         QCOMPARE(runs[0].recorded, 3);
     }
 
+    // "Corrigir..." beside the record looks like the button it is (raised,
+    // not flat), clear of the book box above it and of the note below.
+    void correctionButtonStandsClear() {
+        settings::writeLastPage(kSol, kActas, 8);
+        auto w = openHeader();
+        child<QLineEdit>(*w, "EditEmpresa")->setText(kSol);
+        auto* corrigir = child<QToolButton>(*w, "ButtonCorrigir");
+        QVERIFY(corrigir->isVisible());
+        QVERIFY(!corrigir->autoRaise());
+        const QRect book = child<QWidget>(*w, "ComboBoxLivro")->geometry();
+        QVERIFY2(corrigir->y() - (book.y() + book.height()) >= 3,
+                 qPrintable(QStringLiteral("%1 below %2").arg(corrigir->y()).arg(book.bottom())));
+        QVERIFY(corrigir->geometry().bottom() < child<QWidget>(*w, "LabelNotaPapel")->y());
+    }
+
     // "Corrigir..." asks for the page, says what changes (and which pages
     // would be numbered again) and changes the record only when confirmed.
     void correctionAsksAndSaysWhatChanges_data() {
