@@ -27,7 +27,7 @@ inline constexpr char kText[] =
     "pode ser guardado e impresso.\n"
     "\n"
     "Preencher campos\n"
-    "Nos termos, \"Ler (modelo actual)\" propõe um texto com campos entre « », e \"Preencher "
+    "Nos termos, \"Ler (modelo atual)\" propõe um texto com campos entre « », e \"Preencher "
     "campos\" preenche-os com a empresa, o tipo de entidade, o órgão cujas atas o livro guarda, "
     "quem assina, o livro, o número de folhas, o local e a data escolhidos. Antes de imprimir ou "
     "de guardar em PDF um termo com campos por preencher, o programa diz quais são e pergunta se "

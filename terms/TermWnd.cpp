@@ -59,8 +59,8 @@ TTermWnd::TTermWnd(const TermKind& kind)
     frame::bindHandler(ui->ItemAssinar, &QAction::triggered, this, &TTermWnd::ItemAssinarClick);
     frame::bindHandler(ui->ItemVerificarassinaturas, &QAction::triggered, this,
                        &TTermWnd::ItemVerificarassinaturasClick);
-    frame::bindHandler(ui->ItemLermodeloactual, &QAction::triggered, this,
-                       &TTermWnd::ItemLermodeloactualClick);
+    frame::bindHandler(ui->ItemLermodeloatual, &QAction::triggered, this,
+                       &TTermWnd::ItemLermodeloatualClick);
     frame::bindHandler(ui->ItemPreenchercampos, &QAction::triggered, this,
                        &TTermWnd::ItemPreenchercamposClick);
     ui->Memo->setFocus();
@@ -218,7 +218,7 @@ void TTermWnd::ItemGuardaractuaisClick() {
 
 // Puts today's model of the term in the window, its fields still to fill
 // in; the store is not touched.
-void TTermWnd::ItemLermodeloactualClick() {
+void TTermWnd::ItemLermodeloatualClick() {
     ui->Memo->setPlainText(TermLines::textOf(currentModel(kind_)));
 }
 

@@ -254,7 +254,7 @@ class WindowFormsTest : public QObject {
              QStringList{"ButtonFonte", "ButtonImprimir", "EditEmpresa", "EditSede", "EditCont",
                          "EditMatr", "CheckBoxLivro", "CheckBoxPage", "SpinEditNumero",
                          "ButtonFonte"},
-             QStringList{"EditProcurar", "ListViewEmpresas", "ButtonGuardaractual", "ButtonFechar",
+             QStringList{"EditProcurar", "ListViewEmpresas", "ButtonGuardaratual", "ButtonFechar",
                          "ButtonImportarSAFT", "ButtonImportarCSV", "ButtonExportarCSV",
                          "EditProcurar"},
              QStringList{"OKButton", "Memo", "OKButton"}, QStringList{"OKButton", "OKButton"},
@@ -323,7 +323,7 @@ class WindowFormsTest : public QObject {
             {"ItemGuardaractuais", "QAction"}, {"ItemPrevisualizar", "QAction"},
             {"ItemGuardaremPDF", "QAction"},   {"ItemSair", "QAction"}};
         const NamedList term = menuForm + NamedList{{"Memo", "widgets::Memo"},
-                                                    {"ItemLermodeloactual", "QAction"},
+                                                    {"ItemLermodeloatual", "QAction"},
                                                     {"ItemPreenchercampos", "QAction"}};
         rowsOfEveryWindow<NamedList>(
             "names",
@@ -371,7 +371,7 @@ class WindowFormsTest : public QObject {
                        {"ListViewEmpresas", "QTreeView"},
                        {"LabelAviso", "QLabel"},
                        {"ButtonUsar", "QPushButton"},
-                       {"ButtonGuardaractual", "QPushButton"},
+                       {"ButtonGuardaratual", "QPushButton"},
                        {"ButtonApagar", "QPushButton"},
                        {"ButtonFechar", "QPushButton"},
                        {"ButtonImportarSAFT", "QPushButton"},
