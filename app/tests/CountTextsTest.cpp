@@ -89,6 +89,9 @@ class CountTextsTest : public QObject {
         row("2 fields to fill in", terms::texts::kUnfilledFields, 2, {"«LOCAL», «DATA»"},
             "O texto ainda tem campos por preencher: «LOCAL», «DATA».");
 
+        row("term, 1 sheet", terms::texts::kSheetsInWords, 1, {"1", "uma"}, "1 (uma) folha");
+        row("term, 2 sheets", terms::texts::kSheetsInWords, 2, {"2", "duas"}, "2 (duas) folhas");
+
         // An argument's own "%2" is not taken for the next argument's place.
         row("a file named with a placeholder", books::kMinuteCaption, 2, {"ata %2.pdf", "3", "4"},
             "Ata «ata %2.pdf» nas folhas 3 a 4");
