@@ -13,7 +13,7 @@ inline constexpr char kCopyFileName[] = "'ortavel-copia-'yyyy-MM-dd'.db'";
 inline constexpr char kBackedUp[] = "As definições guardadas foram copiadas para %1.";
 inline constexpr char kConfirmRestore[] =
     "As definições guardadas (empresas, textos dos termos, numeração e histórico) passam a ser "
-    "as da cópia %1. As actuais ficam guardadas numa cópia ao lado delas. Repor a cópia?";
+    "as da cópia %1. As atuais ficam guardadas numa cópia ao lado delas. Repor a cópia?";
 inline constexpr char kRestored[] =
     "A cópia foi reposta. As definições que substituiu ficaram em %1.";
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "settings/CountAgreement.h"
+
 // The texts of the register of books and of its windows.
 namespace books {
 
@@ -24,8 +26,15 @@ inline constexpr char kBookNameField[] = "«LIVRO»";
 // The opening and closing windows, told apart by these.
 inline constexpr char kOpenCaption[] = "Abrir livro";
 inline constexpr char kCloseCaption[] = "Encerrar livro";
-inline constexpr char kPlannedLabel[] = "Folhas previstas:";
-inline constexpr char kUsedLabel[] = "Folhas usadas:";
+inline constexpr char kPlannedLabel[] = "&Folhas previstas:";
+inline constexpr char kUsedLabel[] = "&Folhas usadas:";
+// Asked before a closing term is printed or saved (%1 the book, %2 its
+// number, %3 the company, %4 the sheets used).
+inline constexpr settings::CountForms kConfirmClosing = {
+    "O livro «%1» n.º %2 de %3 fica encerrado com %4 folha; não recebe mais folhas, e o "
+    "encerramento não se pode desfazer. Encerrar o livro?",
+    "O livro «%1» n.º %2 de %3 fica encerrado com %4 folhas; não recebe mais folhas, e o "
+    "encerramento não se pode desfazer. Encerrar o livro?"};
 
 // The files proposed and what they are titled.
 inline constexpr char kOpeningFile[] = "Termo de Abertura - %1 - %2";
@@ -40,14 +49,19 @@ inline constexpr char kPdfFilter[] = "Documentos PDF (*.pdf *.PDF)";
 inline constexpr char kChooseABook[] =
     "Escolha na lista um livro aberto da empresa (ou abra um com «Abrir livro...»).";
 inline constexpr char kBookClosed[] = "O livro «%1» está encerrado: não recebe mais folhas.";
-inline constexpr char kMinuteTooLong[] =
-    "A ata «%1» tem %2 páginas e o livro «%3» só tem %4 folhas por usar.";
-inline constexpr char kMinuteCaption[] = "Ata «%1» nas folhas %2 a %3";
+// %1 the minute, %2 its pages, %3 the book, %4 the sheets it has left.
+inline constexpr char kMinuteTooLong[] = "A ata «%1» tem %2 e o livro «%3» só tem %4 por usar.";
+inline constexpr settings::CountForms kPageCount = {"%1 página", "%1 páginas"};
+inline constexpr settings::CountForms kSheetCount = {"%1 folha", "%1 folhas"};
+// %1 the minute, on the sheets %2 to %3.
+inline constexpr settings::CountForms kMinuteCaption = {"Ata «%1» na folha %2",
+                                                        "Ata «%1» nas folhas %2 a %3"};
 inline constexpr char kNoCompany[] =
     "Ainda não há empresas guardadas: acrescente-as em «Empresas», na janela do cabeçalho.";
 
 // "Livro em PDF..."
-inline constexpr char kNotPdfA[] =
-    "O livro foi guardado. Estas atas não são PDF/A e ficam no livro como foram escritas: %1.";
+inline constexpr settings::CountForms kNotPdfA = {
+    "O livro foi guardado. Esta ata não é PDF/A e fica no livro como foi escrita: %1.",
+    "O livro foi guardado. Estas atas não são PDF/A e ficam no livro como foram escritas: %1."};
 
 }  // namespace books

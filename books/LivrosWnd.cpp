@@ -16,6 +16,7 @@
 #include "office/SharedData.h"
 #include "printing/PrinterException.h"
 #include "settings/Companies.h"
+#include "settings/CountAgreement.h"
 #include "sheets/BookTake.h"
 #include "sheets/PdfExport.h"
 #include "sheets/PreviewWindow.h"
@@ -66,16 +67,13 @@ TLivrosWnd::TLivrosWnd(Start start)
     connect(ui->ButtonFechar, &QPushButton::clicked, this, &QDialog::close);
     setEscapeButton(ui->ButtonFechar);
     runCreationHandler([this] { FormCreate(); });
-    switch (start) {
-        case Start::Register:
-            ui->ListViewLivros->setFocus();
-            break;
-        case Start::PlaceMinute:
-            ui->ButtonColocarAta->setFocus();
-            break;
-        case Start::BookPdf:
-            ui->ButtonLivroPdf->setFocus();
-            break;
+    // The focus starts where the Tab order does, unless the command the
+    // window was opened for can be given at once.
+    ui->ComboBoxEmpresa->setFocus();
+    if (start == Start::PlaceMinute && ui->ButtonColocarAta->isEnabled()) {
+        ui->ButtonColocarAta->setFocus();
+    } else if (start == Start::BookPdf && ui->ButtonLivroPdf->isEnabled()) {
+        ui->ButtonLivroPdf->setFocus();
     }
 }
 
@@ -103,6 +101,7 @@ void TLivrosWnd::ComboBoxEmpresaChange() {
 
 void TLivrosWnd::ListViewLivrosChange() {
     showMinutes();
+    enableBookCommands();
 }
 
 void TLivrosWnd::showBooks() {
@@ -127,6 +126,17 @@ void TLivrosWnd::showBooks() {
             ui->ListViewLivros->topLevelItem(std::clamp(kept, 0, int(books_.size()) - 1)));
     }
     showMinutes();
+    enableBookCommands();
+}
+
+// A book's commands wait for a book of the register chosen in the list;
+// closing it and placing a minute on it, for an open one.
+void TLivrosWnd::enableBookCommands() {
+    const std::optional<settings::Book> book = selectedBook();
+    const bool registered = book && book->registered;
+    ui->ButtonEncerrarLivro->setEnabled(registered && book->isOpen());
+    ui->ButtonColocarAta->setEnabled(registered && book->isOpen());
+    ui->ButtonLivroPdf->setEnabled(registered);
 }
 
 void TLivrosWnd::showMinutes() {
@@ -199,20 +209,22 @@ void TLivrosWnd::placeMinute(const QString& path) {
     const settings::Book book = openBookSelected();
     const std::shared_ptr<const printing::PdfDocument> document = printing::PdfDocument::open(path);
     if (document->pageCount() > book.sheetsLeft()) {
-        throw std::runtime_error(QString::fromUtf8(kMinuteTooLong)
-                                     .arg(document->fileName())
-                                     .arg(document->pageCount())
-                                     .arg(book.name)
-                                     .arg(book.sheetsLeft())
-                                     .toStdString());
+        throw std::runtime_error(
+            QString::fromUtf8(kMinuteTooLong)
+                .arg(document->fileName(),
+                     settings::agreeing(document->pageCount(), kPageCount,
+                                        {QString::number(document->pageCount())}),
+                     book.name,
+                     settings::agreeing(book.sheetsLeft(), kSheetCount,
+                                        {QString::number(book.sheetsLeft())}))
+                .toStdString());
     }
     const settings::CompanyTexts company = companyTexts(book.company);
     const int first = book.lastSheet + 1;
     const sheets::SheetRun run = minuteRun(book, company, {document, first});
-    const QString caption = QString::fromUtf8(kMinuteCaption)
-                                .arg(document->fileName())
-                                .arg(first)
-                                .arg(first + run.count - 1);
+    const QString caption = settings::agreeing(
+        run.count, kMinuteCaption,
+        {document->fileName(), QString::number(first), QString::number(first + run.count - 1)});
     sheets::showPreview(caption, run, [&] {
         if (runPrinter_.printing()) {
             // Before the book is taken: the run printing holds it.
@@ -272,7 +284,8 @@ void TLivrosWnd::ButtonLivroPdfClick() {
     if (sheets::saveAsPdf(this, name + QStringLiteral(".pdf"), name,
                           bookRun(*book, companyTexts(book->company), minutes), options) &&
         !notPdfA.isEmpty()) {
-        frame::showInformation(QString::fromUtf8(kNotPdfA).arg(notPdfA.join(QStringLiteral(", "))));
+        frame::showInformation(
+            settings::agreeing(notPdfA.size(), kNotPdfA, {notPdfA.join(QStringLiteral(", "))}));
     }
 }
 

@@ -50,6 +50,7 @@ class TLivrosWnd : public frame::Form {
     void FormCreate();
     void showBooks();
     void showMinutes();
+    void enableBookCommands();
     // The book selected in the list, if any; one that can take sheets.
     std::optional<settings::Book> selectedBook() const;
     settings::Book openBookSelected() const;

@@ -7,6 +7,7 @@
 #include "frame/ExceptionHandler.h"
 #include "office/SharedData.h"
 #include "settings/BookNames.h"
+#include "settings/CountAgreement.h"
 #include "sheets/PdfExport.h"
 #include "terms/Entities.h"
 #include "terms/TermKind.h"
@@ -69,6 +70,8 @@ TTermoLivroWnd::TTermoLivroWnd(Kind kind, const QString& company, const settings
               static_cast<QWidget*>(ui->SpinBoxPrimeira)}) {
             fixed->setEnabled(false);
         }
+        // Closing cannot be undone: no Enter prints its term.
+        ui->ButtonImprimir->setDefault(false);
         ui->DateEditData->setFocus();
     } else {
         ComboBoxLivroChange();
@@ -130,6 +133,12 @@ void TTermoLivroWnd::finish(bool toPrinter) {
         office::checkClosing(book.company, book.name, date);
     }
     const int sheets = kind_ == Kind::Opening ? book.sheetsPlanned : book.sheetsUsed();
+    if (kind_ == Kind::Closing &&
+        !frame::confirm(settings::agreeing(
+            sheets, kConfirmClosing,
+            {book.name, QString::number(book.number), book.company, QString::number(sheets)}))) {
+        return;
+    }
     const sheets::SheetRun run =
         termRun(termText(dataOf(kind_).term(), book, company_, sheets, date));
     bool done = false;

@@ -6,6 +6,19 @@ namespace desks::texts {
 inline constexpr char kNoServer[] =
     "Indique o servidor (o seu nome, o endereço ou a pasta do socket) e a base de dados do "
     "escritório.";
+// The TLS modes as the window offers them, in the order of
+// settings::kSslModes: what each does (%1), then libpq's word for it (%2),
+// which is what is kept.
+inline constexpr const char* kTlsModes[] = {
+    "Sem TLS",
+    "Sem TLS, ou com TLS se o servidor o exigir",
+    "Com TLS se o servidor o tiver",
+    "Só com TLS",
+    "Só com TLS e certificado válido",
+    "Só com TLS, certificado e nome válidos",
+};
+inline constexpr char kTlsChoice[] = "%1 (%2)";
+
 // %1 the user, %2 where the settings point ("servidor:porta/base"), %3 the
 // server's version.
 inline constexpr char kConnected[] =

@@ -4,6 +4,8 @@
 
 #include <QSysInfo>
 
+#include <iterator>
+
 #include "desks/EscritorioTexts.h"
 #include "frame/ExceptionHandler.h"
 #include "office/Connection.h"
@@ -34,8 +36,11 @@ TEscritorioWnd::TEscritorioWnd()
     : frame::Form(Frame::MinimiseBox), ui(std::make_unique<Ui::EscritorioWnd>()) {
     ui->setupUi(this);
     fixClientSize();
-    for (const char* mode : settings::kSslModes) {
-        ui->ComboBoxTLS->addItem(QString::fromLatin1(mode));
+    static_assert(std::size(texts::kTlsModes) == std::size(settings::kSslModes));
+    for (std::size_t i = 0; i < std::size(settings::kSslModes); ++i) {
+        const QString mode = QString::fromLatin1(settings::kSslModes[i]);
+        ui->ComboBoxTLS->addItem(text(texts::kTlsChoice).arg(text(texts::kTlsModes[i]), mode),
+                                 mode);
     }
     frame::bindHandler(ui->ButtonTestar, &QPushButton::clicked, this,
                        &TEscritorioWnd::ButtonTestarClick);
@@ -60,9 +65,9 @@ void TEscritorioWnd::FormCreate() {
     ui->SpinBoxPorta->setValue(saved.port > 0 ? saved.port : settings::OfficeSettings{}.port);
     ui->EditBaseDados->setText(saved.database);
     ui->EditUtilizador->setText(saved.user);
-    const int mode = ui->ComboBoxTLS->findText(saved.sslMode);
+    const int mode = ui->ComboBoxTLS->findData(saved.sslMode);
     ui->ComboBoxTLS->setCurrentIndex(
-        mode >= 0 ? mode : ui->ComboBoxTLS->findText(settings::OfficeSettings{}.sslMode));
+        mode >= 0 ? mode : ui->ComboBoxTLS->findData(settings::OfficeSettings{}.sslMode));
     ui->EditPosto->setText(saved.desk.trimmed().isEmpty() ? QSysInfo::machineHostName()
                                                           : saved.desk);
     showInUse();
@@ -74,7 +79,7 @@ settings::OfficeSettings TEscritorioWnd::typed() const {
     office.port = ui->SpinBoxPorta->value();
     office.database = ui->EditBaseDados->text().trimmed();
     office.user = ui->EditUtilizador->text().trimmed();
-    office.sslMode = ui->ComboBoxTLS->currentText();
+    office.sslMode = ui->ComboBoxTLS->currentData().toString();
     office.desk = ui->EditPosto->text().trimmed();
     return office;
 }

@@ -61,9 +61,10 @@ void showModal(QDialog& window) {
     if (active != nullptr && active != &window) {
         activeRect = active->frameGeometry();
     }
-    window.move(placement::screenCentrePosition(placement::outerSize(window, active),
-                                                placement::primaryScreen(), placement::monitors(),
-                                                activeRect));
+    placement::placeFrameAt(window, [&activeRect](QSize outer) {
+        return placement::screenCentrePosition(outer, placement::primaryScreen(),
+                                               placement::monitors(), activeRect);
+    });
     window.setWindowModality(Qt::ApplicationModal);
     OtherWindowsDisabled others(window);
     window.exec();

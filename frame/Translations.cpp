@@ -32,7 +32,7 @@ constexpr Translation kMissing[] = {
     {"QWidgetTextControl", "&Copy", "&Copiar"},
     {"QWidgetTextControl", "&Paste", "Co&lar"},
     {"QWidgetTextControl", "Delete", "Apagar"},
-    {"QWidgetTextControl", "Select All", "Seleccionar Tudo"},
+    {"QWidgetTextControl", "Select All", "Selecionar Tudo"},
     {"QFontDatabase", "Any", "Qualquer"},
     {"QFontDatabase", "Latin", "Latino"},
     {"QFontDatabase", "Greek", "Grego"},

@@ -42,15 +42,6 @@ QPoint screenCentrePosition(QSize outer, const QRect& primary, const QList<QRect
             activeMonitor.y() + (activeMonitor.height() - outer.height()) / 2};
 }
 
-QSize outerSize(const QWidget& window, const QWidget* reference) {
-    const QSize frame = window.frameGeometry().size();
-    if (frame != window.size() || reference == nullptr) {
-        return frame;
-    }
-    const QSize referenceFrame = reference->frameGeometry().size() - reference->size();
-    return window.size() + referenceFrame;
-}
-
 // Asking about the frame makes the native window, and the toolkit places a
 // made window that it has not seen framed yet by its client area: that goes
 // inside the frame's top-left corner.

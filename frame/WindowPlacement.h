@@ -29,10 +29,6 @@ QPoint screenCentrePosition(QSize outer, const QRect& primary, const QList<QRect
 // The monitor that holds the largest part of rect (the primary when none does).
 QRect monitorOf(const QRect& rect, const QRect& primary, const QList<QRect>& monitors);
 
-// The window's outer size as it stands; the frame is taken from reference
-// (an already shown window) when the window itself has none yet.
-QSize outerSize(const QWidget& window, const QWidget* reference);
-
 // Places a window not yet shown so that its frame's top-left corner is at
 // position(outer size), the outer size taken with the frame the window
 // manager announces for it (as the window stands when no window manager

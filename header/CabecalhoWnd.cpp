@@ -451,7 +451,8 @@ void TCabecalhoWnd::ButtonCorrigirClick() {
     QString question =
         QString::fromUtf8(header::empresas::kCorrectConfirm).arg(*last).arg(page).arg(page + 1);
     if (page < *last) {
-        question += QString::fromUtf8(header::empresas::kCorrectLowers).arg(page + 1).arg(*last);
+        question += settings::agreeing(*last - page, header::empresas::kCorrectLowers,
+                                       {QString::number(page + 1), QString::number(*last)});
     }
     if (!frame::confirm(question + QString::fromUtf8(header::empresas::kCorrectQuestion))) {
         return;

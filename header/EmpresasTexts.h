@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/CountAgreement.h"
+
 // The texts of the companies window and of what the header window does with
 // the saved companies and its page numbering.
 namespace header::empresas {
@@ -21,7 +23,7 @@ inline constexpr char kContBadFirstDigits[] =
 inline constexpr char kContBadCheckDigit[] =
     "Nº Cont. inválido: o algarismo de controlo não confere.";
 inline constexpr char kNoName[] =
-    "A empresa actual não tem nome: escreva-o no campo \"Empresa\" do Cabeçalho antes de a "
+    "A empresa atual não tem nome: escreva-o no campo \"Empresa\" do Cabeçalho antes de a "
     "guardar.";
 inline constexpr char kConfirmDelete[] = "Apagar a empresa \"%1\" da lista?";
 
@@ -44,15 +46,19 @@ inline constexpr char kCorrectButton[] = "Corrigir";
 inline constexpr char kCorrectConfirm[] =
     "A última folha impressa passa de %1 para %2, e «Continuar numeração» passa a começar na "
     "folha %3.";
-inline constexpr char kCorrectLowers[] =
-    " As folhas %1 a %2 voltarão a ser numeradas: use-o só se essas folhas não existem ou "
-    "foram inutilizadas.";
+inline constexpr settings::CountForms kCorrectLowers = {
+    " A folha %1 voltará a ser numerada: corrija só se essa folha não existir ou tiver sido "
+    "inutilizada.",
+    " As folhas %1 a %2 voltarão a ser numeradas: corrija só se essas folhas não existirem ou "
+    "tiverem sido inutilizadas."};
 inline constexpr char kCorrectQuestion[] = " Confirma a correção?";
 
 // The log's window: its line (%1 the book, %2 the company), how a run ended
 // (by RunEnding), a correction's pages (%1 to %2) and the last page recorded
 // (%1), as the user confirmed it or as the print system counted it.
 inline constexpr char kHistoryOf[] = "Livro «%1» de %2";
+inline constexpr char kHistoryEmpty[] =
+    "Livro «%1» de %2: ainda não há impressões numeradas nem correções registadas.";
 inline constexpr const char* kRunEndings[] = {"completa", "cancelada", "interrompida",
                                               "interrompida ao fechar", "correção"};
 inline constexpr char kCorrectedFrom[] = "de %1 para %2";

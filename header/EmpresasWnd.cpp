@@ -136,8 +136,8 @@ TEmpresasWnd::TEmpresasWnd(const CompanyTexts& current)
     frame::bindHandler(ui->ListViewEmpresas, &QAbstractItemView::doubleClicked, this,
                        &TEmpresasWnd::ButtonUsarClick);
     frame::bindHandler(ui->ButtonUsar, &QPushButton::clicked, this, &TEmpresasWnd::ButtonUsarClick);
-    frame::bindHandler(ui->ButtonGuardaractual, &QPushButton::clicked, this,
-                       &TEmpresasWnd::ButtonGuardaractualClick);
+    frame::bindHandler(ui->ButtonGuardaratual, &QPushButton::clicked, this,
+                       &TEmpresasWnd::ButtonGuardaratualClick);
     frame::bindHandler(ui->ButtonApagar, &QPushButton::clicked, this,
                        &TEmpresasWnd::ButtonApagarClick);
     frame::bindHandler(ui->ButtonFechar, &QPushButton::clicked, this,
@@ -275,7 +275,7 @@ void TEmpresasWnd::ButtonUsarClick() {
     }
 }
 
-void TEmpresasWnd::ButtonGuardaractualClick() {
+void TEmpresasWnd::ButtonGuardaratualClick() {
     const QString name = field(current_, CompanyField::Empresa);
     if (name.trimmed().isEmpty()) {
         frame::showInformation(QString::fromUtf8(empresas::kNoName));

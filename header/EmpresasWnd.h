@@ -25,7 +25,7 @@ class TEmpresasWnd : public frame::Form {
     const std::unique_ptr<Ui::EmpresasWnd> ui;
 
   public:
-    // current: the header window's four fields, which "Guardar a actual"
+    // current: the header window's four fields, which "Guardar a atual"
     // saves.
     explicit TEmpresasWnd(const settings::CompanyTexts& current);
     ~TEmpresasWnd() override;
@@ -41,7 +41,7 @@ class TEmpresasWnd : public frame::Form {
     void EditProcurarChange();
     void ListViewEmpresasSelect();
     void ButtonUsarClick();
-    void ButtonGuardaractualClick();
+    void ButtonGuardaratualClick();
     void ButtonApagarClick();
     void ButtonFecharClick();
     void ButtonImportarSAFTClick();

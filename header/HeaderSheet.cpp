@@ -87,7 +87,8 @@ QString runFileName(const QString& book, const QString& company, qint64 first, q
             parts << fit;
         }
     }
-    parts << QString::fromUtf8(kPdfSheets).arg(first).arg(last);
+    parts << settings::agreeing(last - first + 1, kPdfSheets,
+                                {QString::number(first), QString::number(last)});
     return parts.join(QStringLiteral(" - "));
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "settings/CountAgreement.h"
 #include "settings/SavedSettings.h"
 
 namespace header {
@@ -37,6 +38,6 @@ inline constexpr char kProgressCaption[] = "Cabeçalho";
 
 // The end of the name "Guardar em PDF..." proposes for a run's file, and of
 // its title: the first and last page numbers.
-inline constexpr char kPdfSheets[] = "folhas %1-%2";
+inline constexpr settings::CountForms kPdfSheets = {"folha %1", "folhas %1-%2"};
 
 }  // namespace header

@@ -54,8 +54,10 @@ THistoricoWnd::THistoricoWnd(const QString& company, const QString& book)
 THistoricoWnd::~THistoricoWnd() = default;
 
 void THistoricoWnd::FormCreate(const QString& company, const QString& book) {
-    ui->LabelLivro->setText(QString::fromUtf8(empresas::kHistoryOf).arg(book, company));
     const QList<PrintedRun> runs = office::readRuns(company, book);
+    ui->LabelLivro->setText(
+        QString::fromUtf8(runs.isEmpty() ? empresas::kHistoryEmpty : empresas::kHistoryOf)
+            .arg(book, company));
     const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
     for (auto run = runs.crbegin(); run != runs.crend(); ++run) {
         auto* item = new QTreeWidgetItem(ui->ListViewImpressoes);

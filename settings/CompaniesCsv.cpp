@@ -207,8 +207,10 @@ void readRow(const Record& record, const Columns& columns, ImportedRows& out) {
     }
     if (filledFields(record.fields) > columns.size()) {
         out.bad << BadRow{place, QString::fromUtf8(messages::kRowTooManyFields)
-                                     .arg(record.fields.size())
-                                     .arg(columns.size())};
+                                     .arg(agreeing(record.fields.size(), messages::kFieldCount,
+                                                   {QString::number(record.fields.size())}),
+                                          agreeing(columns.size(), messages::kColumnCount,
+                                                   {QString::number(columns.size())}))};
         return;
     }
     CompanyTexts company;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/CountAgreement.h"
+
 // The messages of the settings store; %1 is a value name or the store's file.
 namespace settings::messages {
 
@@ -54,7 +56,9 @@ inline constexpr char kSaftMissing[] = "falta o elemento %1 no cabeçalho";
 inline constexpr char kFileUnreadable[] = "não pode ser lido";
 inline constexpr char kRowWithoutName[] = "falta o nome da empresa";
 // %1: how many fields the row has, %2: how many the file's columns are.
-inline constexpr char kRowTooManyFields[] = "tem %1 campos, mas o ficheiro tem %2 colunas";
+inline constexpr char kRowTooManyFields[] = "tem %1, mas o ficheiro tem %2";
+inline constexpr CountForms kFieldCount = {"%1 campo", "%1 campos"};
+inline constexpr CountForms kColumnCount = {"%1 coluna", "%1 colunas"};
 inline constexpr char kRowOpenQuote[] = "tem umas aspas que não fecham";
 // %1: the line, or file, that brings the same company before.
 inline constexpr char kRowRepeats[] = "repete a empresa de %1";

@@ -24,13 +24,12 @@ void settleLeftRun(QWidget* owner, office::BookHold& hold) {
     const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
     QInputDialog dialog(owner);
     dialog.setWindowTitle(frame::programTitle());
-    dialog.setLabelText(QString::fromUtf8(kLeftRun)
-                            .arg(left.desk)
-                            .arg(left.first)
-                            .arg(left.last)
-                            .arg(portuguese.toString(left.since.toLocalTime(),
-                                                     QStringLiteral("dd/MM/yyyy HH:mm"))) +
-                        QStringLiteral("\n\n") + QString::fromUtf8(kAskLastGoodSheet));
+    dialog.setLabelText(
+        settings::agreeing(
+            left.last - left.first + 1, kLeftRun,
+            {left.desk, QString::number(left.first), QString::number(left.last),
+             portuguese.toString(left.since.toLocalTime(), QStringLiteral("dd/MM/yyyy HH:mm"))}) +
+        QStringLiteral("\n\n") + QString::fromUtf8(kAskLastGoodSheet));
     dialog.setInputMode(QInputDialog::IntInput);
     dialog.setIntRange(left.first - 1, left.last);
     dialog.setIntValue(left.last);

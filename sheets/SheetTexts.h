@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/CountAgreement.h"
+
 namespace sheets {
 
 // The preview window: its caption (%1: the window previewed), which sheet is
@@ -59,9 +61,11 @@ inline constexpr char kRetryPendingRecord[] =
 // minute's sheets taken meanwhile by another desk (%1 the book).
 inline constexpr char kWaitingForBook[] =
     "À espera: a impressão começa assim que o livro ficar livre.";
-inline constexpr char kLeftRun[] =
+inline constexpr settings::CountForms kLeftRun = {
+    "O posto %1 começou a imprimir a folha %2 deste livro em %4 e não registou se saiu (perdeu "
+    "a ligação ao servidor ou foi desligado).",
     "O posto %1 começou a imprimir as folhas %2 a %3 deste livro em %4 e não registou quantas "
-    "saíram (perdeu a ligação ao servidor ou foi desligado).";
+    "saíram (perdeu a ligação ao servidor ou foi desligado)."};
 inline constexpr char kFirstSheetTaken[] =
     "O registo do livro %1 de %2 já vai na folha %3 (talvez impressa noutro posto). Quer "
     "começar esta impressão na folha %4?\n\n«Sim» continua a numeração; «Não» imprime as "

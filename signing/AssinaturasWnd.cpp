@@ -59,10 +59,14 @@ QString summaryOf(const QList<SignatureReport>& reports) {
     }
     const auto failing = std::count_if(reports.begin(), reports.end(),
                                        [](const SignatureReport& r) { return !r.holds(); });
+    const QString all = QString::number(reports.size());
     if (failing == 0) {
-        return text(kAllHold).arg(reports.size());
+        return settings::agreeing(reports.size(), kAllHold, {all});
     }
-    return text(kSomeFail).arg(failing).arg(reports.size());
+    if (failing == reports.size()) {
+        return settings::agreeing(reports.size(), kNoneHold, {all});
+    }
+    return settings::agreeing(failing, kSomeFail, {QString::number(failing), all});
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/CountAgreement.h"
+
 // The texts of the signing windows.
 
 namespace signing {
@@ -37,8 +39,13 @@ inline constexpr char kExpired[] = "Expirado";
 inline constexpr char kNotChecked[] = "Não verificado";
 
 inline constexpr char kNoSignatures[] = "O documento não tem assinaturas.";
-inline constexpr char kAllHold[] = "Todas as assinaturas (%1) são válidas.";
-inline constexpr char kSomeFail[] = "%1 de %2 assinaturas não são válidas.";
+// By the signatures (%1); some failing, by those that fail (%1 of %2).
+inline constexpr settings::CountForms kAllHold = {"A assinatura é válida.",
+                                                  "Todas as assinaturas (%1) são válidas."};
+inline constexpr settings::CountForms kNoneHold = {"A assinatura não é válida.",
+                                                   "Nenhuma das %1 assinaturas é válida."};
+inline constexpr settings::CountForms kSomeFail = {"%1 de %2 assinaturas não é válida.",
+                                                   "%1 de %2 assinaturas não são válidas."};
 inline constexpr char kRoots[] =
     "As raízes confiáveis são as da base de dados de certificados em «%1». As do Estado "
     "português podem ser juntadas lá (ver o manual).";

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "settings/Windows1252.h"
+#include "terms/TermTexts.h"
 
 namespace terms {
 namespace {
@@ -169,9 +170,8 @@ QString spellOutYear(int year) {
 }
 
 QString sheetsInWords(int count) {
-    return QStringLiteral("%1 (%2) %3")
-        .arg(QString::number(count), spellOutSheets(count),
-             count == 1 ? QStringLiteral("folha") : QStringLiteral("folhas"));
+    return settings::agreeing(count, texts::kSheetsInWords,
+                              {QString::number(count), spellOutSheets(count)});
 }
 
 QString numericDate(const QDate& date) {

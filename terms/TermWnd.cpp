@@ -59,8 +59,8 @@ TTermWnd::TTermWnd(const TermKind& kind)
     frame::bindHandler(ui->ItemAssinar, &QAction::triggered, this, &TTermWnd::ItemAssinarClick);
     frame::bindHandler(ui->ItemVerificarassinaturas, &QAction::triggered, this,
                        &TTermWnd::ItemVerificarassinaturasClick);
-    frame::bindHandler(ui->ItemLermodeloactual, &QAction::triggered, this,
-                       &TTermWnd::ItemLermodeloactualClick);
+    frame::bindHandler(ui->ItemLermodeloatual, &QAction::triggered, this,
+                       &TTermWnd::ItemLermodeloatualClick);
     frame::bindHandler(ui->ItemPreenchercampos, &QAction::triggered, this,
                        &TTermWnd::ItemPreenchercamposClick);
     ui->Memo->setFocus();
@@ -123,9 +123,9 @@ bool TTermWnd::goOnWithUnfilledFields(const char* question) const {
     for (const QString& name : unfilled) {
         written << fieldAsWritten(name);
     }
-    return frame::confirm(
-        QString::fromUtf8(texts::kUnfilledFields).arg(written.join(QStringLiteral(", "))) +
-        QLatin1Char(' ') + QString::fromUtf8(question));
+    return frame::confirm(settings::agreeing(written.size(), texts::kUnfilledFields,
+                                             {written.join(QStringLiteral(", "))}) +
+                          QLatin1Char(' ') + QString::fromUtf8(question));
 }
 
 sheets::SheetRun TTermWnd::sheetRun() const {
@@ -218,7 +218,7 @@ void TTermWnd::ItemGuardaractuaisClick() {
 
 // Puts today's model of the term in the window, its fields still to fill
 // in; the store is not touched.
-void TTermWnd::ItemLermodeloactualClick() {
+void TTermWnd::ItemLermodeloatualClick() {
     ui->Memo->setPlainText(TermLines::textOf(currentModel(kind_)));
 }
 

@@ -38,7 +38,7 @@ class TTermWnd : public frame::Form {
     void ButtonImprimirClick();
     void ItemLeroriginaisClick();
     void ItemGuardaractuaisClick();
-    void ItemLermodeloactualClick();
+    void ItemLermodeloatualClick();
     void ItemPreenchercamposClick();
     void ItemPrevisualizarClick();
     void ItemGuardaremPDFClick();

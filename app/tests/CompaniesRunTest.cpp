@@ -54,7 +54,7 @@ void inWindowOf(const QWidget& w, const char* item, const std::function<void(QWi
 
 void saveCurrentCompany(const QWidget& header) {
     inWindowOf(header, "ItemEmpresas", [](QWidget& w) {
-        QTest::mouseClick(child(w, "ButtonGuardaractual"), Qt::LeftButton);
+        QTest::mouseClick(child(w, "ButtonGuardaratual"), Qt::LeftButton);
         QTest::mouseClick(child(w, "ButtonFechar"), Qt::LeftButton);
     });
 }
@@ -169,7 +169,7 @@ class CompaniesRunTest : public QObject {
         {
             terms::TTermoAberturaWnd term;
             term.show();
-            child<QAction>(term, "ItemLermodeloactual")->trigger();
+            child<QAction>(term, "ItemLermodeloatual")->trigger();
             fillTerm(term, "Beira Mar, SA", "A C T A S");
             const QString text = child<QPlainTextEdit>(term, "Memo")->toPlainText();
             QVERIFY2(text.contains(QString::fromUtf8("pessoa coletiva n.º 123456789, matrícula n.º "
@@ -202,7 +202,7 @@ class CompaniesRunTest : public QObject {
         {
             terms::TTermoEncerraWnd term;
             term.show();
-            child<QAction>(term, "ItemLermodeloactual")->trigger();
+            child<QAction>(term, "ItemLermodeloatual")->trigger();
             QCOMPARE(fillTerm(term, "Sol Nascente, Lda", "A C T A S"), QStringLiteral("4"));
             const QString text = child<QPlainTextEdit>(term, "Memo")->toPlainText();
             QVERIFY2(text.contains("4 (quatro) folhas,"), qPrintable(text));

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -71,6 +72,65 @@ class DesktopTest : public QObject {
         QCOMPARE(outer.topLeft(),
                  QPoint(1024 / 2 - outer.width() / 2, 768 / 2 - outer.height() / 2));
         QCOMPARE(main.frameGeometry(), outer);
+    }
+
+    // Every window opened from a menu has its frame's outer corner where the
+    // centring rule puts it for the outer size (frame included), from the
+    // moment it appears; without a window manager it has no frame.
+    void openedWindowsAreCentredWithTheirFrame_data() {
+        QTest::addColumn<QByteArray>("item");
+        QTest::addColumn<QByteArray>("inner");  // an item of the window opened, or none
+        QTest::newRow("Ajuda") << QByteArray("ItemConteudos") << QByteArray();
+        QTest::newRow("Guia") << QByteArray("ItemGuia") << QByteArray();
+        QTest::newRow("Acerca de") << QByteArray("ItemAcercade") << QByteArray();
+        QTest::newRow("Termo de Abertura") << QByteArray("ItemTermodeAbertura") << QByteArray();
+        QTest::newRow("Termo de Encerramento")
+            << QByteArray("ItemTermodeEncerramento") << QByteArray();
+        QTest::newRow("Cabeçalho") << QByteArray("ItemCabecalho") << QByteArray();
+        QTest::newRow("Registo de livros") << QByteArray("ItemRegistodelivros") << QByteArray();
+        QTest::newRow("Base de dados do escritório")
+            << QByteArray("ItemBasededadosdoescritorio") << QByteArray();
+        QTest::newRow("Empresas, from Cabeçalho")
+            << QByteArray("ItemCabecalho") << QByteArray("ItemEmpresas");
+    }
+    void openedWindowsAreCentredWithTheirFrame() {
+        QFETCH(QByteArray, item);
+        QFETCH(QByteArray, inner);
+        app::TMainWnd main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        ModalDriver driver;
+        QRect first;
+        QRect settled;
+        QMargins frame;
+        const auto measure = [&](QWidget* w) {
+            if (QTest::qWaitForWindowExposed(w)) {
+                first = desktop->outerRect(idOf(*w));
+                QTest::qWait(300);
+                settled = desktop->outerRect(idOf(*w));
+                frame = desktop->frameExtents(idOf(*w));
+            }
+            w->close();
+        };
+        driver.expect([&](QWidget* w) {
+            if (inner.isEmpty()) {
+                measure(w);
+                return;
+            }
+            ModalDriver innerDriver;  // the outer one is busy in this action
+            innerDriver.expect(measure);
+            child<QAction>(*w, inner)->trigger();
+            w->close();
+        });
+        child<QAction>(main, item)->trigger();
+        QCOMPARE(driver.pending(), 0);
+        QVERIFY(settled.isValid());
+        QCOMPARE(settled, first);
+        QCOMPARE(frame.isNull(), !withWindowManager());
+        QCOMPARE(settled.topLeft(), QPoint(std::max(0, (1024 - settled.width()) / 2),
+                                           std::max(0, (768 - settled.height()) / 2)));
     }
 
     // Help and About announce a caption with no buttons and no window menu,

@@ -163,7 +163,8 @@ class HelpAboutTest : public QObject {
         for (const char* topic :
              {"Pré-visualizar", "Guardar em PDF", "Empresas", "Preencher campos", "Numeração",
               "Continuar numeração", "Corrigir...", "Histórico da numeração", "Assinar...",
-              "Verificar assinaturas...", "settings.db"}) {
+              "Verificar assinaturas...", "settings.db", "Cópia de segurança...", "Repor cópia...",
+              "Importar SAF-T (PT)...", "Importar CSV...", "Exportar CSV..."}) {
             QVERIFY2(text.contains(QString::fromUtf8(topic)), topic);
         }
         QVERIFY(!opened.window);  // destroyed with its modal run

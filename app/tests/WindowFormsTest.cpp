@@ -239,7 +239,8 @@ class WindowFormsTest : public QObject {
 
     // The control with the focus as the window opens, then each the Tab key
     // moves it to, until it comes back round; disabled controls are passed
-    // over (in "Empresas" with nothing saved, "Usar" and "Apagar"), a date
+    // over (in "Empresas" with nothing saved, "Usar" and "Apagar"; in
+    // "Registo de livros" with no book, the book's commands), a date
     // takes a Tab for each of its day, month and year, and the main window,
     // with nothing but its picture and menu, takes no focus.
     void firstFocusAndTabOrder_data() {
@@ -253,7 +254,7 @@ class WindowFormsTest : public QObject {
              QStringList{"ButtonFonte", "ButtonImprimir", "EditEmpresa", "EditSede", "EditCont",
                          "EditMatr", "CheckBoxLivro", "CheckBoxPage", "SpinEditNumero",
                          "ButtonFonte"},
-             QStringList{"EditProcurar", "ListViewEmpresas", "ButtonGuardaractual", "ButtonFechar",
+             QStringList{"EditProcurar", "ListViewEmpresas", "ButtonGuardaratual", "ButtonFechar",
                          "ButtonImportarSAFT", "ButtonImportarCSV", "ButtonExportarCSV",
                          "EditProcurar"},
              QStringList{"OKButton", "Memo", "OKButton"}, QStringList{"OKButton", "OKButton"},
@@ -263,9 +264,8 @@ class WindowFormsTest : public QObject {
                          "ListViewEmpresas"},
              QStringList{"ListViewImpressoes", "ButtonFechar", "ListViewImpressoes"},
              QStringList{"ButtonCancelar", "ButtonCancelar"},
-             QStringList{"ListViewLivros", "ListViewAtas", "ButtonAbrirLivro",
-                         "ButtonEncerrarLivro", "ButtonColocarAta", "ButtonLivroPdf",
-                         "ButtonFechar", "ComboBoxEmpresa", "ListViewLivros"},
+             QStringList{"ComboBoxEmpresa", "ListViewLivros", "ListViewAtas", "ButtonAbrirLivro",
+                         "ButtonFechar", "ComboBoxEmpresa"},
              QStringList{"ComboBoxLivro", "ComboBoxOrgao", "SpinBoxNumero", "SpinBoxFolhas",
                          "SpinBoxPrimeira", "DateEditData", "DateEditData", "DateEditData",
                          "ButtonImprimir", "ButtonGuardarPdf", "ButtonCancelar", "ComboBoxLivro"},
@@ -323,7 +323,7 @@ class WindowFormsTest : public QObject {
             {"ItemGuardaractuais", "QAction"}, {"ItemPrevisualizar", "QAction"},
             {"ItemGuardaremPDF", "QAction"},   {"ItemSair", "QAction"}};
         const NamedList term = menuForm + NamedList{{"Memo", "widgets::Memo"},
-                                                    {"ItemLermodeloactual", "QAction"},
+                                                    {"ItemLermodeloatual", "QAction"},
                                                     {"ItemPreenchercampos", "QAction"}};
         rowsOfEveryWindow<NamedList>(
             "names",
@@ -371,7 +371,7 @@ class WindowFormsTest : public QObject {
                        {"ListViewEmpresas", "QTreeView"},
                        {"LabelAviso", "QLabel"},
                        {"ButtonUsar", "QPushButton"},
-                       {"ButtonGuardaractual", "QPushButton"},
+                       {"ButtonGuardaratual", "QPushButton"},
                        {"ButtonApagar", "QPushButton"},
                        {"ButtonFechar", "QPushButton"},
                        {"ButtonImportarSAFT", "QPushButton"},

@@ -1,7 +1,10 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -13,6 +16,7 @@
 #include <memory>
 
 #include "books/LivrosWnd.h"
+#include "books/TermoLivroWnd.h"
 #include "books/tests/MinutePdf.h"
 #include "frame/tests/support/Controls.h"
 #include "frame/tests/support/ModalDriver.h"
@@ -48,6 +52,21 @@ std::function<void(QWidget*)> pressing(const char* button) {
     return [=](QWidget* modal) {
         QMetaObject::invokeMethod(child<QPushButton>(*modal, button), "click",
                                   Qt::QueuedConnection);
+    };
+}
+
+// Answers the question box with the button given, keeping what it asked
+// and which button was its default.
+std::function<void(QWidget*)> answering(QMessageBox::StandardButton with, QString* asked,
+                                        QMessageBox::StandardButton* preferred = nullptr) {
+    return [=](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box != nullptr);
+        *asked = box->text();
+        if (preferred != nullptr) {
+            *preferred = box->standardButton(box->defaultButton());
+        }
+        box->button(with)->click();
     };
 }
 
@@ -168,9 +187,12 @@ class BooksWindowTest : public QObject {
             QCOMPARE(saved, printed);
         }
 
+        QString asked;
         driver.expect(pressing("ButtonImprimir"));
+        driver.expect(answering(QMessageBox::Yes, &asked));
         child<QPushButton>(w, "ButtonEncerrarLivro")->click();
         QCOMPARE(driver.pending(), 0);
+        QVERIFY2(asked.contains(QString::fromUtf8("com 2 folhas;")), qPrintable(asked));
         QVERIFY2(scheduler_->waitForJobs(4, 20000), qPrintable(scheduler_->errorLog()));
         const QString closing = printing::test::pdfToText(scheduler_->jobFiles().value(3));
         QVERIFY2(closing.contains(QStringLiteral("TERMO DE ENCERRAMENTO")) &&
@@ -248,30 +270,176 @@ class BooksWindowTest : public QObject {
         QCOMPARE(placed[1].last, sent + 3);
     }
 
+    // Closing cannot be undone, so no Enter prints the closing term: the
+    // window opens on the term's date with no default button, and closing
+    // first says, in one box, what it does to which book, "Não" its
+    // default. Answered "Não", nothing prints and the book stays open.
+    void closingAsksFirst_data() {
+        QTest::addColumn<int>("used");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("one sheet") << 1
+                                   << QString::fromUtf8(
+                                          "O livro «A C T A S» n.º 1 de Papelaria Central, Lda. "
+                                          "fica encerrado com 1 folha; não recebe mais folhas");
+        QTest::newRow("five sheets") << 5
+                                     << QString::fromUtf8(
+                                            "O livro «A C T A S» n.º 1 de Papelaria Central, Lda. "
+                                            "fica encerrado com 5 folhas; não recebe mais folhas");
+    }
+    void closingAsksFirst() {
+        QFETCH(int, used);
+        QFETCH(QString, told);
+        openActas(10);
+        settings::writeLastPage(kCompany, kBook, used);
+        books::TLivrosWnd w;
+        w.show();
+        ModalDriver driver;
+        QString focus;
+        QStringList defaults;
+        bool openAfterEnter = false;
+        int printedAfterEnter = -1;
+        bool openAfterNo = false;
+        QString asked;
+        QString askedAgain;
+        QMessageBox::StandardButton preferred = QMessageBox::NoButton;
+        driver.expect([&](QWidget* modal) {
+            QWidget* field = QApplication::focusWidget();
+            focus = field != nullptr ? field->objectName() : QString();
+            for (const QPushButton* button : modal->findChildren<QPushButton*>()) {
+                if (button->isDefault() || button->autoDefault()) {
+                    defaults << button->objectName();
+                }
+            }
+            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+                QTest::keyClick(field != nullptr ? field : modal, key);
+            }
+            openAfterEnter = modal->isVisible();
+            printedAfterEnter = scheduler_->documentsReceived();
+            QMetaObject::invokeMethod(child<QPushButton>(*modal, "ButtonImprimir"), "click",
+                                      Qt::QueuedConnection);
+        });
+        driver.expect(answering(QMessageBox::No, &asked, &preferred));
+        driver.expect([&](QWidget* modal) {
+            openAfterNo = modal->isVisible() && settings::readOpenBook(kCompany, kBook) &&
+                          scheduler_->documentsReceived() == 0;
+            QMetaObject::invokeMethod(child<QPushButton>(*modal, "ButtonImprimir"), "click",
+                                      Qt::QueuedConnection);
+        });
+        driver.expect(answering(QMessageBox::Yes, &askedAgain));
+        child<QPushButton>(w, "ButtonEncerrarLivro")->click();
+        QCOMPARE(driver.pending(), 0);
+        QCOMPARE(focus, QStringLiteral("DateEditData"));
+        QCOMPARE(defaults, QStringList());
+        QVERIFY(openAfterEnter);
+        QCOMPARE(printedAfterEnter, 0);
+        QVERIFY2(asked.startsWith(told), qPrintable(asked));
+        QCOMPARE(preferred, QMessageBox::No);
+        QVERIFY(openAfterNo);
+        QCOMPARE(askedAgain, asked);
+        QVERIFY2(scheduler_->waitForJobs(1, 20000), qPrintable(scheduler_->errorLog()));
+        QVERIFY(!settings::readOpenBook(kCompany, kBook));
+    }
+
+    // The book's commands wait for a book chosen in the list: with none,
+    // they cannot be pressed (and Tab passes them over); closing and
+    // placing a minute want an open one, the book's PDF any book of the
+    // register.
+    void bookCommandsWaitForABook_data() {
+        QTest::addColumn<int>("books");            // 0 none, 1 open, 2 closed
+        QTest::addColumn<QList<bool>>("enabled");  // Abrir, Encerrar, Colocar, PDF
+        QTest::newRow("no book") << 0 << QList<bool>{true, false, false, false};
+        QTest::newRow("an open book") << 1 << QList<bool>{true, true, true, true};
+        QTest::newRow("a closed book") << 2 << QList<bool>{true, false, false, true};
+    }
+    void bookCommandsWaitForABook() {
+        QFETCH(int, books);
+        QFETCH(QList<bool>, enabled);
+        if (books > 0) {
+            openActas(10);
+            settings::writeLastPage(kCompany, kBook, 3);
+        }
+        if (books > 1) {
+            settings::closeBook(kCompany, kBook, QDate::currentDate());
+        }
+        books::TLivrosWnd w;
+        w.show();
+        QList<bool> seen;
+        for (const char* name :
+             {"ButtonAbrirLivro", "ButtonEncerrarLivro", "ButtonColocarAta", "ButtonLivroPdf"}) {
+            seen << child<QPushButton>(w, name)->isEnabled();
+        }
+        QCOMPARE(seen, enabled);
+    }
+
+    // "Folhas previstas:" and "Folhas usadas:" take their access key to the
+    // sheets' box.
+    void sheetsCaptionsHaveTheirAccessKey_data() {
+        QTest::addColumn<bool>("closing");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("opening") << false << QString::fromUtf8("&Folhas previstas:");
+        QTest::newRow("closing") << true << QString::fromUtf8("&Folhas usadas:");
+    }
+    void sheetsCaptionsHaveTheirAccessKey() {
+        QFETCH(bool, closing);
+        QFETCH(QString, caption);
+        openActas(10);
+        settings::writeLastPage(kCompany, kBook, 3);
+        const std::optional<settings::Book> book = settings::readOpenBook(kCompany, kBook);
+        QVERIFY(book.has_value());
+        using Kind = books::TTermoLivroWnd::Kind;
+        books::TTermoLivroWnd w(closing ? Kind::Closing : Kind::Opening, kCompany, *book);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* label = child<QLabel>(w, "LabelFolhas");
+        QCOMPARE(label->text(), caption);
+        QCOMPARE(label->buddy(), child<QWidget>(w, "SpinBoxFolhas"));
+        if (!closing) {
+            QTest::keyClick(&w, Qt::Key_F, Qt::AltModifier);
+            QCOMPARE(QApplication::focusWidget(), child<QWidget>(w, "SpinBoxFolhas"));
+        }
+    }
+
     // A minute the program cannot place whole is refused before anything
-    // prints or is stored.
+    // prints or is stored; the refusal counts the minute's pages and the
+    // book's sheets left in words that agree with them.
     void badMinutesAreRefusedBeforeAnything_data() {
-        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("content");  // a minute of `pages` pages when empty
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("left");  // the book's sheets left
         QTest::addColumn<QString>("message");
-        QTest::newRow("not a PDF")
-            << QByteArray("Ata em texto simples\n") << QString::fromUtf8("não é um documento PDF");
-        QTest::newRow("damaged") << QByteArray("%PDF-1.4\n1 0 obj\n<< /Type /Catalog")
+        QTest::newRow("not a PDF") << QByteArray("Ata em texto simples\n") << 0 << 3
+                                   << QString::fromUtf8("não é um documento PDF");
+        QTest::newRow("damaged") << QByteArray("%PDF-1.4\n1 0 obj\n<< /Type /Catalog") << 0 << 3
                                  << QString::fromUtf8("está danificado");
-        QTest::newRow("longer than the sheets left") << QByteArray()
-                                                     << QString::fromUtf8(
-                                                            "tem 4 páginas e o livro «A C T A S» "
-                                                            "só tem 3 folhas por usar");
+        QTest::newRow("longer than the sheets left")
+            << QByteArray() << 4 << 3
+            << QString::fromUtf8("tem 4 páginas e o livro «A C T A S» só tem 3 folhas por usar.");
+        QTest::newRow("one sheet left")
+            << QByteArray() << 2 << 1
+            << QString::fromUtf8("tem 2 páginas e o livro «A C T A S» só tem 1 folha por usar.");
+        QTest::newRow("one page, no sheet left")
+            << QByteArray() << 1 << 0
+            << QString::fromUtf8("tem 1 página e o livro «A C T A S» só tem 0 folhas por usar.");
     }
     void badMinutesAreRefusedBeforeAnything() {
         QFETCH(QByteArray, content);
+        QFETCH(int, pages);
+        QFETCH(int, left);
         QFETCH(QString, message);
         openActas(3);
+        if (left < 3) {
+            settings::writeLastPage(kCompany, kBook, 3 - left);
+        }
         books::TLivrosWnd w;
         w.show();
         const QString minute = path("ata.pdf");
         if (content.isEmpty()) {
-            books::test::writeMinute(minute, {QStringLiteral("1"), QStringLiteral("2"),
-                                              QStringLiteral("3"), QStringLiteral("4")});
+            QStringList lines;
+            for (int k = 1; k <= pages; ++k) {
+                lines << QString::number(k);
+            }
+            books::test::writeMinute(minute, lines);
         } else {
             QFile file(minute);
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -82,13 +82,15 @@ class EscritorioWindowTest : public QObject {
     void aRefusalIsToldAndNothingIsKept_data();
     void aRefusalIsToldAndNothingIsKept();
     void copiesAndLeavesTheOffice();
+    void tlsChoicesSayWhatTheyDo();
 };
 
 void EscritorioWindowTest::keptOnlyOnceTheServerTakesThem() {
     StoreFixture store;
     auto w = openWindow();
     QCOMPARE(child<QSpinBox>(*w, "SpinBoxPorta")->value(), 5432);
-    QCOMPARE(child<QComboBox>(*w, "ComboBoxTLS")->currentText(), QStringLiteral("prefer"));
+    QCOMPARE(child<QComboBox>(*w, "ComboBoxTLS")->currentText(),
+             QStringLiteral("Com TLS se o servidor o tiver (prefer)"));
     QCOMPARE(child<QLineEdit>(*w, "EditPosto")->text(), QSysInfo::machineHostName());
     QVERIFY(!button(*w, "ButtonCopiar")->isEnabled());
     QVERIFY(!button(*w, "ButtonDeixarDeUsar")->isEnabled());
@@ -220,6 +222,38 @@ void EscritorioWindowTest::copiesAndLeavesTheOffice() {
     QVERIFY(server_->psql(QStringLiteral("SELECT empresa FROM ortavel.empresas"), kDatabase,
                           &inOffice));
     QCOMPARE(inOffice.trimmed(), QStringLiteral("Papelaria Central"));
+}
+
+// Each TLS choice says in Portuguese what it does, libpq's word after it;
+// the word is what is kept, and shown again as its choice. (Over the
+// server's socket, libpq leaves TLS aside, so "require" connects.)
+void EscritorioWindowTest::tlsChoicesSayWhatTheyDo() {
+    StoreFixture store;
+    auto w = openWindow();
+    auto* tls = child<QComboBox>(*w, "ComboBoxTLS");
+    QStringList choices;
+    for (int i = 0; i < tls->count(); ++i) {
+        choices << tls->itemText(i);
+    }
+    QCOMPARE(
+        choices,
+        QStringList({QString::fromUtf8("Sem TLS (disable)"),
+                     QString::fromUtf8("Sem TLS, ou com TLS se o servidor o exigir (allow)"),
+                     QString::fromUtf8("Com TLS se o servidor o tiver (prefer)"),
+                     QString::fromUtf8("Só com TLS (require)"),
+                     QString::fromUtf8("Só com TLS e certificado válido (verify-ca)"),
+                     QString::fromUtf8("Só com TLS, certificado e nome válidos (verify-full)")}));
+    fillIn(*w, server_->socketDir(), server_->port());
+    tls->setCurrentIndex(tls->findText(QString::fromUtf8("Só com TLS (require)")));
+    ModalDriver driver;
+    driver.expectBox();
+    button(*w, "ButtonGuardar")->click();
+    QCOMPARE(driver.boxes.value(0).icon, QMessageBox::Information);
+    QCOMPARE(settings::readOfficeSettings().value_or(settings::OfficeSettings{}).sslMode,
+             QStringLiteral("require"));
+    w = openWindow();
+    QCOMPARE(child<QComboBox>(*w, "ComboBoxTLS")->currentText(),
+             QString::fromUtf8("Só com TLS (require)"));
 }
 
 QTEST_MAIN(EscritorioWindowTest)

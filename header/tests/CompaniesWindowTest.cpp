@@ -257,7 +257,7 @@ class CompaniesWindowTest : public QObject {
         header::TEmpresasWnd w(current);
         w.show();
         QCOMPARE(child<QLabel>(w, "LabelAviso")->text(), warning);
-        QTest::mouseClick(child(w, "ButtonGuardaractual"), Qt::LeftButton);
+        QTest::mouseClick(child(w, "ButtonGuardaratual"), Qt::LeftButton);
         QCOMPARE(saved(), QList<CompanyTexts>({other, current}));
         QCOMPARE(child<QLabel>(w, "LabelAviso")->text(), warning);
         selectRow(w, "Outra, SA");
@@ -328,7 +328,7 @@ class CompaniesWindowTest : public QObject {
         }
         QCOMPARE(child(w, "ButtonUsar")->isEnabled(), on);
         QCOMPARE(child(w, "ButtonApagar")->isEnabled(), on);
-        QVERIFY(child(w, "ButtonGuardaractual")->isEnabled());
+        QVERIFY(child(w, "ButtonGuardaratual")->isEnabled());
     }
 
     // Enter on a row uses it, as "Usar" does; Esc closes the window as
@@ -371,7 +371,7 @@ class CompaniesWindowTest : public QObject {
         QTest::addColumn<QString>("from");
         QTest::addColumn<int>("key");
         for (const char* from : {"EditProcurar", "ListViewEmpresas", "ButtonUsar",
-                                 "ButtonGuardaractual", "ButtonFechar"}) {
+                                 "ButtonGuardaratual", "ButtonFechar"}) {
             for (const auto& [name, key] : {std::pair{"Left", Qt::Key_Left},
                                             {"Right", Qt::Key_Right},
                                             {"Up", Qt::Key_Up},
@@ -462,7 +462,7 @@ class CompaniesWindowTest : public QObject {
         setFields(*header, moved);
         inCompaniesWindow(*header, [](QWidget& w) {
             QTest::keyClicks(child(w, "EditProcurar"), "beira");
-            QTest::mouseClick(child(w, "ButtonGuardaractual"), Qt::LeftButton);
+            QTest::mouseClick(child(w, "ButtonGuardaratual"), Qt::LeftButton);
             QCOMPARE(listed(w).size(), 3);
             QCOMPARE(child<QTreeView>(w, "ListViewEmpresas")->currentIndex().data().toString(),
                      QStringLiteral("SOL NASCENTE, LDA"));
@@ -471,7 +471,7 @@ class CompaniesWindowTest : public QObject {
 
         setFields(*header, {"Nova, Lda", "", "", ""});
         inCompaniesWindow(*header, [](QWidget& w) {
-            QTest::mouseClick(child(w, "ButtonGuardaractual"), Qt::LeftButton);
+            QTest::mouseClick(child(w, "ButtonGuardaratual"), Qt::LeftButton);
         });
         QCOMPARE(saved().size(), 4);
     }
@@ -480,9 +480,9 @@ class CompaniesWindowTest : public QObject {
         header::TEmpresasWnd w(CompanyTexts{"  ", "Faro", "501234560", ""});
         w.show();
         ModalDriver driver;
-        QTest::mouseClick(child(w, "ButtonGuardaractual"), Qt::LeftButton);
+        QTest::mouseClick(child(w, "ButtonGuardaratual"), Qt::LeftButton);
         QCOMPARE(driver.texts(),
-                 QStringList(QString::fromUtf8("A empresa actual não tem nome: escreva-o no campo "
+                 QStringList(QString::fromUtf8("A empresa atual não tem nome: escreva-o no campo "
                                                "\"Empresa\" do Cabeçalho antes de a guardar.")));
         QCOMPARE(saved(), QList<CompanyTexts>{});
     }

@@ -91,29 +91,32 @@ class HeaderSheetTest : public QObject {
         QCOMPARE(body.width(), 4800);
     }
 
-    // The proposed file names of two books of a company never meet.
+    // The proposed file names of two books of a company never meet; a run
+    // of one sheet names its one sheet.
     void runFileNames_data() {
         QTest::addColumn<QString>("book");
         QTest::addColumn<QString>("company");
+        QTest::addColumn<int>("last");
         QTest::addColumn<QString>("name");
-        QTest::newRow("spelt out") << "A C T A S"
-                                   << "Tipografia Ribeira, Lda"
-                                   << "ACTAS - Tipografia Ribeira, Lda - folhas 10-12";
-        QTest::newRow("words kept") << "DIÁRIO E RAZÃO"
-                                    << "Sol, Lda"
-                                    << "DIÁRIO E RAZÃO - Sol, Lda - folhas 10-12";
+        QTest::newRow("spelt out")
+            << "A C T A S"
+            << "Tipografia Ribeira, Lda" << 12 << "ACTAS - Tipografia Ribeira, Lda - folhas 10-12";
+        QTest::newRow("words kept")
+            << "DIÁRIO E RAZÃO"
+            << "Sol, Lda" << 12 << "DIÁRIO E RAZÃO - Sol, Lda - folhas 10-12";
         QTest::newRow("no company") << "INVENTÁRIO E BALANÇO"
-                                    << "  "
-                                    << "INVENTÁRIO E BALANÇO - folhas 10-12";
+                                    << "  " << 12 << "INVENTÁRIO E BALANÇO - folhas 10-12";
         QTest::newRow("slashes") << "ATAS 2026/27"
-                                 << "A/B: Lda"
-                                 << "ATAS 2026-27 - A-B- Lda - folhas 10-12";
+                                 << "A/B: Lda" << 12 << "ATAS 2026-27 - A-B- Lda - folhas 10-12";
+        QTest::newRow("one sheet") << "A C T A S"
+                                   << "Sol, Lda" << 10 << "ACTAS - Sol, Lda - folha 10";
     }
     void runFileNames() {
         QFETCH(QString, book);
         QFETCH(QString, company);
+        QFETCH(int, last);
         QFETCH(QString, name);
-        QCOMPARE(header::runFileName(book, company, 10, 12), name);
+        QCOMPARE(header::runFileName(book, company, 10, last), name);
     }
 };
 

@@ -142,6 +142,21 @@ class NumberingTest : public QObject {
         QCOMPARE(runs[0].recorded, 3);
     }
 
+    // "Corrigir..." beside the record looks like the button it is (raised,
+    // not flat), clear of the book box above it and of the note below.
+    void correctionButtonStandsClear() {
+        settings::writeLastPage(kSol, kActas, 8);
+        auto w = openHeader();
+        child<QLineEdit>(*w, "EditEmpresa")->setText(kSol);
+        auto* corrigir = child<QToolButton>(*w, "ButtonCorrigir");
+        QVERIFY(corrigir->isVisible());
+        QVERIFY(!corrigir->autoRaise());
+        const QRect book = child<QWidget>(*w, "ComboBoxLivro")->geometry();
+        QVERIFY2(corrigir->y() - (book.y() + book.height()) >= 3,
+                 qPrintable(QStringLiteral("%1 below %2").arg(corrigir->y()).arg(book.bottom())));
+        QVERIFY(corrigir->geometry().bottom() < child<QWidget>(*w, "LabelNotaPapel")->y());
+    }
+
     // "Corrigir..." asks for the page, says what changes (and which pages
     // would be numbered again) and changes the record only when confirmed.
     void correctionAsksAndSaysWhatChanges_data() {
@@ -149,7 +164,18 @@ class NumberingTest : public QObject {
         QTest::addColumn<bool>("confirmed");
         QTest::addColumn<QString>("told");
         QTest::addColumn<int>("recorded");
-        QTest::newRow("lowered") << 5 << true << QString::fromUtf8("As folhas 6 a 8 voltarão") << 5;
+        QTest::newRow("lowered")
+            << 5 << true
+            << QString::fromUtf8(
+                   "As folhas 6 a 8 voltarão a ser numeradas: corrija só se essas folhas não "
+                   "existirem ou tiverem sido inutilizadas.")
+            << 5;
+        QTest::newRow("lowered by one")
+            << 7 << true
+            << QString::fromUtf8(
+                   "A folha 8 voltará a ser numerada: corrija só se essa folha não existir ou "
+                   "tiver sido inutilizada.")
+            << 7;
         QTest::newRow("lowering refused") << 5 << false << QString::fromUtf8("folha 6.") << 8;
         QTest::newRow("raised") << 12 << true << QString::fromUtf8("começar na folha 13.") << 12;
     }
@@ -174,7 +200,7 @@ class NumberingTest : public QObject {
         QVERIFY2(question.contains(QString::fromUtf8("passa de 8 para %1").arg(page)),
                  qPrintable(question));
         QVERIFY2(question.contains(told), qPrintable(question));
-        QCOMPARE(page < 8, question.contains(QString::fromUtf8("voltarão")));
+        QCOMPARE(page < 8, question.contains(QString::fromUtf8("voltar")));
         QCOMPARE(settings::readLastPage(kSol, kActas), std::optional<int>(recorded));
         QCOMPARE(lineOf(*w), QString::fromUtf8("Última folha impressa: %1").arg(recorded));
         const QList<PrintedRun> runs = settings::readRuns(kSol, kActas);
@@ -344,6 +370,15 @@ class NumberingTest : public QObject {
         QCOMPARE(row(1), (QStringList{"14/12/2026 10:42", "1-20", "20", "completa", "20"}));
         QTest::keyClick(&w, Qt::Key_Escape);
         QVERIFY(!w.isVisible());
+    }
+
+    // A book with nothing recorded yet is said to have none.
+    void historyOfABookWithNoRuns() {
+        header::THistoricoWnd w(kSol, kActas);
+        QCOMPARE(child<QTreeWidget>(w, "ListViewImpressoes")->topLevelItemCount(), 0);
+        QCOMPARE(child<QLabel>(w, "LabelLivro")->text(),
+                 QString::fromUtf8("Livro «A C T A S» de Sol Nascente, Lda: ainda não há "
+                                   "impressões numeradas nem correções registadas."));
     }
 };
 

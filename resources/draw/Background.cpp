@@ -88,12 +88,12 @@ void drawShelfRow(QPainter& p) {
         SpineLook look;
     };
     const std::vector<Book> books = {
-        {31, 198, {QColor(0x7e, 0x1f, 0x27), QColor(0x1d, 0x14, 0x12), "ACTAS", "I"}},
+        {31, 198, {QColor(0x7e, 0x1f, 0x27), QColor(0x1d, 0x14, 0x12), "ATAS", "I"}},
         {35, 216, {QColor(0x22, 0x52, 0x3b), QColor(0x6e, 0x1a, 0x1e), "DIÁRIO", "III"}},
         {28, 184, {QColor(0x23, 0x35, 0x5c), QColor(0x1a, 0x12, 0x10), "RAZÃO", ""}},
         {39, 226, {QColor(0x8c, 0x58, 0x2c), QColor(0x27, 0x3f, 0x2f), "INVENTÁRIO", "II"}},
         {31, 204, {QColor(0x62, 0x1b, 0x20), QColor(0x1c, 0x14, 0x12), "GERÊNCIA", "IV"}},
-        {33, 190, {QColor(0x1f, 0x40, 0x31), QColor(0x6a, 0x1c, 0x20), "ACTAS", "II"}},
+        {33, 190, {QColor(0x1f, 0x40, 0x31), QColor(0x6a, 0x1c, 0x20), "ATAS", "II"}},
     };
 
     double x = 316.0;
@@ -180,7 +180,7 @@ void drawRuledPage(QPainter& p) {
     const QColor headerInk(0x2a, 0x22, 0x1c);
     const QFont small = makeFont("Liberation Serif", 10, QFont::Bold);
     QPainterPath header;
-    header.addText(14, 17, small, "Livro de Actas n.º 1");
+    header.addText(14, 17, small, "Livro de Atas n.º 1");
     const QString folio = "Folha 1";
     header.addText(146 - textWidth(small, folio), 17, small, folio);
     p.fillPath(header, headerInk);
@@ -379,7 +379,7 @@ void drawTitle(QPainter& p) {
 
     const QFont capsFont = makeFont("Liberation Sans", 10, QFont::Bold, false, 2.2);
     QPainterPath caps;
-    caps.addText(x + 1, 222, capsFont, "LIVROS DE ACTAS  ·  FOLHAS SOLTAS");
+    caps.addText(x + 1, 222, capsFont, "LIVROS DE ATAS  ·  FOLHAS SOLTAS");
     p.fillPath(caps.translated(0.8, 1.0), QColor(0, 0, 0, 110));
     p.fillPath(caps, withAlpha(kGold, 235));
 }

@@ -190,6 +190,9 @@ class CompanyImportTest : public QObject {
                                          "linha 4|Lua|Faro||", "linha 2 x falta o nome da empresa",
                                          "linha 3 x tem 3 campos, mas o ficheiro tem 2 colunas",
                                          "linha 5 x tem umas aspas que não fecham"};
+        QTest::newRow("a row too long for a file of one column")
+            << QByteArray("Empresa\nSol;Faro\n")
+            << QStringList{"linha 2 x tem 2 campos, mas o ficheiro tem 1 coluna"};
     }
     void csvRows() {
         QFETCH(QByteArray, file);

@@ -329,7 +329,7 @@ class SigningTest : public QObject {
         QCOMPARE(QStringList({row->text(0), row->text(2), row->text(3), row->text(4)}),
                  QStringList({kMaria, "Íntegro", "Não", "Confiável"}));
         QCOMPARE(check.findChild<QLabel*>(QStringLiteral("LabelResumo"))->text(),
-                 QStringLiteral("Todas as assinaturas (1) são válidas."));
+                 QStringLiteral("A assinatura é válida."));
     }
 
     // No token reached: the window lists nothing and signing is refused

@@ -72,7 +72,7 @@ class TermFieldsWindowTest : public QObject {
         QFETCH(QString, first);
         QFETCH(int, count);
         auto w = openTerm(abertura);
-        child<QAction>(*w, "ItemLermodeloactual")->trigger();
+        child<QAction>(*w, "ItemLermodeloatual")->trigger();
         const terms::TermLines lines = w->Lines();
         QCOMPARE(lines.count(), count);
         QCOMPARE(lines.line(0), first);
@@ -218,7 +218,7 @@ class TermFieldsWindowTest : public QObject {
         QFETCH(QStringList, lines);
         settings::saveCompany({company[0], company[1], company[2], company[3]});
         auto w = openTerm(false);
-        child<QAction>(*w, "ItemLermodeloactual")->trigger();
+        child<QAction>(*w, "ItemLermodeloatual")->trigger();
         ModalDriver driver;
         QStringList toldSeen, bodiesSeen, signersSeen;
         driver.expect([&](QWidget* f) {

@@ -124,7 +124,7 @@ class TermWindowTest : public QObject {
         QCOMPARE(menuItemsOf(*menu),
                  (QStringList{"Ler (originais)", "Guardar (actuais)", "Pré-visualizar",
                               "Guardar em PDF...", "Assinar...", "Verificar assinaturas...",
-                              "Ler (modelo actual)", "Preencher campos", "LineBreakN1-", "Sair"}));
+                              "Ler (modelo atual)", "Preencher campos", "LineBreakN1-", "Sair"}));
 
         auto* memo = memoOf(*w);
         auto* fonte = child<QPushButton>(*w, "ButtonFonte");

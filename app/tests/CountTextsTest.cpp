@@ -1,0 +1,109 @@
+#include <QTest>
+
+#include "books/BookTexts.h"
+#include "header/EmpresasTexts.h"
+#include "header/HeaderTexts.h"
+#include "settings/CountAgreement.h"
+#include "settings/Messages.h"
+#include "sheets/SheetTexts.h"
+#include "signing/SigningTexts.h"
+#include "terms/TermTexts.h"
+
+using settings::CountForms;
+
+Q_DECLARE_METATYPE(const CountForms*)
+
+// Every text of the program that carries a count, as it reads for one and
+// for two: the word after the count agrees with it.
+class CountTextsTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void wordsAgreeWithTheirCount_data() {
+        QTest::addColumn<const CountForms*>("forms");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expected");
+        const auto row = [](const char* name, const CountForms& forms, qint64 count,
+                            const QStringList& arguments, const char* expected) {
+            QTest::newRow(name) << &forms << count << arguments << QString::fromUtf8(expected);
+        };
+        const QStringList book = {"A C T A S", "1", "Sol, Lda"};
+
+        row("closing, 1 sheet", books::kConfirmClosing, 1, book + QStringList{"1"},
+            "O livro «A C T A S» n.º 1 de Sol, Lda fica encerrado com 1 folha; não recebe mais "
+            "folhas, e o encerramento não se pode desfazer. Encerrar o livro?");
+        row("closing, 2 sheets", books::kConfirmClosing, 2, book + QStringList{"2"},
+            "O livro «A C T A S» n.º 1 de Sol, Lda fica encerrado com 2 folhas; não recebe mais "
+            "folhas, e o encerramento não se pode desfazer. Encerrar o livro?");
+        row("minute's pages, 1", books::kPageCount, 1, {"1"}, "1 página");
+        row("minute's pages, 2", books::kPageCount, 2, {"2"}, "2 páginas");
+        row("sheets left, 1", books::kSheetCount, 1, {"1"}, "1 folha");
+        row("sheets left, 2", books::kSheetCount, 2, {"2"}, "2 folhas");
+        row("sheets left, none", books::kSheetCount, 0, {"0"}, "0 folhas");
+        row("minute on 1 sheet", books::kMinuteCaption, 1, {"ata.pdf", "3", "3"},
+            "Ata «ata.pdf» na folha 3");
+        row("minute on 2 sheets", books::kMinuteCaption, 2, {"ata.pdf", "3", "4"},
+            "Ata «ata.pdf» nas folhas 3 a 4");
+        row("1 minute not PDF/A", books::kNotPdfA, 1, {"ata.pdf"},
+            "O livro foi guardado. Esta ata não é PDF/A e fica no livro como foi escrita: "
+            "ata.pdf.");
+        row("2 minutes not PDF/A", books::kNotPdfA, 2, {"a.pdf, b.pdf"},
+            "O livro foi guardado. Estas atas não são PDF/A e ficam no livro como foram escritas: "
+            "a.pdf, b.pdf.");
+
+        row("correction, 1 sheet numbered again", header::empresas::kCorrectLowers, 1, {"8", "8"},
+            " A folha 8 voltará a ser numerada: corrija só se essa folha não existir ou tiver "
+            "sido inutilizada.");
+        row("correction, 2 sheets numbered again", header::empresas::kCorrectLowers, 2, {"7", "8"},
+            " As folhas 7 a 8 voltarão a ser numeradas: corrija só se essas folhas não existirem "
+            "ou tiverem sido inutilizadas.");
+        row("header file, 1 sheet", header::kPdfSheets, 1, {"10", "10"}, "folha 10");
+        row("header file, 2 sheets", header::kPdfSheets, 2, {"10", "11"}, "folhas 10-11");
+
+        const QStringList desk = {"Balcão 2"};
+        row("run left, 1 sheet", sheets::kLeftRun, 1, desk + QStringList{"5", "5", "09:30"},
+            "O posto Balcão 2 começou a imprimir a folha 5 deste livro em 09:30 e não registou se "
+            "saiu (perdeu a ligação ao servidor ou foi desligado).");
+        row("run left, 2 sheets", sheets::kLeftRun, 2, desk + QStringList{"5", "6", "09:30"},
+            "O posto Balcão 2 começou a imprimir as folhas 5 a 6 deste livro em 09:30 e não "
+            "registou quantas saíram (perdeu a ligação ao servidor ou foi desligado).");
+
+        row("1 signature, valid", signing::kAllHold, 1, {"1"}, "A assinatura é válida.");
+        row("2 signatures, valid", signing::kAllHold, 2, {"2"},
+            "Todas as assinaturas (2) são válidas.");
+        row("1 signature, not valid", signing::kNoneHold, 1, {"1"}, "A assinatura não é válida.");
+        row("2 signatures, none valid", signing::kNoneHold, 2, {"2"},
+            "Nenhuma das 2 assinaturas é válida.");
+        row("1 of 3 signatures not valid", signing::kSomeFail, 1, {"1", "3"},
+            "1 de 3 assinaturas não é válida.");
+        row("2 of 3 signatures not valid", signing::kSomeFail, 2, {"2", "3"},
+            "2 de 3 assinaturas não são válidas.");
+
+        row("CSV row, 1 field", settings::messages::kFieldCount, 1, {"1"}, "1 campo");
+        row("CSV row, 2 fields", settings::messages::kFieldCount, 2, {"2"}, "2 campos");
+        row("CSV file, 1 column", settings::messages::kColumnCount, 1, {"1"}, "1 coluna");
+        row("CSV file, 2 columns", settings::messages::kColumnCount, 2, {"2"}, "2 colunas");
+
+        row("1 field to fill in", terms::texts::kUnfilledFields, 1, {"«LOCAL»"},
+            "O texto ainda tem um campo por preencher: «LOCAL».");
+        row("2 fields to fill in", terms::texts::kUnfilledFields, 2, {"«LOCAL», «DATA»"},
+            "O texto ainda tem campos por preencher: «LOCAL», «DATA».");
+
+        row("term, 1 sheet", terms::texts::kSheetsInWords, 1, {"1", "uma"}, "1 (uma) folha");
+        row("term, 2 sheets", terms::texts::kSheetsInWords, 2, {"2", "duas"}, "2 (duas) folhas");
+
+        // An argument's own "%2" is not taken for the next argument's place.
+        row("a file named with a placeholder", books::kMinuteCaption, 2, {"ata %2.pdf", "3", "4"},
+            "Ata «ata %2.pdf» nas folhas 3 a 4");
+    }
+    void wordsAgreeWithTheirCount() {
+        QFETCH(const CountForms*, forms);
+        QFETCH(qint64, count);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expected);
+        QCOMPARE(settings::agreeing(count, *forms, arguments), expected);
+    }
+};
+
+QTEST_APPLESS_MAIN(CountTextsTest)
+#include "CountTextsTest.moc"
