@@ -237,11 +237,10 @@ void checkTakesSheets(const QList<Book>& books, const QString& company, const QS
         return;
     }
     const int used = last->sheetsUsed();
-    const QString sheets = used == 1 ? QString::fromUtf8(messages::kOneSheet)
-                                     : QString::fromUtf8(messages::kSheets).arg(used);
-    throw EBookRefused(QString::fromUtf8(messages::kBookClosedTakesNoSheets)
-                           .arg(last->name, company, QString::number(last->number), sheets,
-                                QString::number(nextNumberAmong(books, name))));
+    throw EBookRefused(
+        agreeing(used, messages::kBookClosedTakesNoSheets,
+                 {last->name, company, QString::number(last->number), QString::number(used),
+                  QString::number(nextNumberAmong(books, name))}));
 }
 
 std::optional<Book> readOpenBook(const QString& company, const QString& name) {

@@ -39,12 +39,13 @@ inline constexpr char kClosingBeforeOpening[] =
     "A data de encerramento (%1) é anterior à de abertura do livro (%2).";
 // A numbered run of a book whose last one of that name is closed: %1 the
 // name, %2 the company, %3 its number, %4 its sheets, %5 the next number.
-inline constexpr char kBookClosedTakesNoSheets[] =
-    "O livro «%1» n.º %3 de «%2» está encerrado com %4 e não recebe mais folhas numeradas. "
-    "Nada foi impresso. Para continuar, abra o livro seguinte deste nome (n.º %5) em "
-    "«Livros» > «Registo de livros...», com «Abrir livro...».";
-inline constexpr char kOneSheet[] = "1 folha";
-inline constexpr char kSheets[] = "%1 folhas";
+inline constexpr CountForms kBookClosedTakesNoSheets = {
+    "O livro «%1» n.º %3 de «%2» está encerrado com 1 folha e não recebe mais folhas "
+    "numeradas. Nada foi impresso. Para continuar, abra o livro seguinte deste nome (n.º %5) "
+    "em «Livros» > «Registo de livros...», com «Abrir livro...».",
+    "O livro «%1» n.º %3 de «%2» está encerrado com %4 folhas e não recebe mais folhas "
+    "numeradas. Nada foi impresso. Para continuar, abra o livro seguinte deste nome (n.º %5) "
+    "em «Livros» > «Registo de livros...», com «Abrir livro...»."};
 
 // Why a file or a row brought in from outside gives no company; the import
 // lists each with its line (or file) and goes on with the others.

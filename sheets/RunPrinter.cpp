@@ -7,6 +7,7 @@
 #include "frame/ExceptionHandler.h"
 #include "frame/ProgramTitle.h"
 #include "printing/PrinterException.h"
+#include "settings/CountAgreement.h"
 #include "sheets/SheetTexts.h"
 #include "widgets/ProgressWindow.h"
 
@@ -97,11 +98,13 @@ QString runEndMessage(const RunResult& result) {
     }
     if (result.end == RunEnd::Cancelled || (result.count > 1 && result.anySheetMayHaveGone())) {
         const QString count =
-            result.nextUnsure ? QString::fromUtf8(kSheetsSentOrOneMore)
-                                    .arg(result.sent)
-                                    .arg(result.sent + 1)
-                                    .arg(result.count)
-                              : QString::fromUtf8(kSheetsSent).arg(result.sent).arg(result.count);
+            result.nextUnsure
+                ? QString::fromUtf8(kSheetsSentOrOneMore)
+                      .arg(result.sent)
+                      .arg(result.sent + 1)
+                      .arg(result.count)
+                : settings::agreeing(result.sent, kSheetsSent,
+                                     {QString::number(result.sent), QString::number(result.count)});
         text = text.isEmpty() ? count : text + QLatin1Char(' ') + count;
     }
     return text;
@@ -123,11 +126,10 @@ std::optional<qint64> askLastGoodSheet(QWidget* owner, const RunResult& result, 
     const qint64 lastTaken = firstPage + result.sent - 1;
     const qint64 highest = firstPage + result.sheetsThatMayHaveGone() - 1;
     QString text = runEndMessage(result);
-    if (result.sent == 1) {
-        text += QLatin1Char(' ') + QString::fromUtf8(kSheetSentNumbered).arg(firstPage);
-    } else if (result.sent > 1) {
-        text +=
-            QLatin1Char(' ') + QString::fromUtf8(kSheetsSentNumbered).arg(firstPage).arg(lastTaken);
+    if (result.sent > 0) {
+        text += QLatin1Char(' ') +
+                settings::agreeing(result.sent, kSheetsSentNumbered,
+                                   {QString::number(firstPage), QString::number(lastTaken)});
     }
     if (result.nextUnsure) {
         text += QLatin1Char(' ') + QString::fromUtf8(kSheetMayBeMissing).arg(highest);

@@ -29,11 +29,13 @@ inline constexpr char kSaveProgress[] = "A guardar folha %1 de %2";
 // %2 the run's), with their numbers when numbered (%1 to %2); and the
 // question that follows a numbered one, with its two answers.
 inline constexpr char kPrintProgress[] = "A imprimir folha %1 de %2";
-inline constexpr char kSheetsSent[] = "Foram enviadas %1 de %2 folhas.";
+inline constexpr settings::CountForms kSheetsSent = {"Foi enviada %1 de %2 folhas.",
+                                                     "Foram enviadas %1 de %2 folhas."};
 // ... when the print system may have the sheet after them too.
 inline constexpr char kSheetsSentOrOneMore[] = "Foram enviadas %1 ou %2 de %3 folhas.";
-inline constexpr char kSheetSentNumbered[] = "O serviço de impressão recebeu a folha %1.";
-inline constexpr char kSheetsSentNumbered[] = "O serviço de impressão recebeu as folhas %1 a %2.";
+inline constexpr settings::CountForms kSheetsSentNumbered = {
+    "O serviço de impressão recebeu a folha %1.",
+    "O serviço de impressão recebeu as folhas %1 a %2."};
 // ... and the sheet after them, which the print system may have: %1.
 inline constexpr char kSheetMayBeMissing[] =
     "A folha %1 pode ter saído ou sair ainda, porque o serviço de impressão não confirmou que a "

@@ -68,6 +68,26 @@ class CountTextsTest : public QObject {
             "O posto Balcão 2 começou a imprimir as folhas 5 a 6 deste livro em 09:30 e não "
             "registou quantas saíram (perdeu a ligação ao servidor ou foi desligado).");
 
+        row("run, 1 sheet sent", sheets::kSheetsSent, 1, {"1", "5"}, "Foi enviada 1 de 5 folhas.");
+        row("run, 2 sheets sent", sheets::kSheetsSent, 2, {"2", "5"},
+            "Foram enviadas 2 de 5 folhas.");
+        row("run, 1 numbered sheet taken", sheets::kSheetsSentNumbered, 1, {"10", "10"},
+            "O serviço de impressão recebeu a folha 10.");
+        row("run, 2 numbered sheets taken", sheets::kSheetsSentNumbered, 2, {"10", "11"},
+            "O serviço de impressão recebeu as folhas 10 a 11.");
+
+        const QStringList closed = {"A C T A S", "Sol, Lda", "1"};
+        row("closed book, 1 sheet", settings::messages::kBookClosedTakesNoSheets, 1,
+            closed + QStringList{"1", "2"},
+            "O livro «A C T A S» n.º 1 de «Sol, Lda» está encerrado com 1 folha e não recebe "
+            "mais folhas numeradas. Nada foi impresso. Para continuar, abra o livro seguinte "
+            "deste nome (n.º 2) em «Livros» > «Registo de livros...», com «Abrir livro...».");
+        row("closed book, 2 sheets", settings::messages::kBookClosedTakesNoSheets, 2,
+            closed + QStringList{"2", "2"},
+            "O livro «A C T A S» n.º 1 de «Sol, Lda» está encerrado com 2 folhas e não recebe "
+            "mais folhas numeradas. Nada foi impresso. Para continuar, abra o livro seguinte "
+            "deste nome (n.º 2) em «Livros» > «Registo de livros...», com «Abrir livro...».");
+
         row("1 signature, valid", signing::kAllHold, 1, {"1"}, "A assinatura é válida.");
         row("2 signatures, valid", signing::kAllHold, 2, {"2"},
             "Todas as assinaturas (2) são válidas.");

@@ -592,7 +592,7 @@ class CompaniesWindowTest : public QObject {
         QTest::addColumn<QStringList>("told");  // how each box begins
         QTest::addColumn<QString>("recorded");
         const QString asked = QString::fromUtf8(
-            "Foram enviadas 1 de 5 folhas. O serviço de impressão recebeu a folha 10.");
+            "Foi enviada 1 de 5 folhas. O serviço de impressão recebeu a folha 10.");
         const QString askedAfterTwo = QString::fromUtf8(
             "Foram enviadas 2 de 5 folhas. O serviço de impressão recebeu as folhas 10 a 11.");
         const QString pending = QString::fromUtf8(
@@ -617,7 +617,7 @@ class CompaniesWindowTest : public QObject {
             << "none";
         QTest::newRow("unnumbered failure")
             << false << "Sol, Lda" << 4 + 2 << 0 << false << 0 << -1
-            << QStringList{"Drawing failed. Foram enviadas 1 de 5 folhas."} << "none";
+            << QStringList{"Drawing failed. Foi enviada 1 de 5 folhas."} << "none";
         QTest::newRow("store refuses, failure")
             << true << "Sol, Lda" << 4 + 2 << 0 << true << 0 << -1
             << QStringList{"Drawing failed. " + asked, pending} << "none";

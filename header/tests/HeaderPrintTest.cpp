@@ -323,7 +323,7 @@ class HeaderPrintTest : public QObject {
         });
         child<QPushButton>(h.window, "ButtonImprimir")->click();
         QCOMPARE(driver.pending(), 0);
-        QCOMPARE(message, QStringLiteral("Drawing failed. Foram enviadas 1 de 3 folhas."));
+        QCOMPARE(message, QStringLiteral("Drawing failed. Foi enviada 1 de 3 folhas."));
         QVERIFY(!progressUpAtTheMessage);
         QCOMPARE(device.sheets.size(), 2);
         QVERIFY(device.sheets[0].handedOver && device.sheets[1].handedOver);
