@@ -59,9 +59,21 @@ inline constexpr settings::CountForms kMinuteCaption = {"Ata «%1» na folha %2"
 inline constexpr char kNoCompany[] =
     "Ainda não há empresas guardadas: acrescente-as em «Empresas», na janela do cabeçalho.";
 
-// "Livro em PDF..."
+// "Livro em PDF...": the minutes that keep the book's file from being PDF/A,
+// one a line, each with why (the reasons one after another).
 inline constexpr settings::CountForms kNotPdfA = {
-    "O livro foi guardado. Esta ata não é PDF/A e fica no livro como foi escrita: %1.",
-    "O livro foi guardado. Estas atas não são PDF/A e ficam no livro como foram escritas: %1."};
+    "O livro foi guardado, mas não como PDF/A, por causa desta ata:\n%1",
+    "O livro foi guardado, mas não como PDF/A, por causa destas atas:\n%1"};
+inline constexpr char kMinuteNotPdfA[] = "«%1»: %2.";
+inline constexpr char kReasonsJoined[] = "; ";
+// Why, by printing::PdfAFault.
+inline constexpr std::array<const char*, 5> kPdfAFaults = {
+    "usa transparência",
+    "tem tipos de letra que não estão incluídos no ficheiro",
+    "usa cores CMYK sem perfil de cor",
+    "tem dados comprimidos de uma forma que o PDF/A-1 não admite (LZW ou JPEG 2000)",
+    "tem elementos que o PDF/A-1 não admite (PostScript, imagens alternativas ou "
+    "interpoladas, funções de transferência)",
+};
 
 }  // namespace books

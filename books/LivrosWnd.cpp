@@ -14,6 +14,7 @@
 #include "frame/ModalWindow.h"
 #include "header/HeaderSheet.h"
 #include "office/SharedData.h"
+#include "printing/PdfAFaults.h"
 #include "printing/PrinterException.h"
 #include "settings/Companies.h"
 #include "settings/CountAgreement.h"
@@ -35,6 +36,17 @@ QString stateText(const settings::Book& book) {
         return QString::fromUtf8(kNotRegistered);
     }
     return QString::fromUtf8(kStates[static_cast<std::size_t>(book.state)]);
+}
+
+// Why a minute keeps the book's file from being PDF/A, or "" when it does
+// not.
+QString whyNotPdfA(const printing::PdfDocument& minute) {
+    static_assert(kPdfAFaults.size() == std::size_t(printing::PdfAFault::Forbidden) + 1);
+    QStringList reasons;
+    for (const printing::PdfAFault fault : printing::pdfAFaults(minute)) {
+        reasons << QString::fromUtf8(kPdfAFaults[static_cast<std::size_t>(fault)]);
+    }
+    return reasons.join(QString::fromUtf8(kReasonsJoined));
 }
 
 void fitColumns(QTreeWidget* list) {
@@ -259,7 +271,8 @@ void TLivrosWnd::placeMinute(const QString& path) {
 }
 
 // The book's file holds the minutes as they were placed, each from its
-// own copy in the register.
+// own copy in the register. It is PDF/A unless a minute keeps it from
+// being one: the user is then told which minutes, and why.
 void TLivrosWnd::ButtonLivroPdfClick() {
     const std::optional<settings::Book> book = selectedBook();
     if (!book || !book->registered) {
@@ -271,8 +284,10 @@ void TLivrosWnd::ButtonLivroPdfClick() {
          office::readMinutes(book->company, book->name, book->number, true)) {
         const auto document = printing::PdfDocument::openData(placed.document, placed.fileName);
         minutes << MinuteOnSheets{document, placed.first};
-        if (!document->isPdfA()) {
-            notPdfA << placed.fileName;
+        const QString why = whyNotPdfA(*document);
+        const QString told = QString::fromUtf8(kMinuteNotPdfA).arg(placed.fileName, why);
+        if (!why.isEmpty() && !notPdfA.contains(told)) {
+            notPdfA << told;
         }
     }
     const QString name =
@@ -285,7 +300,7 @@ void TLivrosWnd::ButtonLivroPdfClick() {
                           bookRun(*book, companyTexts(book->company), minutes), options) &&
         !notPdfA.isEmpty()) {
         frame::showInformation(
-            settings::agreeing(notPdfA.size(), kNotPdfA, {notPdfA.join(QStringLiteral(", "))}));
+            settings::agreeing(notPdfA.size(), kNotPdfA, {notPdfA.join(QLatin1Char('\n'))}));
     }
 }
 

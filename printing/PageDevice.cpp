@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <poppler-qt6.h>
 
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "printing/PdfAFaults.h"
 #include "printing/PdfSpaces.h"
 #include "printing/Printer.h"
 #include "printing/PrinterException.h"
@@ -67,6 +69,23 @@ void checkPlace(const QString& path) {
         default:
             failFile(path, messages::kPdfNotWritten, QString::fromLocal8Bit(std::strerror(error)));
     }
+}
+
+// Whether every user's PDF placed on the sheets can be on a PDF/A-1b file.
+bool keepPdfA(const QList<QList<Placement>>& placements) {
+    QSet<const PdfDocument*> checked;
+    for (const QList<Placement>& page : placements) {
+        for (const Placement& placement : page) {
+            const PdfDocument* document = placement.page.document.get();
+            if (!checked.contains(document)) {
+                checked.insert(document);
+                if (!pdfAFaults(*document).isEmpty()) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -208,7 +227,7 @@ void PdfFileDevice::commit() {
                                     [](const QList<Placement>& page) { return !page.isEmpty(); });
     if (placed || !options_.subject.isEmpty()) {
         pdf = placePages(pdf, placements_, pageLayout(), pixelsPerInch(),
-                         {options_.subject, options_.pdfA});
+                         {options_.subject, options_.pdfA && keepPdfA(placements_)});
     }
     if (!file_.commit(pdf)) {
         failWriting(path_, file_.error());

@@ -82,10 +82,10 @@ class PageDevice : public PrintDevice {
 // the same messages.
 void replaceFile(const QString& path, const QByteArray& contents);
 
-// What a PDF file of sheets is besides its pages: PDF/A-1b or not, and its
-// subject (none by default).
+// What a PDF file of sheets is besides its pages: PDF/A-1b (the default) or
+// not, and its subject (none by default).
 struct PdfFileOptions {
-    bool pdfA = false;
+    bool pdfA = true;
     QString subject;
 };
 
@@ -93,8 +93,11 @@ struct PdfFileOptions {
 // by commit, so that a failure leaves whatever the place held untouched. The
 // fonts are embedded; title names the document. Pages of a user's PDF placed
 // on a sheet are kept with it and put on the file's page at commit, as the
-// printer puts them on the sheet it prints. Raises EPdfFile, with a message
-// for the user, when the file cannot be made or written.
+// printer puts them on the sheet it prints. A file asked to be PDF/A-1b is
+// written as one, and says so, unless a user's PDF placed on it has
+// pdfAFaults: it is then written as a plain PDF that makes no such claim.
+// Raises EPdfFile, with a message for the user, when the file cannot be made
+// or written.
 class PdfFileDevice : public PageDevice {
   public:
     PdfFileDevice(const QString& path, const QString& title, const PageSetup& page,

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -142,6 +143,24 @@ void placeOnSheet(QPDF& pdf, QPDFPageObjectHelper& sheet, const QList<Placement>
     sheet.addPageContents(pdf.newStream(content), false);
 }
 
+// The document's XMP metadata, for reading and replacing; empty when it has
+// none.
+QByteArray metadataOf(QPDF& pdf) {
+    QPDFObjectHandle metadata = pdf.getRoot().getKey("/Metadata");
+    if (!metadata.isStream()) {
+        return {};
+    }
+    const std::shared_ptr<Buffer> data = metadata.getStreamData(qpdf_dl_generalized);
+    return QByteArray(reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize()));
+}
+
+void setMetadata(QPDF& pdf, const QByteArray& xmp) {
+    pdf.getRoot()
+        .getKey("/Metadata")
+        .replaceStreamData(xmp.toStdString(), QPDFObjectHandle::newNull(),
+                           QPDFObjectHandle::newNull());
+}
+
 // The subject in the document's information and, where it has them, in its
 // XMP metadata (dc:description).
 void setSubject(QPDF& pdf, const QString& subject) {
@@ -152,12 +171,7 @@ void setSubject(QPDF& pdf, const QString& subject) {
         trailer.replaceKey("/Info", info);
     }
     info.replaceKey("/Subject", QPDFObjectHandle::newUnicodeString(subject.toStdString()));
-    QPDFObjectHandle metadata = pdf.getRoot().getKey("/Metadata");
-    if (!metadata.isStream()) {
-        return;
-    }
-    const std::shared_ptr<Buffer> data = metadata.getStreamData(qpdf_dl_generalized);
-    QByteArray xmp(reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize()));
+    QByteArray xmp = metadataOf(pdf);
     const qsizetype end = xmp.lastIndexOf("</rdf:RDF>");
     if (end < 0) {
         return;
@@ -170,8 +184,22 @@ void setSubject(QPDF& pdf, const QString& subject) {
             "        </rdf:Alt>\n      </dc:description>\n    </rdf:Description>\n  ")
             .arg(subject.toHtmlEscaped());
     xmp.insert(end, description.toUtf8());
-    metadata.replaceStreamData(xmp.toStdString(), QPDFObjectHandle::newNull(),
-                               QPDFObjectHandle::newNull());
+    setMetadata(pdf, xmp);
+}
+
+// A PDF that is not PDF/A says nothing of it: the PDF/A identification
+// (pdfaid) goes from its XMP metadata, and the output intent that PDF/A
+// asked for from its catalogue.
+void dropPdfAClaim(QPDF& pdf) {
+    pdf.getRoot().removeKey("/OutputIntents");
+    const QByteArray xmp = metadataOf(pdf);
+    static const QRegularExpression identification(
+        QStringLiteral("\\s*<rdf:Description[^>]*xmlns:pdfaid=[^>]*?(/>|>.*?</rdf:Description>)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QString text = QString::fromUtf8(xmp);
+    if (identification.match(text).hasMatch()) {
+        setMetadata(pdf, QString(text).remove(identification).toUtf8());
+    }
 }
 
 }  // namespace
@@ -189,6 +217,9 @@ QByteArray placePages(const QByteArray& sheets, const QList<QList<Placement>>& p
     }
     if (!finish.subject.isEmpty()) {
         setSubject(pdf, finish.subject);
+    }
+    if (!finish.pdfA) {
+        dropPdfAClaim(pdf);
     }
     QPDFWriter writer(pdf);
     writer.setOutputMemory();

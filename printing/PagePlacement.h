@@ -28,7 +28,9 @@ struct Placement {
 
 // What else a PDF of sheets is given when its pages are placed: a subject
 // (in its information and its XMP metadata), and whether it is PDF/A-1b,
-// which the placed pages must then keep (no transparency group).
+// which the placed pages must then keep (no transparency group). A PDF that
+// is not takes off the claim the toolkit may have written (its PDF/A
+// identification and its output intent).
 struct PdfFinish {
     QString subject;
     bool pdfA = false;

@@ -44,12 +44,12 @@ class CountTextsTest : public QObject {
             "Ata «ata.pdf» na folha 3");
         row("minute on 2 sheets", books::kMinuteCaption, 2, {"ata.pdf", "3", "4"},
             "Ata «ata.pdf» nas folhas 3 a 4");
-        row("1 minute not PDF/A", books::kNotPdfA, 1, {"ata.pdf"},
-            "O livro foi guardado. Esta ata não é PDF/A e fica no livro como foi escrita: "
-            "ata.pdf.");
-        row("2 minutes not PDF/A", books::kNotPdfA, 2, {"a.pdf, b.pdf"},
-            "O livro foi guardado. Estas atas não são PDF/A e ficam no livro como foram escritas: "
-            "a.pdf, b.pdf.");
+        row("1 minute not PDF/A", books::kNotPdfA, 1, {"«ata.pdf»: usa transparência."},
+            "O livro foi guardado, mas não como PDF/A, por causa desta ata:\n«ata.pdf»: usa "
+            "transparência.");
+        row("2 minutes not PDF/A", books::kNotPdfA, 2, {"«a.pdf»: x.\n«b.pdf»: y."},
+            "O livro foi guardado, mas não como PDF/A, por causa destas atas:\n«a.pdf»: x.\n"
+            "«b.pdf»: y.");
 
         row("correction, 1 sheet numbered again", header::empresas::kCorrectLowers, 1, {"8", "8"},
             " A folha 8 voltará a ser numerada: corrija só se essa folha não existir ou tiver "

@@ -20,7 +20,10 @@
 #include "books/tests/MinutePdf.h"
 #include "frame/tests/support/Controls.h"
 #include "frame/tests/support/ModalDriver.h"
+#include "printing/PdfDocument.h"
+#include "printing/tests/support/MinutePdf.h"
 #include "printing/tests/support/PdfText.h"
+#include "printing/tests/support/Preflight.h"
 #include "printing/tests/support/TestScheduler.h"
 #include "settings/Books.h"
 #include "settings/Companies.h"
@@ -132,9 +135,10 @@ class BooksWindowTest : public QObject {
 
     // A book from its opening to its closing: the opening term printed
     // opens it; a minute's two pages go on sheets 1 and 2 under the heading
-    // and advance its record; the book's file holds those very sheets; the
-    // closing term counts the sheets used and closes it, and a closed book
-    // takes no more.
+    // and advance its record; the book's file holds those very sheets, and
+    // is PDF/A-1b with nothing to tell (the minute is not PDF/A itself, but
+    // holds nothing PDF/A forbids); the closing term counts the sheets used
+    // and closes it, and a closed book takes no more.
     void aBookFromOpeningToClosing() {
         books::TLivrosWnd w;
         w.show();
@@ -174,12 +178,14 @@ class BooksWindowTest : public QObject {
         QCOMPARE(placed[0].sha256, sha256Of(minute));
 
         const QString book = path("livro.pdf");
+        QVERIFY(!printing::PdfDocument::open(minute)->isPdfA());
         driver.expect(sheets::test::saveAt(book));
-        driver.expectBox();  // the minute is not PDF/A, and is named
         child<QPushButton>(w, "ButtonLivroPdf")->click();
         QCOMPARE(driver.pending(), 0);
-        QVERIFY2(driver.texts().value(0).contains(QStringLiteral("ata de março.pdf")),
-                 qPrintable(driver.texts().value(0)));
+        QVERIFY2(driver.boxes.isEmpty(), qPrintable(driver.texts().join('|')));
+        const QStringList faults = printing::test::preflightFaults({book});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        QVERIFY(printing::PdfDocument::open(book)->isPdfA());
         for (int k : {1, 2}) {
             const QImage printed = pageImage(jobs[k], 0, dir_.path());
             const QImage saved = pageImage(book, k, dir_.path());
@@ -203,6 +209,56 @@ class BooksWindowTest : public QObject {
         QCOMPARE(refusalOf([&] { w.placeMinute(minute); }),
                  QString::fromUtf8("O livro «A C T A S» está encerrado: não recebe mais folhas."));
         QCOMPARE(store_->dump(), before);
+    }
+
+    // A book that holds a minute drawn with transparency cannot be PDF/A-1b:
+    // its file makes no such claim (no PDF/A identification in its XMP
+    // metadata, no output intent), and the note names that minute, and why,
+    // and not the one beside it that conforms. Its sheets are still those
+    // printed, the shading drawn as the printer drew it.
+    void aMinuteWithTransparencyKeepsTheBookFromPdfA() {
+        openActas(10);
+        books::TLivrosWnd w;
+        w.show();
+        const QString plain = path("ata de março.pdf");
+        books::test::writeMinute(plain, {QStringLiteral("Aos dois dias de março")});
+        const QString shaded = path("ata sombreada.pdf");
+        books::test::writeMinute(shaded, {QStringLiteral("Aos três dias de abril")});
+        QVERIFY(printing::test::addTransparency(shaded));
+        ModalDriver driver;
+        for (const QString& minute : {plain, shaded}) {
+            driver.expect(sheets::test::inPreview([](sheets::PreviewWindow& preview) {
+                child<QPushButton>(preview, "ButtonImprimir")->click();
+            }));
+            w.placeMinute(minute);
+        }
+        QCOMPARE(driver.pending(), 0);
+        QVERIFY2(scheduler_->waitForJobs(2, 20000), qPrintable(scheduler_->errorLog()));
+
+        const QString book = path("livro com sombra.pdf");
+        driver.expect(sheets::test::saveAt(book));
+        driver.expectBox();
+        child<QPushButton>(w, "ButtonLivroPdf")->click();
+        QCOMPARE(driver.pending(), 0);
+        QCOMPARE(driver.texts(), QStringList(QStringLiteral(
+                                     "O livro foi guardado, mas não como PDF/A, por causa "
+                                     "desta ata:\n«ata sombreada.pdf»: usa transparência.")));
+
+        const printing::test::PdfAClaim claim = printing::test::readPdfAClaim(book);
+        QVERIFY(!claim.outputIntents);
+        QVERIFY2(!claim.identified(), qPrintable(claim.metadata));
+        // The rest of what it says of itself stays: its title and subject.
+        QVERIFY2(claim.metadata.contains(QLatin1String("dc:title")) &&
+                     claim.metadata.contains(QLatin1String("dc:description")),
+                 qPrintable(claim.metadata));
+        QVERIFY(!printing::PdfDocument::open(book)->isPdfA());
+        QVERIFY(!printing::test::preflightFaults({book}).isEmpty());
+        const QStringList jobs = scheduler_->jobFiles();
+        for (int k : {0, 1}) {
+            const QImage printed = pageImage(jobs[k], 0, dir_.path());
+            QVERIFY(!printed.isNull());
+            QCOMPARE(pageImage(book, k + 1, dir_.path()), printed);
+        }
     }
 
     // A placement stopped with "Cancelar" records only the sheets the

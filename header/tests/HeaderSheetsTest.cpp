@@ -12,6 +12,7 @@
 #include "frame/tests/support/ModalDriver.h"
 #include "header/CabecalhoWnd.h"
 #include "printing/tests/support/PdfText.h"
+#include "printing/tests/support/Preflight.h"
 #include "printing/tests/support/TestScheduler.h"
 #include "settings/tests/StoreFixture.h"
 #include "sheets/tests/support/SheetDialogs.h"
@@ -61,7 +62,7 @@ class HeaderSheetsTest : public QObject {
 
     // The file proposed after the run's page numbers holds a page a sheet,
     // page k with the text of the k-th sheet printed from the preview, at
-    // the same places.
+    // the same places. The file is PDF/A-1b.
     void pdfPagesAreThePrintedSheets() {
         header::TCabecalhoWnd w;
         w.show();
@@ -102,6 +103,8 @@ class HeaderSheetsTest : public QObject {
         }
         const QSet<char32_t> characters = printing::test::pdfGlyphCharacters(path);
         QVERIFY(characters.contains(U' ') && !characters.contains(U'\t'));
+        const QStringList faults = printing::test::preflightFaults({path});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     // 999 sheets open at once in the preview, on the printer's paper, and

@@ -18,6 +18,7 @@
 #include "printing/Printer.h"
 #include "printing/tests/support/MinutePdf.h"
 #include "printing/tests/support/PdfText.h"
+#include "printing/tests/support/Preflight.h"
 #include "printing/tests/support/PrinterFixture.h"
 #include "printing/tests/support/TestScheduler.h"
 
@@ -205,7 +206,7 @@ class PlacedPagePrintTest : public QObject {
     // A PDF/A-1b file with a placed page keeps what PDF/A asks: an output
     // intent, every font embedded (the placed page's too), no transparency,
     // no attachments; title and subject as given, in its information and
-    // its XMP metadata alike. It says so itself.
+    // its XMP metadata alike. It says so itself, and the validator agrees.
     void pdfAFileWithAPlacedPage() {
         const QString path = dir_.filePath(QStringLiteral("grupo.pdf"));
         QVERIFY(printing::test::writeMinute(path, {595, 842}, 2));
@@ -273,6 +274,8 @@ class PlacedPagePrintTest : public QObject {
                  qPrintable(xmp));
         QVERIFY(xmp.contains(QStringLiteral("dc:description")));
         QVERIFY(printing::PdfDocument::open(file)->isPdfA());
+        const QStringList faults = printing::test::preflightFaults({file});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
   private:

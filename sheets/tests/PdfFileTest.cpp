@@ -14,6 +14,7 @@
 #include "printing/FontSize.h"
 #include "printing/PrinterException.h"
 #include "printing/tests/support/PdfText.h"
+#include "printing/tests/support/Preflight.h"
 #include "sheets/ControlFont.h"
 #include "sheets/PdfExport.h"
 #include "widgets/ProgressWindow.h"
@@ -157,6 +158,9 @@ class PdfFileTest : public QObject {
         QCOMPARE(pdfInfo(path, QStringLiteral("Title")), QStringLiteral("Cabeçalho 1-3"));
         QCOMPARE(pdfInfo(path, QStringLiteral("Creator")), QStringLiteral("Ortavel"));
         QCOMPARE(printing::test::readPdfFonts(path), QStringList({"LiberationSerif"}));
+        // A file to keep: PDF/A-1b, as the validator reads it.
+        const QStringList faults = printing::test::preflightFaults({path});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         // Nothing is left beside it.
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files).size(), 1);
     }

@@ -14,6 +14,7 @@
 #include "frame/tests/support/ModalDriver.h"
 #include "printing/Printer.h"
 #include "printing/tests/support/PdfText.h"
+#include "printing/tests/support/Preflight.h"
 #include "printing/tests/support/TestScheduler.h"
 #include "settings/tests/StoreFixture.h"
 #include "sheets/ControlFont.h"
@@ -116,7 +117,7 @@ class TermSheetsTest : public QObject {
     }
 
     // The PDF file holds the printed sheet's text at the same places, with
-    // the spaces between its words; so does the job.
+    // the spaces between its words; so does the job. The file is PDF/A-1b.
     void pdfFileHoldsThePrintedSheet() {
         terms::TTermoAberturaWnd w;
         w.show();
@@ -150,6 +151,8 @@ class TermSheetsTest : public QObject {
             QVERIFY(characters.contains(U' '));
             QVERIFY(!characters.contains(U'\t'));
         }
+        const QStringList faults = printing::test::preflightFaults({path});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     // The save dialog opens where the last file was saved while the program

@@ -7,6 +7,11 @@
 #include <QPdfWriter>
 #include <QProcess>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
 #include <algorithm>
 
 namespace printing::test {
@@ -71,6 +76,35 @@ bool writeMinute(const QString& path, QSizeF size, int pages, int rotation) {
     }
     return runQpdf(
         {QStringLiteral("--rotate=%1").arg(rotation), path, QStringLiteral("--replace-input")});
+}
+
+bool addTransparency(const QString& path) {
+    const QString written = path + QStringLiteral(".shaded");
+    try {
+        QPDF pdf;
+        pdf.processFile(qPrintable(path));
+        QPDFPageObjectHelper page = QPDFPageDocumentHelper(pdf).getAllPages().at(0);
+        QPDFObjectHandle resources = page.getAttribute("/Resources", true);
+        if (!resources.getKey("/ExtGState").isDictionary()) {
+            resources.replaceKey("/ExtGState", QPDFObjectHandle::newDictionary());
+        }
+        resources.getKey("/ExtGState")
+            .replaceKey("/GSshade",
+                        QPDFObjectHandle::parse("<< /Type /ExtGState /CA 0.5 /ca 0.5 >>"));
+        const QPDFObjectHandle::Rectangle media = page.getMediaBox().getArrayAsRectangle();
+        const double width = media.urx - media.llx;
+        const double height = media.ury - media.lly;
+        const QString square = QStringLiteral("q /GSshade gs 0 0 1 rg %1 %2 %3 %4 re f Q\n")
+                                   .arg(media.llx + width / 4)
+                                   .arg(media.lly + height * 3 / 8)
+                                   .arg(width / 2)
+                                   .arg(height / 4);
+        page.addPageContents(pdf.newStream(square.toStdString()), false);
+        QPDFWriter(pdf, qPrintable(written)).write();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return QFile::remove(path) && QFile::rename(written, path);
 }
 
 bool runQpdf(const QStringList& arguments) {

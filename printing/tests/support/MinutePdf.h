@@ -17,6 +17,11 @@ QStringList cornerWords();
 // Returns false when it could not be written.
 bool writeMinute(const QString& path, QSizeF size, int pages = 1, int rotation = 0);
 
+// Draws a blue square at half alpha (a graphics state of /CA and /ca 0.5)
+// over the middle of the first page of the PDF at path, as a word processor
+// writes a shaded box. Returns false when the file could not be rewritten.
+bool addTransparency(const QString& path);
+
 // Runs the qpdf tool with the arguments; whether it succeeded (warnings
 // included).
 bool runQpdf(const QStringList& arguments);
