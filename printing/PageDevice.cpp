@@ -158,7 +158,10 @@ const QImage& PageDevice::rendered(const PlacedPage& page, QSize size) {
         }
         poppler_->setRenderHint(Poppler::Document::Antialiasing);
         poppler_->setRenderHint(Poppler::Document::TextAntialiasing);
-        // What the page leaves unpainted shows the sheet, as at the printer.
+        // What the page leaves unpainted shows the sheet, as at the printer:
+        // rendered with no paper at all, in an image with alpha (a transparent
+        // paper colour alone renders it black).
+        poppler_->setRenderHint(Poppler::Document::IgnorePaperColor);
         poppler_->setPaperColor(Qt::transparent);
         renderedDocument_ = page.document;
         renderedPage_ = -1;

@@ -2,17 +2,21 @@
 
 #include "ui_AssinarWnd.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QVBoxLayout>
 
 #include "frame/ExceptionHandler.h"
 #include "frame/FileChoice.h"
 #include "settings/SigningModules.h"
 #include "signing/SigningException.h"
 #include "signing/SigningTexts.h"
+#include "signing/Wipe.h"
 
 namespace signing {
 
@@ -21,6 +25,53 @@ namespace {
 QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
+
+// The longest PIN the field takes: more than any card's.
+constexpr int kMaxPinLength = 64;
+
+// Fills the field's undo history with entries that hold only blanks: the
+// field's maximum of them typed, then taken back one by one.
+void fillHistory(QLineEdit& edit) {
+    edit.insert(QString(edit.maxLength(), QLatin1Char(' ')));
+    for (int i = 0; i < edit.maxLength(); ++i) {
+        edit.backspace();
+    }
+}
+
+// A masked field for a PIN, and what it held wiped when this ends, however
+// its dialog ended. While the PIN is typed its characters stay where they
+// are: the field's text is kept in a buffer reserved for the longest PIN,
+// and its undo history (a list of the characters typed and removed) has its
+// room made in advance. The wipe then reaches every copy: the text's buffer
+// is overwritten in place, and the history's entries with blanks.
+class PinField {
+  public:
+    explicit PinField(QLineEdit& edit) : edit_(edit) {
+        edit_.setEchoMode(QLineEdit::Password);
+        edit_.setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData |
+                                  Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+        edit_.setMaxLength(kMaxPinLength);
+        fillHistory(edit_);
+        QString reserved;
+        reserved.reserve(kMaxPinLength);
+        edit_.setText(reserved);  // the field's text is now that buffer, and its history empty
+    }
+    ~PinField() {
+        QString held = edit_.text();  // the field's own buffer, shared
+        wipe(held);
+        edit_.setText(QString());
+        fillHistory(edit_);
+        edit_.setText(QString());
+    }
+    PinField(const PinField&) = delete;
+    PinField& operator=(const PinField&) = delete;
+
+    // The PIN typed, as UTF-8: the one copy, the caller's to wipe.
+    QByteArray pin() const { return edit_.text().toUtf8(); }
+
+  private:
+    QLineEdit& edit_;
+};
 
 }  // namespace
 
@@ -90,10 +141,19 @@ void TAssinarWnd::listCertificates() {
         item->setToolTip(0, certificate.holder);
         item->setToolTip(1, certificate.issuer);
     }
-    if (!certificates_.isEmpty()) {
+    // With none, the window says what to check where the list would be, and
+    // asks for no PIN; a module can still be added.
+    const bool found = !certificates_.isEmpty();
+    ui->LabelSemCertificados->setText(found ? QString() : text(kNoCertificates));
+    ui->LabelSemCertificados->setVisible(!found);
+    ui->TreeCertificados->setVisible(found);
+    ui->ButtonAssinar->setEnabled(found);
+    if (found) {
         ui->TreeCertificados->setCurrentItem(ui->TreeCertificados->topLevelItem(0));
+        ui->TreeCertificados->setFocus();
+    } else {
+        ui->ButtonAdicionarModulo->setFocus();
     }
-    ui->TreeCertificados->setFocus();
 }
 
 void TAssinarWnd::ButtonAdicionarModuloClick() {
@@ -123,16 +183,27 @@ void TAssinarWnd::ButtonEscolherClick() {
 }
 
 bool TAssinarWnd::askPin(const SigningCertificate& certificate, QByteArray& pin) {
-    QInputDialog dialog(this);
+    QDialog dialog(this);
     dialog.setWindowTitle(text(kPinCaption));
-    dialog.setLabelText(text(kPinPrompt).arg(certificate.token, certificate.holder));
-    dialog.setTextEchoMode(QLineEdit::Password);
-    dialog.setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    auto* label = new QLabel(text(kPinPrompt).arg(certificate.token, certificate.holder));
+    auto* edit = new QLineEdit;
+    edit->setObjectName(QStringLiteral("EditPin"));
+    edit->setAccessibleName(text(kPinCaption));
+    label->setBuddy(edit);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    layout->addWidget(buttons);
+    const PinField field(*edit);
+    edit->setFocus();
     const bool typed = dialog.exec() == QDialog::Accepted;
     if (typed) {
-        pin = dialog.textValue().toUtf8();
+        pin = field.pin();
     }
-    dialog.setTextValue(QString());
     return typed;
 }
 
@@ -154,6 +225,7 @@ void TAssinarWnd::ButtonAssinarClick() {
     }
     const SigningCertificate& certificate = certificates_[row];
     QByteArray pin;
+    const auto wipePin = qScopeGuard([&pin] { wipe(pin); });
     if (!askPin(certificate, pin)) {
         return;
     }

@@ -35,7 +35,8 @@ class TAssinarWnd : public frame::Form {
     void FormCreate();
     void setDocument(const QString& path);
     void listCertificates();
-    // The PIN typed in a masked dialog; false when it was cancelled.
+    // The PIN typed in a masked dialog; false when it was cancelled. What the
+    // dialog held of it is wiped however it ends.
     bool askPin(const SigningCertificate& certificate, QByteArray& pin);
 
     QString document_;

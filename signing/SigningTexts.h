@@ -14,8 +14,10 @@ inline constexpr char kModuleNotLoaded[] =
     "Não foi possível carregar o módulo PKCS#11 «%1». Verifique se é o módulo do leitor ou do "
     "cartão.";
 inline constexpr char kNoCertificates[] =
-    "Não foi encontrado nenhum certificado de assinatura. Verifique se o cartão está no leitor "
-    "e se o módulo do leitor está instalado ou foi adicionado.";
+    "Não foi encontrado nenhum certificado de assinatura. Verifique se o leitor de cartões está "
+    "ligado ao computador, se o cartão está no leitor e se o módulo PKCS#11 do leitor ou do "
+    "cartão está instalado; um módulo instalado noutra pasta junta-se com «Adicionar "
+    "módulo...».";
 inline constexpr char kChooseCertificate[] = "Escolha o certificado com que vai assinar.";
 inline constexpr char kNoOutput[] = "Escreva o nome do ficheiro assinado.";
 inline constexpr char kReplace[] =

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <cert.h>
@@ -23,6 +24,7 @@
 #include "settings/SigningModules.h"
 #include "signing/CertificateDb.h"
 #include "signing/SigningException.h"
+#include "signing/Wipe.h"
 
 namespace signing {
 namespace {
@@ -135,19 +137,35 @@ void logIn(PK11SlotInfo* slot, const QByteArray& pin, const QString& token) {
     refuse(messages::kLoginFailed, token, QString::fromUtf8(PR_ErrorToName(error)));
 }
 
-bool hasKey(CERTCertificate* cert) {
+// The certificate's key on its token: whether it is there, and whether it
+// asks for the PIN again at each signature (a card's key for binding
+// signatures may).
+struct KeyFound {
+    bool present = false;
+    bool asksPinEachTime = false;
+};
+
+KeyFound keyOf(CERTCertificate* cert) {
     SECKEYPrivateKey* key = PK11_FindKeyByAnyCert(cert, nullptr);
     if (key == nullptr) {
-        return false;
+        return {};
     }
+    const bool asks = SECKEY_HAS_ATTRIBUTE_SET(key, CKA_ALWAYS_AUTHENTICATE);
     SECKEY_DestroyPrivateKey(key);
-    return true;
+    return {true, asks};
+}
+
+// The answer to a token that asks for its PIN behind the program's back.
+char* noPin(PK11SlotInfo* /*slot*/, PRBool /*retry*/, void* /*arg*/) {
+    return nullptr;
 }
 
 // The signed document, made by the toolkit's library from bytes into a
-// private folder, then read back.
+// private folder, then read back. The token is entered already: the library
+// is given the PIN only for a key that asks for it at each signature, as the
+// copies the library makes of it are beyond the program's reach to wipe.
 QByteArray signedDocument(const printing::PdfDocument& pdf, const SigningCertificate& certificate,
-                          const QByteArray& pin) {
+                          const QByteArray& pin, bool keyAsksPin) {
     QTemporaryDir work;
     const QString output = work.filePath(QStringLiteral("signed.pdf"));
     std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(pdf.bytes());
@@ -158,11 +176,21 @@ QByteArray signedDocument(const printing::PdfDocument& pdf, const SigningCertifi
     converter->setOutputFileName(output);
     Poppler::PDFConverter::NewSignatureData data;
     data.setCertNickname(certificate.nickname);
-    data.setPassword(QString::fromUtf8(pin));
+    // The signature data shares this copy of the PIN: wiping it wipes both.
+    QString password;
+    const auto wipePassword = qScopeGuard([&password] { wipe(password); });
+    if (keyAsksPin) {
+        password = QString::fromUtf8(pin);
+        data.setPassword(password);
+    }
     data.setSignatureText(certificate.holder);
     data.setPage(0);
     data.setBoundingRectangle(QRectF());
     const bool signedIt = converter->sign(data);
+    // The library leaves its own answer behind, the PIN it was given (or an
+    // empty one) again and again, which would lock the card: the token's
+    // requests get none again.
+    PK11_SetPasswordFunc(noPin);
     data.setPassword(QString());
     QFile file(output);
     if (!signedIt || !file.open(QIODevice::ReadOnly)) {
@@ -306,13 +334,7 @@ QList<SigningCertificate> TokenSession::certificates() const {
 
 void TokenSession::sign(const SigningCertificate& certificate, QByteArray& pin,
                         const QString& input, const QString& output) {
-    struct Wipe {
-        QByteArray& pin;
-        ~Wipe() {
-            pin.fill('\0');
-            pin.clear();
-        }
-    } wipe{pin};
+    const auto wipePin = qScopeGuard([&pin] { wipe(pin); });
     if (sameFile(input, output)) {
         refuse(messages::kSameFile, QDir::toNativeSeparators(input));
     }
@@ -331,10 +353,11 @@ void TokenSession::sign(const SigningCertificate& certificate, QByteArray& pin,
     if (!cert) {
         refuse(messages::kTokenGone, certificate.token);
     }
-    if (!hasKey(cert.get())) {
+    const KeyFound key = keyOf(cert.get());
+    if (!key.present) {
         refuse(messages::kNoKey, certificate.token, certificate.holder);
     }
-    const QByteArray document = signedDocument(*pdf, certificate, pin);
+    const QByteArray document = signedDocument(*pdf, certificate, pin, key.asksPinEachTime);
     printing::replaceFile(output, document);
 }
 

@@ -240,7 +240,8 @@ class WindowFormsTest : public QObject {
     // The control with the focus as the window opens, then each the Tab key
     // moves it to, until it comes back round; disabled controls are passed
     // over (in "Empresas" with nothing saved, "Usar" and "Apagar"; in
-    // "Registo de livros" with no book, the book's commands), a date
+    // "Registo de livros" with no book, the book's commands; in "Assinar"
+    // with no certificate found, the list and "Assinar"), a date
     // takes a Tab for each of its day, month and year, and the main window,
     // with nothing but its picture and menu, takes no focus.
     void firstFocusAndTabOrder_data() {
@@ -269,8 +270,8 @@ class WindowFormsTest : public QObject {
              QStringList{"ComboBoxLivro", "ComboBoxOrgao", "SpinBoxNumero", "SpinBoxFolhas",
                          "SpinBoxPrimeira", "DateEditData", "DateEditData", "DateEditData",
                          "ButtonImprimir", "ButtonGuardarPdf", "ButtonCancelar", "ComboBoxLivro"},
-             QStringList{"TreeCertificados", "ButtonAdicionarModulo", "EditAssinado",
-                         "ButtonEscolher", "ButtonAssinar", "ButtonFechar", "TreeCertificados"},
+             QStringList{"ButtonAdicionarModulo", "EditAssinado", "ButtonEscolher", "ButtonFechar",
+                         "ButtonAdicionarModulo"},
              QStringList{"ButtonAbrir", "TreeAssinaturas", "ButtonFechar", "ButtonAbrir"},
              QStringList{"EditServidor", "SpinBoxPorta", "EditBaseDados", "EditUtilizador",
                          "ComboBoxTLS", "EditPosto", "ButtonTestar", "ButtonGuardar",

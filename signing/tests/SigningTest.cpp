@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "signing/AssinaturasWnd.h"
 #include "signing/SignatureCheck.h"
 #include "signing/SigningException.h"
+#include "signing/SigningTexts.h"
 #include "signing/TokenSession.h"
 #include "signing/tests/support/TestToken.h"
 
@@ -287,11 +289,11 @@ class SigningTest : public QObject {
         ModalDriver driver;
         QLineEdit::EchoMode echo = QLineEdit::Normal;
         driver.expect([&](QWidget* modal) {
-            auto* dialog = qobject_cast<QInputDialog*>(modal);
-            QVERIFY(dialog != nullptr);
-            echo = dialog->textEchoMode();
-            dialog->setTextValue(QString::fromLatin1(TestToken::kPin));
-            dialog->accept();
+            auto* pin = modal->findChild<QLineEdit*>(QStringLiteral("EditPin"));
+            QVERIFY(pin != nullptr);
+            echo = pin->echoMode();
+            QTest::keyClicks(pin, QString::fromLatin1(TestToken::kPin));
+            QTest::keyClick(pin, Qt::Key_Return);
         });
         driver.expectBox();
         QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("ButtonAssinar")),
@@ -332,9 +334,10 @@ class SigningTest : public QObject {
                  QStringLiteral("A assinatura é válida."));
     }
 
-    // No token reached: the window lists nothing and signing is refused
-    // with a message; nothing is written.
-    void noTokenIsTold() {
+    // No token reached: the window says so as it opens, with what to check,
+    // and asks for no PIN; "Adicionar módulo..." is the way on, and the
+    // certificates of the module added are listed at once.
+    void noCertificateIsToldAtOnce() {
         // A desk where no module reaches the token.
         QTemporaryDir otherDesk;
         const QByteArray config = qgetenv("XDG_CONFIG_HOME");
@@ -343,16 +346,31 @@ class SigningTest : public QObject {
         QTemporaryDir folder;
         const QString term = termPdf(folder.path());
         signing::TAssinarWnd window(term);
-        QCOMPARE(
-            window.findChild<QTreeWidget*>(QStringLiteral("TreeCertificados"))->topLevelItemCount(),
-            0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("TreeCertificados"));
+        auto* told = window.findChild<QLabel*>(QStringLiteral("LabelSemCertificados"));
+        auto* assinar = window.findChild<QPushButton*>(QStringLiteral("ButtonAssinar"));
+        auto* adicionar = window.findChild<QPushButton*>(QStringLiteral("ButtonAdicionarModulo"));
+        QVERIFY(told != nullptr);
+        QCOMPARE(tree->topLevelItemCount(), 0);
+        QVERIFY(told->isVisible() && !tree->isVisible());
+        QCOMPARE(told->text(), QString::fromUtf8(signing::kNoCertificates));
+        for (const char* check : {"leitor", "cartão", "módulo", "Adicionar módulo"}) {
+            QVERIFY2(told->text().contains(QString::fromUtf8(check)), check);
+        }
+        QVERIFY(!assinar->isEnabled());
+        QVERIFY(adicionar->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), adicionar);
+
         ModalDriver driver;
-        driver.expectBox();
-        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("ButtonAssinar")),
-                          Qt::LeftButton);
+        driver.expect(frame::test::choosing(QString::fromUtf8(TestToken::kModule)));
+        QTest::mouseClick(adicionar, Qt::LeftButton);
         QTRY_COMPARE(driver.pending(), 0);
-        QVERIFY2(driver.texts().value(0).contains(QStringLiteral("nenhum certificado")),
-                 qPrintable(driver.texts().join('|')));
+        QVERIFY2(driver.boxes.isEmpty(), qPrintable(driver.texts().join('|')));
+        QVERIFY(tree->topLevelItemCount() >= 3);
+        QVERIFY(tree->isVisible() && !told->isVisible());
+        QVERIFY(assinar->isEnabled());
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList({"Termo.pdf"}));
     }
