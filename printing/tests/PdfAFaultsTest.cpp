@@ -208,7 +208,9 @@ bool addToMinute(const QString& path, const Addition& add) {
     pdf.processFile(qPrintable(path));
     QPDFPageObjectHelper page = QPDFPageDocumentHelper(pdf).getAllPages().at(0);
     page.addPageContents(pdf.newStream("q\n" + add(pdf, page) + "\nQ\n"), false);
-    QPDFWriter writer(pdf, qPrintable(path + QStringLiteral(".new")));
+    // The writer keeps the name it is given until it writes.
+    const QByteArray written = QFile::encodeName(path + QStringLiteral(".new"));
+    QPDFWriter writer(pdf, written.constData());
     // Streams stay as they are compressed.
     writer.setDecodeLevel(qpdf_dl_none);
     writer.setCompressStreams(false);
