@@ -10,14 +10,12 @@
 #include <cstring>
 
 #include "printing/PdfSpaces.h"
-#include "printing/Printer.h"
 #include "printing/PrinterException.h"
 
 namespace printing {
 
 namespace {
 
-constexpr int kFallbackResolution = 600;
 constexpr char kCreator[] = "Ortavel";
 
 // The failure message for the file at path: the fault, then what became of
@@ -76,15 +74,6 @@ void replaceFile(const QString& path, const QByteArray& contents) {
     ReplacingFile file(path);
     if (!file.isOpen() || !file.commit(contents)) {
         failWriting(path, file.error());
-    }
-}
-
-PageSetup pageSetupOf(TPrinter& printer) {
-    try {
-        return {printer.pageLayout(), printer.resolution(), true};
-    } catch (const EPrinter&) {
-        return {QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()),
-                kFallbackResolution, false};
     }
 }
 

@@ -34,7 +34,9 @@ PageSetup pageSetupOf(TPrinter& printer);
 // A printer with no printer behind it: its page and resolution are given, and
 // each sheet is drawn, exactly as the printer draws it, on a painter of the
 // caller's whose coordinates are pixels of that resolution from the
-// printable area's corner.
+// printable area's corner. It draws pages of a user's PDF with Poppler: the
+// program makes it with pdfLibrary().pageDevice (PdfLibrary.h), and a
+// PdfFileDevice with pdfLibrary().pdfFileDevice.
 class PageDevice : public PrintDevice {
   public:
     explicit PageDevice(const PageSetup& page);
@@ -103,8 +105,9 @@ class PdfFileDevice : public PageDevice {
 
     void beginPage() override;
     void placePage(const QRect& area, const PlacedPage& page) override;
-    // Ends the document and puts it in place.
-    void commit();
+    // Ends the document and puts it in place. Virtual, as the program calls
+    // it on a device the PDF module made.
+    virtual void commit();
 
   private:
     QString path_;

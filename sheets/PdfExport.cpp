@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "printing/PdfLibrary.h"
 #include "sheets/SheetTexts.h"
 #include "widgets/ProgressWindow.h"
 
@@ -53,7 +54,7 @@ QString askWhereToSave(QWidget* owner, const QString& fileName) {
 bool writePdf(const QString& path, const QString& title, const SheetRun& run,
               const printing::PageSetup& page, widgets::ProgressWindow* progress,
               const PdfOptions& options) {
-    auto owned = std::make_unique<printing::PdfFileDevice>(path, title, page, options);
+    auto owned = printing::pdfLibrary().pdfFileDevice(path, title, page, options);
     printing::PdfFileDevice& file = *owned;
     printing::TPrinter printer(std::move(owned));
     printing::setUpPrintFont(printer, run.font);

@@ -18,8 +18,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "printing/PageDevice.h"
 #include "printing/PdfDocument.h"
+#include "printing/PdfLibrary.h"
 #include "settings/SigningModules.h"
 #include "signing/CertificateDb.h"
 #include "signing/SigningException.h"
@@ -335,7 +335,7 @@ void TokenSession::sign(const SigningCertificate& certificate, QByteArray& pin,
         refuse(messages::kNoKey, certificate.token, certificate.holder);
     }
     const QByteArray document = signedDocument(*pdf, certificate, pin);
-    printing::replaceFile(output, document);
+    printing::pdfLibrary().replaceFile(output, document);
 }
 
 }  // namespace signing
