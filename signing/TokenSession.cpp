@@ -1,4 +1,4 @@
-#include "signing/TokenSession.h"
+#include "signing/SigningModule.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,10 +21,9 @@
 #include "printing/PdfDocument.h"
 #include "printing/PdfLibrary.h"
 #include "settings/SigningModules.h"
-#include "signing/CertificateDb.h"
 #include "signing/SigningException.h"
 
-namespace signing {
+namespace signing::nss {
 namespace {
 
 // Where the modules are installed on Debian and by the citizen card's own
@@ -338,4 +337,4 @@ void TokenSession::sign(const SigningCertificate& certificate, QByteArray& pin,
     printing::pdfLibrary().replaceFile(output, document);
 }
 
-}  // namespace signing
+}  // namespace signing::nss
