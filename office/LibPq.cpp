@@ -6,9 +6,6 @@
 
 namespace office {
 
-const char* const LibPq::kFileName = "libortavel-office.so";
-const char* const LibPq::kFactory = "ortavel_office_libpq";
-
 const LibPq& loadLibPq(const QStringList& candidates) {
     QString why;
     const auto handOver = reinterpret_cast<const LibPq* (*)()>(

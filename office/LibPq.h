@@ -32,10 +32,10 @@ struct LibPq {
     decltype(&::PQclear) PQclear;
 
     // The module's file name.
-    static const char* const kFileName;
+    static constexpr char kFileName[] = "libortavel-office.so";
     // The function that hands them over, which the module exports:
     // const LibPq* ortavel_office_libpq().
-    static const char* const kFactory;
+    static constexpr char kFactory[] = "ortavel_office_libpq";
 };
 
 // The functions of the first of candidates that is an office module that

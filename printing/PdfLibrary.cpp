@@ -5,9 +5,6 @@
 
 namespace printing {
 
-const char* const PdfLibrary::kFileName = "libortavel-pdf.so";
-const char* const PdfLibrary::kFactory = "ortavel_create_pdf_library";
-
 std::unique_ptr<PdfLibrary> loadPdfLibrary(const QStringList& candidates) {
     QString why;
     const auto create =

@@ -30,17 +30,17 @@ class PdfLibrary {
                                   const QList<QList<Placement>>& placements,
                                   const QPageLayout& layout, int resolution,
                                   const PdfFinish& finish) = 0;
-    virtual std::unique_ptr<PageDevice> pageDevice(const PageSetup& page) = 0;
-    virtual std::unique_ptr<PdfFileDevice> pdfFileDevice(const QString& path, const QString& title,
-                                                         const PageSetup& page,
-                                                         const PdfFileOptions& options) = 0;
+    virtual std::unique_ptr<PaintedDevice> pageDevice(const PageSetup& page) = 0;
+    virtual std::unique_ptr<FileDevice> pdfFileDevice(const QString& path, const QString& title,
+                                                      const PageSetup& page,
+                                                      const PdfFileOptions& options) = 0;
     virtual void replaceFile(const QString& path, const QByteArray& contents) = 0;
 
     // The module's file name.
-    static const char* const kFileName;
+    static constexpr char kFileName[] = "libortavel-pdf.so";
     // The function that makes the library, which the module exports:
     // PdfLibrary* ortavel_create_pdf_library().
-    static const char* const kFactory;
+    static constexpr char kFactory[] = "ortavel_create_pdf_library";
 };
 
 // The library of the first of candidates that is a PDF module that loads.

@@ -18,12 +18,12 @@ class PdfModule final : public PdfLibrary {
                           const PdfFinish& finish) override {
         return printing::placePages(sheets, placements, layout, resolution, finish);
     }
-    std::unique_ptr<PageDevice> pageDevice(const PageSetup& page) override {
+    std::unique_ptr<PaintedDevice> pageDevice(const PageSetup& page) override {
         return std::make_unique<PageDevice>(page);
     }
-    std::unique_ptr<PdfFileDevice> pdfFileDevice(const QString& path, const QString& title,
-                                                 const PageSetup& page,
-                                                 const PdfFileOptions& options) override {
+    std::unique_ptr<FileDevice> pdfFileDevice(const QString& path, const QString& title,
+                                              const PageSetup& page,
+                                              const PdfFileOptions& options) override {
         return std::make_unique<PdfFileDevice>(path, title, page, options);
     }
     void replaceFile(const QString& path, const QByteArray& contents) override {

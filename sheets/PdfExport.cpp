@@ -55,7 +55,7 @@ bool writePdf(const QString& path, const QString& title, const SheetRun& run,
               const printing::PageSetup& page, widgets::ProgressWindow* progress,
               const PdfOptions& options) {
     auto owned = printing::pdfLibrary().pdfFileDevice(path, title, page, options);
-    printing::PdfFileDevice& file = *owned;
+    printing::FileDevice& file = *owned;
     printing::TPrinter printer(std::move(owned));
     printing::setUpPrintFont(printer, run.font);
     for (int k = 0; k < run.count; ++k) {

@@ -5,9 +5,6 @@
 
 namespace signing {
 
-const char* const SigningLibrary::kFileName = "libortavel-signing.so";
-const char* const SigningLibrary::kFactory = "ortavel_create_signing_library";
-
 std::unique_ptr<SigningLibrary> loadSigningLibrary(const QStringList& candidates) {
     QString why;
     const auto create = reinterpret_cast<SigningLibrary* (*)()>(

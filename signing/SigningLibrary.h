@@ -36,10 +36,10 @@ class SigningLibrary {
     virtual QList<SignatureReport> checkSignatures(const QString& path) = 0;
 
     // The module's file name.
-    static const char* const kFileName;
+    static constexpr char kFileName[] = "libortavel-signing.so";
     // The function that makes the library, which the module exports:
     // SigningLibrary* ortavel_create_signing_library().
-    static const char* const kFactory;
+    static constexpr char kFactory[] = "ortavel_create_signing_library";
 };
 
 // The library of the first of candidates that is a signing module that
