@@ -160,7 +160,8 @@ class ProgramModulesTest : public QObject {
     }
 
     // The program's own start, to its main window shown and its events
-    // dispatched, loads none of the modules nor any of their libraries.
+    // dispatched, loads none of the modules nor any of their libraries
+    // (before the tests below load them into this process).
     void mainWindowShownLoadsNoneOfThem() {
         settings::test::StoreFixture store;
         ModalDriver driver;
