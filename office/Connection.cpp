@@ -1,9 +1,8 @@
 #include "office/Connection.h"
 
-#include <libpq-fe.h>
-
 #include <vector>
 
+#include "office/LibPq.h"
 #include "office/OfficeException.h"
 #include "office/OfficeTexts.h"
 
@@ -26,7 +25,7 @@ Param Param::bytes(const QByteArray& data) {
 Result::Result(pg_result* result) : result_(result) {}
 
 Result::~Result() {
-    PQclear(result_);
+    libpq().PQclear(result_);
 }
 
 Result::Result(Result&& other) noexcept : result_(other.result_) {
@@ -34,15 +33,16 @@ Result::Result(Result&& other) noexcept : result_(other.result_) {
 }
 
 int Result::rows() const {
-    return PQntuples(result_);
+    return libpq().PQntuples(result_);
 }
 
 bool Result::isNull(int row, int column) const {
-    return PQgetisnull(result_, row, column) != 0;
+    return libpq().PQgetisnull(result_, row, column) != 0;
 }
 
 QString Result::text(int row, int column) const {
-    return QString::fromUtf8(PQgetvalue(result_, row, column), PQgetlength(result_, row, column));
+    return QString::fromUtf8(libpq().PQgetvalue(result_, row, column),
+                             libpq().PQgetlength(result_, row, column));
 }
 
 int Result::integer(int row, int column) const {
@@ -50,22 +50,22 @@ int Result::integer(int row, int column) const {
 }
 
 qint64 Result::integer64(int row, int column) const {
-    return QByteArray(PQgetvalue(result_, row, column)).toLongLong();
+    return QByteArray(libpq().PQgetvalue(result_, row, column)).toLongLong();
 }
 
 bool Result::boolean(int row, int column) const {
-    return PQgetvalue(result_, row, column)[0] == 't';
+    return libpq().PQgetvalue(result_, row, column)[0] == 't';
 }
 
 QByteArray Result::bytes(int row, int column) const {
     std::size_t length = 0;
-    unsigned char* data = PQunescapeBytea(
-        reinterpret_cast<const unsigned char*>(PQgetvalue(result_, row, column)), &length);
+    unsigned char* data = libpq().PQunescapeBytea(
+        reinterpret_cast<const unsigned char*>(libpq().PQgetvalue(result_, row, column)), &length);
     if (data == nullptr) {
         return {};
     }
     QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
-    PQfreemem(data);
+    libpq().PQfreemem(data);
     return bytes;
 }
 
@@ -92,32 +92,33 @@ Connection::Connection(const settings::OfficeSettings& office) : settings_(offic
                             kConnectTimeout,
                             "Ortavel",
                             nullptr};
-    conn_ = PQconnectdbParams(keywords, values, 0);
-    if (PQstatus(conn_) == CONNECTION_OK) {
-        PQsetClientEncoding(conn_, "UTF8");
+    conn_ = libpq().PQconnectdbParams(keywords, values, 0);
+    if (libpq().PQstatus(conn_) == CONNECTION_OK) {
+        libpq().PQsetClientEncoding(conn_, "UTF8");
         return;
     }
-    const QString words = serverWords(PQerrorMessage(conn_));
-    const QString who = office.user.isEmpty() ? QString::fromUtf8(PQuser(conn_)) : office.user;
+    const QString words = serverWords(libpq().PQerrorMessage(conn_));
+    const QString who =
+        office.user.isEmpty() ? QString::fromUtf8(libpq().PQuser(conn_)) : office.user;
     QString message;
-    if (PQconnectionNeedsPassword(conn_)) {
+    if (libpq().PQconnectionNeedsPassword(conn_)) {
         message = QString::fromUtf8(texts::kNeedsPassword).arg(placeOf(office), who);
     } else if (words.contains(QLatin1String("password authentication failed"))) {
         message = QString::fromUtf8(texts::kPasswordRefused).arg(placeOf(office), who);
     } else {
         message = QString::fromUtf8(texts::kUnreachable).arg(placeOf(office), words);
     }
-    PQfinish(conn_);
+    libpq().PQfinish(conn_);
     conn_ = nullptr;
     throw EOffice(message);
 }
 
 Connection::~Connection() {
-    PQfinish(conn_);
+    libpq().PQfinish(conn_);
 }
 
 void Connection::fail(const QString& what) {
-    const char* text = PQstatus(conn_) == CONNECTION_BAD ? texts::kLost : texts::kRefused;
+    const char* text = libpq().PQstatus(conn_) == CONNECTION_BAD ? texts::kLost : texts::kRefused;
     throw EOffice(QString::fromUtf8(text).arg(placeOf(settings_), what));
 }
 
@@ -128,21 +129,21 @@ Result Connection::exec(const char* sql, std::initializer_list<Param> params) {
         values.push_back(param.data());
     }
     ++roundTrips_;
-    Result result(PQexecParams(conn_, sql, static_cast<int>(values.size()), nullptr, values.data(),
-                               nullptr, nullptr, 0));
-    const ExecStatusType status = PQresultStatus(result.result_);
+    Result result(libpq().PQexecParams(conn_, sql, static_cast<int>(values.size()), nullptr,
+                                       values.data(), nullptr, nullptr, 0));
+    const ExecStatusType status = libpq().PQresultStatus(result.result_);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        fail(serverWords(PQerrorMessage(conn_)));
+        fail(serverWords(libpq().PQerrorMessage(conn_)));
     }
     return result;
 }
 
 void Connection::run(const char* script) {
     ++roundTrips_;
-    Result result(PQexec(conn_, script));
-    const ExecStatusType status = PQresultStatus(result.result_);
+    Result result(libpq().PQexec(conn_, script));
+    const ExecStatusType status = libpq().PQresultStatus(result.result_);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        fail(serverWords(PQerrorMessage(conn_)));
+        fail(serverWords(libpq().PQerrorMessage(conn_)));
     }
 }
 
@@ -155,19 +156,20 @@ void Connection::commit() {
 }
 
 void Connection::rollback() noexcept {
-    if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE) {
+    if (libpq().PQstatus(conn_) == CONNECTION_OK &&
+        libpq().PQtransactionStatus(conn_) != PQTRANS_IDLE) {
         ++roundTrips_;
-        PQclear(PQexec(conn_, "ROLLBACK"));
+        libpq().PQclear(libpq().PQexec(conn_, "ROLLBACK"));
     }
 }
 
 // A server that ends a connection says why, then closes it: the first read
 // takes its words, the second finds the end.
 bool Connection::lost() {
-    for (int read = 0; read < 2 && PQstatus(conn_) == CONNECTION_OK; ++read) {
-        PQconsumeInput(conn_);
+    for (int read = 0; read < 2 && libpq().PQstatus(conn_) == CONNECTION_OK; ++read) {
+        libpq().PQconsumeInput(conn_);
     }
-    return PQstatus(conn_) != CONNECTION_OK;
+    return libpq().PQstatus(conn_) != CONNECTION_OK;
 }
 
 }  // namespace office

@@ -58,10 +58,12 @@ class Result {
 
 // A connection to the office database through libpq, made from the desk's
 // settings: the password comes from libpq's own password file or service
-// file, never from the program.
+// file, never from the program. The first connection loads libpq, from the
+// office module (LibPq.h).
 class Connection {
   public:
-    // Connects, or raises EOffice telling why in the user's words.
+    // Connects, or raises EOffice telling why in the user's words (also when
+    // the office module cannot be loaded).
     explicit Connection(const settings::OfficeSettings& office);
     ~Connection();
     Connection(const Connection&) = delete;

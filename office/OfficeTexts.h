@@ -16,6 +16,10 @@ inline constexpr char kLost[] =
     "A ligação à base de dados do escritório (%1) perdeu-se. O servidor respondeu: %2";
 inline constexpr char kRefused[] =
     "A base de dados do escritório (%1) recusou a operação. O servidor respondeu: %2";
+// The office module (%1: where it was looked for, or why it would not load).
+inline constexpr char kNoOfficeModule[] =
+    "O módulo da base de dados do escritório do Ortavel não foi encontrado ou está danificado "
+    "(%1); reinstale o programa para poder usar a base de dados do escritório.";
 inline constexpr char kNewerSchema[] =
     "A base de dados do escritório (%1) foi preparada por uma versão mais recente do Ortavel "
     "(versão %2 dos dados; esta conhece até à %3). Atualize o Ortavel neste posto.";

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "printing/CupsJob.h"
+#include "printing/PdfLibrary.h"
 #include "printing/PdfSpaces.h"
 #include "printing/PrinterException.h"
 #include "printing/QueueDefaults.h"
@@ -90,7 +91,8 @@ void CupsDevice::endPage() {
     writer_.reset();
     QByteArray sheet = takePdf(document_);
     if (!placements_.isEmpty()) {
-        sheet = placePages(sheet, {std::exchange(placements_, {})}, layout_, resolution_);
+        sheet = pdfLibrary().placePages(sheet, {std::exchange(placements_, {})}, layout_,
+                                        resolution_, {});
     }
     lastJob_ = submitPdf(queue_, sheet);
 }

@@ -1,11 +1,7 @@
 #include "printing/ModuleDevice.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
-
 #include "printing/PrinterException.h"
+#include "printing/ProgramModule.h"
 
 namespace printing {
 
@@ -16,22 +12,9 @@ namespace {
 
 using Factory = PrintDevice* (*)();
 
-// Beside the program (as built), then in the program's own library folder
-// (as installed: ORTAVEL_MODULE_DIR, relative to the program's folder).
-QStringList defaultCandidates() {
-    const QDir program(QCoreApplication::applicationDirPath());
-    return {program.filePath(QString::fromLatin1(ModuleDevice::kFileName)),
-            program.filePath(QStringLiteral(ORTAVEL_MODULE_DIR "/") +
-                             QString::fromLatin1(ModuleDevice::kFileName))};
-}
-
-QString moduleMissing(const QString& why) {
-    return QString::fromUtf8(messages::kNoPrintModule).arg(why);
-}
-
 }  // namespace
 
-ModuleDevice::ModuleDevice() : ModuleDevice(defaultCandidates()) {}
+ModuleDevice::ModuleDevice() : ModuleDevice(moduleCandidates(kFileName)) {}
 
 ModuleDevice::ModuleDevice(QStringList candidates) : candidates_(std::move(candidates)) {}
 
@@ -42,28 +25,11 @@ ModuleDevice::~ModuleDevice() = default;
 void ModuleDevice::select() {
     if (device_ == nullptr) {
         QString why;
-        for (const QString& path : candidates_) {
-            QLibrary module(path);
-            if (!QFileInfo::exists(path)) {
-                continue;
-            }
-            if (!module.load()) {
-                why = module.errorString();
-                continue;
-            }
-            auto create = reinterpret_cast<Factory>(module.resolve(kFactory));
-            if (create == nullptr) {
-                why = QStringLiteral("%1 não tem %2").arg(path, QLatin1String(kFactory));
-                continue;
-            }
-            device_.reset(create());
-            break;
+        const auto create = reinterpret_cast<Factory>(loadModule(candidates_, kFactory, why));
+        if (create == nullptr) {
+            throw EPrinter(QString::fromUtf8(messages::kNoPrintModule).arg(why).toStdString());
         }
-        if (device_ == nullptr) {
-            throw EPrinter(
-                moduleMissing(why.isEmpty() ? candidates_.join(QStringLiteral(", ")) : why)
-                    .toStdString());
-        }
+        device_.reset(create());
     }
     device_->select();
 }

@@ -12,14 +12,12 @@
 
 #include "printing/PdfAFaults.h"
 #include "printing/PdfSpaces.h"
-#include "printing/Printer.h"
 #include "printing/PrinterException.h"
 
 namespace printing {
 
 namespace {
 
-constexpr int kFallbackResolution = 600;
 constexpr char kCreator[] = "Ortavel";
 
 // The failure message for the file at path: the fault, then what became of
@@ -79,7 +77,7 @@ bool keepPdfA(const QList<QList<Placement>>& placements) {
             const PdfDocument* document = placement.page.document.get();
             if (!checked.contains(document)) {
                 checked.insert(document);
-                if (!pdfAFaults(*document).isEmpty()) {
+                if (!faultsOf(*document).isEmpty()) {
                     return false;
                 }
             }
@@ -95,15 +93,6 @@ void replaceFile(const QString& path, const QByteArray& contents) {
     ReplacingFile file(path);
     if (!file.isOpen() || !file.commit(contents)) {
         failWriting(path, file.error());
-    }
-}
-
-PageSetup pageSetupOf(TPrinter& printer) {
-    try {
-        return {printer.pageLayout(), printer.resolution(), true};
-    } catch (const EPrinter&) {
-        return {QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()),
-                kFallbackResolution, false};
     }
 }
 

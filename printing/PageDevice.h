@@ -31,18 +31,34 @@ struct PageSetup {
 };
 PageSetup pageSetupOf(TPrinter& printer);
 
+// The devices below are made in the PDF module (PdfLibrary.h), and the
+// program holds them by what it asks of them: a printer whose sheets are
+// drawn on a painter of its own (PageDevice), and a printer whose sheets
+// make a file (PdfFileDevice).
+class PaintedDevice : public virtual PrintDevice {
+  public:
+    // Where the sheets are drawn from now on, and how its lines are; none
+    // draws nothing.
+    virtual void drawOn(QPainter* painter,
+                        PagePainter::Rules rules = PagePainter::Rules::AsPrinted) = 0;
+};
+class FileDevice : public virtual PrintDevice {
+  public:
+    // Ends the document and puts it in place.
+    virtual void commit() = 0;
+};
+
 // A printer with no printer behind it: its page and resolution are given, and
 // each sheet is drawn, exactly as the printer draws it, on a painter of the
 // caller's whose coordinates are pixels of that resolution from the
-// printable area's corner.
-class PageDevice : public PrintDevice {
+// printable area's corner. It draws pages of a user's PDF with Poppler.
+class PageDevice : public PaintedDevice {
   public:
     explicit PageDevice(const PageSetup& page);
     ~PageDevice() override;
 
-    // Where the sheets are drawn from now on, and how its lines are; none
-    // draws nothing.
-    void drawOn(QPainter* painter, PagePainter::Rules rules = PagePainter::Rules::AsPrinted) {
+    void drawOn(QPainter* painter,
+                PagePainter::Rules rules = PagePainter::Rules::AsPrinted) override {
         painter_ = painter;
         rules_ = rules;
     }
@@ -98,7 +114,7 @@ struct PdfFileOptions {
 // pdfAFaults: it is then written as a plain PDF that makes no such claim.
 // Raises EPdfFile, with a message for the user, when the file cannot be made
 // or written.
-class PdfFileDevice : public PageDevice {
+class PdfFileDevice : public PageDevice, public FileDevice {
   public:
     PdfFileDevice(const QString& path, const QString& title, const PageSetup& page,
                   const PdfFileOptions& options = {});
@@ -106,8 +122,7 @@ class PdfFileDevice : public PageDevice {
 
     void beginPage() override;
     void placePage(const QRect& area, const PlacedPage& page) override;
-    // Ends the document and puts it in place.
-    void commit();
+    void commit() override;
 
   private:
     QString path_;

@@ -384,7 +384,7 @@ class FaultFinder {
 
 }  // namespace
 
-QList<PdfAFault> pdfAFaults(const PdfDocument& document) {
+QList<PdfAFault> faultsOf(const PdfDocument& document) {
     FaultFinder finder;
     for (int k = 0; k < document.pageCount(); ++k) {
         finder.page(document.pageForm(k));

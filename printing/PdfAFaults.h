@@ -28,7 +28,10 @@ enum class PdfAFault {
 };
 
 // The faults of a user's PDF, each once, in the order above: none when every
-// page can be placed on a PDF/A-1b file that stays one.
+// page can be placed on a PDF/A-1b file that stays one. They are read in the
+// PDF module (PdfLibrary.h); EPrinter when it cannot be loaded.
 QList<PdfAFault> pdfAFaults(const PdfDocument& document);
+// What pdfAFaults does, in the module.
+QList<PdfAFault> faultsOf(const PdfDocument& document);
 
 }  // namespace printing

@@ -1,6 +1,5 @@
 #include "printing/PdfDocument.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,11 +70,11 @@ PdfDocument::PdfDocument(const QString& path, QByteArray bytes)
 
 PdfDocument::~PdfDocument() = default;
 
-std::shared_ptr<const PdfDocument> PdfDocument::open(const QString& path) {
-    return openData(readWhole(path), path);
+std::shared_ptr<const PdfDocument> PdfDocument::fromFile(const QString& path) {
+    return fromData(readWhole(path), path);
 }
 
-std::shared_ptr<const PdfDocument> PdfDocument::openData(QByteArray bytes, const QString& path) {
+std::shared_ptr<const PdfDocument> PdfDocument::fromData(QByteArray bytes, const QString& path) {
     if (!bytes.left(kHeaderWithin).contains("%PDF-")) {
         refuse(messages::kPdfInputNotPdf, path);
     }
@@ -126,20 +125,6 @@ void PdfDocument::read() {
         refuse(messages::kPdfInputNoPages, path_);
     }
     forms_.resize(pages_.size());
-}
-
-QString PdfDocument::fileName() const {
-    return QFileInfo(path_).fileName();
-}
-
-QSizeF PdfDocument::pageSize(int k) const {
-    const QSizeF box = pages_[k].cropBox.size();
-    return pages_[k].rotation % 180 == 0 ? box : box.transposed();
-}
-
-QString PdfDocument::sha256() const {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(bytes_, QCryptographicHash::Sha256).toHex());
 }
 
 QPDFObjectHandle PdfDocument::pageForm(int k) const {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
+#include <QFileInfo>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -16,12 +18,14 @@ namespace printing {
 // A user's PDF (a minute written in any word processor), opened and checked
 // once: its bytes are read at open, and everything later (its hash, the pages
 // placed on sheets) comes from those bytes, whatever becomes of the file.
+// It is read, and its pages are placed, in the PDF module (PdfLibrary.h):
+// open and openData load it at their first call.
 class PdfDocument {
   public:
     // Opens and checks the file. Raises EPdfInput, with a message naming the
     // file, when it cannot be read, is not a PDF, is damaged (also when it
     // reads only with repairs), is encrypted or asks for a password, or has
-    // no pages.
+    // no pages; EPrinter when the PDF module cannot be loaded.
     static std::shared_ptr<const PdfDocument> open(const QString& path);
     // The same check of a file's bytes kept elsewhere, as the file at path
     // held them.
@@ -31,13 +35,19 @@ class PdfDocument {
     PdfDocument& operator=(const PdfDocument&) = delete;
 
     QString path() const { return path_; }
-    QString fileName() const;
+    QString fileName() const { return QFileInfo(path_).fileName(); }
     int pageCount() const { return int(pages_.size()); }
     // Page k (from 0) as a viewer shows it, in points: its crop box, turned
     // by its rotation.
-    QSizeF pageSize(int k) const;
+    QSizeF pageSize(int k) const {
+        const QSizeF box = pages_[k].cropBox.size();
+        return pages_[k].rotation % 180 == 0 ? box : box.transposed();
+    }
     // The lowercase hex SHA-256 of the file's bytes as opened.
-    QString sha256() const;
+    QString sha256() const {
+        return QString::fromLatin1(
+            QCryptographicHash::hash(bytes_, QCryptographicHash::Sha256).toHex());
+    }
     // Whether its XMP metadata declares it PDF/A (pdfaid:part).
     bool isPdfA() const { return pdfA_; }
 
@@ -52,10 +62,14 @@ class PdfDocument {
     QPDFObjectHandle pageForm(int k) const;
 
   private:
+    friend class PdfModule;
     struct Page {
         QRectF cropBox;
         int rotation = 0;
     };
+    // What open and openData do, in the module.
+    static std::shared_ptr<const PdfDocument> fromFile(const QString& path);
+    static std::shared_ptr<const PdfDocument> fromData(QByteArray bytes, const QString& path);
     PdfDocument(const QString& path, QByteArray bytes);
     void read();
 

@@ -71,6 +71,14 @@ inline constexpr char kNoAnswer[] =
 inline constexpr char kNoPrintModule[] =
     "O módulo de impressão do Ortavel não foi encontrado ou está danificado (%1); "
     "reinstale o programa para poder imprimir";
+// The PDF module, the same way.
+inline constexpr char kNoPdfModule[] =
+    "O módulo de documentos PDF do Ortavel não foi encontrado ou está danificado (%1); "
+    "reinstale o programa para poder pré-visualizar folhas, guardá-las em PDF e usar atas em "
+    "PDF";
+// A file found where a module was looked for that does not make what the
+// program asks of it (%1: the file, %2: the function it lacks).
+inline constexpr char kModuleWithoutFactory[] = "%1 não tem %2";
 // A sheet the user cancelled.
 inline constexpr char kCancelled[] = "Impressão cancelada";
 // A sheet the scheduler did not take, without saying why (it answered with

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "printing/PdfLibrary.h"
 #include "sheets/SheetTexts.h"
 #include "widgets/ProgressWindow.h"
 
@@ -53,8 +54,8 @@ QString askWhereToSave(QWidget* owner, const QString& fileName) {
 bool writePdf(const QString& path, const QString& title, const SheetRun& run,
               const printing::PageSetup& page, widgets::ProgressWindow* progress,
               const PdfOptions& options) {
-    auto owned = std::make_unique<printing::PdfFileDevice>(path, title, page, options);
-    printing::PdfFileDevice& file = *owned;
+    auto owned = printing::pdfLibrary().pdfFileDevice(path, title, page, options);
+    printing::FileDevice& file = *owned;
     printing::TPrinter printer(std::move(owned));
     printing::setUpPrintFont(printer, run.font);
     for (int k = 0; k < run.count; ++k) {

@@ -9,6 +9,7 @@
 
 #include "frame/ExceptionHandler.h"
 #include "frame/ModalWindow.h"
+#include "printing/PdfLibrary.h"
 #include "sheets/SheetTexts.h"
 #include "sheets/SheetView.h"
 
@@ -21,7 +22,7 @@ PreviewWindow::PreviewWindow(const QString& windowName, SheetRun run, std::funct
       page_(printing::pageSetupOf(printing::Printer())) {
     ui->setupUi(this);
     setWindowTitle(QString::fromUtf8(kPreviewCaption).arg(windowName));
-    auto device = std::make_unique<printing::PageDevice>(page_);
+    auto device = printing::pdfLibrary().pageDevice(page_);
     device_ = device.get();
     printer_ = std::make_unique<printing::TPrinter>(std::move(device));
     printing::setUpPrintFont(*printer_, run_.font);

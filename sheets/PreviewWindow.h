@@ -57,7 +57,7 @@ class PreviewWindow : public QDialog {
     SheetRun run_;
     std::function<void()> print_;
     printing::PageSetup page_;
-    printing::PageDevice* device_ = nullptr;
+    printing::PaintedDevice* device_ = nullptr;
     std::unique_ptr<printing::TPrinter> printer_;
     SheetView* view_ = nullptr;
     int sheet_ = 0;

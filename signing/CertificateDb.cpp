@@ -1,4 +1,4 @@
-#include "signing/CertificateDb.h"
+#include "signing/SigningModule.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,10 +7,10 @@
 #include <nss.h>
 #include <poppler-form.h>
 
-#include "settings/StoreFile.h"
+#include "signing/CertificateDb.h"
 #include "signing/SigningException.h"
 
-namespace signing {
+namespace signing::nss {
 namespace {
 
 [[noreturn]] void refuse(const char* message, const QString& argument) {
@@ -41,10 +41,6 @@ void makeDatabase(const QString& folder) {
 
 }  // namespace
 
-QString certificateDbFolder() {
-    return QFileInfo(settings::StoreFile::defaultPath()).absolutePath() + QStringLiteral("/nss");
-}
-
 void openCertificateDb() {
     static bool opened = false;
     if (opened) {
@@ -65,4 +61,4 @@ void openCertificateDb() {
     opened = true;
 }
 
-}  // namespace signing
+}  // namespace signing::nss

@@ -1,4 +1,4 @@
-#include "signing/SignatureCheck.h"
+#include "signing/SigningModule.h"
 
 #include <poppler-form.h>
 #include <poppler-qt6.h>
@@ -6,9 +6,8 @@
 #include <algorithm>
 
 #include "printing/PdfDocument.h"
-#include "signing/CertificateDb.h"
 
-namespace signing {
+namespace signing::nss {
 namespace {
 
 using Bytes = SignatureReport::Bytes;
@@ -117,4 +116,4 @@ QList<SignatureReport> checkSignatures(const QString& path) {
     return reports;
 }
 
-}  // namespace signing
+}  // namespace signing::nss

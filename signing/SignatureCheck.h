@@ -30,7 +30,9 @@ struct SignatureReport {
 // database trusts (and, where the certificate names one, that its issuer's
 // status service does not say it was revoked). Raises
 // EPdfInput for a file that cannot be read, is not a PDF, is damaged or is
-// encrypted; ESigning when the certificate database cannot be opened.
+// encrypted; ESigning when the certificate database cannot be opened. The
+// first check loads the signing module (SigningLibrary.h): raises ESigning
+// when it cannot be loaded.
 QList<SignatureReport> checkSignatures(const QString& path);
 
 }  // namespace signing

@@ -18,6 +18,10 @@ namespace signing::messages {
 inline constexpr char kNoSupport[] =
     "Esta instalação não permite assinaturas digitais: a biblioteca Poppler não tem suporte "
     "para NSS.";
+// The signing module (%1: where it was looked for, or why it would not load).
+inline constexpr char kNoSigningModule[] =
+    "O módulo de assinaturas do Ortavel não foi encontrado ou está danificado (%1); "
+    "reinstale o programa para poder assinar documentos e verificar assinaturas.";
 inline constexpr char kDatabaseUnusable[] =
     "Não foi possível abrir a base de dados de certificados «%1».";
 inline constexpr char kModuleRefused[] =

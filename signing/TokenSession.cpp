@@ -1,4 +1,4 @@
-#include "signing/TokenSession.h"
+#include "signing/SigningModule.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,14 +19,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "printing/PageDevice.h"
 #include "printing/PdfDocument.h"
+#include "printing/PdfLibrary.h"
 #include "settings/SigningModules.h"
-#include "signing/CertificateDb.h"
 #include "signing/SigningException.h"
 #include "signing/Wipe.h"
 
-namespace signing {
+namespace signing::nss {
 namespace {
 
 // Where the modules are installed on Debian and by the citizen card's own
@@ -358,7 +357,7 @@ void TokenSession::sign(const SigningCertificate& certificate, QByteArray& pin,
         refuse(messages::kNoKey, certificate.token, certificate.holder);
     }
     const QByteArray document = signedDocument(*pdf, certificate, pin, key.asksPinEachTime);
-    printing::replaceFile(output, document);
+    printing::pdfLibrary().replaceFile(output, document);
 }
 
-}  // namespace signing
+}  // namespace signing::nss

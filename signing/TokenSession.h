@@ -6,9 +6,11 @@
 #include <QString>
 #include <QStringList>
 
-struct SECMODModuleStr;
+#include <memory>
 
 namespace signing {
+
+class Tokens;
 
 // A certificate on a token that can sign: the holder's and the issuer's
 // names as the certificate states them.
@@ -21,13 +23,12 @@ struct SigningCertificate {
     bool qualified = false;  // its key is for signatures that bind (non-repudiation)
 };
 
-// The PKCS#11 modules the program knows, where they are installed: the
-// smart-card readers' (OpenSC) and the citizen card's own.
-QStringList installedModules();
-
-// The tokens reachable while this lives: the installed modules and the ones
-// the user added are loaded for it, and unloaded, with every card left
-// logged out, when it ends. Opens the certificate database.
+// The tokens reachable while this lives: the PKCS#11 modules the program
+// knows where they are installed (the smart-card readers' and the citizen
+// card's own) and the ones the user added are loaded for it, and unloaded,
+// with every card left logged out, when it ends. Opens the certificate
+// database. The first session loads the signing module (SigningLibrary.h):
+// raises ESigning when it cannot be loaded.
 class TokenSession {
   public:
     TokenSession();
@@ -39,7 +40,7 @@ class TokenSession {
     // binding signatures first, then by holder.
     QList<SigningCertificate> certificates() const;
     // The modules that did not load.
-    QStringList failedModules() const { return failed_; }
+    QStringList failedModules() const;
 
     // Enters certificate's token with pin (one try), then signs input as a
     // new revision appended to it (an invisible signature field, a detached
@@ -51,10 +52,7 @@ class TokenSession {
               const QString& output);
 
   private:
-    void load(const QString& path);
-
-    QList<SECMODModuleStr*> modules_;  // loaded for the process
-    QStringList failed_;
+    std::unique_ptr<Tokens> tokens_;
 };
 
 }  // namespace signing

@@ -1,0 +1,45 @@
+#include "signing/SigningLibrary.h"
+
+#include "printing/ProgramModule.h"
+#include "signing/SigningException.h"
+
+namespace signing {
+
+std::unique_ptr<SigningLibrary> loadSigningLibrary(const QStringList& candidates) {
+    QString why;
+    const auto create = reinterpret_cast<SigningLibrary* (*)()>(
+        printing::loadModule(candidates, SigningLibrary::kFactory, why));
+    if (create == nullptr) {
+        throw ESigning(QString::fromUtf8(messages::kNoSigningModule).arg(why).toStdString());
+    }
+    return std::unique_ptr<SigningLibrary>(create());
+}
+
+SigningLibrary& signingLibrary() {
+    static const std::unique_ptr<SigningLibrary> library =
+        loadSigningLibrary(printing::moduleCandidates(SigningLibrary::kFileName));
+    return *library;
+}
+
+TokenSession::TokenSession() : tokens_(signingLibrary().openTokens()) {}
+
+TokenSession::~TokenSession() = default;
+
+QList<SigningCertificate> TokenSession::certificates() const {
+    return tokens_->certificates();
+}
+
+QStringList TokenSession::failedModules() const {
+    return tokens_->failedModules();
+}
+
+void TokenSession::sign(const SigningCertificate& certificate, QByteArray& pin,
+                        const QString& input, const QString& output) {
+    tokens_->sign(certificate, pin, input, output);
+}
+
+QList<SignatureReport> checkSignatures(const QString& path) {
+    return signingLibrary().checkSignatures(path);
+}
+
+}  // namespace signing

@@ -1,0 +1,22 @@
+// The entry point of the signing module that signingLibrary loads.
+
+#include "signing/SigningModule.h"
+
+namespace signing::nss {
+namespace {
+
+class Library final : public SigningLibrary {
+  public:
+    std::unique_ptr<Tokens> openTokens() override { return std::make_unique<TokenSession>(); }
+    QList<SignatureReport> checkSignatures(const QString& path) override {
+        return nss::checkSignatures(path);
+    }
+};
+
+}  // namespace
+}  // namespace signing::nss
+
+extern "C" __attribute__((visibility("default"))) signing::SigningLibrary*
+ortavel_create_signing_library() {
+    return new signing::nss::Library();
+}
