@@ -31,6 +31,9 @@ constexpr double kGoal = 1.0;
 int main(int argc, char** argv) {
     QTemporaryDir folder;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path()));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     const sheets::SheetRun run = bench::sampleBookRun(folder.path());
 
