@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "frame/FileFault.h"
 #include "printing/PdfAFaults.h"
 #include "printing/PdfSpaces.h"
 #include "printing/PrinterException.h"
@@ -53,20 +54,18 @@ void checkPlace(const QString& path) {
     }
 }
 
-// Told by the system's error code, never by its words, which change with
-// the language.
+// The message of a file not written, by the system's error code of the step
+// that failed.
 [[noreturn]] void failWriting(const QString& path, int error) {
-    switch (error) {
-        case ENOSPC:
-        case EDQUOT:
+    switch (frame::faultOf(error)) {
+        case frame::FileFault::DiskFull:
             failFile(path, messages::kPdfDiskFull);
-        case EACCES:
-        case EPERM:
-        case EROFS:
+        case frame::FileFault::ReadOnly:
             failFile(path, messages::kPdfFolderReadOnly);
-        default:
-            failFile(path, messages::kPdfNotWritten, QString::fromLocal8Bit(std::strerror(error)));
+        case frame::FileFault::Other:
+            break;
     }
+    failFile(path, messages::kPdfNotWritten, QString::fromLocal8Bit(std::strerror(error)));
 }
 
 // Whether every user's PDF placed on the sheets can be on a PDF/A-1b file.

@@ -66,14 +66,28 @@ inline constexpr char kRowRepeats[] = "repete a empresa de %1";
 // How a row's line is named in the lists, and in kRowRepeats.
 inline constexpr char kLineNumber[] = "linha %1";
 
-// Copying the store and putting a copy back; %1 is a file.
-inline constexpr char kBackupFailed[] = "Não foi possível copiar as definições guardadas para %1";
+// Copying the store and putting a copy back; %1 is a file. A copy not
+// written says why: %2 is the folder it was written in, or the system's own
+// reason.
+inline constexpr char kBackupFailed[] =
+    "Não foi possível copiar as definições guardadas para %1 (%2)";
+inline constexpr char kBackupDiskFull[] =
+    "Não foi possível copiar as definições guardadas para %1: não há espaço livre no disco";
+inline constexpr char kBackupFolderReadOnly[] =
+    "Não foi possível copiar as definições guardadas para %1: não é permitido escrever na "
+    "pasta %2";
 inline constexpr char kNotAStoreCopy[] =
     "O ficheiro %1 não é uma cópia das definições guardadas do Ortavel. Nada foi alterado";
 inline constexpr char kDamagedCopy[] =
     "O ficheiro %1 está danificado e não pode ser reposto. Nada foi alterado";
 inline constexpr char kRestoreFailed[] =
-    "Não foi possível repor a cópia %1. As definições guardadas ficaram como estavam";
+    "Não foi possível repor a cópia %1 (%2). As definições guardadas ficaram como estavam";
+inline constexpr char kRestoreDiskFull[] =
+    "Não foi possível repor a cópia %1: não há espaço livre no disco das definições "
+    "guardadas. As definições guardadas ficaram como estavam";
+inline constexpr char kRestoreFolderReadOnly[] =
+    "Não foi possível repor a cópia %1: não é permitido escrever na pasta %2. As definições "
+    "guardadas ficaram como estavam";
 inline constexpr char kCopyIsTheStore[] =
     "O ficheiro %1 é o das próprias definições guardadas: escolha uma cópia";
 

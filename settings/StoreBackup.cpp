@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,11 @@
 #include <QStringList>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+#include "frame/FileFault.h"
 #include "settings/Messages.h"
 #include "settings/RegistryException.h"
 #include "settings/StoreFile.h"
@@ -28,6 +34,8 @@ constexpr int kBusyPollMs = 10;
 constexpr char kCopyPrefix[] = "settings-";
 constexpr char kCopySuffix[] = ".db";
 constexpr char kCopyDateFormat[] = "yyyy-MM-dd-HHmmss-zzz";
+constexpr char kPartInfix[] = ".part-";
+constexpr char kJournalSuffix[] = "-journal";
 
 [[noreturn]] void fail(const char* message, const QString& file) {
     throw ERegistryException(QString::fromUtf8(message).arg(file));
@@ -68,24 +76,62 @@ class Connection {
         return value;
     }
 
-    bool prepares(const char* sql) const {
-        sqlite3_stmt* s = nullptr;
-        const bool ok = sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) == SQLITE_OK;
-        sqlite3_finalize(s);
-        return ok;
-    }
-
   private:
     sqlite3* db_ = nullptr;
 };
 
+// What a failed write says: the message for each cause.
+struct WriteFailure {
+    const char* diskFull;
+    const char* readOnly;
+    const char* other;  // %2: the system's own reason
+};
+constexpr WriteFailure kBackupFailure = {messages::kBackupDiskFull, messages::kBackupFolderReadOnly,
+                                         messages::kBackupFailed};
+constexpr WriteFailure kRestoreFailure = {
+    messages::kRestoreDiskFull, messages::kRestoreFolderReadOnly, messages::kRestoreFailed};
+
+// Raises the failure's message for file, written in folder, by the system's
+// error code of the step that failed.
+[[noreturn]] void failWriting(const WriteFailure& failure, const QString& file,
+                              const QString& folder, int error) {
+    const char* message = failure.other;
+    QString detail = QString::fromLocal8Bit(std::strerror(error));
+    switch (frame::faultOf(error)) {
+        case frame::FileFault::DiskFull:
+            message = failure.diskFull;
+            break;
+        case frame::FileFault::ReadOnly:
+            message = failure.readOnly;
+            detail = folder;
+            break;
+        case frame::FileFault::Other:
+            break;
+    }
+    const QString text = QString::fromUtf8(message);
+    throw ERegistryException(text.contains(QLatin1String("%2")) ? text.arg(file, detail)
+                                                                : text.arg(file));
+}
+
+// The system's error code behind a SQLite failure on db.
+int systemError(sqlite3* db, int rc) {
+    if ((rc & 0xFF) == SQLITE_FULL) {
+        return ENOSPC;
+    }
+    if ((rc & 0xFF) == SQLITE_READONLY) {
+        return EROFS;
+    }
+    const int error = db != nullptr ? sqlite3_system_errno(db) : 0;
+    return error != 0 ? error : EIO;
+}
+
 // Copies every page of from's database into to's, as one transaction of the
-// destination, waiting while another connection holds either. False when
-// it could not: the destination is then as it was.
-bool copyPages(sqlite3* from, sqlite3* to) {
+// destination, waiting while another connection holds either. Returns
+// SQLITE_OK, or the code of the failure: the destination is then as it was.
+int copyPages(sqlite3* from, sqlite3* to) {
     sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
     if (backup == nullptr) {
-        return false;
+        return sqlite3_extended_errcode(to);
     }
     QElapsedTimer waited;
     waited.start();
@@ -96,7 +142,8 @@ bool copyPages(sqlite3* from, sqlite3* to) {
         }
         QThread::msleep(kBusyPollMs);
     }
-    return sqlite3_backup_finish(backup) == SQLITE_OK && rc == SQLITE_DONE;
+    const int finished = sqlite3_backup_finish(backup);
+    return rc != SQLITE_DONE ? rc : finished;
 }
 
 // The live store, opened as it stands; raises the store's own message when
@@ -106,67 +153,147 @@ void checkStoreReads(const QString& store) {
     file.open(false);
 }
 
-// Copies the database open on from into a new file at path (mode 0600): made
-// beside it under a name of its own, then renamed onto path once whole.
-bool copyInto(sqlite3* from, const QString& path) {
-    QByteArray fresh = QFile::encodeName(path) + ".part-XXXXXX";
-    const int fd = ::mkostemp(fresh.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return false;
+// A file of the program's own beside target, named target.part-XXXXXX (mode
+// 0600), where a copy is written before it takes its place: removed, with
+// the journal SQLite keeps beside it, when its use ends unless it has been
+// put in place. It is locked while it lives, so that removeLeftoverCopies
+// tells it from one that a run killed midway left.
+class PartFile {
+  public:
+    explicit PartFile(const QString& target)
+        : path_(QFile::encodeName(target) + kPartInfix + "XXXXXX") {
+        fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
+        if (fd_ < 0) {
+            error_ = errno;
+            path_.clear();
+            return;
+        }
+        ::fchmod(fd_, 0600);
+        ::flock(fd_, LOCK_EX);
     }
-    ::fchmod(fd, 0600);
-    ::close(fd);
-    bool copied = false;
-    {
-        Connection to(QFile::decodeName(fresh), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW);
-        copied = to && copyPages(from, to.db());
-    }
-    if (copied) {
-        const int written = ::open(fresh.constData(), O_RDONLY | O_CLOEXEC);
-        copied = written >= 0 && ::fsync(written) == 0;
-        if (written >= 0) {
-            ::close(written);
+    ~PartFile() {
+        if (!path_.isEmpty()) {
+            ::unlink(path_.constData());
+            ::unlink((path_ + kJournalSuffix).constData());
+        }
+        if (fd_ >= 0) {
+            ::close(fd_);  // after every connection to it has closed
         }
     }
-    copied = copied && ::rename(fresh.constData(), QFile::encodeName(path).constData()) == 0;
-    if (!copied) {
-        ::unlink(fresh.constData());
+    PartFile(const PartFile&) = delete;
+    PartFile& operator=(const PartFile&) = delete;
+
+    explicit operator bool() const { return fd_ >= 0; }
+    QString path() const { return QFile::decodeName(path_); }
+    int fd() const { return fd_; }
+    int error() const { return error_; }
+    // Puts the file, whole and on the disk, at target; false (error() says
+    // why) when it could not.
+    bool putAt(const QString& target) {
+        if (::fsync(fd_) != 0 ||
+            ::rename(path_.constData(), QFile::encodeName(target).constData()) != 0) {
+            error_ = errno;
+            return false;
+        }
+        path_.clear();
+        return true;
     }
-    return copied;
+
+  private:
+    QByteArray path_;
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+// Copies the database open on from into a new file at path, whole or not at
+// all; raises the backup's failure when it could not.
+void copyInto(sqlite3* from, const QString& path) {
+    const QString folder = QFileInfo(path).absolutePath();
+    PartFile part(path);
+    if (!part) {
+        failWriting(kBackupFailure, path, folder, part.error());
+    }
+    {
+        Connection to(part.path(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW);
+        const int rc = to ? copyPages(from, to.db()) : SQLITE_CANTOPEN;
+        if (rc != SQLITE_OK) {
+            failWriting(kBackupFailure, path, folder, systemError(to.db(), rc));
+        }
+    }
+    if (!part.putAt(path)) {
+        failWriting(kBackupFailure, path, folder, part.error());
+    }
 }
 
 void copyStoreTo(const QString& path) {
     const QString store = StoreFile::defaultPath();
     checkStoreReads(store);
     Connection from(store, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW);
-    if (!from || !copyInto(from.db(), path)) {
-        fail(messages::kBackupFailed, path);
+    if (!from) {
+        fail(messages::kStoreDamaged, store);
     }
+    copyInto(from.db(), path);
 }
 
-// A copy of the store holds its two tables and nothing else, and the whole
-// file reads back sound; raises the message that says which it is not.
+// A copy of the store holds the store's schema and nothing else, and the
+// whole file reads back sound; raises the message that says which it is not.
 void checkIsSoundCopy(const Connection& copy, const QString& path) {
     if (!copy) {
         fail(messages::kNotAStoreCopy, path);
     }
     int rc = SQLITE_OK;
-    const QString others = copy.firstValue(
-        "SELECT count(*) FILTER (WHERE name NOT IN ('keys', 'vals')) || ',' || "
-        "count(*) FILTER (WHERE name IN ('keys', 'vals')) "
-        "FROM sqlite_master WHERE type = 'table'",
-        rc);
+    copy.firstValue("SELECT count(*) FROM sqlite_master", rc);
     if ((rc & 0xFF) == SQLITE_CORRUPT || rc == SQLITE_IOERR_SHORT_READ) {
         fail(messages::kDamagedCopy, path);
     }
-    if (rc != SQLITE_ROW || others != QLatin1String("0,2") ||
-        !copy.prepares("SELECT fold, path FROM keys") ||
-        !copy.prepares("SELECT key, fold, name, type, data FROM vals")) {
+    if (rc != SQLITE_ROW || !hasTheStoresSchema(copy.db())) {
         fail(messages::kNotAStoreCopy, path);
     }
     if (copy.firstValue("PRAGMA integrity_check(1)", rc) != QLatin1String("ok")) {
         fail(messages::kDamagedCopy, path);
     }
+}
+
+bool writeAll(int fd, const char* data, qint64 size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
+        if (written < 0 && errno != EINTR) {
+            return false;
+        }
+        if (written > 0) {
+            data += written;
+            size -= written;
+        }
+    }
+    return true;
+}
+
+// Reads the file at path, as it is now, into part; raises the restore's
+// failure when part cannot take it, and kNotAStoreCopy when it cannot be read.
+void readInto(const QString& path, PartFile& part, const QString& folder) {
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly)) {
+        fail(messages::kNotAStoreCopy, path);
+    }
+    constexpr qint64 kChunk = 1 << 16;
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    qint64 read;
+    while ((read = source.read(chunk.data(), kChunk)) > 0) {
+        if (!writeAll(part.fd(), chunk.constData(), read)) {
+            failWriting(kRestoreFailure, path, folder, errno);
+        }
+    }
+    if (read < 0) {
+        fail(messages::kNotAStoreCopy, path);
+    }
+    if (::fsync(part.fd()) != 0) {
+        failWriting(kRestoreFailure, path, folder, errno);
+    }
+}
+
+std::function<void()>& copyReadHook() {
+    static std::function<void()> hook;
+    return hook;
 }
 
 bool sameFile(const QString& a, const QString& b) {
@@ -225,21 +352,71 @@ QString takeSafetyCopy() {
     return path;
 }
 
+// The copy is read once, into a file of the program's own: that file is
+// checked, and what was checked is what goes in place of the store, in one
+// transaction of it, so that another instance sees the store before or after.
 QString restoreStore(const QString& path) {
     const QString store = StoreFile::defaultPath();
     if (sameFile(path, store)) {
         fail(messages::kCopyIsTheStore, path);
     }
-    Connection copy(path, SQLITE_OPEN_READONLY);
+    const QString folder = storeFolder();
+    if (!QFileInfo(folder).isDir()) {
+        StoreFile(store).open(true);  // a first run: its folder, and an empty store
+    }
+    PartFile part(store);
+    if (!part) {
+        failWriting(kRestoreFailure, path, folder, part.error());
+    }
+    readInto(path, part, folder);
+    if (copyReadHook()) {
+        copyReadHook()();
+    }
+    Connection copy(part.path(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW);
     checkIsSoundCopy(copy, path);
     // A first run has no store to keep: an empty one takes the copy.
     StoreFile(store).open(true);
     const QString kept = takeSafetyCopy();
     Connection live(store, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW);
-    if (!live || !copyPages(copy.db(), live.db())) {
-        fail(messages::kRestoreFailed, path);
+    const int rc = live ? copyPages(copy.db(), live.db()) : SQLITE_CANTOPEN;
+    if (rc != SQLITE_OK) {
+        failWriting(kRestoreFailure, path, folder, systemError(live.db(), rc));
     }
     return kept;
+}
+
+void setCopyReadHook(std::function<void()> hook) {
+    copyReadHook() = std::move(hook);
+}
+
+void removeLeftoverCopies() {
+    static const QRegularExpression leftover(
+        QStringLiteral("^settings(-\\d{4}-\\d{2}-\\d{2}-\\d{6}-\\d{3})?\\.db\\.part-[A-Za-z0-9]{6}"
+                       "(-journal)?$"));
+    const QDir folder(storeFolder());
+    const QString journal = QLatin1String(kJournalSuffix);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (!leftover.match(name).hasMatch()) {
+            continue;
+        }
+        const QString file = folder.filePath(name);
+        if (name.endsWith(journal)) {
+            // Its part file gone, a journal belongs to no copy still written.
+            if (!QFileInfo::exists(file.chopped(journal.size()))) {
+                QFile::remove(file);
+            }
+            continue;
+        }
+        const int fd =
+            ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            QFile::remove(file);
+            QFile::remove(file + journal);
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
 }
 
 }  // namespace settings

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Copies of the whole store, taken and put back while the program runs and
 // other instances of it may be saving.
 namespace settings {
@@ -14,14 +16,26 @@ inline constexpr int kSafetyCopiesKept = 5;
 // online backup: a save by another instance is in the copy wholly or not at
 // all. The copy is made beside path and takes its name only once whole, so
 // a file already at path is replaced only by a whole copy. Raises
-// ERegistryException when the store cannot be read or the copy written.
+// ERegistryException when the store cannot be read or the copy written (a
+// full disk and a folder that cannot be written are named).
 void backUpStore(const QString& path);
 
 // Puts the copy at path in place of the store, all at once, once it is found
-// to be a copy of the store (not another program's file) and sound: else it
-// raises ERegistryException and changes nothing. The store it replaces is
-// kept first, as takeSafetyCopy keeps it; returns that file.
+// to be a copy of the store (the store's own schema and nothing else, sound):
+// else it raises ERegistryException and changes nothing. The copy is read
+// once into a file of the program's own beside the store; that is what is
+// checked and put in place, whatever becomes of path meanwhile. The store it
+// replaces is kept first, as takeSafetyCopy keeps it; returns that file.
 QString restoreStore(const QString& path);
+
+// For tests: f runs in each restore once the copy has been read, before it
+// is checked (an empty f: nothing).
+void setCopyReadHook(std::function<void()> f);
+
+// Removes what a copy or restore killed midway left beside the store (its
+// file of the program's own, and that file's journal); one that another
+// instance is still writing is left alone. Called at the program's start.
+void removeLeftoverCopies();
 
 // Keeps a copy of the store, as it stands, beside it, named with the date and
 // time ("settings-2024-05-31-142530-127.db"), and only the last

@@ -123,7 +123,63 @@ class Use {
     sqlite3_stmt* s_;
 };
 
+// Every object of the schema of the database open on db, one line each,
+// then its version; "" when it cannot be read.
+QString schemaOf(sqlite3* db) {
+    sqlite3_stmt* s = nullptr;
+    QString lines;
+    int rc = sqlite3_prepare_v2(db,
+                                "SELECT type, name, tbl_name, sql FROM sqlite_master "
+                                "ORDER BY type, name",
+                                -1, &s, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+        for (int column = 0; column < 4; ++column) {
+            lines += sqlite3_column_type(s, column) == SQLITE_NULL
+                         ? QStringLiteral("\\0")
+                         : QString::fromUtf8(
+                               reinterpret_cast<const char*>(sqlite3_column_text(s, column)));
+            lines += QLatin1Char('\x1f');
+        }
+        lines += QLatin1Char('\n');
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) {
+        return {};
+    }
+    for (const char* pragma : {"PRAGMA user_version", "PRAGMA application_id"}) {
+        rc = sqlite3_prepare_v2(db, pragma, -1, &s, nullptr);
+        if (rc == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+            lines += QString::number(sqlite3_column_int64(s, 0)) + QLatin1Char('\n');
+        } else {
+            rc = SQLITE_ERROR;
+        }
+        sqlite3_finalize(s);
+        if (rc != SQLITE_OK) {
+            return {};
+        }
+    }
+    return lines;
+}
+
+// The schema of a new store, made in memory by the program's own schema.
+QString newStoresSchema() {
+    sqlite3* db = nullptr;
+    QString schema;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK) {
+        schema = schemaOf(db);
+    }
+    sqlite3_close(db);
+    return schema;
+}
+
 }  // namespace
+
+bool hasTheStoresSchema(sqlite3* db) {
+    static const QString expected = newStoresSchema();
+    return !expected.isEmpty() && schemaOf(db) == expected;
+}
 
 // The XDG rule: a configuration home that is not an absolute path is ignored.
 QString StoreFile::defaultPath() {

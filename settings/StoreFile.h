@@ -12,6 +12,11 @@ struct sqlite3_stmt;
 
 namespace settings {
 
+// Whether the database open on db holds the store's objects and nothing else:
+// every table, index, view and trigger (by type, name and SQL) and the
+// store's version exactly as the program makes them in a new store.
+bool hasTheStoresSchema(sqlite3* db);
+
 // The SQLite file behind the store. Keys are rows named by their full path;
 // values are rows of (key, name, type, raw bytes). Paths and names are looked
 // up by their case-folded form.
