@@ -282,6 +282,30 @@ class StoreBackupTest : public QObject {
         QCOMPARE(termIn(store_->storePath()), QStringList{"guardado"});
     }
 
+    // A restore killed midway leaves its file beside the store, which is
+    // left alone while that instance runs and removed at the next start;
+    // the store is as it was.
+    void restoreKilledMidwayLeavesNothingAfterTheNextStart() {
+        save({"na copia"});
+        settings::backUpStore(outside("copia.db"));
+        save({"guardado"});
+        const QByteArray before = bytesOf(store_->storePath());
+        QProcess restorer;
+        restorer.start(QStringLiteral(STORE_SAVER), {"--restore-and-wait", outside("copia.db")});
+        QVERIFY(restorer.waitForReadyRead(30000));
+        const QStringList during = filesBeside(store_->storePath());
+        QVERIFY2(during.join(' ').contains(QLatin1String("settings.db.part-")),
+                 qPrintable(during.join(' ')));
+        settings::removeLeftoverCopies();
+        QCOMPARE(filesBeside(store_->storePath()), during);
+        restorer.kill();
+        QVERIFY(restorer.waitForFinished(30000));
+        QCOMPARE(filesBeside(store_->storePath()), during);
+        settings::removeLeftoverCopies();
+        QCOMPARE(filesBeside(store_->storePath()), QStringList{"settings.db"});
+        QCOMPARE(bytesOf(store_->storePath()), before);
+    }
+
     // A copy not written, or a restore not made, for want of space or of
     // leave to write says so; nothing is left behind and the store is as
     // it was.

@@ -6,12 +6,21 @@
 //
 // where each key is "abertura", "encerramento" or "cabecalho". Exits 2 at the
 // first save that fails, with its message.
+//
+//   settings_store_saver --restore-and-wait <copy>
+//
+// starts to restore the copy and, once it has read it, says "read" and waits
+// to be killed.
 
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include <unistd.h>
 
 #include "settings/RegistryException.h"
+#include "settings/StoreBackup.h"
 #include "settings/tests/SaveSeries.h"
 
 namespace {
@@ -25,9 +34,24 @@ void saveTo(const QString& keyName, const settings::test::Save& save) {
     }
 }
 
+int restoreAndWait(const char* copy) {
+    settings::setCopyReadHook([] {
+        std::printf("read\n");
+        std::fflush(stdout);
+        for (;;) {
+            ::pause();
+        }
+    });
+    settings::restoreStore(QString::fromLocal8Bit(copy));
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--restore-and-wait") == 0) {
+        return restoreAndWait(argv[2]);
+    }
     if (argc < 4) {
         std::fprintf(stderr, "usage: %s <writer> <saves> <key>...\n", argv[0]);
         return 1;
