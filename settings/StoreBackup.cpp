@@ -35,7 +35,26 @@ constexpr char kCopyPrefix[] = "settings-";
 constexpr char kCopySuffix[] = ".db";
 constexpr char kCopyDateFormat[] = "yyyy-MM-dd-HHmmss-zzz";
 constexpr char kPartInfix[] = ".part-";
-constexpr char kJournalSuffix[] = "-journal";
+// The files SQLite may keep beside a database while it is written or read.
+constexpr const char* kSideFiles[] = {"-journal", "-wal", "-shm"};
+
+// The SQLite side file's suffix that name ends with, or "".
+QString sideFileSuffix(const QString& name) {
+    for (const char* suffix : kSideFiles) {
+        if (name.endsWith(QLatin1String(suffix))) {
+            return QLatin1String(suffix);
+        }
+    }
+    return {};
+}
+
+// Removes the database at path with its side files.
+void removeWithSideFiles(const QByteArray& path) {
+    ::unlink(path.constData());
+    for (const char* suffix : kSideFiles) {
+        ::unlink((path + suffix).constData());
+    }
+}
 
 [[noreturn]] void fail(const char* message, const QString& file) {
     throw ERegistryException(QString::fromUtf8(message).arg(file));
@@ -173,8 +192,7 @@ class PartFile {
     }
     ~PartFile() {
         if (!path_.isEmpty()) {
-            ::unlink(path_.constData());
-            ::unlink((path_ + kJournalSuffix).constData());
+            removeWithSideFiles(path_);
         }
         if (fd_ >= 0) {
             ::close(fd_);  // after every connection to it has closed
@@ -268,11 +286,12 @@ bool writeAll(int fd, const char* data, qint64 size) {
     return true;
 }
 
-// Reads the file at path, as it is now, into part; raises the restore's
-// failure when part cannot take it, and kNotAStoreCopy when it cannot be read.
+// Reads the file at path (a file, not a folder or a device), as it is now,
+// into part; raises the restore's failure when part cannot take it, and
+// kNotAStoreCopy when it cannot be read.
 void readInto(const QString& path, PartFile& part, const QString& folder) {
     QFile source(path);
-    if (!source.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo(path).isFile() || !source.open(QIODevice::ReadOnly)) {
         fail(messages::kNotAStoreCopy, path);
     }
     constexpr qint64 kChunk = 1 << 16;
@@ -391,27 +410,26 @@ void setCopyReadHook(std::function<void()> hook) {
 
 void removeLeftoverCopies() {
     static const QRegularExpression leftover(
-        QStringLiteral("^settings(-\\d{4}-\\d{2}-\\d{2}-\\d{6}-\\d{3})?\\.db\\.part-[A-Za-z0-9]{6}"
-                       "(-journal)?$"));
+        QStringLiteral("^settings(-\\d{4}-\\d{2}-\\d{2}-\\d{6}-\\d{3})?\\.db\\.part-"
+                       "[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"));
     const QDir folder(storeFolder());
-    const QString journal = QLatin1String(kJournalSuffix);
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
         if (!leftover.match(name).hasMatch()) {
             continue;
         }
         const QString file = folder.filePath(name);
-        if (name.endsWith(journal)) {
-            // Its part file gone, a journal belongs to no copy still written.
-            if (!QFileInfo::exists(file.chopped(journal.size()))) {
+        const QString suffix = sideFileSuffix(name);
+        if (!suffix.isEmpty()) {
+            // Its own file gone, a side file belongs to no copy still written.
+            if (!QFileInfo::exists(file.chopped(suffix.size()))) {
                 QFile::remove(file);
             }
             continue;
         }
-        const int fd =
-            ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        const QByteArray path = QFile::encodeName(file);
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            QFile::remove(file);
-            QFile::remove(file + journal);
+            removeWithSideFiles(path);
         }
         if (fd >= 0) {
             ::close(fd);

@@ -139,6 +139,7 @@ class StoreBackupTest : public QObject {
         QTest::newRow("a copy cut short") << 2 << damaged;
         QTest::newRow("a copy with a page overwritten") << 3 << damaged;
         QTest::newRow("the store itself") << 4 << QStringLiteral("é o das próprias definições");
+        QTest::newRow("a folder") << 5 << foreign;
     }
     void restoreOfADamagedOrForeignFileChangesNothing() {
         QFETCH(int, kind);
@@ -163,6 +164,9 @@ class StoreBackupTest : public QObject {
             case 3:
                 bytes.replace(5 * 4096 + 100, 2000, QByteArray(2000, '\x5A'));
                 writeFile(copy, bytes);
+                break;
+            case 5:
+                QVERIFY(QFile::remove(copy) && QDir().mkdir(copy));
                 break;
             default:
                 break;
@@ -263,6 +267,7 @@ class StoreBackupTest : public QObject {
         save({"guardado"});
         const QDir folder = QFileInfo(store_->storePath()).dir();
         const QStringList leftovers = {"settings.db.part-Ab12Cd", "settings.db.part-Ab12Cd-journal",
+                                       "settings.db.part-Ab12Cd-wal",
                                        "settings-2027-01-03-110000-123.db.part-Zz99yY",
                                        "settings.db.part-Qq11Ww-journal"};
         const QStringList kept = {"settings.db", "settings.db.part-Ee55Rr", "settings.db.partial",
