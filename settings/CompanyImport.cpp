@@ -1,6 +1,5 @@
 #include "settings/CompanyImport.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include "settings/Companies.h"
