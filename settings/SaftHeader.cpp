@@ -134,7 +134,7 @@ bool isUtf8ReadAsSingleByte(const QString& text) {
         return false;
     }
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString decoded = utf8(bytes);
+    const QString decoded = utf8(bytes);  // decoding is done as the result is taken
     return !utf8.hasError();
 }
 
