@@ -40,7 +40,7 @@ namespace {
 // The most characters typing or pasting puts in a company field, as in a
 // term's line: a longer line would only run off the sheet, and the field
 // stays quick to lay out. A longer saved value still loads whole.
-constexpr int kFieldEntryLimit = 4096;
+constexpr int kFieldEntryLimit = settings::kCompanyFieldLimit;
 
 }  // namespace
 

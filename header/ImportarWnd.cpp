@@ -76,7 +76,7 @@ void TImportarWnd::listRows() {
 }
 
 void TImportarWnd::listBadRows() {
-    for (const settings::BadRow& row : plan_.bad) {
+    for (const settings::BadRow& row : plan_.bad + plan_.notes) {
         auto* item = new QTreeWidgetItem(ui->ListViewErros);
         item->setText(0, row.place);
         item->setText(1, row.reason);

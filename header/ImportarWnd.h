@@ -13,7 +13,8 @@ namespace header {
 
 // What an import of companies will do, before anything is stored: each
 // company added or replacing a saved one, with the check of its taxpayer
-// number, and each bad row with its line and reason. "Importar" is on when
+// number, and each bad row with its line and reason, then the notes on rows
+// read (which hold nothing back). "Importar" is on when
 // there is something to store and no bad row, or the user has ticked that
 // the rest goes in without them.
 class TImportarWnd : public frame::Form {

@@ -23,6 +23,7 @@ struct BadRow {
 struct ImportedRows {
     QList<ImportedRow> rows;
     QList<BadRow> bad;
+    QList<BadRow> notes;  // about rows that are read, for the user to look at
 };
 
 // The rows of a CSV file as spreadsheets in Portugal write it: UTF-8 with or

@@ -1,6 +1,5 @@
 #include "settings/CompanyImport.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include "settings/Companies.h"
@@ -39,6 +38,7 @@ CompanyTexts keepingSavedFields(CompanyTexts imported, const CompanyTexts& saved
 ImportPlan planImport(const ImportedRows& imported, const QList<CompanyTexts>& listed) {
     ImportPlan plan;
     plan.bad = imported.bad;
+    plan.notes = imported.notes;
     QList<CompanyTexts> entries = listed;
     QList<QString> broughtBy(listed.size());  // the row that brings each entry
     for (const ImportedRow& row : imported.rows) {
@@ -79,14 +79,12 @@ ImportedRows readSaftFiles(const QStringList& paths) {
     ImportedRows out;
     for (const QString& path : paths) {
         const QString place = QFileInfo(path).fileName();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            out.bad << BadRow{place, QString::fromUtf8(messages::kFileUnreadable)};
-            continue;
-        }
-        const SaftCompany read = readSaftHeader(file);
+        const SaftCompany read = readSaftFile(path);
         if (read.company) {
             out.rows << ImportedRow{place, *read.company};
+            if (!read.note.isEmpty()) {
+                out.notes << BadRow{place, read.note};
+            }
         } else {
             out.bad << BadRow{place, read.failure};
         }

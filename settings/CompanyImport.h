@@ -29,6 +29,7 @@ struct PlannedRow {
 struct ImportPlan {
     QList<PlannedRow> rows;
     QList<BadRow> bad;
+    QList<BadRow> notes;  // as the rows read gave them
 
     // The companies to store, in order: those added or replaced.
     QList<CompanyTexts> toStore() const;
@@ -44,7 +45,7 @@ ImportPlan planImport(const ImportedRows& imported, const QList<CompanyTexts>& l
 ImportPlan planImport(const ImportedRows& imported);
 
 // The Header of each SAF-T (PT) file, by the file's name; a file that gives
-// no company is a bad row.
+// no company is a bad row, and one read with something to look at a note.
 ImportedRows readSaftFiles(const QStringList& paths);
 
 }  // namespace settings

@@ -55,6 +55,20 @@ inline constexpr char kNoSaftHeader[] = "não tem cabeçalho (Header)";
 // %1: the element of the Header that is missing or empty.
 inline constexpr char kSaftMissing[] = "falta o elemento %1 no cabeçalho";
 inline constexpr char kFileUnreadable[] = "não pode ser lido";
+inline constexpr char kNotRegularFile[] =
+    "não é um ficheiro comum (é uma pasta, um pipe ou um dispositivo)";
+inline constexpr char kSaftHeaderCut[] = "o ficheiro acaba a meio do cabeçalho (Header)";
+inline constexpr char kSaftDtd[] =
+    "tem declarações DTD (<!DOCTYPE>), que um ficheiro SAF-T (PT) não usa: não é lido";
+// %1: the size in MiB.
+inline constexpr char kSaftHeaderTooLarge[] =
+    "o cabeçalho (Header) passa de %1 MiB, bem mais do que o de qualquer ficheiro SAF-T (PT)";
+// %1: the element of the Header, %2: the most characters a field takes.
+inline constexpr char kSaftFieldTooLong[] = "o elemento %1 do cabeçalho passa de %2 caracteres";
+// %1: the encoding the file declares. The company is still read.
+inline constexpr char kSaftUtf8Declared1252[] =
+    "nota: declara-se em %1, mas o texto está em UTF-8; confira o nome e a morada, que podem "
+    "ter ficado com letras trocadas";
 inline constexpr char kRowWithoutName[] = "falta o nome da empresa";
 // %1: how many fields the row has, %2: how many the file's columns are.
 inline constexpr char kRowTooManyFields[] = "tem %1, mas o ficheiro tem %2";

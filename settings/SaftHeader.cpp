@@ -1,7 +1,15 @@
 #include "settings/SaftHeader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <QFile>
 #include <QIODevice>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QXmlStreamReader>
 
@@ -32,19 +40,25 @@ bool isSingleByteEncoding(const QString& name) {
 }
 
 // Hands the reader the file a block at a time, in an encoding it reads: a
-// single-byte file is turned into UTF-8 and its declaration says so.
+// single-byte file is turned into UTF-8 and its declaration says so. No more
+// than kSaftHeaderLimit bytes are handed out.
 class Feed {
   public:
     explicit Feed(QIODevice& device) : device_(device) {}
 
     bool next(QXmlStreamReader& reader) {
-        QByteArray block = device_.read(kBlockSize);
+        if (handedOut_ >= kSaftHeaderLimit) {
+            return false;
+        }
+        QByteArray block = device_.read(qMin(kBlockSize, kSaftHeaderLimit - handedOut_));
         if (block.isEmpty()) {
             return false;
         }
+        handedOut_ += block.size();
         if (first_) {
             first_ = false;
-            singleByte_ = isSingleByteEncoding(declaredEncoding(block));
+            encoding_ = declaredEncoding(block);
+            singleByte_ = isSingleByteEncoding(encoding_);
             if (singleByte_) {
                 reader.addData(withUtf8Declaration(windows1252::decode(block)));
                 return true;
@@ -53,6 +67,10 @@ class Feed {
         reader.addData(singleByte_ ? windows1252::decode(block).toUtf8() : block);
         return true;
     }
+
+    bool atLimit() const { return handedOut_ >= kSaftHeaderLimit; }
+    bool singleByte() const { return singleByte_; }
+    const QString& encoding() const { return encoding_; }
 
   private:
     static const QRegularExpression& declaration() {
@@ -73,18 +91,24 @@ class Feed {
     }
 
     QIODevice& device_;
+    qint64 handedOut_ = 0;
     bool first_ = true;
     bool singleByte_ = false;
+    QString encoding_;  // as the declaration names it
 };
+
+// A text as it is stored: one line, in the program's character set.
+QString storedText(const QString& text) {
+    return windows1252::fit(text.simplified());
+}
 
 // What the Header says, by the element's place under it ("CompanyName",
 // "CompanyAddress/City").
 class HeaderValues {
   public:
-    void set(const QString& place, const QString& text) {
-        values_.insert(place, windows1252::fit(text.simplified()));
-    }
+    void set(const QString& place, const QString& value) { values_.insert(place, value); }
     QString operator[](const char* place) const { return values_.value(QLatin1String(place)); }
+    const QHash<QString, QString>& all() const { return values_; }
 
   private:
     QHash<QString, QString> values_;
@@ -92,7 +116,36 @@ class HeaderValues {
 
 SaftCompany failure(const char* message, const QString& argument = QString()) {
     QString text = QString::fromUtf8(message);
-    return {std::nullopt, argument.isEmpty() ? text : text.arg(argument)};
+    return {std::nullopt, argument.isEmpty() ? text : text.arg(argument), QString()};
+}
+
+SaftCompany tooLong(const QString& place) {
+    return {std::nullopt,
+            QString::fromUtf8(messages::kSaftFieldTooLong).arg(place).arg(kCompanyFieldLimit),
+            QString()};
+}
+
+// A text read as Windows-1252 whose bytes are UTF-8 ("Ã§" for "ç").
+bool isUtf8ReadAsSingleByte(const QString& text) {
+    const QByteArray bytes = windows1252::encode(text);
+    const bool beyondAscii =
+        std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
+    if (!beyondAscii) {
+        return false;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8(bytes);  // decoding is done as the result is taken
+    return !utf8.hasError();
+}
+
+QString encodingNote(const Feed& feed, const HeaderValues& header) {
+    if (!feed.singleByte()) {
+        return QString();
+    }
+    const QHash<QString, QString>& values = header.all();
+    const bool utf8 = std::any_of(values.begin(), values.end(), isUtf8ReadAsSingleByte);
+    return utf8 ? QString::fromUtf8(messages::kSaftUtf8Declared1252).arg(feed.encoding())
+                : QString();
 }
 
 QString seatOf(const HeaderValues& header) {
@@ -124,7 +177,10 @@ SaftCompany companyOf(const HeaderValues& header) {
     company[static_cast<std::size_t>(CompanyField::Sede)] = seatOf(header);
     company[static_cast<std::size_t>(CompanyField::Cont)] = header["TaxRegistrationNumber"];
     company[static_cast<std::size_t>(CompanyField::Matr)] = registryOf(header);
-    return {company, QString()};
+    if (company[static_cast<std::size_t>(CompanyField::Sede)].size() > kCompanyFieldLimit) {
+        return tooLong(QStringLiteral("CompanyAddress"));
+    }
+    return {company, QString(), QString()};
 }
 
 }  // namespace
@@ -144,11 +200,24 @@ SaftCompany readSaftHeader(QIODevice& device) {
                 feed.next(reader)) {
                 continue;
             }
+            if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && feed.atLimit()) {
+                return failure(messages::kSaftHeaderTooLarge,
+                               QString::number(kSaftHeaderLimit / (1024 * 1024)));
+            }
+            if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError &&
+                path.size() >= 2) {
+                return failure(messages::kSaftHeaderCut);
+            }
             if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError &&
                 !path.isEmpty()) {
                 return failure(messages::kNoSaftHeader);
             }
             return failure(messages::kNotXml);
+        }
+        // Entities declared in a DTD are expanded where they are used, so a
+        // few KB of them make a field of GB: no SAF-T (PT) file has one.
+        if (token == QXmlStreamReader::DTD) {
+            return failure(messages::kSaftDtd);
         }
         if (token == QXmlStreamReader::StartElement) {
             if (path.isEmpty() &&
@@ -166,17 +235,46 @@ SaftCompany readSaftHeader(QIODevice& device) {
             text += reader.text();
         } else if (token == QXmlStreamReader::EndElement) {
             if (path.size() > 2 && path[1] == QLatin1String("Header")) {
-                header.set(path.mid(2).join(QLatin1Char('/')), text);
+                const QString place = path.mid(2).join(QLatin1Char('/'));
+                const QString value = storedText(text);
+                if (value.size() > kCompanyFieldLimit) {
+                    return tooLong(place);
+                }
+                header.set(place, value);
             }
             text.clear();
             if (path.size() == 2 && path[1] == QLatin1String("Header")) {
-                return companyOf(header);
+                SaftCompany read = companyOf(header);
+                if (read.company) {
+                    read.note = encodingNote(feed, header);
+                }
+                return read;
             }
             path.removeLast();
         } else if (token == QXmlStreamReader::EndDocument) {
             return failure(messages::kNoSaftHeader);
         }
     }
+}
+
+// Opened without waiting, so that a pipe nothing writes to is refused at once
+// rather than holding the window.
+SaftCompany readSaftFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return failure(messages::kFileUnreadable);
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return failure(messages::kNotRegularFile);
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return failure(messages::kFileUnreadable);
+    }
+    return readSaftHeader(file);
 }
 
 }  // namespace settings

@@ -51,6 +51,10 @@ QString valueName(CompanyField field);
 
 using CompanyTexts = std::array<QString, kCompanyFields.size()>;  // in kCompanyFields order
 
+// The most characters a company field takes from the keyboard or from a file:
+// a longer one would only run off the sheet.
+inline constexpr int kCompanyFieldLimit = 4096;
+
 // Hands each field to set as soon as it is read, in kCompanyFields order; a
 // missing value reads as empty. Does nothing when the key does not exist.
 void readCompanyFields(const std::function<void(CompanyField, const QString&)>& set);

@@ -21,6 +21,7 @@
 #include "frame/tests/support/ModalDriver.h"
 #include "header/CabecalhoWnd.h"
 #include "header/EmpresasWnd.h"
+#include "header/ImportarWnd.h"
 #include "printing/tests/support/RecordingDevice.h"
 #include "settings/Companies.h"
 #include "settings/tests/StoreFixture.h"
@@ -194,6 +195,42 @@ class CompaniesWindowTest : public QObject {
                                                "Empresa;Sede;N\xC2\xBA Cont.;Matr\xC3\xAD"
                                                "cula\r\nLua, SA;Beja;501234567;\r\n"
                                                "Sol Poente, Lda;Faro;501234560;Faro 1234\r\n"));
+    }
+
+    // A note on a file read is listed after the bad rows, and holds nothing
+    // back: with no bad row, "Importar" is on and there is nothing to tick.
+    void importNotesListedWithoutHoldingBack_data() {
+        QTest::addColumn<bool>("withBadRow");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<bool>("importOn");
+        const QString note = "acor.xml|nota: declara-se em windows-1252";
+        QTest::newRow("a note alone") << false << QStringList{note} << true;
+        QTest::newRow("a bad row, then the note")
+            << true << QStringList{"mar.xml|não é um ficheiro SAF-T (PT)", note} << false;
+    }
+    void importNotesListedWithoutHoldingBack() {
+        QFETCH(bool, withBadRow);
+        QFETCH(QStringList, listed);
+        QFETCH(bool, importOn);
+        settings::ImportPlan plan;
+        settings::PlannedRow row;
+        row.place = "acor.xml";
+        row.company = {"AÃ§or, Lda", "", "501234560", ""};
+        plan.rows << row;
+        plan.notes << settings::BadRow{"acor.xml", "nota: declara-se em windows-1252"};
+        if (withBadRow) {
+            plan.bad << settings::BadRow{"mar.xml", "não é um ficheiro SAF-T (PT)"};
+        }
+        header::TImportarWnd w(plan);
+        w.show();
+        auto* errors = child<QTreeWidget>(w, "ListViewErros");
+        QStringList shown;
+        for (int i = 0; i < errors->topLevelItemCount(); ++i) {
+            shown << errors->topLevelItem(i)->text(0) + '|' + errors->topLevelItem(i)->text(1);
+        }
+        QCOMPARE(shown, listed);
+        QCOMPARE(child<QPushButton>(w, "ButtonImportar")->isEnabled(), importOn);
+        QCOMPARE(child<QCheckBox>(w, "CheckBoxRestantes")->isVisible(), withBadRow);
     }
 
     // By name, in Portuguese order; the search looks in the name and the

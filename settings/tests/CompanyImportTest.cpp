@@ -1,5 +1,11 @@
+#include <sys/stat.h>
+
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include "settings/Companies.h"
 #include "settings/CompaniesCsv.h"
@@ -83,6 +89,23 @@ class LongSaft : public QIODevice {
     qint64 at_ = 0;
 };
 
+// The "billion laughs": an entity of a DTD of the file's own, used over and
+// over in CompanyName, makes a name of uses × size characters.
+QByteArray withEntities(int size, int uses) {
+    const QByteArray file = saft(header("Faro 9", "Sol" + QByteArray("&big;").repeated(uses)));
+    return file.left(file.indexOf('\n') + 1) + "<!DOCTYPE AuditFile [<!ENTITY big \"" +
+           QByteArray(size, 'a') + "\">]>" + file.mid(file.indexOf('\n'));
+}
+
+// A Header of at least size bytes, by elements the import does not use.
+QByteArray headerOfSize(qint64 size) {
+    QByteArray filler;
+    while (filler.size() < size) {
+        filler += "<Telephone>289 000 000</Telephone>\n";
+    }
+    return header("Faro 9") + filler;
+}
+
 const QString kSol = QStringLiteral("Sol Nascente, Lda");
 const QString kSeat = QStringLiteral("Rua do Sol, 12, 8000-123 Faro");
 
@@ -129,8 +152,52 @@ class CompanyImportTest : public QObject {
                    "<AuditFile xmlns=\"urn:OECD:StandardAuditFile-Tax:PT_1.04_01\">"
                    "<MasterFiles/><Header/></AuditFile>")
             << QStringList() << "não tem cabeçalho (Header)";
-        QTest::newRow("ends inside the Header")
-            << saft(header("1")).left(200) << QStringList() << "não tem cabeçalho (Header)";
+        QTest::newRow("ends inside the Header") << saft(header("1")).left(200) << QStringList()
+                                                << "o ficheiro acaba a meio do cabeçalho (Header)";
+        QTest::newRow("ends before the Header")
+            << saft(header("1")).left(saft(header("1")).indexOf("<Header>")) << QStringList()
+            << "não tem cabeçalho (Header)";
+        QTest::newRow("a DTD's entities, used over and over")
+            << withEntities(1000, 2000) << QStringList()
+            << "tem declarações DTD (<!DOCTYPE>), que um ficheiro SAF-T (PT) não usa: não é lido";
+        QTest::newRow("a DTD, unused")
+            << withEntities(1, 0) << QStringList()
+            << "tem declarações DTD (<!DOCTYPE>), que um ficheiro SAF-T (PT) não usa: não é lido";
+        const QByteArray longest(kCompanyFieldLimit, 'S');
+        QTest::newRow("CompanyName as long as a field takes")
+            << saft(header("Faro 9", longest))
+            << QStringList{QString::fromLatin1(longest), kSeat, "501234560", "Faro 9"} << "";
+        QTest::newRow("CompanyName one character longer")
+            << saft(header("Faro 9", longest + "S")) << QStringList()
+            << "o elemento CompanyName do cabeçalho passa de 4096 caracteres";
+        QTest::newRow("CompanyName of 3 MB")
+            << saft(header("Faro 9", QByteArray(3'000'000, 'S'))) << QStringList()
+            << "o cabeçalho (Header) passa de 1 MiB, bem mais do que o de qualquer ficheiro SAF-T "
+               "(PT)";
+        QTest::newRow("a field the import does not use, too long")
+            << saft(header("Faro 9") + "<Website>" + longest + ".pt</Website>") << QStringList()
+            << "o elemento Website do cabeçalho passa de 4096 caracteres";
+        QTest::newRow("a City too long")
+            << saft(header("Faro 9", kSol.toUtf8(),
+                           "<CompanyAddress><City>" + longest + "x</City></CompanyAddress>"))
+            << QStringList()
+            << "o elemento CompanyAddress/City do cabeçalho passa de 4096 caracteres";
+        QTest::newRow("a seat too long, its parts each in bounds")
+            << saft(header("Faro 9", kSol.toUtf8(),
+                           "<CompanyAddress><AddressDetail>" + QByteArray(3000, 'R') +
+                               "</AddressDetail><City>" + QByteArray(3000, 'F') +
+                               "</City></CompanyAddress>"))
+            << QStringList() << "o elemento CompanyAddress do cabeçalho passa de 4096 caracteres";
+        QTest::newRow("CompanyName long only by its spaces")
+            << saft(header("Faro 9", "Sol" + QByteArray(5000, ' ') + "Nascente, Lda"))
+            << QStringList{kSol, kSeat, "501234560", "Faro 9"} << "";
+        QTest::newRow("a Header just under 1 MiB")
+            << saft(headerOfSize(kSaftHeaderLimit - 4096))
+            << QStringList{kSol, kSeat, "501234560", "Faro 9"} << "";
+        QTest::newRow("a Header past 1 MiB")
+            << saft(headerOfSize(kSaftHeaderLimit)) << QStringList()
+            << "o cabeçalho (Header) passa de 1 MiB, bem mais do que o de qualquer ficheiro SAF-T "
+               "(PT)";
         QTest::newRow("not XML") << QByteArray("%PDF-1.4\n\x01\x02") << QStringList()
                                  << "não é um ficheiro XML válido";
         QTest::newRow("empty") << QByteArray() << QStringList() << "não é um ficheiro XML válido";
@@ -147,6 +214,96 @@ class CompanyImportTest : public QObject {
         const SaftCompany read = readSaftHeader(buffer);
         QCOMPARE(asList(read.company), company);
         QCOMPARE(read.failure, failure);
+    }
+
+    // A file read as Windows-1252 whose bytes are UTF-8 gives its company
+    // with a note; a file whose bytes are as declared gives none.
+    void saftEncodingNote_data() {
+        QTest::addColumn<QByteArray>("declared");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("note");
+        const QByteArray utf8 = "Constru\xC3\xA7\xC3\xB5\x65s A\xC3\xA7or, Lda";
+        const QByteArray cp1252 = "Constru\xE7\xF5\x65s A\xE7or, Lda";
+        const QString note = QString::fromUtf8(
+            "nota: declara-se em %1, mas o texto está em UTF-8; confira o nome e a morada, que "
+            "podem ter ficado com letras trocadas");
+        QTest::newRow("Windows-1252, UTF-8 bytes")
+            << QByteArray("Windows-1252") << utf8 << QString::fromLatin1(utf8)
+            << note.arg("Windows-1252");
+        QTest::newRow("ISO-8859-1, UTF-8 bytes")
+            << QByteArray("ISO-8859-1") << utf8 << QString::fromLatin1(utf8)
+            << note.arg("ISO-8859-1");
+        QTest::newRow("Windows-1252, its own bytes")
+            << QByteArray("Windows-1252") << cp1252 << QString::fromUtf8("Construções Açor, Lda")
+            << "";
+        QTest::newRow("Windows-1252, ASCII only")
+            << QByteArray("Windows-1252") << kSol.toUtf8() << kSol << "";
+        QTest::newRow("UTF-8, UTF-8 bytes")
+            << QByteArray("UTF-8") << utf8 << QString::fromUtf8("Construções Açor, Lda") << "";
+    }
+    void saftEncodingNote() {
+        QFETCH(QByteArray, declared);
+        QFETCH(QByteArray, name);
+        QFETCH(QString, company);
+        QFETCH(QString, note);
+        QByteArray file = saft(header("Faro 9", name), "1.04_01",
+                               "<?xml version=\"1.0\" encoding=\"" + declared + "\"?>");
+        QBuffer buffer(&file);
+        buffer.open(QIODevice::ReadOnly);
+        const SaftCompany read = readSaftHeader(buffer);
+        QCOMPARE(asList(read.company).value(0), company);
+        QCOMPARE(read.note, note);
+    }
+
+    // The note reaches the plan, and the company is still planned.
+    void saftNoteInThePlan() {
+        QTemporaryDir dir;
+        QFile file(dir.filePath("acor.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(saft(header("Faro 9", "A\xC3\xA7or, Lda"), "1.04_01",
+                        "<?xml version=\"1.0\" encoding=\"windows-1252\"?>"));
+        file.close();
+        const ImportPlan plan = planImport(readSaftFiles({file.fileName()}), {});
+        QCOMPARE(plan.rows.size(), 1);
+        QVERIFY(plan.bad.isEmpty());
+        QCOMPARE(plan.notes.size(), 1);
+        QCOMPARE(plan.notes[0].place, QString("acor.xml"));
+        QVERIFY2(plan.notes[0].reason.startsWith("nota: declara-se em windows-1252"),
+                 qPrintable(plan.notes[0].reason));
+    }
+
+    // A pipe (which open() would wait on until something writes to it) or a
+    // folder is refused at once. Should the read wait, the test writes to the
+    // pipe to free it and fails, rather than hanging.
+    void saftFileNotRegular_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("folder") << "folder";
+    }
+    void saftFileNotRegular() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("saft.xml");
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QVERIFY(QDir(dir.path()).mkdir("saft.xml"));
+        }
+        std::promise<ImportedRows> promise;
+        std::future<ImportedRows> future = promise.get_future();
+        std::thread reading([&] { promise.set_value(readSaftFiles({path})); });
+        const bool waited = future.wait_for(std::chrono::seconds(20)) != std::future_status::ready;
+        if (waited) {
+            QFile writer(path);
+            writer.open(QIODevice::WriteOnly);
+            writer.close();
+        }
+        reading.join();
+        QVERIFY2(!waited, "the read waited on the pipe");
+        QCOMPARE(rowsOf(future.get()),
+                 QStringList{"saft.xml x não é um ficheiro comum (é uma pasta, um pipe ou um "
+                             "dispositivo)"});
     }
 
     // A file of 500 MB is read no further than a block or two past its
