@@ -17,12 +17,14 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <vector>
 
 #include "bench/BenchSupport.h"
 #include "bench/SampleCompanies.h"
+#include "header/ImportarWnd.h"
 #include "settings/Companies.h"
 #include "settings/CompaniesCsv.h"
 #include "settings/CompanyImport.h"
@@ -36,6 +38,7 @@ constexpr int kRuns = 3;
 constexpr double kGoalRatio = 3.0;
 const char kImportArg[] = "--import";
 const char kReadArg[] = "--read";
+const char kWindowArg[] = "--window";
 
 // The store as the program keeps it, written in one update.
 void storeSample() {
@@ -130,6 +133,47 @@ int runRead(const QString& path) {
     return 0;
 }
 
+// In the child: the plan of the file shown in the import window, from the
+// window's creation to its first paint, against a bare QTreeWidget given
+// the same rows; prints "window floor 0 0 0 rows".
+int runWindow(int& argc, char** argv, const QString& path) {
+    bench::WindowBench app(argc, argv);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        bench::fail(QStringLiteral("the CSV file was not read"));
+    }
+    const settings::ImportPlan plan =
+        settings::planImport(settings::readCompaniesCsv(file.readAll()), bench::sampleCompanies());
+    QElapsedTimer timer;
+    timer.start();
+    {
+        header::TImportarWnd window(plan);
+        bench::PaintWatch painted(&window);
+        window.show();
+        painted.waitForPaint();
+    }
+    const double windowMs = msSince(timer);
+    timer.restart();
+    {
+        QTreeWidget tree;
+        tree.setColumnCount(6);
+        for (const settings::PlannedRow& row : plan.rows) {
+            auto* item = new QTreeWidgetItem(&tree);
+            item->setText(0, row.place);
+            item->setText(1, QStringLiteral("Adicionar"));
+            item->setText(2, row.company[0]);
+            item->setText(3, row.company[2]);
+            item->setText(4, QStringLiteral("válido"));
+            item->setText(5, row.replaced[0]);
+        }
+        bench::PaintWatch painted(&tree);
+        tree.show();
+        painted.waitForPaint();
+    }
+    std::printf("%.1f %.1f 0 0 0 %d\n", windowMs, msSince(timer), int(plan.rows.size()));
+    return 0;
+}
+
 // Runs this program again on the file, over the settings folder config, and
 // reads what it printed.
 std::vector<double> runChild(const char* what, const QString& csv, const QString& config) {
@@ -220,6 +264,9 @@ int main(int argc, char** argv) {
     if (argc == 3 && QByteArray(argv[1]) == kReadArg) {
         return runRead(QString::fromLocal8Bit(argv[2]));
     }
+    if (argc == 3 && QByteArray(argv[1]) == kWindowArg) {
+        return runWindow(argc, argv, QString::fromLocal8Bit(argv[2]));
+    }
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString seed = dir.filePath(QStringLiteral("seed"));
@@ -232,6 +279,7 @@ int main(int argc, char** argv) {
     std::vector<std::vector<double>> imports;
     std::vector<std::vector<double>> reads;
     std::vector<double> bareStores;
+    std::vector<std::vector<double>> windows;
     for (int run = 0; run < kRuns; ++run) {
         const QString config = dir.filePath(QStringLiteral("run%1").arg(run));
         const QString copy = QDir(config).filePath(QDir(seed).relativeFilePath(store));
@@ -250,6 +298,10 @@ int main(int argc, char** argv) {
         }
         bareStores.push_back(bareStoreMs(bare));
         reads.push_back(runChild(kReadArg, csv, config));
+        windows.push_back(runChild(kWindowArg, csv, config));
+        if (windows.back()[5] != kRows) {
+            bench::fail(QStringLiteral("the plan showed %1 rows").arg(windows.back()[5]));
+        }
         if (reads.back()[5] != kRows + 1) {
             bench::fail(QStringLiteral("the plain reader read %1 lines").arg(reads.back()[5]));
         }
@@ -278,6 +330,13 @@ int main(int argc, char** argv) {
         "median of %d) | %.0f ms | %.0f ms (SQLite alone upserting the same values into a copy "
         "of the store, one prepared statement, one transaction) | %.2f | - |\n",
         kRuns, storeMs, bareMs, storeMs / bareMs);
+    const double windowMs = bench::median(column(windows, 0));
+    const double treeMs = bench::median(column(windows, 1));
+    std::printf(
+        "| CSV file of 100,000 companies imported, its plan shown in the import window, "
+        "creation to painted (offscreen, median of %d) | %.0f ms | %.0f ms (a QTreeWidget given "
+        "the same rows' six texts, shown) | %.2f | - |\n",
+        kRuns, windowMs, treeMs, windowMs / treeMs);
     std::printf(
         "| CSV file of 100,000 companies imported, peak resident size (VmHWM, median of %d) | "
         "%.1f MiB | %.1f MiB (QFile::readLine loop over the same file) | %.1f | <= %.0f %s |\n",
