@@ -79,6 +79,10 @@ inline constexpr char kCsvFileName[] = "empresas.csv";
 inline constexpr const char* kImportActions[] = {"Adicionar", "Substituir", "Igual"};
 inline constexpr const char* kNipcVerdicts[] = {"sem número", "válido", "não tem 9 algarismos",
                                                 "começo inválido", "algarismo de controlo errado"};
+// A long import tells how far it has come while the file is read and its
+// rows compared with the list; "Cancelar" stops it with nothing stored.
+inline constexpr char kImportReading[] = "A ler o ficheiro %1...";
+inline constexpr char kImportPlanning[] = "A comparar com a lista: linha %1 de %2";
 inline constexpr char kImported[] = "Empresas adicionadas ou substituídas: %1.";
 inline constexpr char kNothingToImport[] =
     "Nada a importar: as empresas destes ficheiros já estão na lista tal como estão.";

@@ -4,9 +4,12 @@
 
 #include <QAbstractTableModel>
 #include <QCollator>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSortFilterProxyModel>
@@ -21,6 +24,7 @@
 #include "office/SharedData.h"
 #include "settings/Companies.h"
 #include "settings/CompanyImport.h"
+#include "widgets/ProgressWindow.h"
 
 using settings::CompanyField;
 using settings::CompanyTexts;
@@ -31,6 +35,35 @@ namespace {
 const QString& field(const CompanyTexts& company, CompanyField f) {
     return company[static_cast<std::size_t>(f)];
 }
+
+// A file past this size (some thousand rows) is imported with a window that
+// tells how far it has come.
+constexpr qint64 kLongImportBytes = 64 * 1024;
+
+// Over the companies window, whose own controls take no input while it is
+// up (the progress window, a window of its own, stays enabled).
+class ImportProgress : public widgets::ProgressWindow {
+  public:
+    explicit ImportProgress(QWidget* owner)
+        : widgets::ProgressWindow(owner, QString::fromUtf8(empresas::kImportCsvCaption)) {
+        for (QWidget* control : owner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!control->isWindow() && control->isEnabled()) {
+                control->setEnabled(false);
+                disabled_ << control;
+            }
+        }
+    }
+    ~ImportProgress() override {
+        for (QWidget* control : disabled_) {
+            if (control) {
+                control->setEnabled(true);
+            }
+        }
+    }
+
+  private:
+    QList<QPointer<QWidget>> disabled_;
+};
 
 // A text as the search compares it: without accents, case folded, so that
 // "condominio" finds "Condomínio".
@@ -324,7 +357,16 @@ void TEmpresasWnd::ButtonImportarCSVClick() {
         frame::showFailure(QString::fromUtf8(empresas::kCsvUnreadable).arg(file.fileName()));
         return;
     }
-    importRows(settings::readCompaniesCsv(file.readAll()));
+    std::unique_ptr<widgets::ProgressWindow> progress;
+    if (file.size() > kLongImportBytes) {
+        progress = std::make_unique<ImportProgress>(this);
+        progress->showProgress(
+            QString::fromUtf8(empresas::kImportReading).arg(QFileInfo(file).fileName()), 0, 0);
+        QCoreApplication::processEvents();
+    }
+    const settings::ImportedRows rows = settings::readCompaniesCsv(file.readAll());
+    file.close();
+    importRows(rows, std::move(progress));
 }
 
 QList<CompanyTexts> TEmpresasWnd::listedNow() {
@@ -333,8 +375,30 @@ QList<CompanyTexts> TEmpresasWnd::listedNow() {
     return listed;
 }
 
-void TEmpresasWnd::importRows(const settings::ImportedRows& rows) {
-    settings::ImportPlan plan = settings::planImport(rows, listedNow());
+// Nothing is stored until the user has seen the plan and said so: the store
+// is not held meanwhile, and importCompanies matches the rows again against
+// the list as it then stands.
+void TEmpresasWnd::importRows(const settings::ImportedRows& rows,
+                              std::unique_ptr<widgets::ProgressWindow> progress) {
+    const auto going = [&](int planned, int all) {
+        if (!progress) {
+            return true;
+        }
+        progress->showProgress(QString::fromUtf8(empresas::kImportPlanning).arg(planned).arg(all),
+                               planned, all);
+        QCoreApplication::processEvents();
+        return !progress->cancelled() && isVisible();  // closed: as if cancelled
+    };
+    const bool cancelledReading = progress && progress->cancelled();
+    std::optional<settings::ImportPlan> planned;
+    if (!cancelledReading) {
+        planned = settings::planImport(rows, listedNow(), going);
+    }
+    progress.reset();
+    if (!planned) {
+        return;
+    }
+    settings::ImportPlan plan = std::move(*planned);
     if (plan.toStore().isEmpty() && plan.bad.isEmpty()) {
         frame::showInformation(QString::fromUtf8(empresas::kNothingToImport));
         return;

@@ -13,6 +13,10 @@ namespace Ui {
 class EmpresasWnd;
 }
 
+namespace widgets {
+class ProgressWindow;
+}
+
 namespace header {
 
 class CompanyFilter;
@@ -49,7 +53,10 @@ class TEmpresasWnd : public frame::Form {
     void ButtonExportarCSVClick();
 
     // Shows what the import will do and, once the user says so, does it.
-    void importRows(const settings::ImportedRows& rows);
+    // progress, when given, is up while the rows are planned; "Cancelar"
+    // on it ends the import there.
+    void importRows(const settings::ImportedRows& rows,
+                    std::unique_ptr<widgets::ProgressWindow> progress = {});
     // The companies as stored now, matched against what an import brings.
     static QList<settings::CompanyTexts> listedNow();
 

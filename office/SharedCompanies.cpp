@@ -80,8 +80,9 @@ int importCompanies(const QList<CompanyTexts>& companies) {
         ids << rows.integer64(row, 4);
     }
     QSet<int> changed;
+    settings::CompanyMatcher matcher(listed);
     for (const CompanyTexts& company : companies) {
-        const int index = settings::matchingCompany(listed, company);
+        const int index = matcher.find(company);
         if (index >= 0 && listed[index] == company) {
             continue;
         }
@@ -92,6 +93,7 @@ int importCompanies(const QList<CompanyTexts>& companies) {
                 "VALUES ($1, $2, $3, $4, $5) RETURNING id",
                 {field(company, CompanyField::Empresa), field(company, CompanyField::Sede),
                  field(company, CompanyField::Cont), field(company, CompanyField::Matr), key});
+            matcher.set(static_cast<int>(listed.size()), company);
             listed << company;
             ids << made.integer64(0, 0);
             changed.insert(static_cast<int>(listed.size()) - 1);
@@ -102,6 +104,7 @@ int importCompanies(const QList<CompanyTexts>& companies) {
                  field(company, CompanyField::Cont), field(company, CompanyField::Matr), key,
                  ids[index]});
         listed[index] = company;
+        matcher.set(index, company);
         changed.insert(index);
     }
     import.commit();

@@ -54,8 +54,32 @@ int findCompany(Registry& registry, int count, const QString& name) {
 
 }  // namespace
 
+// Each code point folded by itself, as a case-insensitive compare of
+// QString folds them.
+QString companyNameKey(const QString& name) {
+    const QString trimmed = name.trimmed();
+    QString key;
+    key.reserve(trimmed.size());
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        char32_t c = trimmed[i].unicode();
+        if (trimmed[i].isHighSurrogate() && i + 1 < trimmed.size() &&
+            trimmed[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(trimmed[i], trimmed[i + 1]);
+            ++i;
+        }
+        const char32_t folded = QChar::toCaseFolded(c);
+        if (QChar::requiresSurrogates(folded)) {
+            key += QChar(QChar::highSurrogate(folded));
+            key += QChar(QChar::lowSurrogate(folded));
+        } else {
+            key += QChar(static_cast<char16_t>(folded));
+        }
+    }
+    return key;
+}
+
 bool sameCompanyName(const QString& a, const QString& b) {
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    return companyNameKey(a) == companyNameKey(b);
 }
 
 bool sameBookName(const QString& a, const QString& b) {
@@ -97,22 +121,80 @@ void saveCompany(const CompanyTexts& company) {
     registry.CloseKey();
 }
 
+namespace {
+
+QString numberKeyOf(const CompanyTexts& company) {
+    return nipcDigits(company[static_cast<std::size_t>(CompanyField::Cont)]);
+}
+
+// A company without a name or number is found by neither.
+QString nameKeyOf(const CompanyTexts& company) {
+    return companyNameKey(nameOf(company));
+}
+
+}  // namespace
+
 int matchingCompany(const QList<CompanyTexts>& listed, const CompanyTexts& company) {
-    const QString digits = nipcDigits(company[static_cast<std::size_t>(CompanyField::Cont)]);
-    if (!digits.isEmpty()) {
-        for (int i = 0; i < listed.size(); ++i) {
-            if (nipcDigits(listed[i][static_cast<std::size_t>(CompanyField::Cont)]) == digits) {
-                return i;
-            }
-        }
-    }
-    const QString& name = nameOf(company);
+    return CompanyMatcher(listed).find(company);
+}
+
+CompanyMatcher::CompanyMatcher(const QList<CompanyTexts>& listed) {
+    byNumber_.reserve(listed.size());
+    byName_.reserve(listed.size());
+    numberKeys_.reserve(listed.size());
+    nameKeys_.reserve(listed.size());
     for (int i = 0; i < listed.size(); ++i) {
-        if (!name.trimmed().isEmpty() && sameCompanyName(nameOf(listed[i]), name)) {
-            return i;
+        set(i, listed[i]);
+    }
+}
+
+int CompanyMatcher::find(const CompanyTexts& company) const {
+    for (const auto& [places, key] :
+         {std::pair{&byNumber_, numberKeyOf(company)}, std::pair{&byName_, nameKeyOf(company)}}) {
+        if (key.isEmpty()) {
+            continue;
+        }
+        const auto found = places->constFind(key);
+        if (found != places->constEnd() && !found->isEmpty()) {
+            return found->constFirst();
         }
     }
     return -1;
+}
+
+void CompanyMatcher::set(int index, const CompanyTexts& company) {
+    if (index == numberKeys_.size()) {
+        numberKeys_ << QString();
+        nameKeys_ << QString();
+    }
+    unplace(byNumber_, numberKeys_[index], index);
+    unplace(byName_, nameKeys_[index], index);
+    numberKeys_[index] = numberKeyOf(company);
+    nameKeys_[index] = nameKeyOf(company);
+    place(byNumber_, numberKeys_[index], index);
+    place(byName_, nameKeys_[index], index);
+}
+
+void CompanyMatcher::place(Places& places, const QString& key, int index) {
+    if (key.isEmpty()) {
+        return;
+    }
+    QList<int>& indices = places[key];
+    indices.insert(std::lower_bound(indices.begin(), indices.end(), index), index);
+}
+
+void CompanyMatcher::unplace(Places& places, const QString& key, int index) {
+    if (key.isEmpty()) {
+        return;
+    }
+    const auto found = places.find(key);
+    if (found == places.end()) {
+        return;
+    }
+    found->removeOne(index);
+    if (found->isEmpty()) {
+        places.erase(found);
+    }
 }
 
 namespace {
@@ -136,8 +218,9 @@ QList<CompanyTexts> storedEntries(Registry& registry, bool existed) {
 // it will stand.
 QList<int> placesFor(QList<CompanyTexts>& entries, const QList<CompanyTexts>& companies) {
     QList<int> changed;
+    CompanyMatcher matcher(entries);
     for (const CompanyTexts& company : companies) {
-        int index = matchingCompany(entries, company);
+        int index = matcher.find(company);
         if (index >= 0 && entries[index] == company) {
             continue;
         }
@@ -146,6 +229,7 @@ QList<int> placesFor(QList<CompanyTexts>& entries, const QList<CompanyTexts>& co
             entries << company;
         }
         entries[index] = company;
+        matcher.set(index, company);
         changed << index;
     }
     return changed;

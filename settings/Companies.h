@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -47,10 +48,40 @@ void readCompanies(const std::function<void(const CompanyTexts&)>& add);
 // one; all or nothing. A stored list that cannot be read is left as it is.
 void saveCompany(const CompanyTexts& company);
 
+// What two company names that name the same company have alike, as
+// sameCompanyName compares them: the name without the blanks around it, each
+// letter in one case.
+QString companyNameKey(const QString& name);
+
 // Where a company brought in from outside goes among those listed: in place
 // of the one of the same taxpayer number, or else of the same name; -1 for
 // a new one.
 int matchingCompany(const QList<CompanyTexts>& listed, const CompanyTexts& company);
+
+// matchingCompany for many companies against one list, each found by its
+// taxpayer number and name at once rather than by going through the list.
+// The list is told of each entry that changes or is added, so that the
+// matches follow it.
+class CompanyMatcher {
+  public:
+    explicit CompanyMatcher(const QList<CompanyTexts>& listed);
+
+    // As matchingCompany(list as it stands, company).
+    int find(const CompanyTexts& company) const;
+    // The entry at index now holds company (index may be the list's size:
+    // the company is added at its end).
+    void set(int index, const CompanyTexts& company);
+
+  private:
+    using Places = QHash<QString, QList<int>>;  // each key's entries, in list order
+    static void place(Places& places, const QString& key, int index);
+    static void unplace(Places& places, const QString& key, int index);
+
+    Places byNumber_;
+    Places byName_;
+    QList<QString> numberKeys_;  // each entry's keys as placed
+    QList<QString> nameKeys_;
+};
 
 // Saves each company in place of the saved one it matches, or as a new one,
 // all in one update: all or nothing. A company the same as the one it

@@ -36,18 +36,29 @@ CompanyTexts keepingSavedFields(CompanyTexts imported, const CompanyTexts& saved
 }  // namespace
 
 ImportPlan planImport(const ImportedRows& imported, const QList<CompanyTexts>& listed) {
+    return *planImport(imported, listed, [](int, int) { return true; });
+}
+
+std::optional<ImportPlan> planImport(const ImportedRows& imported,
+                                     const QList<CompanyTexts>& listed, const PlanGoing& going) {
+    const int rows = static_cast<int>(imported.rows.size());
+    int plannedRows = 0;
     ImportPlan plan;
     plan.bad = imported.bad;
     plan.notes = imported.notes;
     QList<CompanyTexts> entries = listed;
     QList<QString> broughtBy(listed.size());  // the row that brings each entry
+    CompanyMatcher matcher(entries);
     for (const ImportedRow& row : imported.rows) {
+        if (plannedRows++ % kPlanStep == 0 && !going(plannedRows - 1, rows)) {
+            return std::nullopt;
+        }
         PlannedRow planned{row.place,
                            row.company,
                            ImportAction::Add,
                            {},
                            checkNipc(row.company[static_cast<std::size_t>(CompanyField::Cont)])};
-        const int index = matchingCompany(entries, row.company);
+        const int index = matcher.find(row.company);
         if (index >= 0 && !broughtBy[index].isEmpty()) {
             plan.bad << BadRow{row.place,
                                QString::fromUtf8(messages::kRowRepeats).arg(broughtBy[index])};
@@ -59,12 +70,17 @@ ImportPlan planImport(const ImportedRows& imported, const QList<CompanyTexts>& l
             planned.action =
                 entries[index] == planned.company ? ImportAction::Same : ImportAction::Replace;
             entries[index] = planned.company;
+            matcher.set(index, planned.company);
             broughtBy[index] = row.place;
         } else {
+            matcher.set(static_cast<int>(entries.size()), row.company);
             entries << row.company;
             broughtBy << row.place;
         }
         plan.rows << planned;
+    }
+    if (!going(rows, rows)) {
+        return std::nullopt;
     }
     return plan;
 }

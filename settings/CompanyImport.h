@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 #include "settings/CompaniesCsv.h"
 #include "settings/Nipc.h"
@@ -40,6 +42,14 @@ struct ImportPlan {
 // one. A row that matches a company an earlier row already brings is a bad
 // row.
 ImportPlan planImport(const ImportedRows& imported, const QList<CompanyTexts>& listed);
+
+// The same, telling going how many rows of all are planned, now and then
+// (each kPlanStep rows and at the end); when going answers false the plan
+// stops there and none is given.
+inline constexpr int kPlanStep = 1000;
+using PlanGoing = std::function<bool(int planned, int rows)>;
+std::optional<ImportPlan> planImport(const ImportedRows& imported,
+                                     const QList<CompanyTexts>& listed, const PlanGoing& going);
 
 // The same against the saved companies.
 ImportPlan planImport(const ImportedRows& imported);

@@ -9,11 +9,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <limits>
 #include <memory>
 
 #include "frame/tests/support/Controls.h"
@@ -125,6 +127,54 @@ void answer(ModalDriver& driver, QMessageBox::StandardButton button, QString* te
     });
 }
 
+// A CSV file of many companies, one a line, the first of them with kSol's
+// taxpayer number.
+QString writeLongCsv(const QTemporaryDir& dir, int rows) {
+    const QString path = dir.filePath("muitas.csv");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return {};
+    }
+    file.write("Empresa;Sede;NIF\r\n");
+    file.write("Sol Poente, Lda;Faro;501234560\r\n");
+    for (int i = 1; i < rows; ++i) {
+        file.write(QStringLiteral("Empresa %1, Lda;Rua %1 Lisboa;\r\n").arg(i).toUtf8());
+    }
+    return path;
+}
+
+// Watches the progress windows that come up: what each said as its bar
+// moved and, once the bar reaches cancelAt, presses its "Cancelar".
+class ProgressWatch : public QObject {
+  public:
+    explicit ProgressWatch(int cancelAt) : cancelAt_(cancelAt) { qApp->installEventFilter(this); }
+    ~ProgressWatch() override { qApp->removeEventFilter(this); }
+
+    QStringList said;
+    int shown = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* progress = qobject_cast<widgets::ProgressWindow*>(watched);
+        if (progress == nullptr || event->type() != QEvent::Show) {
+            return false;
+        }
+        ++shown;
+        said << progress->message();
+        connect(child<QProgressBar>(*progress, "Bar"), &QProgressBar::valueChanged, progress,
+                [this, progress](int value) {
+                    said << progress->message();
+                    if (value >= cancelAt_ && !progress->cancelled()) {
+                        child<QPushButton>(*progress, "ButtonCancelar")->click();
+                    }
+                });
+        return false;
+    }
+
+  private:
+    int cancelAt_;
+};
+
 }  // namespace
 
 class CompaniesWindowTest : public QObject {
@@ -231,6 +281,66 @@ class CompaniesWindowTest : public QObject {
         QCOMPARE(shown, listed);
         QCOMPARE(child<QPushButton>(w, "ButtonImportar")->isEnabled(), importOn);
         QCOMPARE(child<QCheckBox>(w, "CheckBoxRestantes")->isVisible(), withBadRow);
+    }
+
+    // A long file: a window tells how far the rows are compared with the
+    // list; "Cancelar" on it, halfway, ends the import there: no plan is
+    // shown, nothing is stored, and the window goes.
+    void cancelledLongImportStoresNothing() {
+        settings::saveCompany(kSol);
+        QTemporaryDir dir;
+        const QString csv = writeLongCsv(dir, 20000);
+        header::TEmpresasWnd w(CompanyTexts{});
+        w.show();
+        ProgressWatch watch(10000);
+        ModalDriver driver;
+        bool planShown = false;
+        driver.expect(frame::test::choosing(csv));
+        driver.expect([&](QWidget* modal) {
+            planShown = true;
+            auto* restantes = child<QCheckBox>(*modal, "CheckBoxRestantes");
+            if (restantes->isVisible()) {
+                restantes->click();
+            }
+            child<QPushButton>(*modal, "ButtonImportar")->click();
+        });
+        driver.expectBox();
+        child<QPushButton>(w, "ButtonImportarCSV")->click();
+        QVERIFY(!planShown);
+        QCOMPARE(watch.shown, 1);
+        QVERIFY(watch.said.contains("A comparar com a lista: linha 10000 de 20000"));
+        QVERIFY(!watch.said.contains("A comparar com a lista: linha 20000 de 20000"));
+        QCOMPARE(saved(), QList<CompanyTexts>{kSol});
+        QCOMPARE(driver.texts(), QStringList{});
+        QCOMPARE(w.findChild<widgets::ProgressWindow*>(), nullptr);
+        QCOMPARE(listed(w), QStringList{"Sol Nascente, Lda"});
+    }
+
+    // Not cancelled, the same file is compared to its last row and then
+    // shown, every row in the plan.
+    void longImportShowsItsProgressThenThePlan() {
+        settings::saveCompany(kSol);
+        QTemporaryDir dir;
+        const QString csv = writeLongCsv(dir, 20000);
+        header::TEmpresasWnd w(CompanyTexts{});
+        w.show();
+        ProgressWatch watch(std::numeric_limits<int>::max());
+        ModalDriver driver;
+        int planRows = 0;
+        bool progressGone = false;
+        driver.expect(frame::test::choosing(csv));
+        driver.expect([&](QWidget* modal) {
+            progressGone = w.findChild<widgets::ProgressWindow*>() == nullptr;
+            planRows = child<QTreeWidget>(*modal, "ListViewEmpresas")->topLevelItemCount();
+            child<QPushButton>(*modal, "ButtonCancelar")->click();
+        });
+        child<QPushButton>(w, "ButtonImportarCSV")->click();
+        QCOMPARE(planRows, 20000);
+        QVERIFY(progressGone);
+        QCOMPARE(watch.shown, 1);
+        QCOMPARE(watch.said.value(0), "A ler o ficheiro muitas.csv...");
+        QCOMPARE(watch.said.constLast(), "A comparar com a lista: linha 20000 de 20000");
+        QCOMPARE(saved(), QList<CompanyTexts>{kSol});
     }
 
     // By name, in Portuguese order; the search looks in the name and the

@@ -404,6 +404,65 @@ class CompanyImportTest : public QObject {
         QCOMPARE(noMatricula.rows.value(0).company[3], QStringLiteral("Sines 1"));
     }
 
+    // A row is matched against the list as the rows before it leave it: a
+    // company one row renames is no longer found by its old name, and is
+    // found by its new one; so when stored.
+    void laterRowsMatchTheListAsItWillStand() {
+        saveCompany({"Sol, Lda", "Faro", "501234560", ""});
+        saveCompany({"Lua, SA", "Beja", "", ""});
+        ImportedRows imported;
+        imported.rows = {{"linha 2", {"Sol Nascente, Lda", "Faro", "501234560", ""}},
+                         {"linha 3", {"Sol, Lda", "Tavira", "", ""}},
+                         {"linha 4", {"lua, sa", "Beja", "", ""}},
+                         {"linha 5", {"Lua Nova, SA", "Beja", "", ""}},
+                         {"linha 6", {"SOL NASCENTE, LDA", "Olhão", "", ""}}};
+        const ImportPlan plan = planImport(imported);
+        QStringList got;
+        for (const PlannedRow& row : plan.rows) {
+            got << row.place + QLatin1Char(' ') + QString::number(static_cast<int>(row.action));
+        }
+        QCOMPARE(got, (QStringList{"linha 2 1", "linha 3 0", "linha 4 1", "linha 5 0"}));
+        QCOMPARE(plan.bad.size(), 1);
+        QCOMPARE(plan.bad[0].reason, QStringLiteral("repete a empresa de linha 2"));
+
+        QCOMPARE(importCompanies({{"Sol Nascente, Lda", "Faro", "501234560", ""},
+                                  {"Sol, Lda", "Tavira", "", ""},
+                                  {"SOL NASCENTE, LDA", "Olhão", "", ""}}),
+                 2);
+        QStringList names;
+        readCompanies([&](const CompanyTexts& c) { names << c[0] + QLatin1Char('/') + c[1]; });
+        QCOMPARE(names,
+                 (QStringList{"SOL NASCENTE, LDA/Olhão", "Lua, SA/Beja", "Sol, Lda/Tavira"}));
+    }
+
+    // Names are the same whatever blanks surround them and whatever the case
+    // of their letters, letters beyond the first 65,536 too.
+    void namesMatchWhateverTheirCase_data() {
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<QString>("brought");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("blanks and case") << "Sol, Lda"
+                                         << "  sol, LDA\t" << true;
+        QTest::newRow("accented capitals")
+            << QString::fromUtf8("ÁGUA DO ÇÃO") << QString::fromUtf8("água do ção") << true;
+        QTest::newRow("letters past U+FFFF") << QString::fromUtf8("\xF0\x90\x90\x80")
+                                             << QString::fromUtf8("\xF0\x90\x90\xA8") << true;
+        QTest::newRow("a letter more") << "Sol"
+                                       << "Sol, Lda" << false;
+        QTest::newRow("sharp s against ss") << QString::fromUtf8("Straße") << "STRASSE" << false;
+        QTest::newRow("accent left out") << QString::fromUtf8("Água") << "Agua" << false;
+    }
+    void namesMatchWhateverTheirCase() {
+        QFETCH(QString, listed);
+        QFETCH(QString, brought);
+        QFETCH(bool, same);
+        QCOMPARE(sameCompanyName(listed, brought), same);
+        QCOMPARE(sameCompanyName(listed, brought),
+                 listed.trimmed().compare(brought.trimmed(), Qt::CaseInsensitive) == 0);
+        const QList<CompanyTexts> list = {{"Outra", "", "", ""}, {listed, "", "", ""}};
+        QCOMPARE(matchingCompany(list, {brought, "", "", ""}), same ? 1 : -1);
+    }
+
     // The second import of the same file finds every company the same and
     // writes nothing, not even a copy of the store.
     void importTwiceChangesNothingTheSecondTime() {
