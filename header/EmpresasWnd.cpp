@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSortFilterProxyModel>
 #include <algorithm>
 
@@ -19,6 +18,7 @@
 #include "header/ImportarWnd.h"
 #include "header/NipcWarning.h"
 #include "office/SharedData.h"
+#include "printing/ReplacingFile.h"
 #include "settings/Companies.h"
 #include "settings/CompanyImport.h"
 
@@ -360,12 +360,9 @@ void TEmpresasWnd::ButtonExportarCSVClick() {
     if (path.isEmpty()) {
         return;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(settings::writeCompaniesCsv(companies_)) < 0 || !file.commit()) {
-        frame::showFailure(QString::fromUtf8(empresas::kCsvUnwritable).arg(file.fileName()));
-        return;
-    }
+    // Written as a PDF file is: a failure, told by its cause, leaves the
+    // file there was.
+    printing::replaceFile(path, settings::writeCompaniesCsv(companies_));
     frame::showInformation(QString::fromUtf8(empresas::kExported).arg(companies_.size()));
 }
 
