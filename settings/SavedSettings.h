@@ -23,6 +23,10 @@ inline constexpr char kLineNamePrefix[] = "Linha";
 // stored, missing entries as empty lines.
 inline constexpr int kMaxStoredLines = 65536;
 
+// The longest text a header field holds: what its entry takes, and what a
+// file brought in from outside may give it.
+inline constexpr int kMaxFieldLength = 4096;
+
 QString lineName(int index);  // "Linha0", "Linha1", ...
 
 // Where a term text is read into: the window empties its text once the count
