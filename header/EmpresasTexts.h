@@ -87,7 +87,6 @@ inline constexpr char kImported[] = "Empresas adicionadas ou substituídas: %1."
 inline constexpr char kNothingToImport[] =
     "Nada a importar: as empresas destes ficheiros já estão na lista tal como estão.";
 inline constexpr char kCsvUnreadable[] = "Não foi possível ler o ficheiro %1.";
-inline constexpr char kCsvUnwritable[] = "Não foi possível escrever o ficheiro %1.";
 inline constexpr char kExported[] = "Empresas exportadas: %1.";
 
 }  // namespace header::empresas

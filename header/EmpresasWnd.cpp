@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSortFilterProxyModel>
 #include <algorithm>
 
@@ -22,6 +21,7 @@
 #include "header/ImportarWnd.h"
 #include "header/NipcWarning.h"
 #include "office/SharedData.h"
+#include "printing/ReplacingFile.h"
 #include "settings/Companies.h"
 #include "settings/CompanyImport.h"
 #include "widgets/ProgressWindow.h"
@@ -424,12 +424,9 @@ void TEmpresasWnd::ButtonExportarCSVClick() {
     if (path.isEmpty()) {
         return;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(settings::writeCompaniesCsv(companies_)) < 0 || !file.commit()) {
-        frame::showFailure(QString::fromUtf8(empresas::kCsvUnwritable).arg(file.fileName()));
-        return;
-    }
+    // Written as a PDF file is: a failure, told by its cause, leaves the
+    // file there was.
+    printing::replaceFile(path, settings::writeCompaniesCsv(companies_));
     frame::showInformation(QString::fromUtf8(empresas::kExported).arg(companies_.size()));
 }
 

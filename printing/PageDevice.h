@@ -92,12 +92,6 @@ class PageDevice : public PaintedDevice {
     QImage image_;
 };
 
-// Puts contents at path as a whole file, as a PDF file of sheets is put
-// there: a place the file cannot go to is refused before anything is
-// written, and any failure leaves what the place held. Raises EPdfFile with
-// the same messages.
-void replaceFile(const QString& path, const QByteArray& contents);
-
 // What a PDF file of sheets is besides its pages: PDF/A-1b (the default) or
 // not, and its subject (none by default).
 struct PdfFileOptions {

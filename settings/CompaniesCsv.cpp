@@ -1,5 +1,6 @@
 #include "settings/CompaniesCsv.h"
 
+#include <QSet>
 #include <QStringDecoder>
 #include <optional>
 
@@ -11,6 +12,17 @@ namespace {
 
 constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 constexpr QChar kQuote = QLatin1Char('"');
+constexpr QChar kApostrophe = QLatin1Char('\'');
+// A quoted field may go on to the next line, no further: no company field
+// holds a line break, and a stray quote must not take the rows after it.
+constexpr int kQuotedLineBreaks = 1;
+
+// A cell a spreadsheet would take for a formula when it begins with one of
+// these; it is written quoted, behind an apostrophe, and read back without.
+bool startsFormula(const QString& field, qsizetype at = 0) {
+    static const QString signs = QStringLiteral("=+-@\t\r");
+    return field.size() > at && signs.contains(field[at]);
+}
 
 // The column titles written, and those read, in kCompanyFields order.
 constexpr const char* kTitles[] = {"Empresa", "Sede", "Nº Cont.", "Matrícula"};
@@ -45,13 +57,45 @@ std::optional<CompanyField> fieldTitled(const QString& title) {
     return std::nullopt;
 }
 
-QString textOf(const QByteArray& bytes) {
-    if (bytes.startsWith(kUtf8Mark)) {
-        return QString::fromUtf8(bytes.mid(3));
+// Where the line that starts at `from` ends, its line break included: CR LF,
+// LF or CR alone, as the splitter counts lines.
+qsizetype lineEndOf(const QByteArray& bytes, qsizetype from) {
+    for (qsizetype at = from; at < bytes.size(); ++at) {
+        if (bytes[at] == '\n') {
+            return at + 1;
+        }
+        if (bytes[at] == '\r') {
+            return at + 1 < bytes.size() && bytes[at + 1] == '\n' ? at + 2 : at + 1;
+        }
     }
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8(bytes);
-    return utf8.hasError() ? windows1252::decode(bytes) : text;
+    return bytes.size();
+}
+
+struct DecodedText {
+    QString text;
+    QSet<int> windows1252Lines;  // the lines that were not UTF-8
+};
+
+// Each line as UTF-8 when it is, and as Windows-1252 when it is not: a file
+// pieced together from both is read right line by line.
+DecodedText textOf(const QByteArray& bytes) {
+    const QByteArray body = bytes.startsWith(kUtf8Mark) ? bytes.mid(3) : bytes;
+    DecodedText out;
+    int line = 1;
+    for (qsizetype start = 0; start < body.size(); ++line) {
+        const qsizetype end = lineEndOf(body, start);
+        const QByteArray piece = body.mid(start, end - start);
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QString text = utf8(piece);
+        if (utf8.hasError()) {
+            out.text += windows1252::decode(piece);
+            out.windows1252Lines.insert(line);
+        } else {
+            out.text += text;
+        }
+        start = end;
+    }
+    return out;
 }
 
 // The separator the first line has more of outside quotes; ";" when even.
@@ -74,11 +118,14 @@ QChar separatorOf(const QString& text) {
 
 struct Record {
     int line = 0;
+    int lastLine = 0;
     QStringList fields;
     bool quoteLeftOpen = false;
 };
 
-// Splits the text into records, each by the line it starts on.
+// Splits the text into records, each by the line it starts on. A record
+// with a quoted field that does not close where it may is a bad record of
+// its first line alone; the lines after that are read on their own.
 class Splitter {
   public:
     Splitter(const QString& text, QChar separator) : text_(text), separator_(separator) {}
@@ -94,6 +141,9 @@ class Splitter {
     bool atLineEnd() const {
         return text_[at_] == QLatin1Char('\n') || text_[at_] == QLatin1Char('\r');
     }
+    bool atFieldEnd() const {
+        return at_ >= text_.size() || text_[at_] == separator_ || atLineEnd();
+    }
     // Past one line break, CR LF counting as one.
     void skipLineEnd() {
         if (text_[at_] == QLatin1Char('\r') && at_ + 1 < text_.size() &&
@@ -103,12 +153,30 @@ class Splitter {
         ++at_;
         ++line_;
     }
+    void skipLine() {
+        while (at_ < text_.size() && !atLineEnd()) {
+            ++at_;
+        }
+        if (at_ < text_.size()) {
+            skipLineEnd();
+        }
+    }
 
     void readRecord() {
+        const qsizetype start = at_;
         Record record;
         record.line = line_;
         while (true) {
-            record.fields << readField(record.quoteLeftOpen);
+            if (!readField(record.fields)) {
+                at_ = start;
+                line_ = record.line;
+                skipLine();
+                record.fields.clear();
+                record.quoteLeftOpen = true;
+                record.lastLine = record.line;
+                break;
+            }
+            record.lastLine = line_;
             if (at_ >= text_.size()) {
                 break;
             }
@@ -121,20 +189,30 @@ class Splitter {
         records_ << record;
     }
 
-    QString readField(bool& quoteLeftOpen) {
+    // False for a quoted field that does not close where it may.
+    bool readField(QStringList& fields) {
         QString field;
         if (at_ < text_.size() && text_[at_] == kQuote) {
             ++at_;
-            quoteLeftOpen = !readQuoted(field);
+            const int opened = line_;
+            if (!readQuoted(field) || (line_ > opened && !atFieldEnd())) {
+                return false;
+            }
+            if (field.startsWith(kApostrophe) && startsFormula(field, 1)) {
+                field.remove(0, 1);
+            }
         }
         while (at_ < text_.size() && text_[at_] != separator_ && !atLineEnd()) {
             field += text_[at_++];
         }
-        return field;
+        fields << field;
+        return true;
     }
 
-    // Up to the closing quote; false when the text ends first.
+    // Up to the closing quote; false when the text, or the lines the field
+    // may take, end first.
     bool readQuoted(QString& field) {
+        int lineBreaks = 0;
         while (at_ < text_.size()) {
             const QChar c = text_[at_];
             if (c == kQuote) {
@@ -147,8 +225,11 @@ class Splitter {
                 return true;
             }
             if (atLineEnd()) {
+                if (++lineBreaks > kQuotedLineBreaks) {
+                    return false;
+                }
+                field += c;  // CR for CR LF, so that a cell that began with one still does
                 skipLineEnd();
-                field += QLatin1Char('\n');
                 continue;
             }
             field += c;
@@ -195,14 +276,35 @@ std::optional<Columns> titledColumns(const QStringList& first) {
     return any ? std::make_optional(columns) : std::nullopt;
 }
 
-QString placeOf(int line) {
-    return QString::fromUtf8(messages::kLineNumber).arg(line);
+// The record's first line, said to have been read as Windows-1252 when any of
+// its lines was.
+QString placeOf(const Record& record, const QSet<int>& windows1252Lines) {
+    for (int line = record.line; line <= record.lastLine; ++line) {
+        if (windows1252Lines.contains(line)) {
+            return QString::fromUtf8(messages::kLineNumberWindows1252).arg(record.line);
+        }
+    }
+    return QString::fromUtf8(messages::kLineNumber).arg(record.line);
 }
 
-void readRow(const Record& record, const Columns& columns, ImportedRows& out) {
-    const QString place = placeOf(record.line);
+bool tooLong(const QStringList& fields) {
+    for (const QString& f : fields) {
+        if (f.simplified().size() > kCompanyFieldLimit) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void readRow(const Record& record, const Columns& columns, const QString& place,
+             ImportedRows& out) {
     if (record.quoteLeftOpen) {
         out.bad << BadRow{place, QString::fromUtf8(messages::kRowOpenQuote)};
+        return;
+    }
+    if (tooLong(record.fields)) {
+        out.bad << BadRow{place,
+                          QString::fromUtf8(messages::kRowFieldTooLong).arg(kCompanyFieldLimit)};
         return;
     }
     if (filledFields(record.fields) > columns.size()) {
@@ -227,13 +329,20 @@ void readRow(const Record& record, const Columns& columns, ImportedRows& out) {
     out.rows << ImportedRow{place, company};
 }
 
+QString quoted(const QString& content) {
+    QString escaped = content;
+    escaped.replace(kQuote, QStringLiteral("\"\""));
+    return kQuote + escaped + kQuote;
+}
+
 QString quotedIfNeeded(const QString& field) {
     static const QString special = QStringLiteral(";\"\r\n");
+    if (startsFormula(field)) {
+        return quoted(kApostrophe + field);
+    }
     for (QChar c : field) {
         if (special.contains(c)) {
-            QString escaped = field;
-            escaped.replace(kQuote, QStringLiteral("\"\""));
-            return kQuote + escaped + kQuote;
+            return quoted(field);
         }
     }
     return field;
@@ -250,8 +359,8 @@ QString rowOf(const QStringList& fields) {
 }  // namespace
 
 ImportedRows readCompaniesCsv(const QByteArray& bytes) {
-    const QString text = textOf(bytes);
-    QList<Record> records = Splitter(text, separatorOf(text)).records();
+    const DecodedText decoded = textOf(bytes);
+    QList<Record> records = Splitter(decoded.text, separatorOf(decoded.text)).records();
     ImportedRows out;
     if (records.isEmpty()) {
         return out;
@@ -263,7 +372,7 @@ ImportedRows readCompaniesCsv(const QByteArray& bytes) {
     }
     for (const Record& record : records) {
         if (!isBlank(record.fields) || record.quoteLeftOpen) {
-            readRow(record, columns, out);
+            readRow(record, columns, placeOf(record, decoded.windows1252Lines), out);
         }
     }
     return out;

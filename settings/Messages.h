@@ -75,10 +75,14 @@ inline constexpr char kRowTooManyFields[] = "tem %1, mas o ficheiro tem %2";
 inline constexpr CountForms kFieldCount = {"%1 campo", "%1 campos"};
 inline constexpr CountForms kColumnCount = {"%1 coluna", "%1 colunas"};
 inline constexpr char kRowOpenQuote[] = "tem umas aspas que não fecham";
+// %1: the longest a field may be.
+inline constexpr char kRowFieldTooLong[] = "tem um campo com mais de %1 caracteres";
 // %1: the line, or file, that brings the same company before.
 inline constexpr char kRowRepeats[] = "repete a empresa de %1";
 // How a row's line is named in the lists, and in kRowRepeats.
 inline constexpr char kLineNumber[] = "linha %1";
+// The same for a row whose line was not UTF-8, and was read as Windows-1252.
+inline constexpr char kLineNumberWindows1252[] = "linha %1 (lida como Windows-1252)";
 
 // Copying the store and putting a copy back; %1 is a file. A copy not
 // written says why: %2 is the folder it was written in, or the system's own

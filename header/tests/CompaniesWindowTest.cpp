@@ -21,6 +21,7 @@
 #include "frame/tests/support/Controls.h"
 #include "frame/tests/support/FormChecks.h"
 #include "frame/tests/support/ModalDriver.h"
+#include "frame/tests/support/SmallDisk.h"
 #include "header/CabecalhoWnd.h"
 #include "header/EmpresasWnd.h"
 #include "header/ImportarWnd.h"
@@ -341,6 +342,55 @@ class CompaniesWindowTest : public QObject {
         QCOMPARE(watch.said.value(0), "A ler o ficheiro muitas.csv...");
         QCOMPARE(watch.said.constLast(), "A comparar com a lista: linha 20000 de 20000");
         QCOMPARE(saved(), QList<CompanyTexts>{kSol});
+    }
+
+    // "Exportar CSV..." on a disk with no room left: the file there stays
+    // byte for byte, nothing is left beside it, and the full disk is told,
+    // not an export.
+    void exportToAFullDiskKeepsTheFile_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("the file there") << "empresas.csv";
+        QTest::newRow("a new name") << "";
+    }
+    void exportToAFullDiskKeepsTheFile() {
+        QFETCH(QString, name);
+        frame::test::SmallDisk disk;
+        if (!disk.mounted) {
+            QSKIP("mounting a file system of the test's own takes the administrator");
+        }
+        saveThree();
+        QByteArray before;
+        if (!name.isEmpty()) {
+            QFile existing(disk.filePath(name));
+            QVERIFY(existing.open(QIODevice::WriteOnly));
+            before = "Empresa;Sede\r\nAntiga, Lda;Faro\r\n";
+            existing.write(before);
+        }
+        disk.fill();
+        const QStringList filesBefore = disk.files();
+        const QString path = disk.filePath(name.isEmpty() ? QStringLiteral("nova.csv") : name);
+        header::TEmpresasWnd w(CompanyTexts{});
+        w.show();
+        ModalDriver driver;
+        driver.expect(frame::test::choosing(path));
+        QString replaceQuestion;
+        if (!name.isEmpty()) {
+            answer(driver, QMessageBox::Yes, &replaceQuestion);
+        }
+        driver.expectBox();
+        child<QPushButton>(w, "ButtonExportarCSV")->click();
+        QCOMPARE(driver.pending(), 0);
+        QCOMPARE(driver.boxes.size(), 1);
+        const QString told = driver.boxes[0].text;
+        QVERIFY2(told.contains(QStringLiteral("não há espaço livre no disco")), qPrintable(told));
+        QVERIFY2(told.contains(QDir::toNativeSeparators(path)), qPrintable(told));
+        QCOMPARE(driver.boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(disk.files(), filesBefore);
+        if (!name.isEmpty()) {
+            QFile kept(path);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), before);
+        }
     }
 
     // By name, in Portuguese order; the search looks in the name and the

@@ -331,7 +331,15 @@ class CompanyImportTest : public QObject {
             << QStringList{"linha 2|" + sol};
         QTest::newRow("Windows-1252")
             << QByteArray("Empresa;Sede\nA\xE7or \x80 Cia;Ponta Delgada\n")
-            << QStringList{QString::fromUtf8("linha 2|Açor € Cia|Ponta Delgada||")};
+            << QStringList{QString::fromUtf8(
+                   "linha 2 (lida como Windows-1252)|Açor € Cia|Ponta Delgada||")};
+        QTest::newRow("UTF-8 and Windows-1252 lines in one file")
+            << QByteArray(
+                   "Empresa;Sede\nJos\xC3\xA9 Concei\xC3\xA7\xC3\xA3o, Lda;Faro\n"
+                   "A\xE7or, Lda;Beja\r\nSol;\"Rua\n\xC9vora\"\n")
+            << QStringList{QString::fromUtf8("linha 2|José Conceição, Lda|Faro||"),
+                           QString::fromUtf8("linha 3 (lida como Windows-1252)|Açor, Lda|Beja||"),
+                           QString::fromUtf8("linha 4 (lida como Windows-1252)|Sol|Rua Évora||")};
         QTest::newRow("quotes, doubled quotes and a line break in a field")
             << QByteArray("Empresa;Sede\n\"O \"\"Sol\"\"; Lda\";\"Rua A,\n1\"\nLua;Faro\n")
             << QStringList{"linha 2|O \"Sol\"; Lda|Rua A, 1||", "linha 4|Lua|Faro||"};
@@ -347,6 +355,34 @@ class CompanyImportTest : public QObject {
                                          "linha 4|Lua|Faro||", "linha 2 x falta o nome da empresa",
                                          "linha 3 x tem 3 campos, mas o ficheiro tem 2 colunas",
                                          "linha 5 x tem umas aspas que não fecham"};
+        QTest::newRow("a stray quote, the rows after it kept")
+            << QByteArray(
+                   "Empresa;Sede\nPrimeira, Lda;Faro\n\"Segunda, Lda;Lisboa\nTerceira, Lda;Porto\n"
+                   "Quarta, Lda;\"Rua B, 2\"\n")
+            << QStringList{"linha 2|Primeira, Lda|Faro||", "linha 4|Terceira, Lda|Porto||",
+                           "linha 5|Quarta, Lda|Rua B, 2||",
+                           "linha 3 x tem umas aspas que não fecham"};
+        QTest::newRow("a quote closed on the next line, but not ending its field")
+            << QByteArray("Empresa;Sede\n\"Sol;Faro\nLua;\"Beja\"\n")
+            << QStringList{"linha 3|Lua|Beja||", "linha 2 x tem umas aspas que não fecham"};
+        QTest::newRow("a quoted field over three lines")
+            << QByteArray("Empresa;Sede\nSol;\"Rua A\n1\nFaro\"\n")
+            << QStringList{"linha 3|1|||", "linha 4|Faro\"|||",
+                           "linha 2 x tem umas aspas que não fecham"};
+        QTest::newRow("formula signs behind an apostrophe, in quotes only")
+            << QByteArray(
+                   "Empresa;Sede;NIF;Matr\n\"'=1+1\";\"'+351 Faro\";\"'-1\";\"'@x\"\n"
+                   "\"'Sol\";'=Faro;\"''=2\";\n")
+            << QStringList{"linha 2|=1+1|+351 Faro|-1|@x", "linha 3|'Sol|'=Faro|''=2|"};
+        QTest::newRow("a field as long as one may be")
+            << QByteArray("Empresa;Sede\nSol;" + QByteArray(4096, 'x') + "\n")
+            << QStringList{"linha 2|Sol|" + QString(4096, 'x') + "||"};
+        QTest::newRow("a field longer than one may be")
+            << QByteArray("Empresa;Sede\nSol;" + QByteArray(4097, 'x') + "\nLua;Faro\n\"" +
+                          QByteArray(4000, 'y') + "\n" + QByteArray(100, 'y') + "\"\n")
+            << QStringList{"linha 3|Lua|Faro||",
+                           "linha 2 x tem um campo com mais de 4096 caracteres",
+                           "linha 4 x tem um campo com mais de 4096 caracteres"};
         QTest::newRow("a row too long for a file of one column")
             << QByteArray("Empresa\nSol;Faro\n")
             << QStringList{"linha 2 x tem 2 campos, mas o ficheiro tem 1 coluna"};
@@ -368,6 +404,32 @@ class CompanyImportTest : public QObject {
         QCOMPARE(read.rows.size(), 2);
         QCOMPARE(read.rows[0].company, companies[0]);
         QCOMPARE(read.rows[1].company, companies[1]);
+    }
+
+    // A cell a spreadsheet would take for a formula is written as text, in
+    // quotes behind an apostrophe, and reads back as it was.
+    void csvFormulaCellsWrittenAsText_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("cell");
+        QTest::newRow("=") << "=HIPERLIGACAO(\"x\")" << QByteArray("\"'=HIPERLIGACAO(\"\"x\"\")\"");
+        QTest::newRow("+") << "+351 Faro" << QByteArray("\"'+351 Faro\"");
+        QTest::newRow("-") << "-2+3; Lda" << QByteArray("\"'-2+3; Lda\"");
+        QTest::newRow("@") << "@SOMA(1)" << QByteArray("\"'@SOMA(1)\"");
+        QTest::newRow("tab") << "\t=1" << QByteArray("\"'\t=1\"");
+        QTest::newRow("carriage return") << "\r=1" << QByteArray("\"'\r=1\"");
+        QTest::newRow("a sign further in") << "Sol = Lda" << QByteArray("Sol = Lda");
+        QTest::newRow("an apostrophe already") << "'=1" << QByteArray("'=1");
+    }
+    void csvFormulaCellsWrittenAsText() {
+        QFETCH(QString, value);
+        QFETCH(QByteArray, cell);
+        const CompanyTexts company = {"Sol", value, "", ""};
+        const QByteArray written = writeCompaniesCsv({company});
+        QVERIFY2(written.endsWith("\r\nSol;" + cell + ";;\r\n"), written.constData());
+        const ImportedRows read = readCompaniesCsv(written);
+        QCOMPARE(read.bad.size(), 0);
+        QCOMPARE(read.rows.size(), 1);
+        QCOMPARE(read.rows[0].company[1], value.simplified());
     }
 
     // Matched by taxpayer number first, then by name; a second row of the

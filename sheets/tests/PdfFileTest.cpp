@@ -19,6 +19,7 @@
 #include "sheets/PdfExport.h"
 #include "widgets/ProgressWindow.h"
 
+using frame::test::SmallDisk;
 using printing::PageSetup;
 using printing::test::readPdfText;
 

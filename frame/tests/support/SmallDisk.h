@@ -1,12 +1,8 @@
 #pragma once
 
-#include <QDir>
-#include <QFile>
+#include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-
-#include <sys/mount.h>
-#include <unistd.h>
 
 namespace frame::test {
 
@@ -16,34 +12,15 @@ namespace frame::test {
 struct SmallDisk {
     QTemporaryDir dir;
     bool mounted = false;
-    SmallDisk() {
-        mounted = ::geteuid() == 0 && ::mount("tmpfs", dir.path().toLocal8Bit().constData(),
-                                              "tmpfs", 0, "size=256k,mode=0755") == 0;
-    }
-    ~SmallDisk() {
-        if (mounted) {
-            ::umount2(dir.path().toLocal8Bit().constData(), MNT_DETACH);
-        }
-    }
+    SmallDisk();
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
     QString filePath(const QString& name) const { return dir.filePath(name); }
-    void fill() const {
-        QFile filler(dir.filePath(QStringLiteral(".filler")));
-        filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        const QByteArray block(512, 'f');
-        while (filler.write(block) == block.size()) {
-        }
-        for (int n = 0; filler.write("f", 1) == 1 && n < 4096; ++n) {
-        }
-    }
-    bool readOnly() const {
-        return ::mount("tmpfs", dir.path().toLocal8Bit().constData(), "tmpfs",
-                       MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-    QStringList files() const {
-        QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-        names.removeAll(QStringLiteral(".filler"));
-        return names;
-    }
+    void fill() const;
+    bool readOnly() const;
+    // The files on it, hidden ones too, the filler aside.
+    QStringList files() const;
 };
 
 }  // namespace frame::test
