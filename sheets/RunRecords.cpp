@@ -85,6 +85,8 @@ int RunRecords::record(const RunResult& result, const settings::PrintedRun& plan
         } else {
             tellRunEnd(result);
         }
+    } else if (result.anythingToTell()) {
+        tellRunEnd(result);
     }
     pending_ << run;
     QString why;
