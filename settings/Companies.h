@@ -103,6 +103,10 @@ struct PrintedRun {
     // neither.
     QString desk = {};
     QString reservation = {};
+    // Of the sent sheets, those a stopped printer still held in its queue
+    // once the run was followed. The desk's own log keeps it; an office
+    // database does not yet.
+    int held = 0;
 };
 
 // Logs the run and raises the book's record to its recorded page, when that

@@ -73,6 +73,7 @@ std::optional<int> RunRecords::pendingPage(const QString& company, const QString
 int RunRecords::record(const RunResult& result, const settings::PrintedRun& planned) {
     settings::PrintedRun run = planned;
     run.sent = result.sent;
+    run.held = result.held.count;
     run.failure = result.failure;
     run.recorded = run.first + result.sheetsThatMayHaveGone() - 1;
     run.ending = endingOf(result.end);

@@ -509,6 +509,12 @@ class HeaderPrintFaultTest : public QObject {
         QCOMPARE(settings::readLastPage(QStringLiteral("Sol Nascente, Lda"),
                                         QStringLiteral("A C T A S")),
                  std::optional<int>(kSheets));
+        const QList<settings::PrintedRun> runs =
+            settings::readRuns(QStringLiteral("Sol Nascente, Lda"), QStringLiteral("A C T A S"));
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs.first().sent, kSheets);
+        QCOMPARE(runs.first().held, kSheets - kPrinted);
+        QCOMPARE(runs.first().recorded, kSheets);
     }
 };
 
