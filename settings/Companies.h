@@ -104,8 +104,7 @@ struct PrintedRun {
     QString desk = {};
     QString reservation = {};
     // Of the sent sheets, those a stopped printer still held in its queue
-    // once the run was followed. The desk's own log keeps it; an office
-    // database does not yet.
+    // once the run was followed.
     int held = 0;
 };
 

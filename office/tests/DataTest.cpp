@@ -91,7 +91,9 @@ void DataTest::booksOpenAndCloseInTheOffice() {
     run.last = 4;
     run.sent = 4;
     run.recorded = 4;
+    run.held = 3;  // the printer stopped after the first
     QCOMPARE(office::recordRun(run), std::optional<int>(4));
+    QCOMPARE(office::readRuns(book.company, book.name).value(0).held, 3);
     static const char kBytes[] = "%PDF-1.7 \x00\xff bytes";
     const QByteArray pdf(kBytes, sizeof kBytes - 1);
     office::recordMinute({book.company, book.name, 1, run.when, QStringLiteral("ata 1.pdf"), 1, 4,
