@@ -501,9 +501,16 @@ PrinterState printerState(http_t* http, const QByteArray& queue) {
     return state;
 }
 
-// How many of the jobs the queue has not finished (none of them when the
-// scheduler does not answer).
-std::optional<int> unfinishedOf(http_t* http, const QByteArray& queue, const QSet<int>& jobs) {
+// The run's jobs the queue has not finished: those waiting (pending, held,
+// or stopped with the printer) and those printing.
+struct Unfinished {
+    int waiting = 0;
+    int printing = 0;
+};
+
+// None when the scheduler does not answer.
+std::optional<Unfinished> unfinishedOf(http_t* http, const QByteArray& queue,
+                                       const QSet<int>& jobs) {
     ipp_t* request = queueRequest(IPP_OP_GET_JOBS, queue);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr,
                  "not-completed");
@@ -516,7 +523,7 @@ std::optional<int> unfinishedOf(http_t* http, const QByteArray& queue, const QSe
         return std::nullopt;
     }
     // Each job's attributes come as a group: its id, then its state.
-    int unfinished = 0;
+    Unfinished unfinished;
     int job = 0;
     for (ipp_attribute_t* a = ippFirstAttribute(response); a != nullptr;
          a = ippNextAttribute(response)) {
@@ -525,9 +532,13 @@ std::optional<int> unfinishedOf(http_t* http, const QByteArray& queue, const QSe
             job = 0;
         } else if (std::strcmp(name, "job-id") == 0) {
             job = ippGetInteger(a, 0);
-        } else if (std::strcmp(name, "job-state") == 0 && jobs.contains(job) &&
-                   ippGetInteger(a, 0) < IPP_JSTATE_CANCELED) {
-            ++unfinished;
+        } else if (std::strcmp(name, "job-state") == 0 && jobs.contains(job)) {
+            const int state = ippGetInteger(a, 0);
+            if (state == IPP_JSTATE_PROCESSING) {
+                ++unfinished.printing;
+            } else if (state < IPP_JSTATE_CANCELED) {
+                ++unfinished.waiting;
+            }
         }
     }
     ippDelete(response);
@@ -550,12 +561,15 @@ HeldSheets follow(const QByteArray& queue, const QSet<int>& jobs) {
     while (!abandonRequested.load()) {
         silence.restart(silence.wait);
         const PrinterState printer = printerState(http, queue);
-        const std::optional<int> unfinished = unfinishedOf(http, queue, jobs);
-        if (!printer.answered || !unfinished || *unfinished == 0) {
+        const std::optional<Unfinished> unfinished = unfinishedOf(http, queue, jobs);
+        if (!printer.answered || !unfinished || unfinished->waiting + unfinished->printing == 0) {
             return {};
         }
-        if (printer.stopped) {
-            return {*unfinished, printer.message, printer.reasons};
+        // A stopped printer may still finish the sheet it was printing:
+        // that one is waited for, within the time, and is not held.
+        const bool settled = unfinished->printing == 0 || deadline.hasExpired();
+        if (printer.stopped && settled && unfinished->waiting > 0) {
+            return {unfinished->waiting, printer.message, printer.reasons};
         }
         if (deadline.hasExpired()) {
             return {};

@@ -38,7 +38,8 @@ void abandonHandOver();
 // as submitPdf does, asking the scheduler for the printer's state and the
 // jobs' states a few times a second, for up to the follow time: once the
 // printer is stopped, the jobs not finished (pending, held, or stopped with
-// it) are the held sheets, with its printer-state-message and
+// it; one it is still printing is waited for, and is not held) are the held
+// sheets, with its printer-state-message and
 // printer-state-reasons. Nothing is held when all the jobs finished, the
 // printer kept going to the end of the time, the scheduler did not answer,
 // or abandonHandOver was called meanwhile.
