@@ -62,6 +62,8 @@ inline constexpr char kHistoryEmpty[] =
 inline constexpr const char* kRunEndings[] = {"completa", "cancelada", "interrompida",
                                               "interrompida ao fechar", "correção"};
 inline constexpr char kCorrectedFrom[] = "de %1 para %2";
+// Sheets sent (%1) of which a stopped printer still held some (%2).
+inline constexpr char kSentHeld[] = "%1 (%2 na fila da impressora parada)";
 inline constexpr char kNoneRecorded[] = "nenhuma";
 inline constexpr char kRecordedConfirmed[] = "%1 (confirmada)";
 inline constexpr char kRecordedUnconfirmed[] = "%1 (contada pelo serviço de impressão)";

@@ -23,6 +23,16 @@ QString pagesOf(const PrintedRun& run) {
     return QStringLiteral("%1-%2").arg(run.first).arg(run.last);
 }
 
+QString sentOf(const PrintedRun& run) {
+    if (run.ending == RunEnding::Corrected) {
+        return QString();
+    }
+    if (run.held > 0) {
+        return QString::fromUtf8(empresas::kSentHeld).arg(run.sent).arg(run.held);
+    }
+    return QString::number(run.sent);
+}
+
 QString endingOf(const PrintedRun& run) {
     return QString::fromUtf8(empresas::kRunEndings[static_cast<std::size_t>(run.ending)]);
 }
@@ -63,8 +73,7 @@ void THistoricoWnd::FormCreate(const QString& company, const QString& book) {
         auto* item = new QTreeWidgetItem(ui->ListViewImpressoes);
         item->setText(0, portuguese.toString(run->when, QStringLiteral("dd/MM/yyyy HH:mm")));
         item->setText(1, pagesOf(*run));
-        item->setText(2,
-                      run->ending == RunEnding::Corrected ? QString() : QString::number(run->sent));
+        item->setText(2, sentOf(*run));
         item->setText(3, endingOf(*run));
         item->setToolTip(3, run->failure);  // why it ended early, in full
         item->setText(4, recordedOf(*run));

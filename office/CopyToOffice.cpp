@@ -26,7 +26,7 @@ namespace {
 // How many values each entry of the desk's register, log and list of
 // minutes holds (settings/Books.h, settings/Companies.h).
 constexpr int kBookValues = 11;
-constexpr int kLogValues = 10;
+constexpr int kLogValues = 11;
 constexpr int kMinuteValues = 9;
 
 // The company, book and book number an entry of one of the desk's lists

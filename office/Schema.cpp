@@ -176,6 +176,55 @@ BEGIN
 END
 $f$;
 )sql",
+    // "retidas": of the sheets sent, those a stopped printer still held in
+    // its queue once the run was followed (none in runs logged before).
+    R"sql(
+ALTER TABLE ortavel.impressoes ADD COLUMN retidas integer NOT NULL DEFAULT 0;
+DROP FUNCTION ortavel.registar(text, text, text, text, text, integer, integer, integer,
+                               integer, text, integer, boolean, text, text, boolean);
+
+-- Records a run as before, with the sheets of it a stopped printer still
+-- held: the log gets it, the record rises to its last good sheet
+-- (never lower), the run's reservation is cleared, and, asked so, the book
+-- is given back when this connection holds it. Returns the record,
+-- whether the book was given back, and its row.
+CREATE FUNCTION ortavel.registar(p_empresa text, p_livro text, p_chave_empresa text,
+                                 p_chave_livro text, p_data text, p_primeira integer,
+                                 p_ultima integer, p_enviadas integer, p_fim integer,
+                                 p_falha text, p_registada integer, p_confirmada boolean,
+                                 p_posto text, p_execucao text, p_devolver boolean,
+                                 p_retidas integer)
+RETURNS TABLE (folha integer, devolvido boolean, id integer)
+LANGUAGE plpgsql AS $f$
+DECLARE
+  v_id integer;
+  v_folha integer;
+  v_devolvido boolean := false;
+BEGIN
+  INSERT INTO ortavel.numeracao AS n (empresa, livro, chave_empresa, chave_livro)
+  VALUES (p_empresa, p_livro, p_chave_empresa, p_chave_livro)
+  ON CONFLICT (chave_empresa, chave_livro) DO UPDATE SET empresa = n.empresa
+  RETURNING n.id INTO v_id;
+  SELECT n.folha INTO v_folha FROM ortavel.numeracao n WHERE n.id = v_id FOR UPDATE;
+  IF p_registada >= p_primeira AND (v_folha IS NULL OR p_registada > v_folha) THEN
+    v_folha := p_registada;
+  END IF;
+  UPDATE ortavel.numeracao n SET folha = v_folha,
+         reserva = CASE WHEN n.reserva = p_execucao THEN NULL ELSE n.reserva END
+   WHERE n.id = v_id;
+  INSERT INTO ortavel.impressoes (empresa, livro, chave_empresa, chave_livro, data, primeira,
+                                  ultima, enviadas, fim, falha, registada, confirmada, posto,
+                                  execucao, retidas)
+  VALUES (p_empresa, p_livro, p_chave_empresa, p_chave_livro, p_data, p_primeira, p_ultima,
+          p_enviadas, p_fim, p_falha, p_registada, p_confirmada, p_posto, p_execucao,
+          p_retidas);
+  IF p_devolver THEN
+    v_devolvido := ortavel.devolver(v_id);
+  END IF;
+  RETURN QUERY SELECT v_folha, v_devolvido, v_id;
+END
+$f$;
+)sql",
 };
 
 constexpr int kUpgradeCount = static_cast<int>(std::size(kUpgrades));

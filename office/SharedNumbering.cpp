@@ -14,7 +14,7 @@ namespace {
 
 constexpr char kRunColumns[] =
     "empresa, livro, data, primeira, ultima, enviadas, fim, falha, registada, confirmada, posto, "
-    "execucao";
+    "execucao, retidas";
 
 PrintedRun runAt(const Result& rows, int row) {
     PrintedRun run;
@@ -30,6 +30,7 @@ PrintedRun runAt(const Result& rows, int row) {
     run.confirmed = rows.boolean(row, 9);
     run.desk = rows.text(row, 10);
     run.reservation = rows.text(row, 11);
+    run.held = rows.integer(row, 12);
     return run;
 }
 
@@ -66,12 +67,13 @@ QString busyMessage(const QString& company, const QString& book, const QString& 
 void appendRun(Connection& db, const PrintedRun& run) {
     db.exec(
         "INSERT INTO ortavel.impressoes (empresa, livro, chave_empresa, chave_livro, data, "
-        "primeira, ultima, enviadas, fim, falha, registada, confirmada, posto, execucao) "
-        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)",
+        "primeira, ultima, enviadas, fim, falha, registada, confirmada, posto, execucao, "
+        "retidas) "
+        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)",
         {run.company, run.book, keyOf(run.company), keyOf(run.book), run.when.toString(Qt::ISODate),
          run.first, run.last, run.sent, static_cast<int>(run.ending), run.failure, run.recorded,
          run.confirmed, run.desk.isEmpty() ? deskName() : run.desk,
-         run.reservation.isEmpty() ? Param(std::nullopt) : Param(run.reservation)});
+         run.reservation.isEmpty() ? Param(std::nullopt) : Param(run.reservation), run.held});
 }
 
 std::optional<int> recordOf(Connection& db, const QString& company, const QString& book) {
@@ -134,11 +136,12 @@ void correctLastPage(const QString& company, const QString& book, int page) {
 std::optional<int> registerRun(Connection& db, const PrintedRun& run, bool giveBack) {
     const Result row = db.exec(
         "SELECT folha, devolvido, id FROM ortavel.registar($1, $2, $3, $4, $5, $6, $7, $8, $9, "
-        "$10, $11, $12, $13, $14, $15)",
+        "$10, $11, $12, $13, $14, $15, $16)",
         {run.company, run.book, keyOf(run.company), keyOf(run.book), run.when.toString(Qt::ISODate),
          run.first, run.last, run.sent, static_cast<int>(run.ending), run.failure, run.recorded,
          run.confirmed, run.desk.isEmpty() ? deskName() : run.desk,
-         run.reservation.isEmpty() ? Param(std::nullopt) : Param(run.reservation), giveBack});
+         run.reservation.isEmpty() ? Param(std::nullopt) : Param(run.reservation), giveBack,
+         run.held});
     if (row.boolean(0, 1)) {
         // Given back with the record: the hold knows it from here.
         heldBooks().remove(row.integer(0, 2));

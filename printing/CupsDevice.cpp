@@ -97,6 +97,10 @@ void CupsDevice::endPage() {
     lastJob_ = submitPdf(queue_, sheet);
 }
 
+HeldSheets CupsDevice::heldSheets(const QList<int>& jobs) {
+    return printing::heldSheets(queue_, jobs);
+}
+
 void CupsDevice::abort() {
     cancelHandOver();
 }

@@ -42,7 +42,8 @@ class CupsDevice : public PrintDevice {
     void abandon() override;
 
     // The id CUPS gave the last sheet handed over.
-    int lastJob() const { return lastJob_; }
+    int lastJob() const override { return lastJob_; }
+    HeldSheets heldSheets(const QList<int>& jobs) override;
 
   private:
     std::optional<QStringList> installed_;  // read once, at the first lookup

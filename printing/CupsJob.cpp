@@ -4,13 +4,16 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QScopeGuard>
+#include <QSet>
 #include <QThread>
 
 #include <cups/cups.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -37,6 +40,12 @@ std::atomic<std::chrono::milliseconds::rep> roomWaitMs{60000};
 std::atomic<std::chrono::milliseconds::rep> answerWaitMs{60000};
 // How often a silent scheduler is looked at again.
 constexpr double kSilencePollSeconds = 0.1;
+// How long a run's jobs are followed after its last sheet, and how often
+// the scheduler is asked meanwhile.
+std::atomic<std::chrono::milliseconds::rep> followMs{3000};
+constexpr std::chrono::milliseconds kFollowPoll{100};
+// How long the scheduler may take to answer each of those requests.
+constexpr double kFollowAnswerSeconds = 2.0;
 // How long a scheduler may take to cancel a job the user stopped.
 constexpr std::chrono::milliseconds kCancelWait{5000};
 
@@ -453,7 +462,145 @@ Outcome send(const QByteArray& queue, const QByteArray& pdf) {
     return {created.job, {}, IPP_STATUS_OK, false};
 }
 
+// The printer as the scheduler tells it.
+struct PrinterState {
+    bool answered = false;
+    bool stopped = false;
+    QString message;
+    QStringList reasons;
+};
+
+PrinterState printerState(http_t* http, const QByteArray& queue) {
+    ipp_t* request = queueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
+    static const char* const wanted[] = {"printer-state", "printer-state-message",
+                                         "printer-state-reasons"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  std::size(wanted), nullptr, wanted);
+    ipp_t* const response = cupsDoRequest(http, request, "/");
+    PrinterState state;
+    if (response == nullptr || ippGetStatusCode(response) >= IPP_STATUS_REDIRECTION_OTHER_SITE) {
+        ippDelete(response);
+        return state;
+    }
+    state.answered = true;
+    if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM)) {
+        state.stopped = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
+    }
+    if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT)) {
+        state.message = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
+    }
+    if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD)) {
+        for (int i = 0; i < ippGetCount(a); ++i) {
+            const QString reason = QString::fromUtf8(ippGetString(a, i, nullptr));
+            if (reason != QLatin1String("none")) {
+                state.reasons << reason;
+            }
+        }
+    }
+    ippDelete(response);
+    return state;
+}
+
+// The run's jobs the queue has not finished: those waiting (pending, held,
+// or stopped with the printer) and those printing.
+struct Unfinished {
+    int waiting = 0;
+    int printing = 0;
+};
+
+// None when the scheduler does not answer.
+std::optional<Unfinished> unfinishedOf(http_t* http, const QByteArray& queue,
+                                       const QSet<int>& jobs) {
+    ipp_t* request = queueRequest(IPP_OP_GET_JOBS, queue);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr,
+                 "not-completed");
+    static const char* const wanted[] = {"job-id", "job-state"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  std::size(wanted), nullptr, wanted);
+    ipp_t* const response = cupsDoRequest(http, request, "/");
+    if (response == nullptr || ippGetStatusCode(response) >= IPP_STATUS_REDIRECTION_OTHER_SITE) {
+        ippDelete(response);
+        return std::nullopt;
+    }
+    // Each job's attributes come as a group: its id, then its state.
+    Unfinished unfinished;
+    int job = 0;
+    for (ipp_attribute_t* a = ippFirstAttribute(response); a != nullptr;
+         a = ippNextAttribute(response)) {
+        const char* name = ippGetName(a);
+        if (name == nullptr) {
+            job = 0;
+        } else if (std::strcmp(name, "job-id") == 0) {
+            job = ippGetInteger(a, 0);
+        } else if (std::strcmp(name, "job-state") == 0 && jobs.contains(job)) {
+            const int state = ippGetInteger(a, 0);
+            if (state == IPP_JSTATE_PROCESSING) {
+                ++unfinished.printing;
+            } else if (state < IPP_JSTATE_CANCELED) {
+                ++unfinished.waiting;
+            }
+        }
+    }
+    ippDelete(response);
+    return unfinished;
+}
+
+// On its own thread, as send.
+HeldSheets follow(const QByteArray& queue, const QSet<int>& jobs) {
+    cupsSetPasswordCB2(noPassword, nullptr);
+    QDeadlineTimer deadline(std::chrono::milliseconds(followMs.load()));
+    http_t* const http = connectToScheduler(std::chrono::seconds(1));
+    if (http == nullptr) {
+        return {};
+    }
+    const auto closeConnection = qScopeGuard([http] { httpClose(http); });
+    Silence silence;
+    silence.cancellable = false;
+    silence.restart(std::chrono::milliseconds(qint64(kFollowAnswerSeconds * 1000)));
+    httpSetTimeout(http, kSilencePollSeconds, keepWaiting, &silence);
+    while (!abandonRequested.load()) {
+        silence.restart(silence.wait);
+        const PrinterState printer = printerState(http, queue);
+        const std::optional<Unfinished> unfinished = unfinishedOf(http, queue, jobs);
+        if (!printer.answered || !unfinished || unfinished->waiting + unfinished->printing == 0) {
+            return {};
+        }
+        // A stopped printer may still finish the sheet it was printing:
+        // that one is waited for, within the time, and is not held.
+        const bool settled = unfinished->printing == 0 || deadline.hasExpired();
+        if (printer.stopped && settled && unfinished->waiting > 0) {
+            return {unfinished->waiting, printer.message, printer.reasons};
+        }
+        if (deadline.hasExpired()) {
+            return {};
+        }
+        QThread::msleep(kFollowPoll.count());
+    }
+    return {};
+}
+
 }  // namespace
+
+void setJobFollowing(std::chrono::milliseconds time) {
+    followMs = time.count();
+}
+
+HeldSheets heldSheets(const QString& queue, const QList<int>& jobs) {
+    if (jobs.isEmpty()) {
+        return {};
+    }
+    abandonRequested = false;
+    HeldSheets held;
+    QEventLoop loop;
+    const QSet<int> ids(jobs.begin(), jobs.end());
+    std::unique_ptr<QThread> follower(
+        QThread::create([&held, name = queue.toUtf8(), &ids] { held = follow(name, ids); }));
+    QObject::connect(follower.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    follower->start();
+    loop.exec();
+    follower->wait();
+    return held;
+}
 
 void setWaitForRoom(std::chrono::milliseconds wait) {
     roomWaitMs = wait.count();

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <chrono>
 #include <functional>
+
+#include "printing/PrintDevice.h"
 
 namespace printing {
 
@@ -30,6 +33,20 @@ void cancelHandOver();
 // Stops waiting for the scheduler at once, whatever it has of the sheet: a
 // sheet it may have whole raises EUnconfirmed, one it cannot have ECancelled.
 void abandonHandOver();
+
+// Follows a run's jobs on the queue (their ids), beside the calling thread
+// as submitPdf does, asking the scheduler for the printer's state and the
+// jobs' states a few times a second, for up to the follow time: once the
+// printer is stopped, the jobs not finished (pending, held, or stopped with
+// it; one it is still printing is waited for, and is not held) are the held
+// sheets, with its printer-state-message and
+// printer-state-reasons. Nothing is held when all the jobs finished, the
+// printer kept going to the end of the time, the scheduler did not answer,
+// or abandonHandOver was called meanwhile.
+HeldSheets heldSheets(const QString& queue, const QList<int>& jobs);
+
+// How long heldSheets follows the jobs.
+void setJobFollowing(std::chrono::milliseconds time);
 
 // Jobs whose cancel the scheduler did not answer (it had stopped) are
 // cancelled again, beside the program, as soon as it answers; this waits

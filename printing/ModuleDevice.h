@@ -40,6 +40,10 @@ class ModuleDevice : public PrintDevice {
     void endPage() override { loaded().endPage(); }
     void abort() override;
     void abandon() override;
+    int lastJob() const override { return device_ != nullptr ? device_->lastJob() : 0; }
+    HeldSheets heldSheets(const QList<int>& jobs) override {
+        return device_ != nullptr ? device_->heldSheets(jobs) : HeldSheets{};
+    }
 
     // The module's file name.
     static const char* const kFileName;

@@ -2,18 +2,29 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include "printing/PdfDocument.h"
 
 class QPaintDevice;
 
 namespace printing {
+
+// The sheets of a run that a stopped printer still holds in its queue, and
+// why it stopped, in the print system's words: its state message and the
+// reasons it gives. No sheets when the printer did not stop.
+struct HeldSheets {
+    int count = 0;
+    QString message;
+    QStringList reasons;
+};
 
 // The printing system as the printer object sees it: the default printer,
 // its resolution and printable area, text measured and drawn in printer
@@ -69,6 +80,18 @@ class PrintDevice {
     // Stops waiting for the spooler at once, even for a sheet it may already
     // have whole; endPage then raises EUnconfirmed for such a sheet.
     virtual void abandon() { abort(); }
+
+    // The print system's id of the last sheet handed over; 0 when it gives
+    // none.
+    virtual int lastJob() const { return 0; }
+    // Follows the jobs of a run (their ids) for a bounded time, while the
+    // program's events keep being handled: as soon as the printer stops,
+    // the jobs it has not finished are its held sheets. None when every job
+    // finished, the printer kept going, or the print system could not say.
+    virtual HeldSheets heldSheets(const QList<int>& jobs) {
+        (void)jobs;
+        return {};
+    }
 };
 
 }  // namespace printing

@@ -82,6 +82,14 @@ void TPrinter::Abandon() {
     device_->abandon();
 }
 
+int TPrinter::lastJob() const {
+    return device_->lastJob();
+}
+
+HeldSheets TPrinter::heldSheets(const QList<int>& jobs) {
+    return device_->heldSheets(jobs);
+}
+
 int TPrinter::PageWidth() {
     return selected().printableSize().width();
 }

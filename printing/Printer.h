@@ -11,6 +11,7 @@
 
 #include "printing/Font.h"
 #include "printing/PdfDocument.h"
+#include "printing/PrintDevice.h"
 
 class QPaintDevice;
 
@@ -80,6 +81,12 @@ class TPrinter {
     // Stops waiting for the spooler at once, even when it may already have
     // the sheet in hand: EndDoc then raises EUnconfirmed for that sheet.
     void Abandon();
+
+    // The print system's id of the last sheet handed over (0 when none).
+    int lastJob() const;
+    // The sheets of the run (its jobs' ids) that the printer, stopped, still
+    // holds, after following them for a while (PrintDevice::heldSheets).
+    HeldSheets heldSheets(const QList<int>& jobs);
 
     // The printable area, in printer pixels.
     int PageWidth();

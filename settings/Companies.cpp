@@ -360,7 +360,8 @@ constexpr char kEndingName[] = "Fim";
 constexpr char kFailureName[] = "Falha";
 constexpr char kRecordedName[] = "Registada";
 constexpr char kConfirmedName[] = "Confirmada";
-constexpr int kLogValues = 10;
+constexpr char kHeldName[] = "Retidas";  // missing in entries older than it: none held
+constexpr int kLogValues = 11;
 
 void appendToLog(Registry& registry, const PrintedRun& run) {
     const bool existed = registry.OpenKey(QLatin1String(kImpressoesKey), false);
@@ -377,6 +378,7 @@ void appendToLog(Registry& registry, const PrintedRun& run) {
     registry.WriteString(indexed(kFailureName, l), run.failure);
     registry.WriteInteger(indexed(kRecordedName, l), run.recorded);
     registry.WriteInteger(indexed(kConfirmedName, l), run.confirmed ? 1 : 0);
+    registry.WriteInteger(indexed(kHeldName, l), run.held);
 }
 
 }  // namespace
@@ -411,7 +413,7 @@ std::optional<int> recordRun(const PrintedRun& run, bool waitIfBusy) {
 void correctLastPage(Registry& registry, const QString& company, const QString& book, int page) {
     const std::optional<int> before = setRecord(registry, company, book, page);
     appendToLog(registry, {company, book, QDateTime::currentDateTime(), before.value_or(0), page, 0,
-                           RunEnding::Corrected, QString(), page, true, QString(), QString()});
+                           RunEnding::Corrected, QString(), page, true, QString(), QString(), 0});
 }
 
 void correctLastPage(const QString& company, const QString& book, int page) {
@@ -453,6 +455,9 @@ QList<PrintedRun> readRuns(const QString& company, const QString& book) {
         run.failure = registry.ReadString(indexed(kFailureName, l));
         run.recorded = registry.ReadInteger(indexed(kRecordedName, l));
         run.confirmed = registry.ReadInteger(indexed(kConfirmedName, l)) != 0;
+        if (registry.ValueExists(indexed(kHeldName, l))) {
+            run.held = registry.ReadInteger(indexed(kHeldName, l));
+        }
         runs << run;
     }
     registry.CloseKey();

@@ -134,6 +134,9 @@ struct PrintedRun {
     // neither.
     QString desk = {};
     QString reservation = {};
+    // Of the sent sheets, those a stopped printer still held in its queue
+    // once the run was followed.
+    int held = 0;
 };
 
 // Logs the run and raises the book's record to its recorded page, when that

@@ -121,6 +121,11 @@ std::int32_t Registry::ReadInteger(const QString& name) {
     return fromLittleEndian(value->data);
 }
 
+bool Registry::ValueExists(const QString& name) {
+    return readValue(*file_, currentKey_, name, wholeKey_ ? &wholeKey_->values : nullptr)
+        .has_value();
+}
+
 QString Registry::ReadString(const QString& name) {
     const auto value =
         readValue(*file_, currentKey_, name, wholeKey_ ? &wholeKey_->values : nullptr);

@@ -45,6 +45,8 @@ class Registry {
     void CloseKey();
 
     std::int32_t ReadInteger(const QString& name);
+    // Whether the current key holds a value of that name.
+    bool ValueExists(const QString& name);
     // How many values the current key holds (0 when no key is open).
     int ValueCount();
     QString ReadString(const QString& name);

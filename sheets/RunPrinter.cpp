@@ -65,6 +65,7 @@ RunResult RunPrinter::print(const SheetRun& run, const std::function<QString()>&
         }
         return !why.isEmpty();
     };
+    QList<int> jobs;
     try {
         for (int k = 0; k < run.count && !stopped() && !halted(); ++k) {
             if (progress != nullptr) {
@@ -74,6 +75,9 @@ RunResult RunPrinter::print(const SheetRun& run, const std::function<QString()>&
             printing::printSheet(
                 printer, [&](printing::TCanvas& canvas, QSize page) { run.draw(canvas, page, k); });
             result.sent = k + 1;
+            if (const int job = printer.lastJob(); job > 0) {
+                jobs << job;
+            }
         }
     } catch (const printing::ECancelled&) {
         // The sheet in hand was stopped before the print system had it.
@@ -88,8 +92,29 @@ RunResult RunPrinter::print(const SheetRun& run, const std::function<QString()>&
         result.end = quitting_ ? RunEnd::Closed : RunEnd::Failed;
         result.failure = QString::fromUtf8(e.what());
     }
+    if (!quitting_ && !jobs.isEmpty()) {
+        result.held = printer.heldSheets(jobs);
+    }
     return result;
 }
+
+namespace {
+
+// The held sheets and why the printer stopped.
+QString heldMessage(const printing::HeldSheets& held) {
+    QStringList why;
+    if (!held.message.isEmpty()) {
+        why << held.message;
+    }
+    if (!held.reasons.isEmpty()) {
+        why << held.reasons.join(QStringLiteral(", "));
+    }
+    const QString reason = why.isEmpty() ? QString::fromUtf8(kNoReasonGiven)
+                                         : why.join(QString::fromUtf8(kHeldWhySeparator));
+    return settings::agreeing(held.count, kSheetsHeld, {QString::number(held.count), reason});
+}
+
+}  // namespace
 
 QString runEndMessage(const RunResult& result) {
     QString text;
@@ -107,12 +132,16 @@ QString runEndMessage(const RunResult& result) {
                                      {QString::number(result.sent), QString::number(result.count)});
         text = text.isEmpty() ? count : text + QLatin1Char(' ') + count;
     }
+    if (result.held.count > 0) {
+        const QString held = heldMessage(result.held);
+        text = text.isEmpty() ? held : text + QLatin1Char(' ') + held;
+    }
     return text;
 }
 
 // A failure in the stop box, a run the user stopped in the information one.
 void tellRunEnd(const RunResult& result) {
-    if (result.whole()) {
+    if (!result.anythingToTell()) {
         return;
     }
     if (result.end == RunEnd::Cancelled) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "printing/PrintDevice.h"
 #include "sheets/SheetRun.h"
 
 class QWidget;
@@ -25,7 +26,13 @@ struct RunResult {
     RunEnd end = RunEnd::Whole;
     QString failure;          // why it ended early, as the user reads it
     bool nextUnsure = false;  // the sheet after the sent ones may have gone too
+    // The sent sheets the printer, stopped, still held in its queue once the
+    // run was followed, and why.
+    printing::HeldSheets held = {};
     bool whole() const { return end == RunEnd::Whole; }
+    // Whether the run has something to tell: it ended early, or the printer
+    // stopped with some of its sheets.
+    bool anythingToTell() const { return !whole() || held.count > 0; }
     // Whether any sheet may have reached the printer.
     bool anySheetMayHaveGone() const { return sent > 0 || nextUnsure; }
     // How many sheets, from the first, may have reached it: where the
@@ -41,7 +48,9 @@ struct RunResult {
 // print system may already have whole is not waited for, and counts as
 // unsure. The printer's
 // failures end the run and are returned, never raised: the sheets already
-// handed over stay printed.
+// handed over stay printed. Once its sheets are handed over (unless its
+// window is closing), the run's jobs are followed for a while, and the
+// sheets a stopped printer still holds are counted in the result.
 class RunPrinter {
   public:
     RunPrinter(QWidget* owner, QString progressCaption);
@@ -64,8 +73,9 @@ class RunPrinter {
 
 // What a run that ended early tells, in one box: why it ended and, for a
 // run of several sheets of which some may have gone, how many went (one that
-// failed before its first sheet tells the failure alone). Nothing for a
-// whole run.
+// failed before its first sheet tells the failure alone); then, whole or
+// not, how many of its sheets a stopped printer holds and why. Nothing for a
+// whole run the printer kept printing.
 QString runEndMessage(const RunResult& result);
 void tellRunEnd(const RunResult& result);
 

@@ -73,6 +73,7 @@ std::optional<int> RunRecords::pendingPage(const QString& company, const QString
 int RunRecords::record(const RunResult& result, const settings::PrintedRun& planned) {
     settings::PrintedRun run = planned;
     run.sent = result.sent;
+    run.held = result.held.count;
     run.failure = result.failure;
     run.recorded = run.first + result.sheetsThatMayHaveGone() - 1;
     run.ending = endingOf(result.end);
@@ -85,6 +86,8 @@ int RunRecords::record(const RunResult& result, const settings::PrintedRun& plan
         } else {
             tellRunEnd(result);
         }
+    } else if (result.anythingToTell()) {
+        tellRunEnd(result);
     }
     pending_ << run;
     QString why;

@@ -36,6 +36,15 @@ inline constexpr char kSheetsSentOrOneMore[] = "Foram enviadas %1 ou %2 de %3 fo
 inline constexpr settings::CountForms kSheetsSentNumbered = {
     "O serviço de impressão recebeu a folha %1.",
     "O serviço de impressão recebeu as folhas %1 a %2."};
+// A run whose printer stopped: how many of its sheets the print system
+// still holds (%1) and why, in the print system's words (%2: the printer's
+// message and its reasons, kHeldWhySeparator between them, or kNoReasonGiven
+// when it gives none).
+inline constexpr settings::CountForms kSheetsHeld = {
+    "A impressora parou: %1 folha ficou na fila (%2).",
+    "A impressora parou: %1 folhas ficaram na fila (%2)."};
+inline constexpr char kHeldWhySeparator[] = "; ";
+inline constexpr char kNoReasonGiven[] = "sem motivo indicado";
 // ... and the sheet after them, which the print system may have: %1.
 inline constexpr char kSheetMayBeMissing[] =
     "A folha %1 pode ter saído ou sair ainda, porque o serviço de impressão não confirmou que a "

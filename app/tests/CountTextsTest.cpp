@@ -75,6 +75,10 @@ class CountTextsTest : public QObject {
             "O serviço de impressão recebeu a folha 10.");
         row("run, 2 numbered sheets taken", sheets::kSheetsSentNumbered, 2, {"10", "11"},
             "O serviço de impressão recebeu as folhas 10 a 11.");
+        row("run, 1 sheet held", sheets::kSheetsHeld, 1, {"1", "paused"},
+            "A impressora parou: 1 folha ficou na fila (paused).");
+        row("run, 107 sheets held", sheets::kSheetsHeld, 107, {"107", "Paper jam; media-jam-error"},
+            "A impressora parou: 107 folhas ficaram na fila (Paper jam; media-jam-error).");
 
         const QStringList closed = {"A C T A S", "Sol, Lda", "1"};
         row("closed book, 1 sheet", settings::messages::kBookClosedTakesNoSheets, 1,

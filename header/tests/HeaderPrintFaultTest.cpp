@@ -62,6 +62,13 @@ int sheetShownBy(const QWidget& w) {
     return progress->message().section(QLatin1Char(' '), 3, 3).toInt();
 }
 
+// What a run whose printer stopped tells after the sheets sent: the sheets
+// held, and why.
+const QRegularExpression kHeldText(
+    QStringLiteral("^Foram enviadas %1 de %1 folhas\\. A impressora parou: (\\d+) folhas? "
+                   "fic\\w+ na fila \\((.*)\\)\\.$")
+        .arg(kSheets));
+
 QString withStop(const char* message) {
     return QString::fromLatin1(message) + QLatin1Char('.');
 }
@@ -140,7 +147,8 @@ class HeaderPrintFaultTest : public QObject {
                                            << QString::fromUtf8(
                                                   "O serviço de impressão não está a funcionar "
                                                   "(Scheduler is not running.)");
-        // A disabled queue takes jobs and holds them: nothing fails.
+        // A disabled queue takes jobs and holds them: nothing fails, and
+        // the run is told the sheets its stopped printer holds.
         QTest::newRow("queue disabled")
             << When::AtSheet << Fault(&TestScheduler::disableQueue) << QString();
     }
@@ -182,7 +190,12 @@ class HeaderPrintFaultTest : public QObject {
         const int reportedSent = message.isEmpty() ? kSheets : qMax(lastShown - 1, 0);
         const QStringList texts = driver.texts();
         if (message.isEmpty()) {
-            QCOMPARE(texts, QStringList());
+            QCOMPARE(texts.size(), 1);
+            const QRegularExpressionMatch held = kHeldText.match(texts.first());
+            QVERIFY2(held.hasMatch(), qPrintable(texts.first()));
+            QVERIFY2(held.captured(2).contains(QStringLiteral("paused")),
+                     qPrintable(texts.first()));
+            QCOMPARE(held.captured(1).toInt(), kSheets - int(scheduler_->jobFiles().size()));
         } else if (when == When::Before) {
             // Nothing can have printed: the failure alone, and no question.
             QCOMPARE(texts, QStringList{message});
@@ -447,7 +460,8 @@ class HeaderPrintFaultTest : public QObject {
                  qPrintable(QString::number(scheduler_->jobFiles().size())));
     }
 
-    // The held sheets of a disabled queue all print once it is enabled.
+    // The held sheets of a disabled queue are told, and all print once it
+    // is enabled.
     void disabledQueueKeepsEverySheet() {
         header::TCabecalhoWnd w;
         w.show();
@@ -455,10 +469,52 @@ class HeaderPrintFaultTest : public QObject {
         scheduler_->disableQueue();
         ModalDriver driver;
         QTest::mouseClick(child(w, "ButtonImprimir"), Qt::LeftButton);
-        QCOMPARE(driver.texts(), QStringList());
+        const QStringList texts = driver.texts();
+        QCOMPARE(texts.size(), 1);
+        const QRegularExpressionMatch held = kHeldText.match(texts.first());
+        QVERIFY2(held.hasMatch(), qPrintable(texts.first()));
+        QCOMPARE(held.captured(1).toInt(), kSheets);
         QCOMPARE(scheduler_->jobFiles().size(), 0);
         scheduler_->enableQueue();
         QVERIFY2(scheduler_->waitForJobs(kSheets, 30000), qPrintable(scheduler_->errorLog()));
+    }
+
+    // A numbered run whose printer jams after some sheets: every sheet went
+    // to the scheduler, so the run is whole and its record is the run's last
+    // sheet; the user is told, in one box, how many sheets the stopped
+    // printer holds and why, in the scheduler's words.
+    void jammedPrinterTellsTheSheetsItHolds() {
+        constexpr int kPrinted = 7;
+        scheduler_->failPrinterAfter(kPrinted, QStringLiteral("Paper jam in tray 2"),
+                                     QStringLiteral("media-jam-error"));
+        header::TCabecalhoWnd w;
+        w.show();
+        child<QLineEdit>(w, "EditEmpresa")->setText(QStringLiteral("Sol Nascente, Lda"));
+        QTest::mouseClick(child(w, "CheckBoxPage"), Qt::LeftButton);
+        child<QLineEdit>(w, "SpinEditNumero")->setText(QString::number(kSheets));
+        ModalDriver driver;
+        QTest::mouseClick(child(w, "ButtonImprimir"), Qt::LeftButton);
+
+        const QStringList texts = driver.texts();
+        QCOMPARE(texts.size(), 1);
+        const QRegularExpressionMatch held = kHeldText.match(texts.first());
+        QVERIFY2(held.hasMatch(), qPrintable(texts.first()));
+        QCOMPARE(held.captured(1).toInt(), kSheets - kPrinted);
+        QVERIFY2(held.captured(2).contains(QStringLiteral("Paper jam in tray 2")),
+                 qPrintable(texts.first()));
+        QVERIFY2(held.captured(2).contains(QStringLiteral("media-jam-error")),
+                 qPrintable(texts.first()));
+        QCOMPARE(scheduler_->jobFiles().size(), kPrinted);
+        QCOMPARE(documentsReceived(kSheets), kSheets);
+        QCOMPARE(settings::readLastPage(QStringLiteral("Sol Nascente, Lda"),
+                                        QStringLiteral("A C T A S")),
+                 std::optional<int>(kSheets));
+        const QList<settings::PrintedRun> runs =
+            settings::readRuns(QStringLiteral("Sol Nascente, Lda"), QStringLiteral("A C T A S"));
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs.first().sent, kSheets);
+        QCOMPARE(runs.first().held, kSheets - kPrinted);
+        QCOMPARE(runs.first().recorded, kSheets);
     }
 };
 

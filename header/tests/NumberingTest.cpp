@@ -338,12 +338,17 @@ class NumberingTest : public QObject {
     }
 
     // The log's window lists the book's runs, the latest first: when, which
-    // pages, how many went, how it ended, and what was recorded and how.
+    // pages, how many went (and how many of them a stopped printer held),
+    // how it ended, and what was recorded and how.
     void historyListsTheRuns() {
         const QDateTime when(QDate(2026, 12, 14), QTime(10, 42));
         settings::recordRun({kSol, kActas, when, 1, 20, 20, RunEnding::Whole, {}, 20, false});
         settings::recordRun({kSol, kActas, when.addSecs(600), 21, 40, 8, RunEnding::Failed,
                              QStringLiteral("Scheduler is not running"), 27, true});
+        PrintedRun jammed{kSol, kActas, when.addSecs(1200), 28, 47, 20, RunEnding::Whole, {},
+                          47,   false};
+        jammed.held = 13;
+        settings::recordRun(jammed);
         settings::recordRun({kSol,
                              QStringLiteral("DIÁRIO E RAZÃO"),
                              when,
@@ -356,7 +361,7 @@ class NumberingTest : public QObject {
                              false});
         header::THistoricoWnd w(kSol, kActas);
         auto* list = child<QTreeWidget>(w, "ListViewImpressoes");
-        QCOMPARE(list->topLevelItemCount(), 2);
+        QCOMPARE(list->topLevelItemCount(), 3);
         const auto row = [&](int i) {
             QStringList texts;
             for (int c = 0; c < list->columnCount(); ++c) {
@@ -364,10 +369,12 @@ class NumberingTest : public QObject {
             }
             return texts;
         };
-        QCOMPARE(row(0), (QStringList{"14/12/2026 10:52", "21-40", "8", "interrompida",
+        QCOMPARE(row(0), (QStringList{"14/12/2026 11:02", "28-47",
+                                      "20 (13 na fila da impressora parada)", "completa", "47"}));
+        QCOMPARE(row(1), (QStringList{"14/12/2026 10:52", "21-40", "8", "interrompida",
                                       "27 (confirmada)"}));
-        QCOMPARE(list->topLevelItem(0)->toolTip(3), QStringLiteral("Scheduler is not running"));
-        QCOMPARE(row(1), (QStringList{"14/12/2026 10:42", "1-20", "20", "completa", "20"}));
+        QCOMPARE(list->topLevelItem(1)->toolTip(3), QStringLiteral("Scheduler is not running"));
+        QCOMPARE(row(2), (QStringList{"14/12/2026 10:42", "1-20", "20", "completa", "20"}));
         QTest::keyClick(&w, Qt::Key_Escape);
         QVERIFY(!w.isVisible());
     }

@@ -41,6 +41,7 @@ class DataTest : public QObject {
     void companiesAreTheOfficesNotTheDesks();
     void booksOpenAndCloseInTheOffice();
     void theTablesAreMadeOnceAndANewerOneRefused();
+    void tablesOfVersionOneAreUpgradedWithTheirRuns();
     void aRefusedConnectionIsToldAndTheDeskKeepsItsStore_data();
     void aRefusedConnectionIsToldAndTheDeskKeepsItsStore();
 };
@@ -91,7 +92,9 @@ void DataTest::booksOpenAndCloseInTheOffice() {
     run.last = 4;
     run.sent = 4;
     run.recorded = 4;
+    run.held = 3;  // the printer stopped after the first
     QCOMPARE(office::recordRun(run), std::optional<int>(4));
+    QCOMPARE(office::readRuns(book.company, book.name).value(0).held, 3);
     static const char kBytes[] = "%PDF-1.7 \x00\xff bytes";
     const QByteArray pdf(kBytes, sizeof kBytes - 1);
     office::recordMinute({book.company, book.name, 1, run.when, QStringLiteral("ata 1.pdf"), 1, 4,
@@ -133,6 +136,51 @@ void DataTest::theTablesAreMadeOnceAndANewerOneRefused() {
     QVERIFY(officeFailure([] {
                 office::connection();
             }).contains(QStringLiteral("versão mais recente do Ortavel")));
+}
+
+// Tables as version 1 left them (a log without the held sheets, a record
+// function without them) are upgraded as a desk connects: the runs logged
+// before count none held, and a run logged after keeps its own.
+void DataTest::tablesOfVersionOneAreUpgradedWithTheirRuns() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    settings::PrintedRun run;
+    run.company = kRibeira[0];
+    run.book = QStringLiteral("A C T A S");
+    run.when = QDateTime::currentDateTime();
+    run.first = 1;
+    run.last = 4;
+    run.sent = 4;
+    run.recorded = 4;
+    QCOMPARE(office::recordRun(run), std::optional<int>(4));
+    {
+        office::Connection older(office.officeSettings());
+        older.run(R"sql(
+ALTER TABLE ortavel.impressoes DROP COLUMN retidas;
+DROP FUNCTION ortavel.registar(text, text, text, text, text, integer, integer, integer, integer,
+                               text, integer, boolean, text, text, boolean, integer);
+CREATE FUNCTION ortavel.registar(text, text, text, text, text, integer, integer, integer, integer,
+                                 text, integer, boolean, text, text, boolean)
+RETURNS void LANGUAGE sql AS '';
+UPDATE ortavel.versao SET versao = 1;
+)sql");
+    }
+    office::settingsChanged();
+    run.first = 5;
+    run.last = 8;
+    run.recorded = 8;
+    run.held = 2;
+    QCOMPARE(office::recordRun(run), std::optional<int>(8));
+    const QList<settings::PrintedRun> runs = office::readRuns(run.company, run.book);
+    QCOMPARE(runs.size(), 2);
+    QCOMPARE(runs[0].last, 4);
+    QCOMPARE(runs[0].held, 0);
+    QCOMPARE(runs[1].last, 8);
+    QCOMPARE(runs[1].held, 2);
+    QString versions;
+    QVERIFY(office.server().psql(QStringLiteral("SELECT versao FROM ortavel.versao"),
+                                 QLatin1String(OfficeFixture::kDatabase), &versions));
+    QCOMPARE(versions.trimmed(), QString::number(office::kSchemaVersion));
 }
 
 void DataTest::aRefusedConnectionIsToldAndTheDeskKeepsItsStore_data() {

@@ -257,6 +257,66 @@ class CupsPrinterTest : public QObject {
         QVERIFY2(scheduler.waitForJobs(1, 10000), qPrintable(scheduler.errorLog()));
     }
 
+    // A run's jobs followed once handed over: a printer that stops (its
+    // backend jams after some jobs, or its queue is disabled) holds the
+    // run's jobs it has not printed, told with the scheduler's message and
+    // reasons; one that prints them all holds none. Only the run's own jobs
+    // count.
+    void stoppedPrinterHoldsTheRestOfTheRun_data() {
+        QTest::addColumn<int>("jamAfter");  // -1: no jam
+        QTest::addColumn<bool>("disabled");
+        QTest::addColumn<int>("followed");  // the run's jobs given, from the first
+        QTest::addColumn<int>("held");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("printer prints every sheet") << -1 << false << 6 << 0 << ""
+                                                    << "";
+        QTest::newRow("printer jams after three") << 3 << false << 6 << 3 << "Paper jam"
+                                                  << "media-jam-error";
+        QTest::newRow("printer jams at once") << 0 << false << 6 << 6 << "Paper jam"
+                                              << "media-jam-error";
+        QTest::newRow("only the run's own jobs") << 3 << false << 4 << 1 << "Paper jam"
+                                                 << "media-jam-error";
+        QTest::newRow("queue disabled") << -1 << true << 6 << 6 << ""
+                                        << "paused";
+    }
+    void stoppedPrinterHoldsTheRestOfTheRun() {
+        QFETCH(int, jamAfter);
+        QFETCH(bool, disabled);
+        QFETCH(int, followed);
+        QFETCH(int, held);
+        QFETCH(QString, message);
+        QFETCH(QString, reason);
+        TestScheduler scheduler;
+        if (jamAfter >= 0) {
+            scheduler.failPrinterAfter(jamAfter, QStringLiteral("Paper jam"),
+                                       QStringLiteral("media-jam-error"));
+        }
+        if (disabled) {
+            scheduler.disableQueue();
+        }
+        printing::setJobFollowing(std::chrono::seconds(20));
+        const auto defaultFollowing =
+            qScopeGuard([] { printing::setJobFollowing(std::chrono::seconds(3)); });
+        CupsPrinter p;
+        QList<int> jobs;
+        for (int sheet = 0; sheet < 6; ++sheet) {
+            p.printer->BeginDoc();
+            p.printer->EndDoc();
+            jobs << p.printer->lastJob();
+        }
+        const printing::HeldSheets stopped = p.printer->heldSheets(jobs.mid(0, followed));
+        QCOMPARE(stopped.count, held);
+        QVERIFY2(stopped.message.contains(message), qPrintable(stopped.message));
+        QVERIFY2(reason.isEmpty() ? stopped.reasons.isEmpty() : stopped.reasons.contains(reason),
+                 qPrintable(stopped.reasons.join(' ')));
+        if (held == 0) {
+            QCOMPARE(scheduler.jobFiles().size(), 6);
+        } else {
+            QCOMPARE(scheduler.jobFiles().size(), jamAfter >= 0 ? jamAfter : 0);
+        }
+    }
+
     // A scheduler full of unfinished jobs refuses more; the sheet waits for
     // room, and goes as soon as the printer has worked one off.
     void fullSchedulerTakesTheSheetOnceThereIsRoom() {

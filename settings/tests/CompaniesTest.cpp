@@ -237,6 +237,45 @@ class CompaniesTest : public QObject {
         QVERIFY(!store.dump().contains("Cabecalho"));
     }
 
+    // The log keeps how many of a run's sheets a stopped printer held; an
+    // entry written before it kept that reads as none held.
+    void logKeepsTheHeldSheets() {
+        StoreFixture store;
+        const QString log = QString::fromLatin1(kImpressoesKey);
+        store.putInteger(log, "Numero", 1);
+        store.putString(log, "Empresa0", "Sol, Lda");
+        store.putString(log, "Livro0", "A C T A S");
+        store.putString(log, "Data0", "2026-12-14T10:42:00");
+        for (const char* name : {"Primeira0", "Registada0"}) {
+            store.putInteger(log, name, 1);
+        }
+        for (const char* name : {"Ultima0", "Enviadas0"}) {
+            store.putInteger(log, name, 200);
+        }
+        store.putInteger(log, "Fim0", 0);
+        store.putString(log, "Falha0", "");
+        store.putInteger(log, "Confirmada0", 0);
+        PrintedRun jammed{"Sol, Lda",
+                          "A C T A S",
+                          QDateTime::currentDateTime(),
+                          201,
+                          400,
+                          200,
+                          RunEnding::Whole,
+                          {},
+                          400,
+                          false};
+        jammed.held = 107;
+        recordRun(jammed);
+        const QList<PrintedRun> runs = readRuns("Sol, Lda", "A C T A S");
+        QCOMPARE(runs.size(), 2);
+        QCOMPARE(runs[0].sent, 200);
+        QCOMPARE(runs[0].held, 0);
+        QCOMPARE(runs[1].sent, 200);
+        QCOMPARE(runs[1].held, 107);
+        QCOMPARE(readLastPage("Sol, Lda", "A C T A S"), std::optional<int>(400));
+    }
+
     void damagedLastPage() {
         StoreFixture store;
         writeLastPage("A", "A C T A S", 3);

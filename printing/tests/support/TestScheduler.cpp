@@ -35,11 +35,23 @@ constexpr int kStopTimeoutMs = 5000;
 
 // The backend: without arguments it describes its device, as cupsd asks at start;
 // with a job it copies the file (argument 6, or standard input) under a temporary
-// name and renames it, so a job file is never seen half written.
-constexpr char kBackend[] = R"(#!/bin/sh
+// name and renames it, so a job file is never seen half written. Once $FAIL
+// is there (the number of jobs it lets through, the printer's message and a
+// reason, a line each) and that many job files are written, it fails as a
+// jammed printer does: it tells the scheduler the message and the reason and
+// asks it to stop the queue, leaving the job in it.
+constexpr char kBackend[] = R"sh(#!/bin/sh
 if [ $# -eq 0 ]; then
     echo 'direct capture "Unknown" "Capture"'
     exit 0
+fi
+if [ -f "$FAIL" ]; then
+    { read -r through; read -r message; read -r reason; } <"$FAIL"
+    if [ "$(ls "$OUT" | grep -c '^job-')" -ge "$through" ]; then
+        echo "STATE: +$reason" >&2
+        echo "ERROR: $message" >&2
+        exit 4
+    fi
 fi
 umask 022
 part="$OUT/.job-$1.part"
@@ -49,7 +61,7 @@ else
     cat >"$part" || exit 1
 fi
 mv "$part" "$OUT/job-$1.pdf"
-)";
+)sh";
 
 // A PPD that announces one resolution and one paper, and hands PDF to the
 // backend unchanged: %1 the resolution, %2 the paper's name, %3 its width and
@@ -252,6 +264,15 @@ void TestScheduler::disableQueue() {
     run(QStringLiteral("cupsdisable"), {options_.queueName});
 }
 
+QString TestScheduler::failurePath() const {
+    return root_ + QStringLiteral("/backend-failure");
+}
+
+void TestScheduler::failPrinterAfter(int jobs, const QString& message, const QString& reason) {
+    writeFile(failurePath(),
+              QStringLiteral("%1\n%2\n%3\n").arg(jobs).arg(message, reason).toUtf8());
+}
+
 void TestScheduler::enableQueue() {
     run(QStringLiteral("cupsenable"), {options_.queueName});
 }
@@ -356,6 +377,7 @@ void TestScheduler::writeFiles() const {
     const QString backend = root_ + QStringLiteral("/bin/backend/capture");
     QByteArray script = kBackend;
     script.replace("$OUT", QFile::encodeName(outputDir()));
+    script.replace("$FAIL", QFile::encodeName(failurePath()));
     writeFile(backend, script);
     ::chmod(QFile::encodeName(backend).constData(), 0700);
 

@@ -91,6 +91,11 @@ class TestScheduler {
     // Queue state changes; each throws std::runtime_error if the command fails.
     void disableQueue();  // jobs are accepted but held
     void enableQueue();
+    // From now on the printer fails once `jobs` job files are written, as a
+    // jammed one: the backend tells the scheduler message (ERROR:) and reason
+    // (STATE: +reason), and the scheduler stops the queue, the failed job and
+    // those after it held there.
+    void failPrinterAfter(int jobs, const QString& message, const QString& reason);
     void rejectJobs();  // new jobs are refused
     // The most unfinished jobs the scheduler keeps before it refuses more;
     // 0 for no limit. It restarts to take the setting.
@@ -125,6 +130,7 @@ class TestScheduler {
     void pointEnvironmentHere();
     void restoreEnvironment();
     void cleanUp();
+    QString failurePath() const;
     [[noreturn]] void fail(const QString& what, bool checkConfiguration = false) const;
     void run(const QString& tool, const QStringList& arguments) const;
 
