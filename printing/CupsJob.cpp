@@ -546,9 +546,11 @@ std::optional<Unfinished> unfinishedOf(http_t* http, const QByteArray& queue,
 }
 
 // On its own thread, as send.
+// A run of one sheet shows no progress while it would wait: its printer is
+// looked at once, and the sheet told as held only if it is stopped then.
 HeldSheets follow(const QByteArray& queue, const QSet<int>& jobs) {
     cupsSetPasswordCB2(noPassword, nullptr);
-    QDeadlineTimer deadline(std::chrono::milliseconds(followMs.load()));
+    QDeadlineTimer deadline(std::chrono::milliseconds(jobs.size() > 1 ? followMs.load() : 0));
     http_t* const http = connectToScheduler(std::chrono::seconds(1));
     if (http == nullptr) {
         return {};

@@ -40,7 +40,8 @@ void abandonHandOver();
 // printer is stopped, the jobs not finished (pending, held, or stopped with
 // it; one it is still printing is waited for, and is not held) are the held
 // sheets, with its printer-state-message and
-// printer-state-reasons. Nothing is held when all the jobs finished, the
+// printer-state-reasons. The jobs of a run of one sheet are looked at once,
+// not followed. Nothing is held when all the jobs finished, the
 // printer kept going to the end of the time, the scheduler did not answer,
 // or abandonHandOver was called meanwhile.
 HeldSheets heldSheets(const QString& queue, const QList<int>& jobs);
