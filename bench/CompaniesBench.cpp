@@ -52,22 +52,6 @@ constexpr double kKeyGoalMs = 50;
 // number.
 const char kTyped[] = "predio faro 50";
 
-// The list as the program keeps it, written in one update.
-void store(const QList<settings::CompanyTexts>& list) {
-    settings::Registry registry;
-    registry.BeginUpdate();
-    registry.OpenKey(QString::fromLatin1(settings::kEmpresasKey), true);
-    registry.WriteInteger(QString::fromLatin1(settings::kEntryCountName), int(list.size()));
-    const QStringList names = {"Empresa", "Sede", "Cont", "Matr"};
-    for (int i = 0; i < list.size(); ++i) {
-        for (int f = 0; f < 4; ++f) {
-            registry.WriteString(names[f] + QString::number(i), list[i][f]);
-        }
-    }
-    registry.CommitUpdate();
-    registry.CloseKey();
-}
-
 struct Samples {
     std::vector<double> open, plainOpen, key, plainKey;
     int narrowedTo = 0;
@@ -181,7 +165,7 @@ int main(int argc, char** argv) {
     const bench::WindowBench windowBench(argc, argv);
 
     const QList<settings::CompanyTexts> list = bench::sampleCompanies();
-    store(list);
+    bench::storeCompanies(list);
 
     Samples samples;
     for (int i = 0; i < kWarmUps + kRuns; ++i)

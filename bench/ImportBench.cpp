@@ -40,23 +40,6 @@ const char kImportArg[] = "--import";
 const char kReadArg[] = "--read";
 const char kWindowArg[] = "--window";
 
-// The store as the program keeps it, written in one update.
-void storeSample() {
-    const QList<settings::CompanyTexts> list = bench::sampleCompanies();
-    settings::Registry registry;
-    registry.BeginUpdate();
-    registry.OpenKey(QString::fromLatin1(settings::kEmpresasKey), true);
-    registry.WriteInteger(QString::fromLatin1(settings::kEntryCountName), int(list.size()));
-    const QStringList names = {"Empresa", "Sede", "Cont", "Matr"};
-    for (int i = 0; i < list.size(); ++i) {
-        for (int f = 0; f < 4; ++f) {
-            registry.WriteString(names[f] + QString::number(i), list[i][f]);
-        }
-    }
-    registry.CommitUpdate();
-    registry.CloseKey();
-}
-
 // The sample companies at another address, then new ones, as the program
 // writes a CSV file.
 void writeCsv(const QString& path) {
@@ -271,7 +254,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString seed = dir.filePath(QStringLiteral("seed"));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(seed));
-    storeSample();
+    bench::storeCompanies(bench::sampleCompanies());
     const QString store = settings::StoreFile::defaultPath();
     const QString csv = dir.filePath(QStringLiteral("empresas.csv"));
     writeCsv(csv);

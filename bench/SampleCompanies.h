@@ -5,7 +5,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+#include "settings/Companies.h"
+#include "settings/Registry.h"
 #include "settings/SavedSettings.h"
 
 namespace bench {
@@ -37,6 +40,22 @@ inline QList<settings::CompanyTexts> sampleCompanies() {
             QStringLiteral("%1 %2").arg(place).arg(i)};
     }
     return list;
+}
+
+// The list as the program keeps it, written into the store in one update.
+inline void storeCompanies(const QList<settings::CompanyTexts>& list) {
+    settings::Registry registry;
+    registry.BeginUpdate();
+    registry.OpenKey(QString::fromLatin1(settings::kEmpresasKey), true);
+    registry.WriteInteger(QString::fromLatin1(settings::kEntryCountName), int(list.size()));
+    const QStringList names = {"Empresa", "Sede", "Cont", "Matr"};
+    for (int i = 0; i < list.size(); ++i) {
+        for (int f = 0; f < 4; ++f) {
+            registry.WriteString(names[f] + QString::number(i), list[i][f]);
+        }
+    }
+    registry.CommitUpdate();
+    registry.CloseKey();
 }
 
 }  // namespace bench
