@@ -195,7 +195,10 @@ class HeaderPrintFaultTest : public QObject {
             QVERIFY2(held.hasMatch(), qPrintable(texts.first()));
             QVERIFY2(held.captured(2).contains(QStringLiteral("paused")),
                      qPrintable(texts.first()));
-            QCOMPARE(held.captured(1).toInt(), kSheets - int(scheduler_->jobFiles().size()));
+            // The held are those the stopped scheduler still has; a sheet the
+            // printer was writing when it stopped goes back among them.
+            QCOMPARE(held.captured(1).toInt(), scheduler_->unfinishedJobs());
+            QVERIFY(held.captured(1).toInt() >= kSheets - int(scheduler_->jobFiles().size()));
         } else if (when == When::Before) {
             // Nothing can have printed: the failure alone, and no question.
             QCOMPARE(texts, QStringList{message});

@@ -342,6 +342,11 @@ int TestScheduler::documentsReceived() const {
     return static_cast<int>(log.count("Send-Document successful-ok"));
 }
 
+int TestScheduler::unfinishedJobs() const {
+    const QString listed = run(QStringLiteral("lpstat"), {"-o", options_.queueName});
+    return int(listed.split('\n', Qt::SkipEmptyParts).size());
+}
+
 QString TestScheduler::errorLog() const {
     return readFile(root_ + QStringLiteral("/log/error_log")) +
            readFile(root_ + QStringLiteral("/cupsd.out"));
@@ -528,7 +533,7 @@ void TestScheduler::fail(const QString& what, bool checkConfiguration) const {
 
 // A scheduler that reloads its configuration (cupsctl makes it) answers
 // "service unavailable" for a moment; the command is tried again meanwhile.
-void TestScheduler::run(const QString& tool, const QStringList& arguments) const {
+QString TestScheduler::run(const QString& tool, const QStringList& arguments) const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("CUPS_SERVER"), socketPath());
     environment.insert(QStringLiteral("CUPS_SERVERROOT"), root_ + QStringLiteral("/client"));
@@ -546,10 +551,10 @@ void TestScheduler::run(const QString& tool, const QStringList& arguments) const
             process.kill();
             process.waitForFinished(kStopTimeoutMs);
         }
-        if (finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
-            return;
-        }
         const QString output = QString::fromLocal8Bit(process.readAll()).trimmed();
+        if (finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
+            return output;
+        }
         if (finished && output.contains(QLatin1String("service-unavailable")) &&
             reloading.elapsed() < kToolTimeoutMs) {
             QThread::msleep(100);

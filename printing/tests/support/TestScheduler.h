@@ -87,6 +87,9 @@ class TestScheduler {
     // How many job documents the scheduler has taken in so far, whatever became of
     // their jobs since (held, printed, or removed with their queue).
     int documentsReceived() const;
+    // How many of the queue's jobs the scheduler has not finished (pending,
+    // held, stopped or printing), as lpstat lists them.
+    int unfinishedJobs() const;
 
     // Queue state changes; each throws std::runtime_error if the command fails.
     void disableQueue();  // jobs are accepted but held
@@ -132,7 +135,8 @@ class TestScheduler {
     void cleanUp();
     QString failurePath() const;
     [[noreturn]] void fail(const QString& what, bool checkConfiguration = false) const;
-    void run(const QString& tool, const QStringList& arguments) const;
+    // Runs a client tool against this scheduler and returns what it printed.
+    QString run(const QString& tool, const QStringList& arguments) const;
 
     Options options_;
     QString root_;
