@@ -4,8 +4,8 @@
 //   database, from the window's creation until its list has painted, against
 //   the same 10,000 read from the desk's own store (the desk's connection to
 //   the office already made, as it is once the program has used it);
-// - a numbered run's whole cycle on the office (BookHold::take, reserve,
-//   office::recordRun, and release, free once the record gave the book
+// - a numbered run's whole cycle on the office, through the windows' own
+//   run (take, the register asked, reserve, record, which gives the book
 //   back), against one bare round trip to the same server (SELECT 1 through
 //   PQexec on a connection of its own), the ratio told in round trips;
 // - eight desks, each a process of its own (this bench, run as a desk),
@@ -28,6 +28,7 @@
 #include <libpq-fe.h>
 
 #include <QAbstractItemView>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -48,7 +49,6 @@
 #include "bench/BenchSupport.h"
 #include "bench/SampleCompanies.h"
 #include "header/EmpresasWnd.h"
-#include "office/BookHold.h"
 #include "office/Connection.h"
 #include "office/OfficeException.h"
 #include "office/Session.h"
@@ -57,6 +57,7 @@
 #include "office/tests/support/OfficeFixture.h"
 #include "settings/Companies.h"
 #include "settings/OfficeSettings.h"
+#include "sheets/NumberedRun.h"
 
 namespace {
 
@@ -70,7 +71,8 @@ constexpr double kWindowGoal = 2;
 // block of each is a warm-up.
 constexpr int kCycleBlocks = 10;
 constexpr int kCycleBlock = 30;
-constexpr double kCycleGoal = 3;
+// Take, the register asked whether the book takes sheets, reserve, record.
+constexpr double kCycleGoal = 4;
 
 constexpr int kDesks = 8;
 constexpr int kDeskRuns = 50;
@@ -201,46 +203,31 @@ void windowRow(office::test::OfficeFixture& fixture) {
 // ---- A run's cycle against a round trip ----
 
 struct Cycle {
-    double take, reserve, record, release, whole;
+    double toFirstSheet, toGivenBack, whole;
     quint64 roundTrips;
 };
 
+// The windows' numbered run of a book, its sheets going nowhere: from the
+// start to its first sheet (the book taken, the register asked, the sheets
+// reserved), then to the book given back (the run recorded).
 Cycle cycleOnce(const QString& book, int length) {
-    settings::PrintedRun run;
-    run.company = QString::fromUtf8(kCompany);
-    run.book = book;
-    run.when = QDateTime::currentDateTime();
-    run.ending = settings::RunEnding::Whole;
-
     const quint64 tripsBefore = office::connection().roundTrips();
+    QBuffer nowhere;
+    nowhere.open(QIODevice::WriteOnly);
     QElapsedTimer timer;
+    double firstSheet = 0;
+    office::test::LinePrinter printer(nowhere, 0, [&](int, int) { firstSheet = msSince(timer); });
     timer.start();
-    office::Holder holder;
-    const std::unique_ptr<office::BookHold> hold =
-        office::BookHold::take(run.company, run.book, &holder);
-    if (hold == nullptr) {
-        bench::fail(QStringLiteral("the book is held by ") + holder.desk);
+    const sheets::RunOutcome outcome =
+        office::test::printDeskRun(printer, QString::fromUtf8(kCompany), book, length);
+    const double done = msSince(timer);
+    if (!outcome.printed || outcome.recorded != outcome.last) {
+        bench::fail(QStringLiteral("the run did not print whole"));
     }
-    const double taken = msSince(timer);
-    run.first = hold->record().value_or(0) + 1;
-    run.last = run.first + length - 1;
-    hold->reserve(run);
-    const double reserved = msSince(timer);
-    run.sent = length;
-    run.recorded = run.last;
-    office::recordRun(run);
-    const double recorded = msSince(timer);
     if (!office::heldBooks().isEmpty()) {
         bench::fail(QStringLiteral("the record did not give the book back"));
     }
-    hold->release();
-    const double released = msSince(timer);
-    return {taken,
-            reserved - taken,
-            recorded - reserved,
-            released - recorded,
-            released,
-            office::connection().roundTrips() - tripsBefore};
+    return {firstSheet, done - firstSheet, done, office::connection().roundTrips() - tripsBefore};
 }
 
 double roundTrip(PGconn* conn) {
@@ -276,7 +263,7 @@ void cycleRow(office::test::OfficeFixture& fixture) {
     PGconn* bare = bareConnection(fixture.officeSettings());
     const QString book = QStringLiteral("Livro de atas da assembleia");
     QRandomGenerator random(1);
-    std::vector<double> take, reserve, record, release, whole, trip;
+    std::vector<double> toFirstSheet, toGivenBack, whole, trip;
     quint64 mostTrips = 0;
     const quint64 connection = office::connectionNumber();
     for (int block = 0; block <= kCycleBlocks; ++block) {
@@ -284,10 +271,8 @@ void cycleRow(office::test::OfficeFixture& fixture) {
             const Cycle cycle = cycleOnce(book, random.bounded(1, kLongestRun + 1));
             mostTrips = std::max(mostTrips, cycle.roundTrips);
             if (block > 0) {
-                take.push_back(cycle.take);
-                reserve.push_back(cycle.reserve);
-                record.push_back(cycle.record);
-                release.push_back(cycle.release);
+                toFirstSheet.push_back(cycle.toFirstSheet);
+                toGivenBack.push_back(cycle.toGivenBack);
                 whole.push_back(cycle.whole);
             }
         }
@@ -305,16 +290,16 @@ void cycleRow(office::test::OfficeFixture& fixture) {
     const double ms = bench::median(whole);
     const double floorMs = bench::median(trip);
     std::printf(
-        "| Take a book and record a run: BookHold::take, reserve, office::recordRun and release, "
+        "| A numbered run of the windows' own (sheets::NumberedRun), its sheets going nowhere: "
         "round trips to the server counted on the connection (most of any of %d cycles; take 1, "
-        "reserve 1, record 1, which gives the book back) | %llu round trips, %.3f ms (take "
-        "%.3f, reserve %.3f, record %.3f, release %.3f; median) | 1 round trip, %.3f ms (SELECT 1 "
-        "through PQexec, a connection of its own, same server; time ratio %.1f: each of the "
-        "cycle's statements writes and commits, SELECT 1 does neither) | %llu | ≤ %.0f round "
-        "trips %s |\n",
+        "the register asked 1, reserve 1, record 1, which gives the book back) | %llu round "
+        "trips, %.3f ms (to the first sheet %.3f, then to the book given back %.3f; median) | 1 "
+        "round trip, %.3f ms (SELECT 1 through PQexec, a connection of its own, same server; "
+        "time ratio %.1f: three of the cycle's statements write and commit, SELECT 1 does "
+        "neither) | %llu | ≤ %.0f round trips %s |\n",
         (kCycleBlocks + 1) * kCycleBlock, static_cast<unsigned long long>(mostTrips), ms,
-        bench::median(take), bench::median(reserve), bench::median(record), bench::median(release),
-        floorMs, ms / floorMs, static_cast<unsigned long long>(mostTrips), kCycleGoal,
+        bench::median(toFirstSheet), bench::median(toGivenBack), floorMs, ms / floorMs,
+        static_cast<unsigned long long>(mostTrips), kCycleGoal,
         mostTrips <= kCycleGoal ? "met" : "NOT MET");
 }
 

@@ -18,7 +18,6 @@
 #include "printing/PrinterException.h"
 #include "settings/Companies.h"
 #include "settings/CountAgreement.h"
-#include "sheets/BookTake.h"
 #include "sheets/PdfExport.h"
 #include "sheets/PreviewWindow.h"
 #include "sheets/SheetTexts.h"
@@ -61,7 +60,8 @@ TLivrosWnd::TLivrosWnd(Start start)
     : frame::Form(Frame::MinimiseBox),
       ui(std::make_unique<Ui::LivrosWnd>()),
       runPrinter_(this, QString::fromUtf8(kProgressCaption)),
-      records_(this, {}, [] {}) {
+      questions_(this),
+      numberedRun_(runPrinter_, questions_) {
     ui->setupUi(this);
     fixClientSize();
     frame::bindHandler(ui->ComboBoxEmpresa, &QComboBox::currentIndexChanged, this,
@@ -238,33 +238,13 @@ void TLivrosWnd::placeMinute(const QString& path) {
         run.count, kMinuteCaption,
         {document->fileName(), QString::number(first), QString::number(first + run.count - 1)});
     sheets::showPreview(caption, run, [&] {
-        if (runPrinter_.printing()) {
-            // Before the book is taken: the run printing holds it.
-            throw printing::EPrinter(printing::messages::kPrinting);
-        }
-        const std::unique_ptr<office::BookHold> hold =
-            sheets::takeBook(this, book.company, book.name);
-        if (hold == nullptr) {
-            return;
-        }
-        if (hold->shared() && hold->record().value_or(book.firstSheet - 1) != book.lastSheet) {
-            throw std::runtime_error(
-                QString::fromUtf8(sheets::kSheetsTakenMeanwhile).arg(book.name).toStdString());
-        }
-        settings::PrintedRun planned;
-        planned.company = book.company;
-        planned.book = book.name;
-        planned.when = QDateTime::currentDateTime();
-        planned.first = first;
-        planned.last = first + run.count - 1;
-        hold->reserve(planned);
-        const int recorded = records_.record(
-            runPrinter_.print(run, [&hold] { return sheets::holdLostWhy(*hold); }), planned);
-        hold->release();
-        if (recorded >= first) {
-            office::recordMinute({book.company, book.name, book.number, planned.when,
-                                  document->fileName(), first, std::min(recorded, planned.last),
-                                  document->sha256(), document->bytes()});
+        const sheets::RunOutcome outcome = numberedRun_.print(
+            {book.company, book.name, first, 0, sheets::RunPlan::OnRecordAhead::Refuse},
+            [&run](int) { return std::optional<sheets::SheetRun>(run); });
+        if (outcome.printed && outcome.recorded >= first) {
+            office::recordMinute(
+                {book.company, book.name, book.number, outcome.when, document->fileName(), first,
+                 std::min(outcome.recorded, outcome.last), document->sha256(), document->bytes()});
         }
     });
     showBooks();
@@ -310,9 +290,7 @@ void TLivrosWnd::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (!records_.empty()) {
-        records_.settle();
-    }
+    numberedRun_.settle();
     frame::Form::closeEvent(event);
 }
 

@@ -7,8 +7,9 @@
 
 #include "frame/Form.h"
 #include "settings/Books.h"
+#include "sheets/NumberedRun.h"
 #include "sheets/RunPrinter.h"
-#include "sheets/RunRecords.h"
+#include "sheets/WindowQuestions.h"
 
 namespace Ui {
 class LivrosWnd;
@@ -57,7 +58,8 @@ class TLivrosWnd : public frame::Form {
 
     QList<settings::Book> books_;  // of the company, as listed
     sheets::RunPrinter runPrinter_;
-    sheets::RunRecords records_;
+    sheets::WindowQuestions questions_;
+    sheets::NumberedRun numberedRun_;
 };
 
 }  // namespace books

@@ -16,7 +16,6 @@
 #include "header/HeaderTexts.h"
 #include "header/HistoricoWnd.h"
 #include "header/NipcWarning.h"
-#include "office/BookHold.h"
 #include "office/SharedData.h"
 #include "printing/Printer.h"
 #include "printing/PrinterException.h"
@@ -24,7 +23,6 @@
 #include "settings/Messages.h"
 #include "settings/RegistryException.h"
 #include "settings/Windows1252.h"
-#include "sheets/BookTake.h"
 #include "sheets/ControlFont.h"
 #include "sheets/PdfExport.h"
 #include "sheets/PreviewWindow.h"
@@ -48,12 +46,8 @@ TCabecalhoWnd::TCabecalhoWnd()
     : frame::Form(Frame::MinimiseBox),
       ui(std::make_unique<Ui::CabecalhoWnd>()),
       runPrinter_(this, QString::fromUtf8(header::kProgressCaption)),
-      records_(
-          this,
-          [this](const QString& company, const QString& book, std::optional<int> page) {
-              noteRecord(company, book, page);
-          },
-          [this] { showLastPage(); }) {
+      questions_(this),
+      numberedRun_(runPrinter_, questions_) {
     ui->setupUi(this);
     fixClientSize();
     ui->ComboBoxLivro->addItems(settings::bookNames());
@@ -96,6 +90,8 @@ TCabecalhoWnd::TCabecalhoWnd()
     connect(ui->EditCont, &QLineEdit::textChanged, this, &TCabecalhoWnd::showNipcCheck);
     connect(ui->EditEmpresa, &QLineEdit::textChanged, this, &TCabecalhoWnd::showLastPage);
     connect(ui->ComboBoxLivro, &QComboBox::currentTextChanged, this, &TCabecalhoWnd::showLastPage);
+    connect(&numberedRun_, &sheets::NumberedRun::recordsChanged, this,
+            &TCabecalhoWnd::showLastPage);
     ui->ButtonFonte->setFocus();
     showLastPage();
     runCreationHandler([this] { FormCreate(); });
@@ -195,72 +191,43 @@ void TCabecalhoWnd::ButtonImprimirClick() {
 // A run that numbers its sheets for a named company is recorded in the
 // book's log, and its last page good in the book's record; any other run
 // that ends early is only told. A numbered run holds the book while it
-// prints, so that no other desk of the office numbers it meanwhile.
+// prints, so that no other desk of the office numbers it meanwhile; it may
+// start after the book's record, the user saying so.
 void TCabecalhoWnd::printRun(const sheets::SheetRun& run) {
     if (!numberingFits(run.count)) {
         return;
     }
     const bool numbered =
         ui->CheckBoxPage->isChecked() && !ui->EditEmpresa->text().trimmed().isEmpty();
-    if (runPrinter_.printing()) {
-        // Before the book is taken: the run printing holds it.
-        throw printing::EPrinter(printing::messages::kPrinting);
-    }
     if (!numbered) {
+        if (numberedRun_.printing()) {
+            throw printing::EPrinter(printing::messages::kPrinting);
+        }
         sheets::tellRunEnd(runPrinter_.print(run));
         if (closeAfterRun_) {
             close();
         }
         return;
     }
-    const std::unique_ptr<office::BookHold> hold =
-        sheets::takeBook(this, ui->EditEmpresa->text(), bookName());
-    if (hold == nullptr || !startAfterRecord(*hold)) {
-        return;
-    }
-    // The first page may have moved on to the record: the sheets are read
-    // from the controls again.
-    const sheets::SheetRun toPrint = hold->shared() ? sheetRun() : run;
-    if (!numberingFits(toPrint.count)) {
-        return;
-    }
-    const qint64 first = ui->SpinEditPage->Value();
-    settings::PrintedRun planned;
-    planned.company = ui->EditEmpresa->text();
-    planned.book = bookName();
-    planned.when = QDateTime::currentDateTime();
-    planned.first = static_cast<int>(first);
-    planned.last = static_cast<int>(first + toPrint.count - 1);
-    hold->reserve(planned);
-    const sheets::RunResult result =
-        runPrinter_.print(toPrint, [&hold] { return sheets::holdLostWhy(*hold); });
-    records_.record(result, planned);
-    hold->release();
+    const sheets::RunPlan plan{
+        ui->EditEmpresa->text(), bookName(), static_cast<int>(ui->SpinEditPage->Value()),
+        static_cast<int>(ui->SpinEditPage->MaxValue()), sheets::RunPlan::OnRecordAhead::Ask};
+    numberedRun_.print(plan, [&](int first) -> std::optional<sheets::SheetRun> {
+        if (first == plan.first) {
+            return run;
+        }
+        // The first page moved on to the record: the sheets are read from
+        // the controls again.
+        ui->SpinEditPage->setValue(first);
+        const sheets::SheetRun moved = sheetRun();
+        if (!numberingFits(moved.count)) {
+            return std::nullopt;
+        }
+        return moved;
+    });
     if (closeAfterRun_) {
         close();
     }
-}
-
-// In an office, the book's record may have moved on at another desk since
-// the first page was set: the user says whether to continue after it.
-bool TCabecalhoWnd::startAfterRecord(const office::BookHold& hold) {
-    noteRecord(ui->EditEmpresa->text(), bookName(), hold.record());
-    showLastPage();
-    const std::optional<int> record = hold.record();
-    if (!hold.shared() || !record || ui->SpinEditPage->Value() > *record ||
-        *record >= ui->SpinEditPage->MaxValue()) {
-        return true;
-    }
-    const QMessageBox::StandardButton answer =
-        frame::ask(QString::fromUtf8(sheets::kFirstSheetTaken)
-                       .arg(bookName(), ui->EditEmpresa->text())
-                       .arg(*record)
-                       .arg(*record + 1),
-                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-    if (answer == QMessageBox::Yes) {
-        ui->SpinEditPage->setValue(*record + 1);
-    }
-    return answer != QMessageBox::Cancel;
 }
 
 // A numbered run that would number a sheet past the highest page number is
@@ -323,38 +290,17 @@ void TCabecalhoWnd::ItemGuardaremPDFClick() {
 // Read once at opening, so that typing a name never meets the store; a value
 // that cannot be read is shown like any other of the store.
 void TCabecalhoWnd::readLastPages() {
-    lastPages_.clear();
-    struct Show {
-        TCabecalhoWnd* window;
-        ~Show() { window->showLastPage(); }
-    } show{this};
-    office::readLastPages([this](const settings::LastPage& entry) { lastPages_ << entry; });
+    numberedRun_.readRecords();
 }
 
 QString TCabecalhoWnd::bookName() const {
     return ui->ComboBoxLivro->currentText();
 }
 
-bool TCabecalhoWnd::isThisBook(const QString& company, const QString& book) const {
-    return settings::sameCompanyName(company, ui->EditEmpresa->text()) &&
-           settings::sameBookName(book, bookName());
-}
-
 // The book is the one the box shows, printed or not; a record not written
 // yet counts.
 std::optional<int> TCabecalhoWnd::lastPageOfThisBook() const {
-    std::optional<int> page;
-    for (const settings::LastPage& entry : lastPages_) {
-        if (isThisBook(entry.company, entry.book)) {
-            page = entry.page;
-            break;
-        }
-    }
-    const std::optional<int> pending = records_.pendingPage(ui->EditEmpresa->text(), bookName());
-    if (pending && (!page || *pending > *page)) {
-        page = pending;
-    }
-    return page;
+    return numberedRun_.lastPage(ui->EditEmpresa->text(), bookName());
 }
 
 // Beside the fields, as the number is typed or loaded: a warning, the whole
@@ -367,25 +313,10 @@ void TCabecalhoWnd::showNipcCheck() {
 
 void TCabecalhoWnd::showLastPage() {
     const std::optional<int> page = lastPageOfThisBook();
-    const bool pending = records_.pendingFor(ui->EditEmpresa->text(), bookName());
+    const bool pending = numberedRun_.pendingFor(ui->EditEmpresa->text(), bookName());
     const char* text = pending ? header::empresas::kLastPagePending : header::empresas::kLastPage;
     ui->LabelUltimaFolha->setText(page ? QString::fromUtf8(text).arg(*page) : QString());
     ui->ButtonCorrigir->setVisible(page.has_value() && !pending);
-}
-
-void TCabecalhoWnd::noteRecord(const QString& company, const QString& book,
-                               std::optional<int> page) {
-    if (!page) {
-        return;
-    }
-    for (settings::LastPage& entry : lastPages_) {
-        if (settings::sameCompanyName(entry.company, company) &&
-            settings::sameBookName(entry.book, book)) {
-            entry.page = *page;
-            return;
-        }
-    }
-    lastPages_ << settings::LastPage{company, book, *page};
 }
 
 void TCabecalhoWnd::closeEvent(QCloseEvent* event) {
@@ -396,9 +327,7 @@ void TCabecalhoWnd::closeEvent(QCloseEvent* event) {
         return;
     }
     closeAfterRun_ = false;
-    if (!records_.empty()) {
-        records_.settle();
-    }
+    numberedRun_.settle();
     frame::Form::closeEvent(event);
 }
 
@@ -457,9 +386,7 @@ void TCabecalhoWnd::ButtonCorrigirClick() {
     if (!frame::confirm(question + QString::fromUtf8(header::empresas::kCorrectQuestion))) {
         return;
     }
-    office::correctLastPage(company, book, page);
-    noteRecord(company, book, page);
-    showLastPage();
+    numberedRun_.correct(company, book, page);
 }
 
 // The next page after the last one printed of this company's book, as the

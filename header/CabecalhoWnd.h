@@ -6,13 +6,13 @@
 
 #include "frame/Form.h"
 #include "header/HeaderSheet.h"
-#include "office/BookHold.h"
 #include "settings/Companies.h"
 #include "settings/SavedSettings.h"
 #include "sheets/ControlFont.h"
+#include "sheets/NumberedRun.h"
 #include "sheets/RunPrinter.h"
-#include "sheets/RunRecords.h"
 #include "sheets/SheetRun.h"
+#include "sheets/WindowQuestions.h"
 
 class QLineEdit;
 
@@ -60,8 +60,6 @@ class TCabecalhoWnd : public frame::Form {
     std::optional<int> lastPageOfThisBook() const;
     // The book's name as the box shows it, a list item or a name typed.
     QString bookName() const;
-    void noteRecord(const QString& company, const QString& book, std::optional<int> page);
-    bool isThisBook(const QString& company, const QString& book) const;
     void ItemPrevisualizarClick();
     void ItemGuardaremPDFClick();
 
@@ -73,13 +71,12 @@ class TCabecalhoWnd : public frame::Form {
     sheets::SheetRun sheetRun() const;
     void printRun(const sheets::SheetRun& run);
     bool numberingFits(int count) const;
-    bool startAfterRecord(const office::BookHold& hold);
 
-    bool savedFieldsUnread_ = false;       // the saved fields could not be read at opening
-    QList<settings::LastPage> lastPages_;  // as read at opening, and as printed since
-    sheets::ControlFont controlFont_;      // the four fields
+    bool savedFieldsUnread_ = false;   // the saved fields could not be read at opening
+    sheets::ControlFont controlFont_;  // the four fields
     sheets::RunPrinter runPrinter_;
-    sheets::RunRecords records_;  // after each numbered run
+    sheets::WindowQuestions questions_;
+    sheets::NumberedRun numberedRun_;  // and the records it knows, shown beside the book
     bool closeAfterRun_ = false;
 };
 

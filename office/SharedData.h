@@ -28,9 +28,10 @@ std::optional<int> readLastPage(const QString& company, const QString& book);
 void readLastPages(const std::function<void(const settings::LastPage&)>& add);
 // In the office, a book another desk is printing is refused.
 void correctLastPage(const QString& company, const QString& book, int page);
-// In the office, the run's reservation is cleared with it, and the book
-// given back when this desk holds it.
-std::optional<int> recordRun(const settings::PrintedRun& run, bool waitIfBusy = true);
+// In the office, the run's reservation is cleared with it, and, with
+// giveBack, the book given back when this desk holds it.
+std::optional<int> recordRun(const settings::PrintedRun& run, bool waitIfBusy = true,
+                             bool giveBack = true);
 QList<settings::PrintedRun> readRuns(const QString& company, const QString& book);
 
 QList<settings::Book> readBooks(const QString& company);

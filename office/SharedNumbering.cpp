@@ -152,11 +152,11 @@ std::optional<int> registerRun(Connection& db, const PrintedRun& run, bool giveB
     return row.integer(0, 0);
 }
 
-std::optional<int> recordRun(const PrintedRun& run, bool waitIfBusy) {
+std::optional<int> recordRun(const PrintedRun& run, bool waitIfBusy, bool giveBack) {
     if (!enabled()) {
         return settings::recordRun(run, waitIfBusy);
     }
-    return registerRun(connection(), run, true);
+    return registerRun(connection(), run, giveBack);
 }
 
 QList<PrintedRun> readRuns(const QString& company, const QString& book) {

@@ -5,42 +5,11 @@
 #include <functional>
 #include <optional>
 
-#include "printing/PrintDevice.h"
-#include "sheets/SheetRun.h"
+#include "sheets/SheetPrinter.h"
 
 class QWidget;
 
 namespace sheets {
-
-// How a run of sheets ended.
-enum class RunEnd {
-    Whole,      // every sheet went to the print system
-    Cancelled,  // "Cancelar" in its progress window
-    Failed,     // the printer or the drawing failed
-    Closed,     // its window was closed during it
-};
-
-struct RunResult {
-    int count = 0;  // the run's sheets
-    int sent = 0;   // those the print system took, from the first
-    RunEnd end = RunEnd::Whole;
-    QString failure;          // why it ended early, as the user reads it
-    bool nextUnsure = false;  // the sheet after the sent ones may have gone too
-    // The sent sheets the printer, stopped, still held in its queue once the
-    // run was followed, and why.
-    printing::HeldSheets held = {};
-    bool whole() const { return end == RunEnd::Whole; }
-    // Whether the run has something to tell: it ended early, or the printer
-    // stopped with some of its sheets.
-    bool anythingToTell() const { return !whole() || held.count > 0; }
-    // Whether any sheet may have reached the printer.
-    bool anySheetMayHaveGone() const { return sent > 0 || nextUnsure; }
-    // How many sheets, from the first, may have reached it: where the
-    // program cannot know, the higher count, so that no sheet is numbered
-    // twice (one that did not come out leaves a gap, mended by a spoiled
-    // sheet).
-    int sheetsThatMayHaveGone() const { return sent + (nextUnsure ? 1 : 0); }
-};
 
 // Prints a window's runs on the default printer, one page job a sheet. A
 // run of several sheets shows its progress over the window, where
@@ -51,15 +20,15 @@ struct RunResult {
 // handed over stay printed. Once its sheets are handed over (unless its
 // window is closing), the run's jobs are followed for a while, and the
 // sheets a stopped printer still holds are counted in the result.
-class RunPrinter {
+class RunPrinter : public SheetPrinter {
   public:
     RunPrinter(QWidget* owner, QString progressCaption);
 
     // A second run started while one prints raises "Printing in progress".
     // Before each sheet, halt may give a reason to end the run there, as a
     // failure.
-    RunResult print(const SheetRun& run, const std::function<QString()>& halt = {});
-    bool printing() const { return printing_; }
+    RunResult print(const SheetRun& run, const std::function<QString()>& halt = {}) override;
+    bool printing() const override { return printing_; }
     // The window is being closed: the run stops at once, the sheet in hand
     // given up on even if the print system may have it.
     void quit();

@@ -31,8 +31,8 @@ settings::RunEnding endingOf(RunEnd end) {
     return settings::RunEnding::Failed;
 }
 
-RunRecords::RunRecords(QWidget* owner, Noted noted, std::function<void()> changed)
-    : owner_(owner), noted_(std::move(noted)), changed_(std::move(changed)) {
+RunRecords::RunRecords(RunQuestions& questions, Noted noted, std::function<void()> changed)
+    : questions_(questions), noted_(std::move(noted)), changed_(std::move(changed)) {
     retry_.setInterval(kRetryRecordMs);
     retry_.setSingleShot(true);
     connect(&retry_, &QTimer::timeout, this, [this] { writePending(nullptr, false); });
@@ -52,15 +52,16 @@ RunRecords::~RunRecords() {
 }
 
 bool RunRecords::pendingFor(const QString& company, const QString& book) const {
-    return std::any_of(pending_.begin(), pending_.end(), [&](const settings::PrintedRun& run) {
-        return settings::sameCompanyName(run.company, company) &&
-               settings::sameBookName(run.book, book);
+    return std::any_of(pending_.begin(), pending_.end(), [&](const Pending& entry) {
+        return settings::sameCompanyName(entry.run.company, company) &&
+               settings::sameBookName(entry.run.book, book);
     });
 }
 
 std::optional<int> RunRecords::pendingPage(const QString& company, const QString& book) const {
     std::optional<int> page;
-    for (const settings::PrintedRun& run : pending_) {
+    for (const Pending& entry : pending_) {
+        const settings::PrintedRun& run = entry.run;
         if (settings::sameCompanyName(run.company, company) &&
             settings::sameBookName(run.book, book) && run.recorded >= run.first &&
             (!page || run.recorded > *page)) {
@@ -79,20 +80,20 @@ int RunRecords::record(const RunResult& result, const settings::PrintedRun& plan
     run.ending = endingOf(result.end);
     if (!result.whole()) {
         if (result.anySheetMayHaveGone()) {
-            if (const std::optional<qint64> good = askLastGoodSheet(owner_, result, run.first)) {
-                run.recorded = static_cast<int>(*good);
+            if (const std::optional<int> good = questions_.lastGoodSheet(result, run.first)) {
+                run.recorded = *good;
                 run.confirmed = true;
             }
         } else {
-            tellRunEnd(result);
+            questions_.tellRunEnd(result);
         }
     } else if (result.anythingToTell()) {
-        tellRunEnd(result);
+        questions_.tellRunEnd(result);
     }
-    pending_ << run;
+    pending_ << Pending{run};
     QString why;
     if (!writePending(&why)) {
-        frame::showFailure(why + QLatin1Char(' ') + QString::fromUtf8(kRecordPending));
+        questions_.tellRecordPending(why + QLatin1Char(' ') + QString::fromUtf8(kRecordPending));
     }
     return run.recorded;
 }
@@ -110,7 +111,8 @@ bool RunRecords::writePending(QString* why, bool waitIfBusy) {
     } done{writing_};
     try {
         while (!pending_.isEmpty()) {
-            const settings::PrintedRun run = pending_.first();
+            const Pending entry = pending_.first();
+            const settings::PrintedRun& run = entry.run;
             const std::optional<int> record = office::recordRun(run, waitIfBusy);
             pending_.removeFirst();
             if (noted_) {
@@ -146,7 +148,8 @@ bool RunRecords::writePending(QString* why, bool waitIfBusy) {
 void RunRecords::settle() {
     QString why;
     while (!writePending(&why) &&
-           frame::confirm(why + QLatin1Char(' ') + QString::fromUtf8(kRetryPendingRecord))) {
+           questions_.retryPendingRecord(why + QLatin1Char(' ') +
+                                         QString::fromUtf8(kRetryPendingRecord))) {
     }
 }
 

@@ -9,9 +9,8 @@
 #include <optional>
 
 #include "settings/Companies.h"
-#include "sheets/RunPrinter.h"
-
-class QWidget;
+#include "sheets/RunQuestions.h"
+#include "sheets/RunResult.h"
 
 namespace sheets {
 
@@ -35,7 +34,7 @@ class RunRecords : public QObject {
     // what is pending changes.
     using Noted =
         std::function<void(const QString& company, const QString& book, std::optional<int> record)>;
-    RunRecords(QWidget* owner, Noted noted, std::function<void()> changed);
+    RunRecords(RunQuestions& questions, Noted noted, std::function<void()> changed);
     // A record still refused gets a last try, quietly: the window is gone.
     ~RunRecords() override;
 
@@ -55,11 +54,14 @@ class RunRecords : public QObject {
   private:
     bool writePending(QString* why = nullptr, bool waitIfBusy = true);
 
-    QWidget* owner_;
+    struct Pending {
+        settings::PrintedRun run;
+    };
+    RunQuestions& questions_;
     Noted noted_;
     std::function<void()> changed_;
-    QList<settings::PrintedRun> pending_;  // runs whose record the store refused so far
-    QTimer retry_;                         // tries them again while there are any
+    QList<Pending> pending_;  // runs whose record the store refused so far
+    QTimer retry_;            // tries them again while there are any
     bool writing_ = false;
 };
 

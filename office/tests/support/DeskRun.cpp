@@ -1,64 +1,83 @@
 #include "office/tests/support/DeskRun.h"
 
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QThread>
 
 #include <memory>
+#include <utility>
 
 #include "office/BookHold.h"
-#include "office/SharedData.h"
+#include "office/OfficeException.h"
+#include "sheets/NumberedRun.h"
 
 namespace office::test {
-namespace {
+LinePrinter::LinePrinter(QIODevice& output, int msASheet,
+                         std::function<void(int first, int last)> started)
+    : output_(output), msASheet_(msASheet), started_(std::move(started)) {}
 
-std::unique_ptr<BookHold> takeWhenFree(const QString& company, const QString& book) {
+sheets::RunResult LinePrinter::print(const sheets::SheetRun& run,
+                                     const std::function<QString()>& halt) {
+    sheets::RunResult result;
+    result.count = run.count;
+    if (started_) {
+        started_(first, first + run.count - 1);
+    }
+    for (int k = 0; k < run.count; ++k) {
+        if (const QString why = halt(); !why.isEmpty()) {
+            result.end = sheets::RunEnd::Failed;
+            result.failure = why;
+            break;
+        }
+        output_.write(QByteArray::number(first + k) + '\n');
+        if (auto* file = qobject_cast<QFile*>(&output_)) {
+            file->flush();
+        }
+        ++result.sent;
+        if (msASheet_ > 0) {
+            QThread::msleep(static_cast<unsigned long>(msASheet_));
+        }
+    }
+    return result;
+}
+
+std::unique_ptr<BookHold> DeskQuestions::waitForBook(const QString& company, const QString& book,
+                                                     const QString& why, bool serverDown) {
+    if (serverDown) {
+        throw EOffice(why);
+    }
     for (;;) {
+        QThread::usleep(500);
         Holder holder;
         if (auto hold = BookHold::take(company, book, &holder)) {
             return hold;
         }
-        QThread::usleep(500);
     }
 }
 
-}  // namespace
+void DeskQuestions::tellRecordPending(const QString& why) {
+    throw EOffice(why);
+}
+
+sheets::RunOutcome printDeskRun(LinePrinter& printer, const QString& company, const QString& book,
+                                int length, qint64* waitedNs) {
+    QElapsedTimer waited;
+    waited.start();
+    DeskQuestions questions;
+    sheets::NumberedRun run(printer, questions);
+    return run.print({company, book, 1, 0, sheets::RunPlan::OnRecordAhead::Ask}, [&](int first) {
+        if (waitedNs != nullptr) {
+            *waitedNs = waited.nsecsElapsed();
+        }
+        printer.first = first;
+        return std::optional<sheets::SheetRun>(sheets::SheetRun{{}, length, {}});
+    });
+}
 
 int printDeskRun(QFile& output, const QString& company, const QString& book, int length,
                  int msASheet, qint64* waitedNs,
                  const std::function<void(int first, int last)>& started) {
-    QElapsedTimer waited;
-    waited.start();
-    const std::unique_ptr<BookHold> hold = takeWhenFree(company, book);
-    if (waitedNs != nullptr) {
-        *waitedNs = waited.nsecsElapsed();
-    }
-    if (const auto& left = hold->leftRun()) {
-        hold->settleLeftRun(left->last);
-    }
-    settings::PrintedRun run;
-    run.company = company;
-    run.book = book;
-    run.when = QDateTime::currentDateTime();
-    run.first = hold->record().value_or(0) + 1;
-    run.last = run.first + length - 1;
-    hold->reserve(run);
-    if (started) {
-        started(run.first, run.last);
-    }
-    for (int page = run.first; page <= run.last && !hold->lost(); ++page) {
-        output.write(QByteArray::number(page) + '\n');
-        output.flush();
-        ++run.sent;
-        if (msASheet > 0) {
-            QThread::msleep(static_cast<unsigned long>(msASheet));
-        }
-    }
-    run.recorded = run.first + run.sent - 1;
-    run.ending = run.sent == length ? settings::RunEnding::Whole : settings::RunEnding::Failed;
-    office::recordRun(run);
-    hold->release();
-    return run.sent;
+    LinePrinter printer(output, msASheet, started);
+    return printDeskRun(printer, company, book, length, waitedNs).result.sent;
 }
 
 }  // namespace office::test

@@ -1,0 +1,193 @@
+#include "sheets/NumberedRun.h"
+
+#include <QDateTime>
+
+#include <stdexcept>
+
+#include "office/OfficeException.h"
+#include "office/OfficeTexts.h"
+#include "office/SharedData.h"
+#include "printing/PrinterException.h"
+#include "settings/Books.h"
+#include "settings/RegistryException.h"
+#include "sheets/SheetTexts.h"
+
+namespace sheets {
+
+NumberedRun::NumberedRun(SheetPrinter& printer, RunQuestions& questions)
+    : printer_(printer),
+      questions_(questions),
+      records_(
+          questions,
+          [this](const QString& company, const QString& book, std::optional<int> record) {
+              note(company, book, record);
+          },
+          [this] { emit recordsChanged(); }) {}
+
+// With an office: while another desk prints the book, or the server does
+// not answer, the user is told and waits or cancels (nothing is ever
+// counted on the desk's own instead). With none, the hold holds nothing.
+std::unique_ptr<office::BookHold> NumberedRun::take(const QString& company, const QString& book) {
+    office::Holder holder;
+    QString why;
+    bool serverDown = false;
+    std::unique_ptr<office::BookHold> hold;
+    try {
+        hold = office::BookHold::take(company, book, &holder);
+        why = holder.message;
+    } catch (const office::EOffice& e) {
+        why = QString::fromUtf8(e.what());
+        serverDown = true;
+    }
+    if (hold == nullptr) {
+        hold = questions_.waitForBook(company, book, why, serverDown);
+    }
+    return hold;
+}
+
+// In an office, the book's record may have moved on at another desk since
+// the first sheet was set.
+std::optional<int> NumberedRun::firstSheet(const RunPlan& plan, const office::BookHold& hold) {
+    const std::optional<int> record = hold.record();
+    if (!hold.shared()) {
+        return plan.first;
+    }
+    if (plan.onRecordAhead == RunPlan::OnRecordAhead::Refuse) {
+        if (record.value_or(plan.first - 1) != plan.first - 1) {
+            throw std::runtime_error(
+                QString::fromUtf8(kSheetsTakenMeanwhile).arg(plan.book).toStdString());
+        }
+        return plan.first;
+    }
+    if (!record || plan.first > *record || (plan.highest > 0 && *record >= plan.highest)) {
+        return plan.first;
+    }
+    switch (questions_.startAfterRecord(plan.company, plan.book, *record)) {
+        case RunQuestions::Start::AfterRecord:
+            return *record + 1;
+        case RunQuestions::Start::AsSet:
+            return plan.first;
+        case RunQuestions::Start::Cancel:
+            break;
+    }
+    return std::nullopt;
+}
+
+RunOutcome NumberedRun::print(const RunPlan& plan, const SheetsFrom& sheets) {
+    if (printing()) {
+        // Before the book is taken: the run printing holds it.
+        throw printing::EPrinter(printing::messages::kPrinting);
+    }
+    busy_ = true;
+    struct Done {
+        bool& busy;
+        ~Done() { busy = false; }
+    } done{busy_};
+    RunOutcome outcome;
+    const std::unique_ptr<office::BookHold> hold = take(plan.company, plan.book);
+    if (hold == nullptr) {
+        return outcome;
+    }
+    // Asked once the book is held, so that no desk closes it meanwhile
+    // unseen; a refusal gives the book back. A desk's store that cannot be
+    // read now (another program holds it, or it is damaged) cannot be
+    // asked: the run goes on, as its record then waits for the store.
+    try {
+        settings::checkTakesSheets(office::readBooks(plan.company), plan.company, plan.book);
+    } catch (const settings::ERegistryException&) {
+    }
+    // The same question as after a run of this desk that ended early; not
+    // knowing keeps every sheet of that run as used, so none is numbered
+    // twice.
+    if (const std::optional<office::LeftRun>& left = hold->leftRun()) {
+        hold->settleLeftRun(questions_.lastGoodOfLeftRun(*left).value_or(left->last));
+    }
+    if (hold->shared()) {
+        note(plan.company, plan.book, hold->record());
+        emit recordsChanged();
+    }
+    const std::optional<int> first = firstSheet(plan, *hold);
+    if (!first) {
+        return outcome;
+    }
+    const std::optional<SheetRun> run = sheets(*first);
+    if (!run) {
+        return outcome;
+    }
+    settings::PrintedRun planned;
+    planned.company = plan.company;
+    planned.book = plan.book;
+    planned.when = QDateTime::currentDateTime();
+    planned.first = *first;
+    planned.last = *first + run->count - 1;
+    hold->reserve(planned);
+    outcome.result = printer_.print(*run, [&hold] { return holdLostWhy(*hold); });
+    outcome.printed = true;
+    outcome.when = planned.when;
+    outcome.first = planned.first;
+    outcome.last = planned.last;
+    outcome.recorded = records_.record(outcome.result, planned);
+    hold->release();
+    return outcome;
+}
+
+void NumberedRun::readRecords() {
+    known_.clear();
+    struct Changed {
+        NumberedRun* run;
+        ~Changed() { emit run->recordsChanged(); }
+    } changed{this};
+    office::readLastPages([this](const settings::LastPage& entry) { known_ << entry; });
+}
+
+std::optional<int> NumberedRun::lastPage(const QString& company, const QString& book) const {
+    std::optional<int> page;
+    for (const settings::LastPage& entry : known_) {
+        if (settings::sameCompanyName(entry.company, company) &&
+            settings::sameBookName(entry.book, book)) {
+            page = entry.page;
+            break;
+        }
+    }
+    const std::optional<int> pending = records_.pendingPage(company, book);
+    if (pending && (!page || *pending > *page)) {
+        page = pending;
+    }
+    return page;
+}
+
+bool NumberedRun::pendingFor(const QString& company, const QString& book) const {
+    return records_.pendingFor(company, book);
+}
+
+void NumberedRun::correct(const QString& company, const QString& book, int page) {
+    office::correctLastPage(company, book, page);
+    note(company, book, page);
+    emit recordsChanged();
+}
+
+void NumberedRun::settle() {
+    if (!records_.empty()) {
+        records_.settle();
+    }
+}
+
+void NumberedRun::note(const QString& company, const QString& book, std::optional<int> record) {
+    if (!record) {
+        return;
+    }
+    for (settings::LastPage& entry : known_) {
+        if (settings::sameCompanyName(entry.company, company) &&
+            settings::sameBookName(entry.book, book)) {
+            entry.page = *record;
+            return;
+        }
+    }
+    known_ << settings::LastPage{company, book, *record};
+}
+
+QString holdLostWhy(const office::BookHold& hold) {
+    return hold.lost() ? QString::fromUtf8(office::texts::kLostDuringRun) : QString();
+}
+
+}  // namespace sheets

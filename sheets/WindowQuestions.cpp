@@ -1,0 +1,79 @@
+#include "sheets/WindowQuestions.h"
+
+#include <QInputDialog>
+#include <QLocale>
+
+#include "frame/ExceptionHandler.h"
+#include "frame/ModalWindow.h"
+#include "frame/ProgramTitle.h"
+#include "settings/CountAgreement.h"
+#include "sheets/EsperaLivroWnd.h"
+#include "sheets/RunPrinter.h"
+#include "sheets/SheetTexts.h"
+
+namespace sheets {
+
+std::unique_ptr<office::BookHold> WindowQuestions::waitForBook(const QString& company,
+                                                               const QString& book,
+                                                               const QString& why, bool) {
+    TEsperaLivroWnd wait(company, book, why);
+    frame::showModal(wait);
+    return wait.takeHold();
+}
+
+std::optional<int> WindowQuestions::lastGoodOfLeftRun(const office::LeftRun& left) {
+    const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
+    QInputDialog dialog(owner_);
+    dialog.setWindowTitle(frame::programTitle());
+    dialog.setLabelText(
+        settings::agreeing(
+            left.last - left.first + 1, kLeftRun,
+            {left.desk, QString::number(left.first), QString::number(left.last),
+             portuguese.toString(left.since.toLocalTime(), QStringLiteral("dd/MM/yyyy HH:mm"))}) +
+        QStringLiteral("\n\n") + QString::fromUtf8(kAskLastGoodSheet));
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setIntRange(left.first - 1, left.last);
+    dialog.setIntValue(left.last);
+    dialog.setOkButtonText(QString::fromUtf8(kRecordAnswer));
+    dialog.setCancelButtonText(QString::fromUtf8(kDoNotKnow));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.intValue();
+}
+
+RunQuestions::Start WindowQuestions::startAfterRecord(const QString& company, const QString& book,
+                                                      int record) {
+    switch (frame::ask(
+        QString::fromUtf8(kFirstSheetTaken).arg(book, company).arg(record).arg(record + 1),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+        case QMessageBox::Yes:
+            return Start::AfterRecord;
+        case QMessageBox::No:
+            return Start::AsSet;
+        default:
+            return Start::Cancel;
+    }
+}
+
+std::optional<int> WindowQuestions::lastGoodSheet(const RunResult& result, int firstPage) {
+    if (const std::optional<qint64> good = askLastGoodSheet(owner_, result, firstPage)) {
+        return static_cast<int>(*good);
+    }
+    return std::nullopt;
+}
+
+void WindowQuestions::tellRunEnd(const RunResult& result) {
+    sheets::tellRunEnd(result);
+}
+
+void WindowQuestions::tellRecordPending(const QString& why) {
+    frame::showFailure(why);
+}
+
+bool WindowQuestions::retryPendingRecord(const QString& why) {
+    return frame::confirm(why);
+}
+
+}  // namespace sheets
