@@ -72,6 +72,13 @@ void BookHold::settleLeftRun(int lastGood) {
     leftRun_.reset();
 }
 
+void BookHold::leftRunRecorded(std::optional<int> record) {
+    leftRun_.reset();
+    if (record && (!record_ || *record > *record_)) {
+        record_ = record;
+    }
+}
+
 void BookHold::reserve(settings::PrintedRun& planned) {
     if (!shared()) {
         return;

@@ -54,6 +54,9 @@ class BookHold {
     // The left run recorded as having printed up to lastGood (its first
     // sheet minus one when none came out), the book still held.
     void settleLeftRun(int lastGood);
+    // The left run was this desk's, and its record has just been written
+    // (record: the book's record as it now stands): nothing left to settle.
+    void leftRunRecorded(std::optional<int> record);
 
     // Before the run prints: its sheets (first to last) reserved for it and
     // the run marked with its reservation and this desk. Raises EOffice when

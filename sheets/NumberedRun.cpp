@@ -73,6 +73,22 @@ std::optional<int> NumberedRun::firstSheet(const RunPlan& plan, const office::Bo
     return std::nullopt;
 }
 
+// A run of this desk whose record waits for the store is settled by that
+// record, as the user answered after it. Any other is asked about with the
+// same question as after a run of this desk that ended early; not knowing
+// keeps every sheet of that run as used, so none is numbered twice.
+void NumberedRun::settleLeftRun(office::BookHold& hold, const RunPlan& plan) {
+    const std::optional<office::LeftRun>& left = hold.leftRun();
+    if (!left) {
+        return;
+    }
+    if (records_.pendingReservation(left->reservation) && records_.writeNow()) {
+        hold.leftRunRecorded(lastPage(plan.company, plan.book));
+        return;
+    }
+    hold.settleLeftRun(questions_.lastGoodOfLeftRun(*left).value_or(left->last));
+}
+
 RunOutcome NumberedRun::print(const RunPlan& plan, const SheetsFrom& sheets) {
     if (printing()) {
         // Before the book is taken: the run printing holds it.
@@ -96,12 +112,7 @@ RunOutcome NumberedRun::print(const RunPlan& plan, const SheetsFrom& sheets) {
         settings::checkTakesSheets(office::readBooks(plan.company), plan.company, plan.book);
     } catch (const settings::ERegistryException&) {
     }
-    // The same question as after a run of this desk that ended early; not
-    // knowing keeps every sheet of that run as used, so none is numbered
-    // twice.
-    if (const std::optional<office::LeftRun>& left = hold->leftRun()) {
-        hold->settleLeftRun(questions_.lastGoodOfLeftRun(*left).value_or(left->last));
-    }
+    settleLeftRun(*hold, plan);
     if (hold->shared()) {
         note(plan.company, plan.book, hold->record());
         emit recordsChanged();

@@ -86,6 +86,7 @@ class NumberedRun : public QObject {
   private:
     void note(const QString& company, const QString& book, std::optional<int> record);
     std::unique_ptr<office::BookHold> take(const QString& company, const QString& book);
+    void settleLeftRun(office::BookHold& hold, const RunPlan& plan);
     // The first sheet the run starts on, or nothing when the user cancels.
     std::optional<int> firstSheet(const RunPlan& plan, const office::BookHold& hold);
 

@@ -58,6 +58,12 @@ bool RunRecords::pendingFor(const QString& company, const QString& book) const {
     });
 }
 
+bool RunRecords::pendingReservation(const QString& reservation) const {
+    return !reservation.isEmpty() &&
+           std::any_of(pending_.begin(), pending_.end(),
+                       [&](const Pending& entry) { return entry.run.reservation == reservation; });
+}
+
 std::optional<int> RunRecords::pendingPage(const QString& company, const QString& book) const {
     std::optional<int> page;
     for (const Pending& entry : pending_) {
@@ -90,9 +96,13 @@ int RunRecords::record(const RunResult& result, const settings::PrintedRun& plan
     } else if (result.anythingToTell()) {
         questions_.tellRunEnd(result);
     }
-    pending_ << Pending{run};
+    pending_ << Pending{run, true};
     QString why;
-    if (!writePending(&why)) {
+    const bool written = writePending(&why);
+    for (Pending& entry : pending_) {
+        entry.givesBack = false;
+    }
+    if (!written) {
         questions_.tellRecordPending(why + QLatin1Char(' ') + QString::fromUtf8(kRecordPending));
     }
     return run.recorded;
@@ -113,7 +123,7 @@ bool RunRecords::writePending(QString* why, bool waitIfBusy) {
         while (!pending_.isEmpty()) {
             const Pending entry = pending_.first();
             const settings::PrintedRun& run = entry.run;
-            const std::optional<int> record = office::recordRun(run, waitIfBusy);
+            const std::optional<int> record = office::recordRun(run, waitIfBusy, entry.givesBack);
             pending_.removeFirst();
             if (noted_) {
                 noted_(run.company, run.book, record);

@@ -25,6 +25,10 @@ namespace sheets {
 // waiting on the store, so the window stays quick meanwhile; as the window
 // closes it is tried once more, and while the store still refuses the user
 // says whether to try again. Nothing here lowers a record.
+//
+// In an office, a run's record gives its book back on its first try alone,
+// as the run ends: a record tried again later gives nothing back, for the
+// book may by then be held again by this desk, for another run.
 class RunRecords : public QObject {
     Q_OBJECT
 
@@ -50,12 +54,19 @@ class RunRecords : public QObject {
     std::optional<int> pendingPage(const QString& company, const QString& book) const;
     // As the window closes: tried once more, asking while the store refuses.
     void settle();
+    // Whether a record waiting for the store is of the run that reserved its
+    // sheets as reservation (in an office).
+    bool pendingReservation(const QString& reservation) const;
+    // The records waiting written now, the user told nothing: whether the
+    // store took them all.
+    bool writeNow() { return writePending(); }
 
   private:
     bool writePending(QString* why = nullptr, bool waitIfBusy = true);
 
     struct Pending {
         settings::PrintedRun run;
+        bool givesBack = false;  // its first try, the run's book still held for it
     };
     RunQuestions& questions_;
     Noted noted_;
