@@ -2,10 +2,23 @@
 #include "app/Startup.h"
 #include "frame/Application.h"
 #include "settings/StoreBackup.h"
+#include "sheets/NumberedRun.h"
+#include "sheets/WindowQuestions.h"
+
+#include <QTimer>
 
 int main(int argc, char** argv) {
     frame::Application application(argc, argv);
     // What a copy or restore killed midway left beside the store goes first.
     settings::removeLeftoverCopies();
-    return app::runProgram([] { return std::make_unique<app::TMainWnd>(); });
+    return app::runProgram([] {
+        auto window = std::make_unique<app::TMainWnd>();
+        // Once it shows: a numbered run this desk's program ended during is
+        // asked about.
+        QTimer::singleShot(0, window.get(), [owner = window.get()] {
+            sheets::WindowQuestions questions(owner);
+            sheets::settleLeftRuns(questions);
+        });
+        return window;
+    });
 }

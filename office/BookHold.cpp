@@ -8,8 +8,27 @@
 #include "office/Session.h"
 #include "office/SharedData.h"
 #include "office/SharedNumbering.h"
+#include "settings/RegistryException.h"
 
 namespace office {
+namespace {
+
+// A run of this desk's own store, killed before it was recorded, if any; a
+// store that cannot be read now has none to tell.
+std::optional<LeftRun> leftOnTheDesk(const QString& company, const QString& book) {
+    try {
+        for (const settings::Reservation& left : settings::readLeftReservations()) {
+            if (settings::sameCompanyName(left.company, company) &&
+                settings::sameBookName(left.book, book)) {
+                return LeftRun{left.id, deskName(), left.since, left.first, left.last};
+            }
+        }
+    } catch (const settings::ERegistryException&) {
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 std::unique_ptr<BookHold> BookHold::take(const QString& company, const QString& book,
                                          Holder* holder) {
@@ -17,6 +36,7 @@ std::unique_ptr<BookHold> BookHold::take(const QString& company, const QString& 
     hold->company_ = company;
     hold->book_ = book;
     if (!enabled()) {
+        hold->leftRun_ = leftOnTheDesk(company, book);
         return hold;
     }
     Connection& db = connection();
@@ -68,7 +88,7 @@ void BookHold::settleLeftRun(int lastGood) {
     run.confirmed = true;
     run.desk = leftRun_->desk;
     run.reservation = leftRun_->reservation;
-    record_ = registerRun(connection(), run, false);
+    record_ = shared() ? registerRun(connection(), run, false) : settings::recordRun(run);
     leftRun_.reset();
 }
 
@@ -80,11 +100,20 @@ void BookHold::leftRunRecorded(std::optional<int> record) {
 }
 
 void BookHold::reserve(settings::PrintedRun& planned) {
+    planned.reservation = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (!shared()) {
+        // A store another program holds is not waited for: the run prints as
+        // before, its record waiting for the store.
+        try {
+            deskReservation_ = std::make_unique<settings::ReservationHold>(
+                settings::Reservation{planned.reservation, planned.company, planned.book,
+                                      planned.when, planned.first, planned.last});
+        } catch (const settings::ERegistryException&) {
+            planned.reservation.clear();
+        }
         return;
     }
     planned.desk = deskName();
-    planned.reservation = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (lost()) {
         throw EOffice(QString::fromUtf8(texts::kHoldLost).arg(book_, company_));
     }
@@ -106,6 +135,7 @@ bool BookHold::lost() const {
 }
 
 void BookHold::release() noexcept {
+    deskReservation_.reset();
     if (!shared() || connectionNumber() != connection_ || !heldBooks().contains(id_)) {
         return;
     }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "settings/Companies.h"
+#include "settings/Reservations.h"
 
 namespace office {
 
@@ -33,7 +34,9 @@ struct Holder {
 // dies. Before the run prints, its sheets are reserved in the database,
 // so that a run cut off from the server keeps its sheets from every other
 // desk until they are recorded. With no office database set, a hold holds
-// nothing and every step is free.
+// nothing from other desks, but the run's sheets are reserved in the desk's
+// own store all the same, when it takes them at once, so that a run killed
+// on the desk is found at the next use of its book.
 class BookHold {
   public:
     // Takes the book, or tells who has it (holder filled, nullptr
@@ -77,6 +80,7 @@ class BookHold {
     quint64 connection_ = 0;
     std::optional<int> record_;
     std::optional<LeftRun> leftRun_;
+    std::unique_ptr<settings::ReservationHold> deskReservation_;  // with no office
 };
 
 }  // namespace office

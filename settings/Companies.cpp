@@ -6,6 +6,7 @@
 #include "settings/IndexedEntries.h"
 #include "settings/Nipc.h"
 #include "settings/Registry.h"
+#include "settings/Reservations.h"
 #include "settings/StoreBackup.h"
 
 namespace settings {
@@ -405,6 +406,7 @@ std::optional<int> recordRun(const PrintedRun& run, bool waitIfBusy) {
         record = run.recorded;
     }
     appendToLog(registry, run);
+    clearReservation(registry, run.reservation);
     registry.CommitUpdate();
     registry.CloseKey();
     return record;

@@ -130,8 +130,8 @@ struct PrintedRun {
     int recorded = 0;
     bool confirmed = false;
     // In an office database: the desk that printed it, and the reservation
-    // of its sheets that recording it clears. The desk's own log keeps
-    // neither.
+    // of its sheets that recording it clears (on a desk's own store too, as
+    // Reservations.h keeps it). The desk's own log keeps neither.
     QString desk = {};
     QString reservation = {};
     // Of the sent sheets, those a stopped printer still held in its queue

@@ -6,6 +6,7 @@
 
 #include "office/OfficeException.h"
 #include "office/OfficeTexts.h"
+#include "office/Session.h"
 #include "office/SharedData.h"
 #include "printing/PrinterException.h"
 #include "settings/Books.h"
@@ -46,10 +47,12 @@ std::unique_ptr<office::BookHold> NumberedRun::take(const QString& company, cons
 }
 
 // In an office, the book's record may have moved on at another desk since
-// the first sheet was set.
-std::optional<int> NumberedRun::firstSheet(const RunPlan& plan, const office::BookHold& hold) {
+// the first sheet was set; on a desk's own, when a run left on the book was
+// just settled.
+std::optional<int> NumberedRun::firstSheet(const RunPlan& plan, const office::BookHold& hold,
+                                           bool leftRunSettled) {
     const std::optional<int> record = hold.record();
-    if (!hold.shared()) {
+    if (!hold.shared() && !leftRunSettled) {
         return plan.first;
     }
     if (plan.onRecordAhead == RunPlan::OnRecordAhead::Refuse) {
@@ -77,16 +80,17 @@ std::optional<int> NumberedRun::firstSheet(const RunPlan& plan, const office::Bo
 // record, as the user answered after it. Any other is asked about with the
 // same question as after a run of this desk that ended early; not knowing
 // keeps every sheet of that run as used, so none is numbered twice.
-void NumberedRun::settleLeftRun(office::BookHold& hold, const RunPlan& plan) {
+bool NumberedRun::settleLeftRun(office::BookHold& hold, const RunPlan& plan) {
     const std::optional<office::LeftRun>& left = hold.leftRun();
     if (!left) {
-        return;
+        return false;
     }
     if (records_.pendingReservation(left->reservation) && records_.writeNow()) {
         hold.leftRunRecorded(lastPage(plan.company, plan.book));
-        return;
+        return true;
     }
     hold.settleLeftRun(questions_.lastGoodOfLeftRun(*left).value_or(left->last));
+    return true;
 }
 
 RunOutcome NumberedRun::print(const RunPlan& plan, const SheetsFrom& sheets) {
@@ -112,12 +116,12 @@ RunOutcome NumberedRun::print(const RunPlan& plan, const SheetsFrom& sheets) {
         settings::checkTakesSheets(office::readBooks(plan.company), plan.company, plan.book);
     } catch (const settings::ERegistryException&) {
     }
-    settleLeftRun(*hold, plan);
-    if (hold->shared()) {
+    const bool settled = settleLeftRun(*hold, plan);
+    if (hold->record()) {
         note(plan.company, plan.book, hold->record());
         emit recordsChanged();
     }
-    const std::optional<int> first = firstSheet(plan, *hold);
+    const std::optional<int> first = firstSheet(plan, *hold, settled);
     if (!first) {
         return outcome;
     }
@@ -195,6 +199,26 @@ void NumberedRun::note(const QString& company, const QString& book, std::optiona
         }
     }
     known_ << settings::LastPage{company, book, *record};
+}
+
+void settleLeftRuns(RunQuestions& questions) {
+    try {
+        if (office::enabled()) {
+            return;  // the office's are settled as their books are taken
+        }
+        for (const settings::Reservation& left : settings::readLeftReservations()) {
+            office::Holder holder;
+            const std::unique_ptr<office::BookHold> hold =
+                office::BookHold::take(left.company, left.book, &holder);
+            if (hold != nullptr && hold->leftRun()) {
+                hold->settleLeftRun(
+                    questions.lastGoodOfLeftRun(*hold->leftRun()).value_or(hold->leftRun()->last));
+            }
+        }
+    } catch (const settings::ERegistryException&) {
+        // A store that cannot be read now: its runs are asked about at their
+        // books' next use.
+    }
 }
 
 QString holdLostWhy(const office::BookHold& hold) {

@@ -86,9 +86,11 @@ class NumberedRun : public QObject {
   private:
     void note(const QString& company, const QString& book, std::optional<int> record);
     std::unique_ptr<office::BookHold> take(const QString& company, const QString& book);
-    void settleLeftRun(office::BookHold& hold, const RunPlan& plan);
+    // Whether a run left on the book was settled.
+    bool settleLeftRun(office::BookHold& hold, const RunPlan& plan);
     // The first sheet the run starts on, or nothing when the user cancels.
-    std::optional<int> firstSheet(const RunPlan& plan, const office::BookHold& hold);
+    std::optional<int> firstSheet(const RunPlan& plan, const office::BookHold& hold,
+                                  bool leftRunSettled);
 
     SheetPrinter& printer_;
     RunQuestions& questions_;
@@ -96,6 +98,11 @@ class NumberedRun : public QObject {
     QList<settings::LastPage> known_;
     bool busy_ = false;
 };
+
+// As the program starts, with no office: each run the desk's store holds
+// reserved and unrecorded (its program ended during it) asked about, as at
+// the next use of its book.
+void settleLeftRuns(RunQuestions& questions);
 
 // Why a run stops before its next sheet: the book lost with the server.
 QString holdLostWhy(const office::BookHold& hold);
