@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QInputDialog>
+#include <QLocale>
 
 #include <algorithm>
 #include <memory>
@@ -382,11 +383,36 @@ void TCabecalhoWnd::ButtonCorrigirClick() {
     if (page < *last) {
         question += settings::agreeing(*last - page, header::empresas::kCorrectLowers,
                                        {QString::number(page + 1), QString::number(*last)});
+        question += runsNumberedAgain(company, book, page);
     }
     if (!frame::confirm(question + QString::fromUtf8(header::empresas::kCorrectQuestion))) {
         return;
     }
     numberedRun_.correct(company, book, page);
+}
+
+// Who printed the sheets a correction to page numbers again, and when; ""
+// when no run of the log printed them.
+QString TCabecalhoWnd::runsNumberedAgain(const QString& company, const QString& book,
+                                         int page) const {
+    const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
+    QStringList runs;
+    for (const settings::PrintedRun& run : numberedRun_.runsNumberedAgain(company, book, page)) {
+        const QString when =
+            portuguese.toString(run.when.toLocalTime(), QStringLiteral("dd/MM/yyyy HH:mm"));
+        const QString first = QString::number(run.first);
+        const QString last = QString::number(run.last);
+        const int sheets = run.last - run.first + 1;
+        runs << (run.desk.isEmpty()
+                     ? settings::agreeing(sheets, header::empresas::kRunAgain, {first, last, when})
+                     : settings::agreeing(sheets, header::empresas::kRunAgainAtDesk,
+                                          {first, last, run.desk, when}));
+    }
+    if (runs.isEmpty()) {
+        return {};
+    }
+    return QString::fromUtf8(header::empresas::kRunsNumberedAgain)
+        .arg(runs.join(QString::fromUtf8(header::empresas::kRunsJoined)));
 }
 
 // The next page after the last one printed of this company's book, as the

@@ -71,6 +71,7 @@ class TCabecalhoWnd : public frame::Form {
     sheets::SheetRun sheetRun() const;
     void printRun(const sheets::SheetRun& run);
     bool numberingFits(int count) const;
+    QString runsNumberedAgain(const QString& company, const QString& book, int page) const;
 
     bool savedFieldsUnread_ = false;   // the saved fields could not be read at opening
     sheets::ControlFont controlFont_;  // the four fields

@@ -51,6 +51,14 @@ inline constexpr settings::CountForms kCorrectLowers = {
     "inutilizada.",
     " As folhas %1 a %2 voltarão a ser numeradas: corrija só se essas folhas não existirem ou "
     "tiverem sido inutilizadas."};
+// The runs whose sheets a lower record numbers again, joined by
+// kRunsJoined: each run's sheets (%1 to %2), its desk in an office (%3) and
+// when it printed (%4, or %3 with no desk).
+inline constexpr char kRunsNumberedAgain[] = " Foram numeradas antes %1.";
+inline constexpr settings::CountForms kRunAgainAtDesk = {"a folha %1, no posto %3 em %4",
+                                                         "as folhas %1 a %2, no posto %3 em %4"};
+inline constexpr settings::CountForms kRunAgain = {"a folha %1, em %3", "as folhas %1 a %2, em %3"};
+inline constexpr char kRunsJoined[] = "; ";
 inline constexpr char kCorrectQuestion[] = " Confirma a correção?";
 
 // The log's window: its line (%1 the book, %2 the company), how a run ended

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "office/OfficeException.h"
@@ -68,8 +69,6 @@ std::optional<int> NumberedRun::firstSheet(const RunPlan& plan, const office::Bo
     switch (questions_.startAfterRecord(plan.company, plan.book, *record)) {
         case RunQuestions::Start::AfterRecord:
             return *record + 1;
-        case RunQuestions::Start::AsSet:
-            return plan.first;
         case RunQuestions::Start::Cancel:
             break;
     }
@@ -179,6 +178,22 @@ void NumberedRun::correct(const QString& company, const QString& book, int page)
     office::correctLastPage(company, book, page);
     note(company, book, page);
     emit recordsChanged();
+}
+
+QList<settings::PrintedRun> NumberedRun::runsNumberedAgain(const QString& company,
+                                                           const QString& book, int page) const {
+    QList<settings::PrintedRun> again;
+    for (settings::PrintedRun run : office::readRuns(company, book)) {
+        const int top = std::min(run.recorded, run.last);
+        if (run.ending == settings::RunEnding::Corrected || run.recorded < run.first ||
+            top <= page) {
+            continue;
+        }
+        run.first = std::max(run.first, page + 1);
+        run.last = top;
+        again << run;
+    }
+    return again;
 }
 
 void NumberedRun::settle() {

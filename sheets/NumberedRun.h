@@ -75,6 +75,11 @@ class NumberedRun : public QObject {
     bool pendingFor(const QString& company, const QString& book) const;
     // The record set to page, lower or higher, deliberately.
     void correct(const QString& company, const QString& book, int page);
+    // The runs of the book's log whose sheets a correction to page would
+    // number again, each with those sheets alone (first to last), and who
+    // printed them (in an office).
+    QList<settings::PrintedRun> runsNumberedAgain(const QString& company, const QString& book,
+                                                  int page) const;
     // As the one printing goes: a record not written yet tried once more,
     // asking while the store refuses.
     void settle();

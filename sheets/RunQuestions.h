@@ -28,10 +28,11 @@ class RunQuestions {
     // not known (all of them then count as used).
     virtual std::optional<int> lastGoodOfLeftRun(const office::LeftRun& left) = 0;
 
-    // The book's record already at or past the run's first sheet.
+    // The book's record already at or past the run's first sheet: sheets
+    // numbered already are never numbered again here (only a correction of
+    // the record does that, deliberately).
     enum class Start {
         AfterRecord,  // the run starts on the sheet after the record
-        AsSet,        // as the one printing set it
         Cancel,       // nothing printed
     };
     virtual Start startAfterRecord(const QString& company, const QString& book, int record) = 0;

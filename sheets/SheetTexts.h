@@ -69,7 +69,8 @@ inline constexpr char kRetryPendingRecord[] =
 // book; a run another desk left unrecorded (%1 the desk, %2 and %3 its
 // sheets, %4 when it started); the run's first sheet already numbered (%1
 // the book, %2 the company, %3 its record, %4 the next sheet); and the
-// minute's sheets taken meanwhile by another desk (%1 the book).
+// minute's sheets taken meanwhile by another desk (%1 the book). Sheets
+// already numbered are numbered again only through the correction.
 inline constexpr char kWaitingForBook[] =
     "À espera: a impressão começa assim que o livro ficar livre.";
 inline constexpr settings::CountForms kLeftRun = {
@@ -79,8 +80,9 @@ inline constexpr settings::CountForms kLeftRun = {
     "saíram (perdeu a ligação ao servidor ou foi desligado)."};
 inline constexpr char kFirstSheetTaken[] =
     "O registo do livro %1 de %2 já vai na folha %3 (talvez impressa noutro posto). Quer "
-    "começar esta impressão na folha %4?\n\n«Sim» continua a numeração; «Não» imprime as "
-    "folhas como estão; «Cancelar» não imprime nada.";
+    "começar esta impressão na folha %4?\n\n«Sim» continua a numeração; «Cancelar» não imprime "
+    "nada. Uma folha já numerada só volta a ser numerada depois de corrigido o registo "
+    "(«Corrigir...»).";
 inline constexpr char kSheetsTakenMeanwhile[] =
     "Entretanto foram usadas outras folhas do livro %1 (noutro posto). Nada foi impresso: "
     "coloque a ata de novo, nas folhas seguintes.";

@@ -45,16 +45,10 @@ std::optional<int> WindowQuestions::lastGoodOfLeftRun(const office::LeftRun& lef
 
 RunQuestions::Start WindowQuestions::startAfterRecord(const QString& company, const QString& book,
                                                       int record) {
-    switch (frame::ask(
+    const QMessageBox::StandardButton answer = frame::ask(
         QString::fromUtf8(kFirstSheetTaken).arg(book, company).arg(record).arg(record + 1),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
-        case QMessageBox::Yes:
-            return Start::AfterRecord;
-        case QMessageBox::No:
-            return Start::AsSet;
-        default:
-            return Start::Cancel;
-    }
+        QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes);
+    return answer == QMessageBox::Yes ? Start::AfterRecord : Start::Cancel;
 }
 
 std::optional<int> WindowQuestions::lastGoodSheet(const RunResult& result, int firstPage) {

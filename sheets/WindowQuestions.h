@@ -15,7 +15,7 @@ class WindowQuestions : public RunQuestions {
     std::unique_ptr<office::BookHold> waitForBook(const QString& company, const QString& book,
                                                   const QString& why, bool serverDown) override;
     std::optional<int> lastGoodOfLeftRun(const office::LeftRun& left) override;
-    // "Sim", "Não" or "Cancelar".
+    // "Sim" or "Cancelar".
     Start startAfterRecord(const QString& company, const QString& book, int record) override;
     std::optional<int> lastGoodSheet(const RunResult& result, int firstPage) override;
     void tellRunEnd(const RunResult& result) override;

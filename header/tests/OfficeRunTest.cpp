@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -7,6 +8,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -80,7 +82,59 @@ class OfficeRunTest : public QObject {
     void aFirstSheetAnotherDeskNumberedIsAsked();
     void aNumberedRunWaitsForTheServer();
     void aBookClosedInTheOfficeTakesNoSheets();
+    void sheetsAnotherDeskNumberedAreNumberedAgainOnlyByTheCorrection();
 };
+
+// The first sheet already numbered at another desk: the user continues
+// after it or prints nothing, never the sheets as set; numbering them again
+// is the correction's, which names the desk and the run it repeats.
+void OfficeRunTest::sheetsAnotherDeskNumberedAreNumberedAgainOnlyByTheCorrection() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    printing::test::RecordingDevice& printer = printing::test::recordOnThePrinter();
+    QTemporaryDir dir;
+    otherDeskPrints(office, dir, 0)->waitForFinished(30000);  // sheet 1
+    otherDeskPrints(office, dir, 0)->waitForFinished(30000);  // sheet 2
+    auto w = numberedRun(1, 2);
+    ModalDriver driver;
+    QStringList buttons;
+    driver.expect([&buttons](QWidget* window) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        QVERIFY(box != nullptr);
+        buttons = ModalDriver::describe(box).buttons;
+        box->button(QMessageBox::Cancel)->click();
+    });
+    child<QPushButton>(*w, "ButtonImprimir")->click();
+    QCOMPARE(driver.pending(), 0);
+    QCOMPARE(buttons.size(), 2);
+    QVERIFY2(!buttons.join(QLatin1Char(' ')).contains(QStringLiteral("Não")),
+             qPrintable(buttons.join(QLatin1Char(' '))));
+    QCOMPARE(printer.sheets.size(), 0);
+
+    // The correction to 0 names the other desk's two runs.
+    QString asked;
+    driver.expect([](QWidget* window) {
+        auto* dialog = qobject_cast<QInputDialog*>(window);
+        QVERIFY(dialog != nullptr);
+        dialog->setIntValue(0);
+        dialog->accept();
+    });
+    driver.expect(answer(QMessageBox::Yes, &asked));
+    child<QToolButton>(*w, "ButtonCorrigir")->click();
+    QCOMPARE(driver.pending(), 0);
+    QVERIFY2(
+        asked.contains(QStringLiteral("Foram numeradas antes a folha 1, no posto Posto B em ")),
+        qPrintable(asked));
+    QVERIFY2(asked.contains(QStringLiteral("; a folha 2, no posto Posto B em ")),
+             qPrintable(asked));
+    QCOMPARE(office::readLastPage(kSol, kActas), std::optional<int>(0));
+
+    // Corrected, the sheets as set print with no question.
+    child<QPushButton>(*w, "ButtonImprimir")->click();
+    QCOMPARE(driver.texts(), QStringList());
+    QCOMPARE(printer.sheets.size(), 2);
+    QCOMPARE(office::readLastPage(kSol, kActas), std::optional<int>(2));
+}
 
 // The office's register holds the book closed: the run is refused before
 // anything prints, and the book is given back.
