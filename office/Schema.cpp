@@ -231,7 +231,7 @@ constexpr int kUpgradeCount = static_cast<int>(std::size(kUpgrades));
 static_assert(kUpgradeCount == kSchemaVersion);
 
 // Taken while the tables are made or upgraded, so that one desk does it.
-constexpr char kUpgradeLock[] = "SELECT pg_advisory_xact_lock(20306, 0)";
+constexpr char kUpgradeLock[] = "SELECT pg_advisory_xact_lock($1, 0)";
 
 int storedVersion(Connection& connection) {
     const Result result = connection.exec("SELECT max(versao) FROM ortavel.versao");
@@ -248,7 +248,7 @@ void ensureSchema(Connection& connection) {
     // Desks starting together: one makes or upgrades the tables, all in one
     // transaction, and the others then find them done.
     Transaction update(connection);
-    connection.exec(kUpgradeLock);
+    connection.exec(kUpgradeLock, {kLockClass});
     connection.exec(kMakeSchema);
     connection.exec(kMakeVersion);
     const int version = storedVersion(connection);

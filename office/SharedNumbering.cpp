@@ -2,6 +2,7 @@
 #include "office/Connection.h"
 #include "office/OfficeException.h"
 #include "office/OfficeTexts.h"
+#include "office/Schema.h"
 #include "office/Session.h"
 #include "office/SharedData.h"
 
@@ -48,10 +49,10 @@ int bookRow(Connection& db, const QString& company, const QString& book) {
 void lockBookForUpdate(Connection& db, const QString& company, const QString& book) {
     const int id = bookRow(db, company, book);
     const Result taken = db.exec(
-        "SELECT CASE WHEN ortavel.detem($1) THEN true ELSE pg_try_advisory_xact_lock(20306, $1) "
+        "SELECT CASE WHEN ortavel.detem($1) THEN true ELSE pg_try_advisory_xact_lock($2, $1) "
         "END, posto, "
         "extract(epoch FROM desde)::bigint FROM ortavel.numeracao WHERE id = $1",
-        {id});
+        {id, kLockClass});
     if (!taken.boolean(0, 0)) {
         throw EOffice(busyMessage(company, book, taken.text(0, 1),
                                   QDateTime::fromSecsSinceEpoch(taken.integer64(0, 2))));

@@ -31,6 +31,7 @@
 #include "sheets/tests/support/SheetDialogs.h"
 #include "widgets/ProgressWindow.h"
 
+using frame::test::answeringBox;
 using frame::test::child;
 using frame::test::ModalDriver;
 using printing::test::TestScheduler;
@@ -55,21 +56,6 @@ std::function<void(QWidget*)> pressing(const char* button) {
     return [=](QWidget* modal) {
         QMetaObject::invokeMethod(child<QPushButton>(*modal, button), "click",
                                   Qt::QueuedConnection);
-    };
-}
-
-// Answers the question box with the button given, keeping what it asked
-// and which button was its default.
-std::function<void(QWidget*)> answering(QMessageBox::StandardButton with, QString* asked,
-                                        QMessageBox::StandardButton* preferred = nullptr) {
-    return [=](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        QVERIFY(box != nullptr);
-        *asked = box->text();
-        if (preferred != nullptr) {
-            *preferred = box->standardButton(box->defaultButton());
-        }
-        box->button(with)->click();
     };
 }
 
@@ -195,7 +181,7 @@ class BooksWindowTest : public QObject {
 
         QString asked;
         driver.expect(pressing("ButtonImprimir"));
-        driver.expect(answering(QMessageBox::Yes, &asked));
+        driver.expect(answeringBox(QMessageBox::Yes, &asked));
         child<QPushButton>(w, "ButtonEncerrarLivro")->click();
         QCOMPARE(driver.pending(), 0);
         QVERIFY2(asked.contains(QString::fromUtf8("com 2 folhas;")), qPrintable(asked));
@@ -374,14 +360,14 @@ class BooksWindowTest : public QObject {
             QMetaObject::invokeMethod(child<QPushButton>(*modal, "ButtonImprimir"), "click",
                                       Qt::QueuedConnection);
         });
-        driver.expect(answering(QMessageBox::No, &asked, &preferred));
+        driver.expect(answeringBox(QMessageBox::No, &asked, &preferred));
         driver.expect([&](QWidget* modal) {
             openAfterNo = modal->isVisible() && settings::readOpenBook(kCompany, kBook) &&
                           scheduler_->documentsReceived() == 0;
             QMetaObject::invokeMethod(child<QPushButton>(*modal, "ButtonImprimir"), "click",
                                       Qt::QueuedConnection);
         });
-        driver.expect(answering(QMessageBox::Yes, &askedAgain));
+        driver.expect(answeringBox(QMessageBox::Yes, &askedAgain));
         child<QPushButton>(w, "ButtonEncerrarLivro")->click();
         QCOMPARE(driver.pending(), 0);
         QCOMPARE(focus, QStringLiteral("DateEditData"));

@@ -17,6 +17,7 @@
 #include "settings/OfficeSettings.h"
 #include "settings/tests/StoreFixture.h"
 
+using frame::test::answeringBox;
 using frame::test::child;
 using frame::test::ModalDriver;
 using settings::test::StoreFixture;
@@ -43,15 +44,6 @@ void fillIn(const QWidget& window, const QString& host, int port) {
     child<QLineEdit>(window, "EditBaseDados")->setText(kDatabase);
     child<QLineEdit>(window, "EditUtilizador")->setText(kRole);
     child<QLineEdit>(window, "EditPosto")->setText(QStringLiteral("Balcão 2"));
-}
-
-std::function<void(QWidget*)> answer(QMessageBox::StandardButton with, QString* asked) {
-    return [with, asked](QWidget* w) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        QVERIFY(box != nullptr);
-        *asked = box->text();
-        box->button(with)->click();
-    };
 }
 
 }  // namespace
@@ -206,13 +198,13 @@ void EscritorioWindowTest::copiesAndLeavesTheOffice() {
     QCOMPARE(companies.value(0)[0], QStringLiteral("Papelaria Central"));
 
     QString asked;
-    driver.expect(answer(QMessageBox::No, &asked));
+    driver.expect(answeringBox(QMessageBox::No, &asked));
     button(*w, "ButtonDeixarDeUsar")->click();
     QVERIFY2(asked.startsWith(QStringLiteral("Deixar de usar a base de dados do escritório")),
              qPrintable(asked));
     QVERIFY(office::enabled());
 
-    driver.expect(answer(QMessageBox::Yes, &asked));
+    driver.expect(answeringBox(QMessageBox::Yes, &asked));
     driver.expectBox();
     button(*w, "ButtonDeixarDeUsar")->click();
     QVERIFY(!settings::readOfficeSettings());

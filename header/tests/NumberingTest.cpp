@@ -26,6 +26,8 @@
 #include "widgets/ProgressWindow.h"
 #include "widgets/SpinEdit.h"
 
+using frame::test::answeringBox;
+using frame::test::answeringNumber;
 using frame::test::child;
 using frame::test::ModalDriver;
 using settings::PrintedRun;
@@ -77,30 +79,6 @@ void numberRun(const QWidget& w, int first, int count) {
 
 QString lineOf(const QWidget& w) {
     return child<QLabel>(w, "LabelUltimaFolha")->text();
-}
-
-std::function<void(QWidget*)> answerWith(int page, QString* asked = nullptr) {
-    return [page, asked](QWidget* dialog) {
-        auto* question = qobject_cast<QInputDialog*>(dialog);
-        QVERIFY(question != nullptr);
-        if (asked != nullptr) {
-            *asked = question->labelText();
-        }
-        question->setIntValue(page);
-        question->accept();
-    };
-}
-
-std::function<void(QWidget*)> answerBox(QMessageBox::StandardButton button,
-                                        QString* asked = nullptr) {
-    return [button, asked](QWidget* w) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        QVERIFY(box != nullptr);
-        if (asked != nullptr) {
-            *asked = box->text();
-        }
-        box->button(button)->click();
-    };
 }
 
 }  // namespace
@@ -192,8 +170,8 @@ class NumberingTest : public QObject {
         ModalDriver driver;
         QString asked;
         QString question;
-        driver.expect(answerWith(page, &asked));
-        driver.expect(answerBox(confirmed ? QMessageBox::Yes : QMessageBox::No, &question));
+        driver.expect(answeringNumber(page, &asked));
+        driver.expect(answeringBox(confirmed ? QMessageBox::Yes : QMessageBox::No, &question));
         corrigir->click();
         QCOMPARE(driver.pending(), 0);
         QVERIFY2(asked.contains(QStringLiteral(": 8.")), qPrintable(asked));
@@ -268,7 +246,7 @@ class NumberingTest : public QObject {
         QString asked;
         driver.expect([&](QWidget* box) {
             lock.reset();
-            answerBox(QMessageBox::Yes, &asked)(box);
+            answeringBox(QMessageBox::Yes, &asked)(box);
         });
         child<QAction>(*w, "ItemSair")->trigger();
         QCOMPARE(driver.pending(), 0);

@@ -21,6 +21,8 @@
 #include "printing/tests/support/RecordingDevice.h"
 #include "widgets/SpinEdit.h"
 
+using frame::test::answeringBox;
+using frame::test::answeringNumber;
 using frame::test::child;
 using frame::test::ModalDriver;
 using office::test::OfficeFixture;
@@ -60,15 +62,6 @@ std::function<void(QWidget*)> click(const char* button, QString* told = nullptr)
     };
 }
 
-std::function<void(QWidget*)> answer(QMessageBox::StandardButton button, QString* asked) {
-    return [button, asked](QWidget* w) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        QVERIFY(box != nullptr);
-        *asked = box->text();
-        box->button(button)->click();
-    };
-}
-
 }  // namespace
 
 // The header window's numbered runs in an office: the book held while
@@ -102,7 +95,7 @@ void OfficeRunTest::sheetsAnotherDeskNumberedAreNumberedAgainOnlyByTheCorrection
         auto* box = qobject_cast<QMessageBox*>(window);
         QVERIFY(box != nullptr);
         buttons = ModalDriver::describe(box).buttons;
-        box->button(QMessageBox::Cancel)->click();
+        answeringBox(QMessageBox::Cancel)(box);
     });
     child<QPushButton>(*w, "ButtonImprimir")->click();
     QCOMPARE(driver.pending(), 0);
@@ -113,13 +106,8 @@ void OfficeRunTest::sheetsAnotherDeskNumberedAreNumberedAgainOnlyByTheCorrection
 
     // The correction to 0 names the other desk's two runs.
     QString asked;
-    driver.expect([](QWidget* window) {
-        auto* dialog = qobject_cast<QInputDialog*>(window);
-        QVERIFY(dialog != nullptr);
-        dialog->setIntValue(0);
-        dialog->accept();
-    });
-    driver.expect(answer(QMessageBox::Yes, &asked));
+    driver.expect(answeringNumber(0));
+    driver.expect(answeringBox(QMessageBox::Yes, &asked));
     child<QToolButton>(*w, "ButtonCorrigir")->click();
     QCOMPARE(driver.pending(), 0);
     QVERIFY2(
@@ -192,7 +180,7 @@ void OfficeRunTest::aBookAnotherDeskPrintsWaitsOrCancels() {
     desk = otherDeskPrints(office, dir, 1500);
     QString asked;
     driver.expect(click("ButtonEsperar"));
-    driver.expect(answer(QMessageBox::Yes, &asked));
+    driver.expect(answeringBox(QMessageBox::Yes, &asked));
     child<QPushButton>(*w, "ButtonImprimir")->click();
     QVERIFY2(asked.contains(QStringLiteral("já vai na folha 2")), qPrintable(asked));
     QCOMPARE(printer.sheets.size(), 2);
@@ -209,7 +197,7 @@ void OfficeRunTest::aFirstSheetAnotherDeskNumberedIsAsked() {
     auto w = numberedRun(1, 2);
     ModalDriver driver;
     QString asked;
-    driver.expect(answer(QMessageBox::Yes, &asked));
+    driver.expect(answeringBox(QMessageBox::Yes, &asked));
     child<QPushButton>(*w, "ButtonImprimir")->click();
     QVERIFY2(asked.startsWith(QStringLiteral("O registo do livro A C T A S de Sol Nascente, Lda "
                                              "já vai na folha 1")),
@@ -220,7 +208,7 @@ void OfficeRunTest::aFirstSheetAnotherDeskNumberedIsAsked() {
 
     // "Cancelar" prints nothing.
     child<widgets::SpinEdit>(*w, "SpinEditPage")->setText(QStringLiteral("1"));
-    driver.expect(answer(QMessageBox::Cancel, &asked));
+    driver.expect(answeringBox(QMessageBox::Cancel, &asked));
     child<QPushButton>(*w, "ButtonImprimir")->click();
     QCOMPARE(printer.sheets.size(), 2);
     QCOMPARE(office::readRuns(kSol, kActas).size(), 2);

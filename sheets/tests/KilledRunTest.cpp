@@ -19,6 +19,8 @@
 #include "sheets/NumberedRun.h"
 #include "sheets/WindowQuestions.h"
 
+using frame::test::answeringBox;
+using frame::test::answeringNumber;
 using frame::test::ModalDriver;
 
 namespace {
@@ -72,17 +74,6 @@ std::unique_ptr<QProcess> killedDuringItsRun(settings::test::StoreFixture& store
     return desk;
 }
 
-// Answers the question about the left run with lastGood, keeping its text.
-std::function<void(QWidget*)> answerLeftRun(int lastGood, QString* asked) {
-    return [lastGood, asked](QWidget* window) {
-        auto* dialog = qobject_cast<QInputDialog*>(window);
-        QVERIFY(dialog != nullptr);
-        *asked = dialog->labelText();
-        dialog->setIntValue(lastGood);
-        dialog->accept();
-    };
-}
-
 }  // namespace
 
 // A numbered run killed on a desk of its own: its sheets were reserved in
@@ -133,7 +124,7 @@ void KilledRunTest::aKilledRunIsAskedAbout() {
     const int lastGood = 8 + scheduler.documentsReceived();
     ModalDriver driver;
     QString asked;
-    driver.expect(answerLeftRun(lastGood, &asked));
+    driver.expect(answeringNumber(lastGood, &asked));
     sheets::WindowQuestions questions(nullptr);
     if (atStart) {
         sheets::settleLeftRuns(questions);
@@ -141,12 +132,7 @@ void KilledRunTest::aKilledRunIsAskedAbout() {
         // Set to start on sheet 9 again: asked about the left run, then
         // whether to start after the record it leaves ("Sim").
         QString second;
-        driver.expect([&second](QWidget* window) {
-            auto* box = qobject_cast<QMessageBox*>(window);
-            QVERIFY(box != nullptr);
-            second = box->text();
-            box->button(QMessageBox::Yes)->click();
-        });
+        driver.expect(answeringBox(QMessageBox::Yes, &second));
         ListPrinter printer;
         sheets::NumberedRun run(printer, questions);
         const sheets::RunOutcome next =

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTest>
 
 namespace frame::test {
@@ -101,6 +102,33 @@ std::function<void(QWidget*)> choosing(const QString& path) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY2(dialog != nullptr, qPrintable(modal->windowTitle()));
         chooseInDialog(*dialog, path);
+    };
+}
+
+std::function<void(QWidget*)> answeringBox(QMessageBox::StandardButton with, QString* asked,
+                                           QMessageBox::StandardButton* preferred) {
+    return [=](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY2(box != nullptr, qPrintable(modal->windowTitle()));
+        if (asked != nullptr) {
+            *asked = box->text();
+        }
+        if (preferred != nullptr) {
+            *preferred = box->standardButton(box->defaultButton());
+        }
+        box->button(with)->click();
+    };
+}
+
+std::function<void(QWidget*)> answeringNumber(int value, QString* asked) {
+    return [=](QWidget* modal) {
+        auto* dialog = qobject_cast<QInputDialog*>(modal);
+        QVERIFY2(dialog != nullptr, qPrintable(modal->windowTitle()));
+        if (asked != nullptr) {
+            *asked = dialog->labelText();
+        }
+        dialog->setIntValue(value);
+        dialog->accept();
     };
 }
 

@@ -52,7 +52,6 @@ class ModalDriver : public QObject {
     QPointer<QWidget> handled_;
 };
 
-
 // Makes the file dialog choose path, then accepts it (queued, so that a
 // question it asks then is answered by a later action). The name field lets
 // go of the focus first: a name being typed is left alone by the dialog, and
@@ -61,5 +60,14 @@ void chooseInDialog(QFileDialog& dialog, const QString& path);
 
 // An action that does that to the file dialog expected.
 std::function<void(QWidget*)> choosing(const QString& path);
+
+// An action that answers the message box expected with the button given,
+// keeping what it asked and, when asked for, which button was its default.
+std::function<void(QWidget*)> answeringBox(QMessageBox::StandardButton with,
+                                           QString* asked = nullptr,
+                                           QMessageBox::StandardButton* preferred = nullptr);
+// An action that answers the question for a number expected (an input
+// dialog) with value, keeping what it asked.
+std::function<void(QWidget*)> answeringNumber(int value, QString* asked = nullptr);
 
 }  // namespace frame::test
