@@ -1,6 +1,7 @@
 #include "frame/ExceptionHandler.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -52,6 +53,27 @@ bool confirm(const QString& question) {
     belongToOpener(box);
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<int> askNumber(QWidget* owner, const QString& question, int lowest, int highest,
+                             int value, const QString& okText, const QString& cancelText) {
+    QInputDialog dialog(owner);
+    dialog.setWindowTitle(programTitle());
+    dialog.setLabelText(question);
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setIntRange(lowest, highest);
+    dialog.setIntValue(value);
+    if (!okText.isEmpty()) {
+        dialog.setOkButtonText(okText);
+    }
+    if (!cancelText.isEmpty()) {
+        dialog.setCancelButtonText(cancelText);
+    }
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.intValue();
 }
 
 QMessageBox::StandardButton ask(const QString& question, QMessageBox::StandardButtons buttons,

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QMessageBox>
+
 #include <QObject>
 #include <QString>
 #include <QWidget>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace frame {
@@ -38,6 +40,13 @@ bool confirm(const QString& question);
 // the default and Esc "Cancelar" (or else "Não"): the answer.
 QMessageBox::StandardButton ask(const QString& question, QMessageBox::StandardButtons buttons,
                                 QMessageBox::StandardButton preferred);
+
+// A question for a whole number from lowest to highest, value proposed, in
+// a dialog captioned with the application's title over owner, modal to the
+// whole program; okText and cancelText name its two buttons (Qt's own when
+// empty). The number, or nothing when cancelled.
+std::optional<int> askNumber(QWidget* owner, const QString& question, int lowest, int highest,
+                             int value, const QString& okText, const QString& cancelText = {});
 
 // The message as that box shows it: a full stop is added when the message
 // is not empty and its last character comes after '.'.

@@ -3,7 +3,6 @@
 #include "ui_CabecalhoWnd.h"
 
 #include <QCloseEvent>
-#include <QInputDialog>
 #include <QLocale>
 
 #include <algorithm>
@@ -365,19 +364,13 @@ void TCabecalhoWnd::ButtonCorrigirClick() {
     }
     const QString company = ui->EditEmpresa->text();
     const QString book = bookName();
-    QInputDialog ask(this);
-    ask.setWindowTitle(frame::programTitle());
-    ask.setLabelText(
-        QString::fromUtf8(header::empresas::kCorrectAsk).arg(book, company).arg(*last));
-    ask.setInputMode(QInputDialog::IntInput);
-    ask.setIntRange(0, ui->SpinEditPage->MaxValue());
-    ask.setIntValue(*last);
-    ask.setOkButtonText(QString::fromUtf8(header::empresas::kCorrectButton));
-    ask.setWindowModality(Qt::ApplicationModal);
-    if (ask.exec() != QDialog::Accepted || ask.intValue() == *last) {
+    const std::optional<int> answer = frame::askNumber(
+        this, QString::fromUtf8(header::empresas::kCorrectAsk).arg(book, company).arg(*last), 0,
+        ui->SpinEditPage->MaxValue(), *last, QString::fromUtf8(header::empresas::kCorrectButton));
+    if (!answer || *answer == *last) {
         return;
     }
-    const int page = ask.intValue();
+    const int page = *answer;
     QString question =
         QString::fromUtf8(header::empresas::kCorrectConfirm).arg(*last).arg(page).arg(page + 1);
     if (page < *last) {

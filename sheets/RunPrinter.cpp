@@ -1,7 +1,5 @@
 #include "sheets/RunPrinter.h"
 
-#include <QInputDialog>
-
 #include <memory>
 
 #include "frame/ExceptionHandler.h"
@@ -164,20 +162,10 @@ std::optional<qint64> askLastGoodSheet(QWidget* owner, const RunResult& result, 
         text += QLatin1Char(' ') + QString::fromUtf8(kSheetMayBeMissing).arg(highest);
     }
     text += QStringLiteral("\n\n") + QString::fromUtf8(kAskLastGoodSheet);
-    QInputDialog dialog(owner);
-    dialog.setWindowTitle(frame::programTitle());
-    dialog.setLabelText(text);
-    dialog.setInputMode(QInputDialog::IntInput);
-    dialog.setIntRange(static_cast<int>(firstPage - 1),
-                       static_cast<int>(firstPage + result.count - 1));
-    dialog.setIntValue(static_cast<int>(highest));
-    dialog.setOkButtonText(QString::fromUtf8(kRecordAnswer));
-    dialog.setCancelButtonText(QString::fromUtf8(kDoNotKnow));
-    dialog.setWindowModality(Qt::ApplicationModal);
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return dialog.intValue();
+    return frame::askNumber(owner, text, static_cast<int>(firstPage - 1),
+                            static_cast<int>(firstPage + result.count - 1),
+                            static_cast<int>(highest), QString::fromUtf8(kRecordAnswer),
+                            QString::fromUtf8(kDoNotKnow));
 }
 
 }  // namespace sheets

@@ -1,6 +1,5 @@
 #include "sheets/WindowQuestions.h"
 
-#include <QInputDialog>
 #include <QLocale>
 
 #include "frame/ExceptionHandler.h"
@@ -23,24 +22,15 @@ std::unique_ptr<office::BookHold> WindowQuestions::waitForBook(const QString& co
 
 std::optional<int> WindowQuestions::lastGoodOfLeftRun(const office::LeftRun& left) {
     const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
-    QInputDialog dialog(owner_);
-    dialog.setWindowTitle(frame::programTitle());
-    dialog.setLabelText(
+    return frame::askNumber(
+        owner_,
         settings::agreeing(
             left.last - left.first + 1, kLeftRun,
             {left.desk, QString::number(left.first), QString::number(left.last),
              portuguese.toString(left.since.toLocalTime(), QStringLiteral("dd/MM/yyyy HH:mm"))}) +
-        QStringLiteral("\n\n") + QString::fromUtf8(kAskLastGoodSheet));
-    dialog.setInputMode(QInputDialog::IntInput);
-    dialog.setIntRange(left.first - 1, left.last);
-    dialog.setIntValue(left.last);
-    dialog.setOkButtonText(QString::fromUtf8(kRecordAnswer));
-    dialog.setCancelButtonText(QString::fromUtf8(kDoNotKnow));
-    dialog.setWindowModality(Qt::ApplicationModal);
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return dialog.intValue();
+            QStringLiteral("\n\n") + QString::fromUtf8(kAskLastGoodSheet),
+        left.first - 1, left.last, left.last, QString::fromUtf8(kRecordAnswer),
+        QString::fromUtf8(kDoNotKnow));
 }
 
 RunQuestions::Start WindowQuestions::startAfterRecord(const QString& company, const QString& book,
