@@ -18,6 +18,7 @@
 #include "printing/PrinterException.h"
 #include "settings/Companies.h"
 #include "settings/CountAgreement.h"
+#include "settings/RegistryException.h"
 #include "sheets/PdfExport.h"
 #include "sheets/PreviewWindow.h"
 #include "sheets/SheetTexts.h"
@@ -180,17 +181,17 @@ std::optional<settings::Book> TLivrosWnd::selectedBook() const {
 settings::Book TLivrosWnd::openBookSelected() const {
     const std::optional<settings::Book> book = selectedBook();
     if (!book || !book->registered) {
-        throw std::runtime_error(QString::fromUtf8(kChooseABook).toStdString());
+        throw settings::EBookRefused(QString::fromUtf8(kChooseABook));
     }
     if (!book->isOpen()) {
-        throw std::runtime_error(QString::fromUtf8(kBookClosed).arg(book->name).toStdString());
+        throw settings::EBookRefused(QString::fromUtf8(kBookClosed).arg(book->name));
     }
     return *book;
 }
 
 void TLivrosWnd::ButtonAbrirLivroClick() {
     if (company().isEmpty()) {
-        throw std::runtime_error(QString::fromUtf8(kNoCompany).toStdString());
+        throw settings::EBookRefused(QString::fromUtf8(kNoCompany));
     }
     TTermoLivroWnd window(TTermoLivroWnd::Kind::Opening, company());
     frame::showModal(window);
@@ -221,15 +222,14 @@ void TLivrosWnd::placeMinute(const QString& path) {
     const settings::Book book = openBookSelected();
     const std::shared_ptr<const printing::PdfDocument> document = printing::PdfDocument::open(path);
     if (document->pageCount() > book.sheetsLeft()) {
-        throw std::runtime_error(
+        throw settings::EBookRefused(
             QString::fromUtf8(kMinuteTooLong)
                 .arg(document->fileName(),
                      settings::agreeing(document->pageCount(), kPageCount,
                                         {QString::number(document->pageCount())}),
                      book.name,
                      settings::agreeing(book.sheetsLeft(), kSheetCount,
-                                        {QString::number(book.sheetsLeft())}))
-                .toStdString());
+                                        {QString::number(book.sheetsLeft())})));
     }
     const settings::CompanyTexts company = companyTexts(book.company);
     const int first = book.lastSheet + 1;
@@ -256,7 +256,7 @@ void TLivrosWnd::placeMinute(const QString& path) {
 void TLivrosWnd::ButtonLivroPdfClick() {
     const std::optional<settings::Book> book = selectedBook();
     if (!book || !book->registered) {
-        throw std::runtime_error(QString::fromUtf8(kChooseABook).toStdString());
+        throw settings::EBookRefused(QString::fromUtf8(kChooseABook));
     }
     QList<MinuteOnSheets> minutes;
     QStringList notPdfA;

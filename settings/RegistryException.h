@@ -14,8 +14,8 @@ class ERegistryException : public std::runtime_error {
         : std::runtime_error(message.toStdString()) {}
 };
 
-// A book the register refuses to open or close as asked; its message says
-// why, for the user.
+// A book the register refuses to open, close, number or place a minute on
+// as asked; its message says why, for the user.
 class EBookRefused : public std::runtime_error {
   public:
     explicit EBookRefused(const QString& message) : std::runtime_error(message.toStdString()) {}

@@ -3,7 +3,6 @@
 #include <QDateTime>
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "office/OfficeException.h"
 #include "office/OfficeTexts.h"
@@ -58,8 +57,7 @@ std::optional<int> NumberedRun::firstSheet(const RunPlan& plan, const office::Bo
     }
     if (plan.onRecordAhead == RunPlan::OnRecordAhead::Refuse) {
         if (record.value_or(plan.first - 1) != plan.first - 1) {
-            throw std::runtime_error(
-                QString::fromUtf8(kSheetsTakenMeanwhile).arg(plan.book).toStdString());
+            throw settings::EBookRefused(QString::fromUtf8(kSheetsTakenMeanwhile).arg(plan.book));
         }
         return plan.first;
     }
