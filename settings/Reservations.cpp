@@ -83,6 +83,7 @@ ReservationHold::~ReservationHold() = default;
 QList<Reservation> readLeftReservations() {
     QList<Reservation> left;
     Registry registry;
+    registry.setBusyWait(0);
     if (!registry.OpenKey(QLatin1String(kReservasKey), false)) {
         return left;
     }

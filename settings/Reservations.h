@@ -47,7 +47,8 @@ class ReservationHold {
 };
 
 // The reservations in the store whose program has ended without recording
-// them, oldest first.
+// them, oldest first. A store another program holds is not waited for
+// (ERegistryException at once): they are found at a later use.
 QList<Reservation> readLeftReservations();
 
 class Registry;
