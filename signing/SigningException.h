@@ -45,6 +45,13 @@ inline constexpr char kNoKey[] =
     "O cartão «%1» não tem a chave privada do certificado de %2. Nada foi assinado.";
 inline constexpr char kSameFile[] =
     "O documento assinado tem de ser guardado num ficheiro diferente de «%1».";
+inline constexpr char kSignatureTooLarge[] =
+    "A assinatura não cabe no lugar que lhe foi reservado no documento. Nada foi escrito.";
+inline constexpr char kKeyUnsupported[] =
+    "A chave do certificado de %1 não é RSA nem de curva elíptica (EC): o Ortavel não assina "
+    "com ela. Nada foi assinado.";
+inline constexpr char kKeyRefused[] =
+    "O cartão «%1» não assinou com a chave do certificado de %2 (%3). Nada foi assinado.";
 inline constexpr char kSigningFailed[] = "Não foi possível assinar «%1». Nada foi escrito.";
 
 }  // namespace signing::messages

@@ -23,8 +23,8 @@ class Tokens {
                       const QString& output) = 0;
 };
 
-// The signing libraries (Poppler's signatures over NSS and the PKCS#11
-// tokens), as the program reaches them: in a module of the program's own,
+// The signing libraries (NSS and the PKCS#11 tokens, qpdf, Poppler's
+// signature checks), as the program reaches them: in a module of the program's own,
 // loaded at its first need, so that the program starts without them.
 class SigningLibrary {
   public:

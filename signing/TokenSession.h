@@ -43,11 +43,11 @@ class TokenSession {
     QStringList failedModules() const;
 
     // Enters certificate's token with pin (one try), then signs input as a
-    // new revision appended to it (an invisible signature field, a detached
-    // PKCS#7 signature) and puts the result at output whole, input
-    // untouched. The token is left again and pin is wiped, whatever happens.
-    // Raises ESigning (the PIN, the token, the key), EPdfInput (input) or
-    // EPdfFile (output); then nothing is written.
+    // new revision appended to it (an invisible signature field with no
+    // font, a PAdES B-B signature: CAdES, detached, SHA-256 or stronger as
+    // the key asks) and puts the result at output whole, input untouched. The token is left again
+    // and pin is wiped, whatever happens. Raises ESigning (the PIN, the token, the key), EPdfInput
+    // (input) or EPdfFile (output); then nothing is written.
     void sign(const SigningCertificate& certificate, QByteArray& pin, const QString& input,
               const QString& output);
 
