@@ -33,9 +33,10 @@ QStringList TokenSession::failedModules() const {
     return tokens_->failedModules();
 }
 
-void TokenSession::sign(const SigningCertificate& certificate, QByteArray& pin,
-                        const QString& input, const QString& output) {
-    tokens_->sign(certificate, pin, input, output);
+PadesLevel TokenSession::sign(const SigningCertificate& certificate, QByteArray& pin,
+                              const QString& input, const QString& output,
+                              const SigningOptions& options) {
+    return tokens_->sign(certificate, pin, input, output, options);
 }
 
 QList<SignatureReport> checkSignatures(const QString& path) {

@@ -37,8 +37,8 @@ class TokenSession final : public Tokens {
 
     QList<SigningCertificate> certificates() const override;
     QStringList failedModules() const override { return failed_; }
-    void sign(const SigningCertificate& certificate, QByteArray& pin, const QString& input,
-              const QString& output) override;
+    PadesLevel sign(const SigningCertificate& certificate, QByteArray& pin, const QString& input,
+                    const QString& output, const SigningOptions& options) override;
 
   private:
     void load(const QString& path);

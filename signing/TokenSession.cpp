@@ -24,6 +24,7 @@
 #include "signing/Cades.h"
 #include "signing/SignatureUpdate.h"
 #include "signing/SigningException.h"
+#include "signing/TimeStamp.h"
 #include "signing/Wipe.h"
 
 namespace signing::nss {
@@ -140,6 +141,9 @@ void logIn(PK11SlotInfo* slot, const QByteArray& pin, const QString& token) {
     refuse(messages::kLoginFailed, token, QString::fromUtf8(PR_ErrorToName(error)));
 }
 
+// The room kept for a time stamp: a token with the service's chain.
+constexpr int kTimeStampRoom = 16 * 1024;
+
 struct KeyDeleter {
     void operator()(SECKEYPrivateKey* key) const { SECKEY_DestroyPrivateKey(key); }
 };
@@ -224,17 +228,36 @@ QByteArray signWith(SECKEYPrivateKey* key, const cades::Signer& signer, const QB
 }
 
 // The signed document: the CAdES signature of the update that holds it,
-// made with the certificate's key.
+// made with the certificate's key, time-stamped for B-T; reached, the level
+// it has.
 QByteArray signedDocument(const printing::PdfDocument& pdf, CERTCertificate* cert,
-                          SECKEYPrivateKey* key, const SigningCertificate& certificate) {
+                          SECKEYPrivateKey* key, const SigningCertificate& certificate,
+                          const SigningOptions& options, PadesLevel& reached) {
     const cades::Signer signer = signerOf(cert, certificate);
-    // The room is what the signature takes at its largest.
+    const bool stamped = options.level == PadesLevel::B_T;
+    // The room is what the signature takes at its largest, with the time
+    // stamp's.
     cades::SignedData sized(signer, cades::hash(signer.digest, {}));
     sized.setSignatureValue(QByteArray(cades::largestSignatureValue(signer.key, signer.bits), 0));
-    const SignatureUpdate update(pdf.bytes(), int(sized.encoded().size()), "ETSI.CAdES.detached",
+    const int room = int(sized.encoded().size()) + (stamped ? kTimeStampRoom : 0);
+    const SignatureUpdate update(pdf.bytes(), room, "ETSI.CAdES.detached",
                                  QDateTime::currentDateTimeUtc(), pdf.fileName());
     cades::SignedData signature(signer, update.signedDigest(cades::algorithmOf(signer.digest)));
     signature.setSignatureValue(signWith(key, signer, signature.toBeSigned(), certificate));
+    reached = PadesLevel::B_B;
+    if (stamped) {
+        try {
+            const TimeStamp stamp =
+                askTimeStamp(options.timeStampService, signer.digest,
+                             cades::hash(signer.digest, signature.signatureValue()));
+            signature.setTimeStampToken(stamp.token);
+            reached = PadesLevel::B_T;
+        } catch (const ETimeStamp& e) {
+            if (!options.acceptLower || !options.acceptLower(QString::fromUtf8(e.what()))) {
+                throw;
+            }
+        }
+    }
     return update.withSignature(signature.encoded());
 }
 
@@ -376,8 +399,9 @@ QList<SigningCertificate> TokenSession::certificates() const {
     return found;
 }
 
-void TokenSession::sign(const SigningCertificate& certificate, QByteArray& pin,
-                        const QString& input, const QString& output) {
+PadesLevel TokenSession::sign(const SigningCertificate& certificate, QByteArray& pin,
+                              const QString& input, const QString& output,
+                              const SigningOptions& options) {
     const auto wipePin = qScopeGuard([&pin] { wipe(pin); });
     if (sameFile(input, output)) {
         refuse(messages::kSameFile, QDir::toNativeSeparators(input));
@@ -405,8 +429,11 @@ void TokenSession::sign(const SigningCertificate& certificate, QByteArray& pin,
     if (!key) {
         refuse(messages::kNoKey, certificate.token, certificate.holder);
     }
-    const QByteArray document = signedDocument(*pdf, cert.get(), key.get(), certificate);
+    PadesLevel reached = PadesLevel::B_B;
+    const QByteArray document =
+        signedDocument(*pdf, cert.get(), key.get(), certificate, options, reached);
     printing::pdfLibrary().replaceFile(output, document);
+    return reached;
 }
 
 }  // namespace signing::nss

@@ -17,12 +17,13 @@
 #include "settings/SigningModules.h"
 #include "signing/SignatureCheck.h"
 #include "signing/TokenSession.h"
+#include "signing/tests/support/SignedFiles.h"
 #include "signing/tests/support/TestToken.h"
 
 using signing::SignatureReport;
 using signing::SigningCertificate;
 using signing::TokenSession;
-using signing::test::TestToken;
+using namespace signing::test;
 
 namespace {
 
@@ -31,220 +32,10 @@ constexpr char kRui[] = "Rui Teste Costa";      // RSA 3072
 constexpr char kEva[] = "Eva Teste Nunes";      // EC P-256
 constexpr char kLuis[] = "Luis Teste Rocha";    // EC P-384
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// A book of two sheets as "Livro em PDF..." writes one: PDF/A-1b.
-QString pdfABook(const QString& folder) {
-    const QString path = QDir(folder).filePath(QStringLiteral("Livro.pdf"));
-    const printing::PageSetup page{
-        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()), 300, false};
-    auto owned = printing::pdfLibrary().pdfFileDevice(path, QStringLiteral("Livro de Atas"), page,
-                                                      printing::PdfFileOptions{true, {}});
-    printing::FileDevice& file = *owned;
-    printing::TPrinter printer(std::move(owned));
-    for (int k = 1; k <= 2; ++k) {
-        printing::printSheet(printer, [k](printing::TCanvas& canvas, QSize) {
-            canvas.Font.Face = QFont(QStringLiteral("Times New Roman"));
-            canvas.Font.Height = -50;
-            canvas.TextOut(300, 300, QStringLiteral("Ata número 1, folha %1").arg(k));
-        });
-    }
-    file.commit();
-    return path;
-}
-
-SigningCertificate certificateOf(const TokenSession& session, const QString& holder) {
-    for (const SigningCertificate& certificate : session.certificates()) {
-        if (certificate.holder == holder) {
-            return certificate;
-        }
-    }
-    qFatal("no certificate of %s", qPrintable(holder));
-}
-
 void sign(const QString& holder, const QString& input, const QString& output) {
     TokenSession session;
     QByteArray pin(TestToken::kPin);
     session.sign(certificateOf(session, holder), pin, input, output);
-}
-
-// A program's exit code and standard output, its errors after it.
-struct Ran {
-    int code = -1;
-    QString output;
-};
-Ran runTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAll())};
-}
-
-QStringList pdfsigVerdicts(const QString& path, const QString& database) {
-    const QString output =
-        runTool(QStringLiteral("pdfsig"), {QStringLiteral("-nssdir"), "sql:" + database, path})
-            .output;
-    QStringList verdicts;
-    for (const QString& line : output.split(QLatin1Char('\n'))) {
-        if (line.contains(QLatin1String("Signature Validation:"))) {
-            verdicts << (line.contains(QLatin1String("Signature is Valid"))
-                             ? QStringLiteral("valid")
-                             : QStringLiteral("invalid"));
-        }
-        if (line.contains(QLatin1String("Certificate Validation:")) &&
-            line.contains(QLatin1String("Certificate is Trusted"))) {
-            verdicts.last() += QStringLiteral(" trusted");
-        }
-    }
-    return verdicts;
-}
-
-// Where each revision of bytes ends: after each end-of-file marker and its
-// line end.
-QList<qint64> revisionEnds(const QByteArray& bytes) {
-    QList<qint64> ends;
-    for (qsizetype at = bytes.indexOf("%%EOF"); at >= 0; at = bytes.indexOf("%%EOF", at + 1)) {
-        qint64 end = at + 5;
-        while (end < bytes.size() && (bytes[end] == '\r' || bytes[end] == '\n')) {
-            ++end;
-        }
-        ends << end;
-    }
-    return ends;
-}
-
-// One signature dictionary as the file holds it.
-struct Signature {
-    QString subFilter;
-    QList<qint64> range;
-    qsizetype contentsAt = 0;   // its '<'
-    qsizetype contentsEnd = 0;  // after its '>'
-    QByteArray cms;
-};
-
-QList<Signature> signaturesIn(const QByteArray& bytes) {
-    QList<Signature> found;
-    static const QRegularExpression range(
-        QStringLiteral(R"(/ByteRange\s*\[\s*(\d+)\s+(\d+)\s+(\d+)\s+(\d+)\s*\])"));
-    const QString text = QString::fromLatin1(bytes);
-    for (const QRegularExpressionMatch& match : range.globalMatch(text)) {
-        Signature signature;
-        for (int k = 1; k <= 4; ++k) {
-            signature.range << match.captured(k).toLongLong();
-        }
-        const qsizetype dictionary = text.lastIndexOf(QLatin1String("<<"), match.capturedStart());
-        const qsizetype end = text.indexOf(QLatin1String("endobj"), match.capturedEnd());
-        const QString body = text.mid(dictionary, end - dictionary);
-        signature.subFilter = QRegularExpression(QStringLiteral(R"(/SubFilter\s*/([A-Za-z0-9.]+))"))
-                                  .match(body)
-                                  .captured(1);
-        signature.contentsAt = text.indexOf(QLatin1String("/Contents"), dictionary) + 9;
-        while (text[signature.contentsAt] != QLatin1Char('<')) {
-            ++signature.contentsAt;
-        }
-        signature.contentsEnd = text.indexOf(QLatin1Char('>'), signature.contentsAt) + 1;
-        signature.cms = QByteArray::fromHex(
-            bytes.mid(signature.contentsAt + 1, signature.contentsEnd - signature.contentsAt - 2));
-        found << signature;
-    }
-    return found;
-}
-
-// What OpenSSL's ASN.1 dump says of der.
-QString asn1(const QString& folder, const QByteArray& der) {
-    const QString path = QDir(folder).filePath(QStringLiteral("dump.der"));
-    writeAll(path, der);
-    return runTool(QStringLiteral("openssl"), {"asn1parse", "-inform", "DER", "-in", path, "-i"})
-        .output;
-}
-
-// The hex of the OCTET STRING that follows the attribute named in dump.
-QByteArray attributeValue(const QString& dump, const QString& name) {
-    const qsizetype at = dump.indexOf(QLatin1Char(':') + name);
-    static const QRegularExpression octets(
-        QStringLiteral(R"(OCTET STRING\s*\[HEX DUMP\]:([0-9A-F]+))"));
-    return octets.match(dump, at).captured(1).toLatin1();
-}
-
-// The checks, made with OpenSSL alone, of every signature of the file at
-// path against the authority's certificate: what fails, empty when all
-// hold. Each covers the whole of its revision but its /Contents; its CMS
-// verifies over those bytes; the message digest is theirs, in digest; it
-// names its certificate in signing-certificate-v2, has no signing time, and
-// carries the chain.
-QStringList independentFaults(const QString& path, const QString& authority,
-                              const QString& digest) {
-    QStringList faults;
-    const QByteArray bytes = readAll(path);
-    const QList<qint64> ends = revisionEnds(bytes);
-    QTemporaryDir work;
-    const QList<Signature> signatures = signaturesIn(bytes);
-    if (signatures.isEmpty()) {
-        return {QStringLiteral("no signature")};
-    }
-    for (qsizetype k = 0; k < signatures.size(); ++k) {
-        const Signature& s = signatures[k];
-        const QString tag = QStringLiteral("signature %1: ").arg(k + 1);
-        if (s.subFilter != QLatin1String("ETSI.CAdES.detached")) {
-            faults << tag + QStringLiteral("SubFilter ") + s.subFilter;
-        }
-        const qint64 end = s.range[2] + s.range[3];
-        if (s.range[0] != 0 || s.range[1] != s.contentsAt || s.range[2] != s.contentsEnd ||
-            !ends.contains(end)) {
-            faults << tag + QStringLiteral(
-                                "the byte range does not cover its revision but "
-                                "/Contents");
-            continue;
-        }
-        const QByteArray covered = bytes.left(s.range[1]) + bytes.mid(s.range[2], s.range[3]);
-        const QString content = work.filePath(QStringLiteral("content%1").arg(k));
-        const QString cms = work.filePath(QStringLiteral("cms%1.der").arg(k));
-        writeAll(content, covered);
-        writeAll(cms, s.cms);
-        const Ran verified = runTool(QStringLiteral("openssl"),
-                                     {"cms", "-verify", "-binary", "-inform", "DER", "-in", cms,
-                                      "-content", content, "-CAfile", authority, "-purpose", "any",
-                                      "-out", work.filePath(QStringLiteral("out"))});
-        if (verified.code != 0) {
-            faults << tag + QStringLiteral("OpenSSL does not verify it: ") + verified.output;
-        }
-        const QString dump = asn1(work.path(), s.cms);
-        const QCryptographicHash::Algorithm algorithm =
-            digest == QLatin1String("sha384")   ? QCryptographicHash::Sha384
-            : digest == QLatin1String("sha512") ? QCryptographicHash::Sha512
-                                                : QCryptographicHash::Sha256;
-        if (attributeValue(dump, QStringLiteral("messageDigest")) !=
-            QCryptographicHash::hash(covered, algorithm).toHex().toUpper()) {
-            faults << tag + QStringLiteral("the message digest is not that of the signed bytes");
-        }
-        if (!dump.contains(QStringLiteral(":") + digest)) {
-            faults << tag + QStringLiteral("no digest ") + digest;
-        }
-        if (!dump.contains(QLatin1String(":id-smime-aa-signingCertificateV2"))) {
-            faults << tag + QStringLiteral("no signing-certificate-v2");
-        }
-        if (dump.contains(QLatin1String(":signingTime"))) {
-            faults << tag + QStringLiteral("a signing-time attribute");
-        }
-        const QString printed =
-            runTool(QStringLiteral("openssl"),
-                    {"cms", "-cmsout", "-print", "-noout", "-inform", "DER", "-in", cms})
-                .output;
-        if (printed.count(QLatin1String("d.certificate:")) < 2) {
-            faults << tag + QStringLiteral("the chain is missing");
-        }
-    }
-    return faults;
 }
 
 // A revision appended by hand to bytes, as another program would write one:
