@@ -14,6 +14,7 @@
 #include "frame/ExceptionHandler.h"
 #include "frame/FileChoice.h"
 #include "settings/SigningModules.h"
+#include "signing/SigningChoices.h"
 #include "signing/SigningException.h"
 #include "signing/SigningTexts.h"
 #include "signing/Wipe.h"
@@ -112,7 +113,17 @@ TAssinarWnd::TAssinarWnd(const QString& document)
                        &TAssinarWnd::ButtonAdicionarModuloClick);
     frame::bindHandler(ui->ButtonEscolher, &QPushButton::clicked, this,
                        &TAssinarWnd::ButtonEscolherClick);
+    frame::bindHandler(ui->ComboNivel, &QComboBox::currentIndexChanged, this,
+                       &TAssinarWnd::ComboNivelChange);
     connect(ui->ButtonFechar, &QPushButton::clicked, this, &QDialog::reject);
+    const SigningChoice choice = readSigningChoice();
+    ui->ComboServico->addItem(text(kStateTimeStampService));
+    if (choice.service != text(kStateTimeStampService)) {
+        ui->ComboServico->addItem(choice.service);
+    }
+    ui->ComboServico->setCurrentText(choice.service);
+    ui->ComboNivel->setCurrentIndex(choice.level == PadesLevel::B_T ? 1 : 0);
+    ComboNivelChange();
     runCreationHandler([this] { FormCreate(); });
 }
 
@@ -182,6 +193,41 @@ void TAssinarWnd::ButtonEscolherClick() {
     }
 }
 
+void TAssinarWnd::ComboNivelChange() {
+    ui->ComboServico->setEnabled(ui->ComboNivel->currentIndex() == 1);
+}
+
+SigningOptions TAssinarWnd::chosenOptions(int count) {
+    SigningChoice choice;
+    choice.level = ui->ComboNivel->currentIndex() == 1 ? PadesLevel::B_T : PadesLevel::B_B;
+    choice.service = ui->ComboServico->currentText().trimmed();
+    if (choice.level == PadesLevel::B_T) {
+        if (choice.service.isEmpty()) {
+            throw ESigning(kNoService);
+        }
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const int left = timeStampsLeft(choice.service, now);
+        if (left >= 0 && left < count) {
+            throw ESigning(
+                text(kTimeStampLimit)
+                    .arg(kStateTimeStampLimit)
+                    .arg(kStateTimeStampMinutes)
+                    .arg(kStateTimeStampLimit - left)
+                    .arg(count)
+                    .arg(nextTimeStampFree(now).toLocalTime().toString(QStringLiteral("HH:mm")))
+                    .toStdString());
+        }
+    }
+    keepSigningChoice(choice);
+    SigningOptions options;
+    options.level = choice.level;
+    options.timeStampService = choice.service;
+    options.acceptLower = [](const QString& why) {
+        return frame::confirm(text(kAcceptLower).arg(why));
+    };
+    return options;
+}
+
 bool TAssinarWnd::askPin(const SigningCertificate& certificate, QByteArray& pin) {
     QDialog dialog(this);
     dialog.setWindowTitle(text(kPinCaption));
@@ -224,6 +270,7 @@ void TAssinarWnd::ButtonAssinarClick() {
         return;
     }
     const SigningCertificate& certificate = certificates_[row];
+    const SigningOptions options = chosenOptions(1);
     QByteArray pin;
     const auto wipePin = qScopeGuard([&pin] { wipe(pin); });
     if (!askPin(certificate, pin)) {
@@ -232,8 +279,14 @@ void TAssinarWnd::ButtonAssinarClick() {
     if (pin.isEmpty()) {
         throw ESigning(messages::kNoPin);
     }
-    session_->sign(certificate, pin, document_, QFileInfo(output).absoluteFilePath());
-    frame::showInformation(text(kSigned).arg(QDir::toNativeSeparators(output)));
+    // Each signature at B-T asks the service once, whatever it answers.
+    if (options.level == PadesLevel::B_T) {
+        recordTimeStamps(options.timeStampService, 1, QDateTime::currentDateTimeUtc());
+    }
+    const PadesLevel reached =
+        session_->sign(certificate, pin, document_, QFileInfo(output).absoluteFilePath(), options);
+    frame::showInformation(text(kSigned).arg(
+        QDir::toNativeSeparators(output), text(reached == PadesLevel::B_T ? kLevelBT : kLevelBB)));
     // The next signer signs the signed file.
     setDocument(QFileInfo(output).absoluteFilePath());
 }

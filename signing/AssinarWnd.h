@@ -33,6 +33,11 @@ class TAssinarWnd : public frame::Form {
     void ButtonEscolherClick();
 
     void FormCreate();
+    void ComboNivelChange();
+    // The options of the level and service chosen, kept for the next
+    // signature; for B-T, the state's service asked for count time stamps
+    // only within its limit. Raises ESigning when they cannot be used.
+    SigningOptions chosenOptions(int count);
     void setDocument(const QString& path);
     void listCertificates();
     // The PIN typed in a masked dialog; false when it was cancelled. What the

@@ -8,14 +8,24 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "frame/tests/support/ModalDriver.h"
 #include "settings/SigningModules.h"
+#include "signing/AssinarWnd.h"
 #include "signing/SignatureCheck.h"
+#include "signing/SigningChoices.h"
 #include "signing/SigningException.h"
 #include "signing/TokenSession.h"
 #include "signing/tests/support/SignedFiles.h"
 #include "signing/tests/support/TestTimeStampService.h"
 #include "signing/tests/support/TestToken.h"
 
+using frame::test::ModalDriver;
 using signing::PadesLevel;
 using signing::SigningOptions;
 using signing::TokenSession;
@@ -55,6 +65,39 @@ QString timeStampFault(const QString& path, const TestTimeStampService& service,
                ? QString()
                : verified.output;
 }
+
+// "Assinar" on path with Maria's certificate chosen, the level and service
+// given.
+struct Window {
+    explicit Window(const QString& path) : window(path) {
+        auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("TreeCertificados"));
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            if (tree->topLevelItem(i)->text(0) == QString::fromUtf8(kMaria)) {
+                tree->setCurrentItem(tree->topLevelItem(i));
+            }
+        }
+    }
+    QComboBox* level() { return window.findChild<QComboBox*>(QStringLiteral("ComboNivel")); }
+    QComboBox* service() { return window.findChild<QComboBox*>(QStringLiteral("ComboServico")); }
+    void choose(int levelIndex, const QString& url) {
+        level()->setCurrentIndex(levelIndex);
+        service()->setCurrentText(url);
+    }
+    // The PIN typed when asked.
+    static void expectPin(ModalDriver& driver) {
+        driver.expect([](QWidget* modal) {
+            auto* pin = modal->findChild<QLineEdit*>(QStringLiteral("EditPin"));
+            QVERIFY(pin != nullptr);
+            QTest::keyClicks(pin, QString::fromLatin1(TestToken::kPin));
+            QTest::keyClick(pin, Qt::Key_Return);
+        });
+    }
+    void clickAssinar() {
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("ButtonAssinar")),
+                          Qt::LeftButton);
+    }
+    signing::TAssinarWnd window;
+};
 
 }  // namespace
 
@@ -159,6 +202,116 @@ class TimeStampTest : public QObject {
         const QStringList faults = independentFaults(output, token_->authority(), "sha256");
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         QCOMPARE(pdfsigVerdicts(output, token_->databaseFolder()), QStringList({"valid trusted"}));
+    }
+
+    // "Assinar" at B-T with the test's service: the file stamped, the level
+    // told, and both kept for the next window; the service's field is for
+    // B-T alone.
+    void theWindowSignsAtTheLevelChosenAndKeepsIt() {
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        {
+            Window window(book);
+            QCOMPARE(window.level()->currentIndex(), 0);
+            QCOMPARE(window.service()->itemText(0),
+                     QString::fromLatin1(signing::kStateTimeStampService));
+            QVERIFY(!window.service()->isEnabled());
+            window.choose(1, service_->url());
+            QVERIFY(window.service()->isEnabled());
+            ModalDriver driver;
+            Window::expectPin(driver);
+            driver.expectBox();
+            window.clickAssinar();
+            QTRY_COMPARE(driver.pending(), 0);
+            QVERIFY2(driver.texts().value(0).contains(QStringLiteral("(PAdES B-T)")),
+                     qPrintable(driver.texts().join('|')));
+        }
+        const QString output = folder.filePath(QStringLiteral("Livro - assinado.pdf"));
+        QVERIFY(!timeStampTokenOf(signaturesIn(readAll(output)).value(0).cms).isEmpty());
+        Window next(output);
+        QCOMPARE(next.level()->currentIndex(), 1);
+        QCOMPARE(next.service()->currentText(), service_->url());
+        QCOMPARE(next.service()->itemText(0), QString::fromLatin1(signing::kStateTimeStampService));
+    }
+
+    // The service down, in the window: asked whether to keep the signature
+    // without a time stamp; "Não" writes nothing, "Sim" writes it at B-B
+    // and says so.
+    void theWindowAsksBeforeKeepingALowerLevel_data() {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("Não") << false;
+        QTest::newRow("Sim") << true;
+    }
+    void theWindowAsksBeforeKeepingALowerLevel() {
+        QFETCH(bool, accepted);
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        Window window(book);
+        const QString dead = TestTimeStampService::deadUrl();
+        window.choose(1, dead);
+        ModalDriver driver;
+        Window::expectPin(driver);
+        QString question;
+        driver.expect([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box != nullptr);
+            question = box->text();
+            box->button(accepted ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        driver.expectBox();  // signed at B-B, or the failure told
+        window.clickAssinar();
+        QTRY_COMPARE(driver.pending(), 0);
+        QVERIFY2(question.contains(dead) && question.contains(QStringLiteral("(PAdES B-B)?")),
+                 qPrintable(question));
+        const QString output = folder.filePath(QStringLiteral("Livro - assinado.pdf"));
+        QCOMPARE(QFileInfo::exists(output), accepted);
+        const QString told = driver.texts().value(driver.texts().size() - 1);
+        QVERIFY2(accepted ? told.contains(QStringLiteral("(PAdES B-B)"))
+                          : told.contains(QStringLiteral("não respondeu")),
+                 qPrintable(told));
+    }
+
+    // The state's service counted: the requests of the last 20 minutes, an
+    // older one no longer; another service has no limit.
+    void theStatesServiceIsCounted() {
+        const QString state = QString::fromLatin1(signing::kStateTimeStampService);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QTemporaryDir desk;
+        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(desk.path()));
+        QCOMPARE(signing::timeStampsLeft(state, now), 20);
+        signing::recordTimeStamps(state, 5, now.addSecs(-21 * 60));
+        signing::recordTimeStamps(state, 18, now.addSecs(-60));
+        signing::recordTimeStamps(service_->url(), 30, now);
+        QCOMPARE(signing::timeStampsLeft(state, now), 2);
+        QCOMPARE(signing::timeStampsLeft(service_->url(), now), -1);
+        QCOMPARE(signing::nextTimeStampFree(now), now);
+        signing::recordTimeStamps(state, 2, now);
+        QCOMPARE(signing::timeStampsLeft(state, now), 0);
+        QCOMPARE(signing::nextTimeStampFree(now).toSecsSinceEpoch(),
+                 now.addSecs(19 * 60 + 1).toSecsSinceEpoch());
+        QCOMPARE(signing::timeStampsLeft(state, now.addSecs(19 * 60 + 1)), 18);
+        qputenv("XDG_CONFIG_HOME", config);
+    }
+
+    // At the state's limit, "Assinar" at B-T says so before it asks for the
+    // PIN, and signs nothing.
+    void theWindowStopsBeforeTheStatesLimit() {
+        const QString state = QString::fromLatin1(signing::kStateTimeStampService);
+        signing::recordTimeStamps(state, signing::kStateTimeStampLimit,
+                                  QDateTime::currentDateTimeUtc());
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        Window window(book);
+        window.choose(1, state);
+        ModalDriver driver;
+        driver.expectBox();
+        window.clickAssinar();
+        QTRY_COMPARE(driver.pending(), 0);
+        QVERIFY2(driver.texts().value(0).contains(QStringLiteral("24 horas")) &&
+                     driver.texts().value(0).contains(QStringLiteral("pediu-lhe 20")),
+                 qPrintable(driver.texts().join('|')));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"Livro.pdf"}));
     }
 };
 
