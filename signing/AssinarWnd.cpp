@@ -27,6 +27,14 @@ QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
+// Each signature at B-T asks the service once, whatever it answers: count
+// signatures are recorded as asked.
+void noteTimeStampsAsked(const SigningOptions& options, int count) {
+    if (options.level == PadesLevel::B_T) {
+        recordTimeStamps(options.timeStampService, count, QDateTime::currentDateTimeUtc());
+    }
+}
+
 // The longest PIN the field takes: more than any card's.
 constexpr int kMaxPinLength = 64;
 
@@ -113,6 +121,8 @@ TAssinarWnd::TAssinarWnd(const QString& document)
                        &TAssinarWnd::ButtonAdicionarModuloClick);
     frame::bindHandler(ui->ButtonEscolher, &QPushButton::clicked, this,
                        &TAssinarWnd::ButtonEscolherClick);
+    frame::bindHandler(ui->ButtonDocumentos, &QPushButton::clicked, this,
+                       &TAssinarWnd::ButtonDocumentosClick);
     frame::bindHandler(ui->ComboNivel, &QComboBox::currentIndexChanged, this,
                        &TAssinarWnd::ComboNivelChange);
     connect(ui->ButtonFechar, &QPushButton::clicked, this, &QDialog::reject);
@@ -135,9 +145,32 @@ void TAssinarWnd::FormCreate() {
 }
 
 void TAssinarWnd::setDocument(const QString& path) {
-    document_ = path;
-    showPath(*ui->LabelFicheiro, path);
-    ui->EditAssinado->setText(QDir::toNativeSeparators(signedFileName(path)));
+    setDocuments({path});
+}
+
+void TAssinarWnd::setDocuments(const QStringList& paths) {
+    documents_ = paths;
+    const bool one = paths.size() == 1;
+    if (one) {
+        showPath(*ui->LabelFicheiro, paths[0]);
+        ui->EditAssinado->setText(QDir::toNativeSeparators(signedFileName(paths[0])));
+    } else {
+        QStringList names;
+        for (const QString& path : paths) {
+            names << QFileInfo(path).fileName();
+        }
+        const QString shown = text(kSeveralDocuments).arg(paths.size()).arg(names.join(", "));
+        ui->LabelFicheiro->setText(ui->LabelFicheiro->fontMetrics().elidedText(
+            shown, Qt::ElideRight, ui->LabelFicheiro->width()));
+        QStringList tip;
+        for (const QString& path : paths) {
+            tip << QDir::toNativeSeparators(path);
+        }
+        ui->LabelFicheiro->setToolTip(tip.join('\n'));
+        ui->EditAssinado->setText(text(kBesideEach));
+    }
+    ui->EditAssinado->setEnabled(one);
+    ui->ButtonEscolher->setEnabled(one);
 }
 
 void TAssinarWnd::listCertificates() {
@@ -190,6 +223,14 @@ void TAssinarWnd::ButtonEscolherClick() {
     if (!path.isEmpty()) {
         ui->EditAssinado->setText(QDir::toNativeSeparators(path));
         replaceConfirmed_ = path;  // the dialog asked already
+    }
+}
+
+void TAssinarWnd::ButtonDocumentosClick() {
+    const QStringList chosen =
+        frame::chooseFilesToOpen(this, text(kDocumentsCaption), text(kPdfFilter), true);
+    if (!chosen.isEmpty()) {
+        setDocuments(chosen);
     }
 }
 
@@ -261,6 +302,20 @@ void TAssinarWnd::ButtonAssinarClick() {
     if (row < 0) {
         throw ESigning(kChooseCertificate);
     }
+    const SigningCertificate& chosen = certificates_[row];
+    if (documents_.size() > 1) {
+        const SigningOptions options = chosenOptions(int(documents_.size()));
+        QByteArray pin;
+        const auto wipePin = qScopeGuard([&pin] { wipe(pin); });
+        if (!askPin(chosen, pin)) {
+            return;
+        }
+        if (pin.isEmpty()) {
+            throw ESigning(messages::kNoPin);
+        }
+        signSeveral(chosen, pin, options);
+        return;
+    }
     const QString output = QDir::fromNativeSeparators(ui->EditAssinado->text().trimmed());
     if (output.isEmpty()) {
         throw ESigning(kNoOutput);
@@ -269,7 +324,7 @@ void TAssinarWnd::ButtonAssinarClick() {
         !frame::confirm(text(kReplace).arg(QDir::toNativeSeparators(output)))) {
         return;
     }
-    const SigningCertificate& certificate = certificates_[row];
+    const SigningCertificate& certificate = chosen;
     const SigningOptions options = chosenOptions(1);
     QByteArray pin;
     const auto wipePin = qScopeGuard([&pin] { wipe(pin); });
@@ -279,16 +334,58 @@ void TAssinarWnd::ButtonAssinarClick() {
     if (pin.isEmpty()) {
         throw ESigning(messages::kNoPin);
     }
-    // Each signature at B-T asks the service once, whatever it answers.
-    if (options.level == PadesLevel::B_T) {
-        recordTimeStamps(options.timeStampService, 1, QDateTime::currentDateTimeUtc());
-    }
+    noteTimeStampsAsked(options, 1);
     const PadesLevel reached =
-        session_->sign(certificate, pin, document_, QFileInfo(output).absoluteFilePath(), options);
+        session_->sign(certificate, pin, document(), QFileInfo(output).absoluteFilePath(), options);
     frame::showInformation(text(kSigned).arg(
         QDir::toNativeSeparators(output), text(reached == PadesLevel::B_T ? kLevelBT : kLevelBB)));
     // The next signer signs the signed file.
     setDocument(QFileInfo(output).absoluteFilePath());
+}
+
+}  // namespace signing
+
+namespace signing {
+
+void TAssinarWnd::signSeveral(const SigningCertificate& certificate, QByteArray& pin,
+                              const SigningOptions& asked) {
+    QList<SigningJob> jobs;
+    for (const QString& path : documents_) {
+        jobs << SigningJob{path, signedFileName(path)};
+    }
+    // A signature kept without its time stamp is asked about once for all.
+    SigningOptions options = asked;
+    int answered = -1;
+    options.acceptLower = [&answered, &asked](const QString& why) {
+        if (answered < 0) {
+            answered = asked.acceptLower(why) ? 1 : 0;
+        }
+        return answered == 1;
+    };
+    noteTimeStampsAsked(options, int(jobs.size()));
+    const QList<SigningOutcome> outcomes = session_->signAll(certificate, pin, jobs, options);
+    QStringList told;
+    QStringList signedFiles;
+    for (qsizetype k = 0; k < jobs.size(); ++k) {
+        const QString name = QDir::toNativeSeparators(jobs[k].input);
+        if (outcomes[k].signedIt()) {
+            told << text(kSignedEach)
+                        .arg(name, QDir::toNativeSeparators(jobs[k].output),
+                             text(outcomes[k].level == PadesLevel::B_T ? kLevelBT : kLevelBB));
+            signedFiles << jobs[k].output;
+            continue;
+        }
+        try {
+            std::rethrow_exception(outcomes[k].failure);
+        } catch (const std::exception& e) {
+            told << text(kNotSignedEach).arg(name, QString::fromUtf8(e.what()));
+        }
+    }
+    frame::showInformation(told.join(QStringLiteral("\n\n")));
+    // The next signer signs the signed files.
+    if (!signedFiles.isEmpty()) {
+        setDocuments(signedFiles);
+    }
 }
 
 }  // namespace signing

@@ -36,7 +36,18 @@ QStringList TokenSession::failedModules() const {
 PadesLevel TokenSession::sign(const SigningCertificate& certificate, QByteArray& pin,
                               const QString& input, const QString& output,
                               const SigningOptions& options) {
-    return tokens_->sign(certificate, pin, input, output, options);
+    const QList<SigningOutcome> outcomes =
+        tokens_->signAll(certificate, pin, {SigningJob{input, output}}, options);
+    if (outcomes.value(0).failure) {
+        std::rethrow_exception(outcomes[0].failure);
+    }
+    return outcomes.value(0).level;
+}
+
+QList<SigningOutcome> TokenSession::signAll(const SigningCertificate& certificate, QByteArray& pin,
+                                            const QList<SigningJob>& jobs,
+                                            const SigningOptions& options) {
+    return tokens_->signAll(certificate, pin, jobs, options);
 }
 
 QList<SignatureReport> checkSignatures(const QString& path) {

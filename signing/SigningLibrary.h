@@ -19,9 +19,9 @@ class Tokens {
     virtual ~Tokens() = default;
     virtual QList<SigningCertificate> certificates() const = 0;
     virtual QStringList failedModules() const = 0;
-    virtual PadesLevel sign(const SigningCertificate& certificate, QByteArray& pin,
-                            const QString& input, const QString& output,
-                            const SigningOptions& options) = 0;
+    virtual QList<SigningOutcome> signAll(const SigningCertificate& certificate, QByteArray& pin,
+                                          const QList<SigningJob>& jobs,
+                                          const SigningOptions& options) = 0;
 };
 
 // The signing libraries (NSS and the PKCS#11 tokens, qpdf, Poppler's

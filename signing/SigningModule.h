@@ -37,8 +37,9 @@ class TokenSession final : public Tokens {
 
     QList<SigningCertificate> certificates() const override;
     QStringList failedModules() const override { return failed_; }
-    PadesLevel sign(const SigningCertificate& certificate, QByteArray& pin, const QString& input,
-                    const QString& output, const SigningOptions& options) override;
+    QList<SigningOutcome> signAll(const SigningCertificate& certificate, QByteArray& pin,
+                                  const QList<SigningJob>& jobs,
+                                  const SigningOptions& options) override;
 
   private:
     void load(const QString& path);

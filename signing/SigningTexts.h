@@ -37,6 +37,14 @@ inline constexpr char kTimeStampLimit[] =
     "mais de %1 carimbos em %2 minutos. Este computador pediu-lhe %3 nos últimos %2 minutos, "
     "e assinar agora pediria mais %4. Nada foi assinado: assine de novo a partir das %5, ou "
     "escolha o nível B-B.";
+inline constexpr char kDocumentsCaption[] = "Escolher os documentos a assinar";
+// %1: how many; %2: their names.
+inline constexpr char kSeveralDocuments[] = "%1 documentos: %2";
+inline constexpr char kBesideEach[] = "(cada um ao lado do seu original)";
+// What became of each of several documents (%1: the document; %2: the
+// signed file; %3: the level reached; %2 of the second: why).
+inline constexpr char kSignedEach[] = "«%1»: assinado em «%2» (PAdES %3).";
+inline constexpr char kNotSignedEach[] = "«%1»: não foi assinado. %2";
 inline constexpr char kSaveCaption[] = "Guardar documento assinado";
 inline constexpr char kOpenCaption[] = "Abrir documento PDF";
 inline constexpr char kPdfFilter[] = "Documentos PDF (*.pdf)";

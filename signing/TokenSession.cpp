@@ -399,14 +399,28 @@ QList<SigningCertificate> TokenSession::certificates() const {
     return found;
 }
 
-PadesLevel TokenSession::sign(const SigningCertificate& certificate, QByteArray& pin,
-                              const QString& input, const QString& output,
-                              const SigningOptions& options) {
+QList<SigningOutcome> TokenSession::signAll(const SigningCertificate& certificate, QByteArray& pin,
+                                            const QList<SigningJob>& jobs,
+                                            const SigningOptions& options) {
     const auto wipePin = qScopeGuard([&pin] { wipe(pin); });
-    if (sameFile(input, output)) {
-        refuse(messages::kSameFile, QDir::toNativeSeparators(input));
+    // Each file read before the token is entered: one that cannot be is
+    // told as its own.
+    QList<SigningOutcome> outcomes(jobs.size());
+    QList<std::shared_ptr<const printing::PdfDocument>> documents(jobs.size());
+    for (qsizetype k = 0; k < jobs.size(); ++k) {
+        try {
+            if (sameFile(jobs[k].input, jobs[k].output)) {
+                refuse(messages::kSameFile, QDir::toNativeSeparators(jobs[k].input));
+            }
+            documents[k] = printing::PdfDocument::open(jobs[k].input);
+        } catch (const std::exception&) {
+            outcomes[k].failure = std::current_exception();
+        }
     }
-    const std::shared_ptr<const printing::PdfDocument> pdf = printing::PdfDocument::open(input);
+    if (std::all_of(outcomes.begin(), outcomes.end(),
+                    [](const SigningOutcome& outcome) { return !outcome.signedIt(); })) {
+        return outcomes;
+    }
     // A card's certificates may be found only once it is entered.
     const Slot slot(PK11_FindSlotByName(certificate.token.toUtf8().constData()));
     if (!slot) {
@@ -421,19 +435,27 @@ PadesLevel TokenSession::sign(const SigningCertificate& certificate, QByteArray&
     if (!cert) {
         refuse(messages::kTokenGone, certificate.token);
     }
-    // A key that asks for the PIN again as it signs is given it once, and
-    // afterwards nothing answers the token.
+    // A key that asks for the PIN again as it signs is given it at each
+    // signature, and afterwards nothing answers the token.
     PK11_SetPasswordFunc(pinOnce);
     const auto answerNoMore = qScopeGuard([] { PK11_SetPasswordFunc(noPin); });
     const PrivateKey key(PK11_FindKeyByAnyCert(cert.get(), &pin));
     if (!key) {
         refuse(messages::kNoKey, certificate.token, certificate.holder);
     }
-    PadesLevel reached = PadesLevel::B_B;
-    const QByteArray document =
-        signedDocument(*pdf, cert.get(), key.get(), certificate, options, reached);
-    printing::pdfLibrary().replaceFile(output, document);
-    return reached;
+    for (qsizetype k = 0; k < jobs.size(); ++k) {
+        if (!outcomes[k].signedIt()) {
+            continue;
+        }
+        try {
+            const QByteArray document = signedDocument(*documents[k], cert.get(), key.get(),
+                                                       certificate, options, outcomes[k].level);
+            printing::pdfLibrary().replaceFile(jobs[k].output, document);
+        } catch (const std::exception&) {
+            outcomes[k].failure = std::current_exception();
+        }
+    }
+    return outcomes;
 }
 
 }  // namespace signing::nss

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -36,6 +37,20 @@ struct SigningOptions {
     PadesLevel level = PadesLevel::B_B;
     QString timeStampService;
     std::function<bool(const QString& why)> acceptLower;
+};
+
+// A file to sign, and where its signed copy goes.
+struct SigningJob {
+    QString input;
+    QString output;
+};
+
+// What became of one file of several signed: the level reached, or why it
+// was not signed (then nothing was written for it).
+struct SigningOutcome {
+    PadesLevel level = PadesLevel::B_B;
+    std::exception_ptr failure;
+    bool signedIt() const { return !failure; }
 };
 
 // The tokens reachable while this lives: the PKCS#11 modules the program
@@ -69,6 +84,14 @@ class TokenSession {
     // is written.
     PadesLevel sign(const SigningCertificate& certificate, QByteArray& pin, const QString& input,
                     const QString& output, const SigningOptions& options = {});
+    // Signs each job's input into its output as sign does, entering the
+    // token once with pin for them all: one outcome a job, in order. Raises
+    // only what stops every file (the PIN, the token, the key): then nothing
+    // is written; a file that cannot be signed (read, stamped, written) is
+    // its outcome, and the others are signed.
+    QList<SigningOutcome> signAll(const SigningCertificate& certificate, QByteArray& pin,
+                                  const QList<SigningJob>& jobs,
+                                  const SigningOptions& options = {});
 
   private:
     std::unique_ptr<Tokens> tokens_;
