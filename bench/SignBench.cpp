@@ -1,6 +1,8 @@
 // Signing the book of 1,000 sheets ("Assinar..."), with a certificate on a
 // token (SoftHSM2), against poppler's own tool signing the same file with the
-// same token (`pdfsig -add-signature`, its process included), alternated.
+// same token (`pdfsig -add-signature`, its process included), alternated: at
+// B-B, what each adds to the file, and at B-T with a time-stamping service of
+// the bench's own on 127.0.0.1 (the service's round trip is in it).
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,12 +19,15 @@
 #include "settings/SigningModules.h"
 #include "sheets/PdfExport.h"
 #include "signing/TokenSession.h"
+#include "signing/tests/support/TestTimeStampService.h"
 #include "signing/tests/support/TestToken.h"
 
 namespace {
 
 constexpr int kRounds = 5;
-constexpr double kGoal = 1.2;
+constexpr double kGoal = 1.0;
+// What one B-B signature may add to the file.
+constexpr double kGrowthGoalKb = 20;
 constexpr char kHolder[] = "Maria Teste Silva";
 
 // The book as "Livro em PDF..." writes it.
@@ -39,12 +44,12 @@ QString writeBook(const QString& folder) {
 
 double signWithTheProgram(signing::TokenSession& session,
                           const signing::SigningCertificate& certificate, const QString& book,
-                          const QString& output) {
+                          const QString& output, const signing::SigningOptions& options = {}) {
     QFile::remove(output);
     QElapsedTimer timer;
     timer.start();
     QByteArray pin(signing::test::TestToken::kPin);
-    session.sign(certificate, pin, book, output);
+    session.sign(certificate, pin, book, output, options);
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -94,14 +99,22 @@ int main(int argc, char** argv) {
     if (certificate.nickname.isEmpty()) {
         bench::fail(QStringLiteral("no certificate on the token"));
     }
+    signing::test::TestTimeStampService service;
+    const signing::SigningOptions stamped{signing::PadesLevel::B_T, service.url(), {}};
+    const QString ourFile = folder.filePath(QStringLiteral("assinado.pdf"));
+    const QString theirFile = folder.filePath(QStringLiteral("pdfsig.pdf"));
     std::vector<double> ours;
     std::vector<double> floor;
+    std::vector<double> ourStamped;
     for (int round = 0; round < kRounds; ++round) {
-        ours.push_back(signWithTheProgram(session, certificate, book,
-                                          folder.filePath(QStringLiteral("assinado.pdf"))));
-        floor.push_back(signWithPdfsig(token, certificate, book,
-                                       folder.filePath(QStringLiteral("pdfsig.pdf"))));
+        ours.push_back(signWithTheProgram(session, certificate, book, ourFile));
+        floor.push_back(signWithPdfsig(token, certificate, book, theirFile));
+        ourStamped.push_back(signWithTheProgram(
+            session, certificate, book, folder.filePath(QStringLiteral("carimbo.pdf")), stamped));
     }
+    const double bookSize = double(QFile(book).size());
+    const double ourGrowth = (double(QFile(ourFile).size()) - bookSize) / 1024;
+    const double theirGrowth = (double(QFile(theirFile).size()) - bookSize) / 1024;
     const double ratio = bench::median(ours) / bench::median(floor);
     std::printf("| Benchmark | Ortavel | Floor | Ratio | Goal |\n");
     std::printf("|---|---|---|---|---|\n");
@@ -111,5 +124,16 @@ int main(int argc, char** argv) {
         "%s |\n",
         bench::kBookSheets, double(QFile(book).size()) / 1e6, kRounds, bench::median(ours),
         bench::median(floor), ratio, kGoal, ratio <= kGoal ? "met" : "NOT MET");
+    std::printf(
+        "| What one B-B signature adds to the book | %.1f KB | %.1f KB (pdfsig "
+        "-add-signature) | %.2f | < %.0f KB %s |\n",
+        ourGrowth, theirGrowth, ourGrowth / theirGrowth, kGrowthGoalKb,
+        ourGrowth < kGrowthGoalKb ? "met" : "NOT MET");
+    std::printf(
+        "| The book signed at B-T (a time stamp of a service on 127.0.0.1), median of %d "
+        "| %.0f ms | %.0f ms (the program at B-B; the rest is the service's round trip) "
+        "| %.2f | beside the service's round trip |\n",
+        kRounds, bench::median(ourStamped), bench::median(ours),
+        bench::median(ourStamped) / bench::median(ours));
     return 0;
 }

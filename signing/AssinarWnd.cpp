@@ -14,6 +14,7 @@
 #include "frame/ExceptionHandler.h"
 #include "frame/FileChoice.h"
 #include "settings/SigningModules.h"
+#include "signing/SigningChoices.h"
 #include "signing/SigningException.h"
 #include "signing/SigningTexts.h"
 #include "signing/Wipe.h"
@@ -24,6 +25,14 @@ namespace {
 
 QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
+}
+
+// Each signature at B-T asks the service once, whatever it answers: count
+// signatures are recorded as asked.
+void noteTimeStampsAsked(const SigningOptions& options, int count) {
+    if (options.level == PadesLevel::B_T) {
+        recordTimeStamps(options.timeStampService, count, QDateTime::currentDateTimeUtc());
+    }
 }
 
 // The longest PIN the field takes: more than any card's.
@@ -112,7 +121,19 @@ TAssinarWnd::TAssinarWnd(const QString& document)
                        &TAssinarWnd::ButtonAdicionarModuloClick);
     frame::bindHandler(ui->ButtonEscolher, &QPushButton::clicked, this,
                        &TAssinarWnd::ButtonEscolherClick);
+    frame::bindHandler(ui->ButtonDocumentos, &QPushButton::clicked, this,
+                       &TAssinarWnd::ButtonDocumentosClick);
+    frame::bindHandler(ui->ComboNivel, &QComboBox::currentIndexChanged, this,
+                       &TAssinarWnd::ComboNivelChange);
     connect(ui->ButtonFechar, &QPushButton::clicked, this, &QDialog::reject);
+    const SigningChoice choice = readSigningChoice();
+    ui->ComboServico->addItem(text(kStateTimeStampService));
+    if (choice.service != text(kStateTimeStampService)) {
+        ui->ComboServico->addItem(choice.service);
+    }
+    ui->ComboServico->setCurrentText(choice.service);
+    ui->ComboNivel->setCurrentIndex(choice.level == PadesLevel::B_T ? 1 : 0);
+    ComboNivelChange();
     runCreationHandler([this] { FormCreate(); });
 }
 
@@ -124,9 +145,32 @@ void TAssinarWnd::FormCreate() {
 }
 
 void TAssinarWnd::setDocument(const QString& path) {
-    document_ = path;
-    showPath(*ui->LabelFicheiro, path);
-    ui->EditAssinado->setText(QDir::toNativeSeparators(signedFileName(path)));
+    setDocuments({path});
+}
+
+void TAssinarWnd::setDocuments(const QStringList& paths) {
+    documents_ = paths;
+    const bool one = paths.size() == 1;
+    if (one) {
+        showPath(*ui->LabelFicheiro, paths[0]);
+        ui->EditAssinado->setText(QDir::toNativeSeparators(signedFileName(paths[0])));
+    } else {
+        QStringList names;
+        for (const QString& path : paths) {
+            names << QFileInfo(path).fileName();
+        }
+        const QString shown = text(kSeveralDocuments).arg(paths.size()).arg(names.join(", "));
+        ui->LabelFicheiro->setText(ui->LabelFicheiro->fontMetrics().elidedText(
+            shown, Qt::ElideRight, ui->LabelFicheiro->width()));
+        QStringList tip;
+        for (const QString& path : paths) {
+            tip << QDir::toNativeSeparators(path);
+        }
+        ui->LabelFicheiro->setToolTip(tip.join('\n'));
+        ui->EditAssinado->setText(text(kBesideEach));
+    }
+    ui->EditAssinado->setEnabled(one);
+    ui->ButtonEscolher->setEnabled(one);
 }
 
 void TAssinarWnd::listCertificates() {
@@ -182,6 +226,49 @@ void TAssinarWnd::ButtonEscolherClick() {
     }
 }
 
+void TAssinarWnd::ButtonDocumentosClick() {
+    const QStringList chosen =
+        frame::chooseFilesToOpen(this, text(kDocumentsCaption), text(kPdfFilter), true);
+    if (!chosen.isEmpty()) {
+        setDocuments(chosen);
+    }
+}
+
+void TAssinarWnd::ComboNivelChange() {
+    ui->ComboServico->setEnabled(ui->ComboNivel->currentIndex() == 1);
+}
+
+SigningOptions TAssinarWnd::chosenOptions(int count) {
+    SigningChoice choice;
+    choice.level = ui->ComboNivel->currentIndex() == 1 ? PadesLevel::B_T : PadesLevel::B_B;
+    choice.service = ui->ComboServico->currentText().trimmed();
+    if (choice.level == PadesLevel::B_T) {
+        if (choice.service.isEmpty()) {
+            throw ESigning(kNoService);
+        }
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const int left = timeStampsLeft(choice.service, now);
+        if (left >= 0 && left < count) {
+            throw ESigning(
+                text(kTimeStampLimit)
+                    .arg(kStateTimeStampLimit)
+                    .arg(kStateTimeStampMinutes)
+                    .arg(kStateTimeStampLimit - left)
+                    .arg(count)
+                    .arg(nextTimeStampFree(now).toLocalTime().toString(QStringLiteral("HH:mm")))
+                    .toStdString());
+        }
+    }
+    keepSigningChoice(choice);
+    SigningOptions options;
+    options.level = choice.level;
+    options.timeStampService = choice.service;
+    options.acceptLower = [](const QString& why) {
+        return frame::confirm(text(kAcceptLower).arg(why));
+    };
+    return options;
+}
+
 bool TAssinarWnd::askPin(const SigningCertificate& certificate, QByteArray& pin) {
     QDialog dialog(this);
     dialog.setWindowTitle(text(kPinCaption));
@@ -215,6 +302,20 @@ void TAssinarWnd::ButtonAssinarClick() {
     if (row < 0) {
         throw ESigning(kChooseCertificate);
     }
+    const SigningCertificate& chosen = certificates_[row];
+    if (documents_.size() > 1) {
+        const SigningOptions options = chosenOptions(int(documents_.size()));
+        QByteArray pin;
+        const auto wipePin = qScopeGuard([&pin] { wipe(pin); });
+        if (!askPin(chosen, pin)) {
+            return;
+        }
+        if (pin.isEmpty()) {
+            throw ESigning(messages::kNoPin);
+        }
+        signSeveral(chosen, pin, options);
+        return;
+    }
     const QString output = QDir::fromNativeSeparators(ui->EditAssinado->text().trimmed());
     if (output.isEmpty()) {
         throw ESigning(kNoOutput);
@@ -223,7 +324,8 @@ void TAssinarWnd::ButtonAssinarClick() {
         !frame::confirm(text(kReplace).arg(QDir::toNativeSeparators(output)))) {
         return;
     }
-    const SigningCertificate& certificate = certificates_[row];
+    const SigningCertificate& certificate = chosen;
+    const SigningOptions options = chosenOptions(1);
     QByteArray pin;
     const auto wipePin = qScopeGuard([&pin] { wipe(pin); });
     if (!askPin(certificate, pin)) {
@@ -232,10 +334,58 @@ void TAssinarWnd::ButtonAssinarClick() {
     if (pin.isEmpty()) {
         throw ESigning(messages::kNoPin);
     }
-    session_->sign(certificate, pin, document_, QFileInfo(output).absoluteFilePath());
-    frame::showInformation(text(kSigned).arg(QDir::toNativeSeparators(output)));
+    noteTimeStampsAsked(options, 1);
+    const PadesLevel reached =
+        session_->sign(certificate, pin, document(), QFileInfo(output).absoluteFilePath(), options);
+    frame::showInformation(text(kSigned).arg(
+        QDir::toNativeSeparators(output), text(reached == PadesLevel::B_T ? kLevelBT : kLevelBB)));
     // The next signer signs the signed file.
     setDocument(QFileInfo(output).absoluteFilePath());
+}
+
+}  // namespace signing
+
+namespace signing {
+
+void TAssinarWnd::signSeveral(const SigningCertificate& certificate, QByteArray& pin,
+                              const SigningOptions& asked) {
+    QList<SigningJob> jobs;
+    for (const QString& path : documents_) {
+        jobs << SigningJob{path, signedFileName(path)};
+    }
+    // A signature kept without its time stamp is asked about once for all.
+    SigningOptions options = asked;
+    int answered = -1;
+    options.acceptLower = [&answered, &asked](const QString& why) {
+        if (answered < 0) {
+            answered = asked.acceptLower(why) ? 1 : 0;
+        }
+        return answered == 1;
+    };
+    noteTimeStampsAsked(options, int(jobs.size()));
+    const QList<SigningOutcome> outcomes = session_->signAll(certificate, pin, jobs, options);
+    QStringList told;
+    QStringList signedFiles;
+    for (qsizetype k = 0; k < jobs.size(); ++k) {
+        const QString name = QDir::toNativeSeparators(jobs[k].input);
+        if (outcomes[k].signedIt()) {
+            told << text(kSignedEach)
+                        .arg(name, QDir::toNativeSeparators(jobs[k].output),
+                             text(outcomes[k].level == PadesLevel::B_T ? kLevelBT : kLevelBB));
+            signedFiles << jobs[k].output;
+            continue;
+        }
+        try {
+            std::rethrow_exception(outcomes[k].failure);
+        } catch (const std::exception& e) {
+            told << text(kNotSignedEach).arg(name, QString::fromUtf8(e.what()));
+        }
+    }
+    frame::showInformation(told.join(QStringLiteral("\n\n")));
+    // The next signer signs the signed files.
+    if (!signedFiles.isEmpty()) {
+        setDocuments(signedFiles);
+    }
 }
 
 }  // namespace signing

@@ -11,6 +11,13 @@ class ESigning : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A time stamp that could not be had: the signature can still be kept at
+// the level below, when the user says so.
+class ETimeStamp : public ESigning {
+  public:
+    using ESigning::ESigning;
+};
+
 }  // namespace signing
 
 namespace signing::messages {
@@ -45,6 +52,22 @@ inline constexpr char kNoKey[] =
     "O cartão «%1» não tem a chave privada do certificado de %2. Nada foi assinado.";
 inline constexpr char kSameFile[] =
     "O documento assinado tem de ser guardado num ficheiro diferente de «%1».";
+inline constexpr char kSignatureTooLarge[] =
+    "A assinatura não cabe no lugar que lhe foi reservado no documento. Nada foi escrito.";
+inline constexpr char kKeyUnsupported[] =
+    "A chave do certificado de %1 não é RSA nem de curva elíptica (EC): o Ortavel não assina "
+    "com ela. Nada foi assinado.";
+inline constexpr char kKeyRefused[] =
+    "O cartão «%1» não assinou com a chave do certificado de %2 (%3). Nada foi assinado.";
+// The time-stamping service (%1: its address; %2: why).
+inline constexpr char kTimeStampUnreachable[] =
+    "O serviço de carimbo temporal «%1» não respondeu (%2).";
+inline constexpr char kTimeStampNotOne[] =
+    "O serviço de carimbo temporal «%1» não respondeu com um carimbo temporal.";
+inline constexpr char kTimeStampRefused[] =
+    "O serviço de carimbo temporal «%1» recusou o pedido (estado %2).";
+inline constexpr char kTimeStampOther[] =
+    "O carimbo temporal do serviço «%1» não é o da assinatura que lhe foi pedido.";
 inline constexpr char kSigningFailed[] = "Não foi possível assinar «%1». Nada foi escrito.";
 
 }  // namespace signing::messages

@@ -33,9 +33,21 @@ QStringList TokenSession::failedModules() const {
     return tokens_->failedModules();
 }
 
-void TokenSession::sign(const SigningCertificate& certificate, QByteArray& pin,
-                        const QString& input, const QString& output) {
-    tokens_->sign(certificate, pin, input, output);
+PadesLevel TokenSession::sign(const SigningCertificate& certificate, QByteArray& pin,
+                              const QString& input, const QString& output,
+                              const SigningOptions& options) {
+    const QList<SigningOutcome> outcomes =
+        tokens_->signAll(certificate, pin, {SigningJob{input, output}}, options);
+    if (outcomes.value(0).failure) {
+        std::rethrow_exception(outcomes[0].failure);
+    }
+    return outcomes.value(0).level;
+}
+
+QList<SigningOutcome> TokenSession::signAll(const SigningCertificate& certificate, QByteArray& pin,
+                                            const QList<SigningJob>& jobs,
+                                            const SigningOptions& options) {
+    return tokens_->signAll(certificate, pin, jobs, options);
 }
 
 QList<SignatureReport> checkSignatures(const QString& path) {

@@ -19,12 +19,13 @@ class Tokens {
     virtual ~Tokens() = default;
     virtual QList<SigningCertificate> certificates() const = 0;
     virtual QStringList failedModules() const = 0;
-    virtual void sign(const SigningCertificate& certificate, QByteArray& pin, const QString& input,
-                      const QString& output) = 0;
+    virtual QList<SigningOutcome> signAll(const SigningCertificate& certificate, QByteArray& pin,
+                                          const QList<SigningJob>& jobs,
+                                          const SigningOptions& options) = 0;
 };
 
-// The signing libraries (Poppler's signatures over NSS and the PKCS#11
-// tokens), as the program reaches them: in a module of the program's own,
+// The signing libraries (NSS and the PKCS#11 tokens, qpdf, Poppler's
+// signature checks), as the program reaches them: in a module of the program's own,
 // loaded at its first need, so that the program starts without them.
 class SigningLibrary {
   public:

@@ -9,8 +9,9 @@
 
 struct SECMODModuleStr;
 
-// The signing module's own (libortavel-signing.so): signatures made and
-// checked with Poppler over NSS. The program reaches it through
+// The signing module's own (libortavel-signing.so): signatures made over
+// NSS (the CAdES signature and its incremental update written here) and
+// checked with Poppler. The program reaches it through
 // SigningLibrary alone; each part does what the program's part of the same
 // name says (TokenSession, checkSignatures).
 namespace signing::nss {
@@ -36,8 +37,9 @@ class TokenSession final : public Tokens {
 
     QList<SigningCertificate> certificates() const override;
     QStringList failedModules() const override { return failed_; }
-    void sign(const SigningCertificate& certificate, QByteArray& pin, const QString& input,
-              const QString& output) override;
+    QList<SigningOutcome> signAll(const SigningCertificate& certificate, QByteArray& pin,
+                                  const QList<SigningJob>& jobs,
+                                  const SigningOptions& options) override;
 
   private:
     void load(const QString& path);

@@ -22,7 +22,29 @@ inline constexpr char kChooseCertificate[] = "Escolha o certificado com que vai 
 inline constexpr char kNoOutput[] = "Escreva o nome do ficheiro assinado.";
 inline constexpr char kReplace[] =
     "O ficheiro «%1» já existe. Substituí-lo pelo documento assinado?";
-inline constexpr char kSigned[] = "O documento assinado foi guardado em «%1».";
+// %1: the file; %2: the level reached ("B-B", "B-T").
+inline constexpr char kSigned[] = "O documento assinado foi guardado em «%1» (PAdES %2).";
+inline constexpr char kLevelBB[] = "B-B";
+inline constexpr char kLevelBT[] = "B-T";
+inline constexpr char kNoService[] = "Escreva o endereço do serviço de carimbo temporal.";
+// %1: why the time stamp could not be had.
+inline constexpr char kAcceptLower[] =
+    "%1\n\nGuardar o documento assinado sem carimbo temporal (PAdES B-B)?";
+// %1: the limit; %2: its minutes; %3: the requests made in them; %4: those
+// the signing would make; %5: the time one more may be asked.
+inline constexpr char kTimeStampLimit[] =
+    "O serviço de carimbo temporal do Estado bloqueia por 24 horas o endereço que lhe peça "
+    "mais de %1 carimbos em %2 minutos. Este computador pediu-lhe %3 nos últimos %2 minutos, "
+    "e assinar agora pediria mais %4. Nada foi assinado: assine de novo a partir das %5, ou "
+    "escolha o nível B-B.";
+inline constexpr char kDocumentsCaption[] = "Escolher os documentos a assinar";
+// %1: how many; %2: their names.
+inline constexpr char kSeveralDocuments[] = "%1 documentos: %2";
+inline constexpr char kBesideEach[] = "(cada um ao lado do seu original)";
+// What became of each of several documents (%1: the document; %2: the
+// signed file; %3: the level reached; %2 of the second: why).
+inline constexpr char kSignedEach[] = "«%1»: assinado em «%2» (PAdES %3).";
+inline constexpr char kNotSignedEach[] = "«%1»: não foi assinado. %2";
 inline constexpr char kSaveCaption[] = "Guardar documento assinado";
 inline constexpr char kOpenCaption[] = "Abrir documento PDF";
 inline constexpr char kPdfFilter[] = "Documentos PDF (*.pdf)";

@@ -5,13 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 
 #include <cert.h>
+#include <cryptohi.h>
 #include <keyhi.h>
 #include <nss.h>
 #include <pk11pub.h>
-#include <poppler-qt6.h>
 #include <prerror.h>
 #include <secerr.h>
 #include <secmod.h>
@@ -22,7 +21,10 @@
 #include "printing/PdfDocument.h"
 #include "printing/PdfLibrary.h"
 #include "settings/SigningModules.h"
+#include "signing/Cades.h"
+#include "signing/SignatureUpdate.h"
 #include "signing/SigningException.h"
+#include "signing/TimeStamp.h"
 #include "signing/Wipe.h"
 
 namespace signing::nss {
@@ -37,9 +39,12 @@ constexpr const char* kKnownModules[] = {
     "/usr/lib/libpteidpkcs11.so",
 };
 
-[[noreturn]] void refuse(const char* message, const QString& a = {}, const QString& b = {}) {
+[[noreturn]] void refuse(const char* message, const QString& a = {}, const QString& b = {},
+                         const QString& c = {}) {
     QString text = QString::fromUtf8(message);
-    if (text.contains(QLatin1String("%2"))) {
+    if (text.contains(QLatin1String("%3"))) {
+        text = text.arg(a, b, c);
+    } else if (text.contains(QLatin1String("%2"))) {
         text = text.arg(a, b);
     } else if (text.contains(QLatin1String("%1"))) {
         text = text.arg(a);
@@ -136,66 +141,124 @@ void logIn(PK11SlotInfo* slot, const QByteArray& pin, const QString& token) {
     refuse(messages::kLoginFailed, token, QString::fromUtf8(PR_ErrorToName(error)));
 }
 
-// The certificate's key on its token: whether it is there, and whether it
-// asks for the PIN again at each signature (a card's key for binding
-// signatures may).
-struct KeyFound {
-    bool present = false;
-    bool asksPinEachTime = false;
-};
+// The room kept for a time stamp: a token with the service's chain.
+constexpr int kTimeStampRoom = 16 * 1024;
 
-KeyFound keyOf(CERTCertificate* cert) {
-    SECKEYPrivateKey* key = PK11_FindKeyByAnyCert(cert, nullptr);
-    if (key == nullptr) {
-        return {};
-    }
-    const bool asks = SECKEY_HAS_ATTRIBUTE_SET(key, CKA_ALWAYS_AUTHENTICATE);
-    SECKEY_DestroyPrivateKey(key);
-    return {true, asks};
-}
+struct KeyDeleter {
+    void operator()(SECKEYPrivateKey* key) const { SECKEY_DestroyPrivateKey(key); }
+};
+using PrivateKey = std::unique_ptr<SECKEYPrivateKey, KeyDeleter>;
+struct PublicKeyDeleter {
+    void operator()(SECKEYPublicKey* key) const { SECKEY_DestroyPublicKey(key); }
+};
+using PublicKey = std::unique_ptr<SECKEYPublicKey, PublicKeyDeleter>;
 
 // The answer to a token that asks for its PIN behind the program's back.
 char* noPin(PK11SlotInfo* /*slot*/, PRBool /*retry*/, void* /*arg*/) {
     return nullptr;
 }
 
-// The signed document, made by the toolkit's library from bytes into a
-// private folder, then read back. The token is entered already: the library
-// is given the PIN only for a key that asks for it at each signature, as the
-// copies the library makes of it are beyond the program's reach to wipe.
-QByteArray signedDocument(const printing::PdfDocument& pdf, const SigningCertificate& certificate,
-                          const QByteArray& pin, bool keyAsksPin) {
-    QTemporaryDir work;
-    const QString output = work.filePath(QStringLiteral("signed.pdf"));
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(pdf.bytes());
-    if (!work.isValid() || !document || document->isLocked()) {
-        refuse(messages::kSigningFailed, pdf.fileName());
+// The answer to a key that asks for the PIN again as it signs (a card's
+// key for binding signatures may): the PIN typed, once, as the library's
+// own copy, which it wipes once used. Nothing is answered to anything else.
+char* pinOnce(PK11SlotInfo* /*slot*/, PRBool retry, void* arg) {
+    const auto* pin = static_cast<const QByteArray*>(arg);
+    return retry || pin == nullptr ? nullptr : PORT_Strdup(pin->constData());
+}
+
+QByteArray bytesOf(const SECItem& item) {
+    return QByteArray(reinterpret_cast<const char*>(item.data), qsizetype(item.len));
+}
+
+// The signer as the signature names it: the certificate, its chain up to
+// the root as the certificate database builds it, and what its key signs
+// with.
+cades::Signer signerOf(CERTCertificate* cert, const SigningCertificate& certificate) {
+    cades::Signer signer;
+    signer.certificate = bytesOf(cert->derCert);
+    signer.issuer = bytesOf(cert->derIssuer);
+    signer.serial = bytesOf(cert->serialNumber);
+    if (CERTCertificateList* chain = CERT_CertChainFromCert(cert, certUsageEmailSigner, PR_TRUE)) {
+        for (int k = 1; k < chain->len; ++k) {
+            signer.chain << bytesOf(chain->certs[k]);
+        }
+        CERT_DestroyCertificateList(chain);
     }
-    std::unique_ptr<Poppler::PDFConverter> converter = document->pdfConverter();
-    converter->setOutputFileName(output);
-    Poppler::PDFConverter::NewSignatureData data;
-    data.setCertNickname(certificate.nickname);
-    // The signature data shares this copy of the PIN: wiping it wipes both.
-    QString password;
-    const auto wipePassword = qScopeGuard([&password] { wipe(password); });
-    if (keyAsksPin) {
-        password = QString::fromUtf8(pin);
-        data.setPassword(password);
+    const PublicKey key(CERT_ExtractPublicKey(cert));
+    const KeyType type = key ? SECKEY_GetPublicKeyType(key.get()) : nullKey;
+    if (type != rsaKey && type != ecKey) {
+        refuse(messages::kKeyUnsupported, certificate.holder);
     }
-    data.setSignatureText(certificate.holder);
-    data.setPage(0);
-    data.setBoundingRectangle(QRectF());
-    const bool signedIt = converter->sign(data);
-    // The library leaves its own answer behind, the PIN it was given (or an
-    // empty one) again and again, which would lock the card: the token's
-    // requests get none again.
-    PK11_SetPasswordFunc(noPin);
-    data.setPassword(QString());
-    QFile file(output);
-    if (!signedIt || !file.open(QIODevice::ReadOnly)) {
-        refuse(messages::kSigningFailed, pdf.fileName());
+    signer.key = type == rsaKey ? cades::KeyKind::Rsa : cades::KeyKind::Ec;
+    signer.bits = int(SECKEY_PublicKeyStrengthInBits(key.get()));
+    signer.digest = cades::digestFor(signer.key, signer.bits);
+    return signer;
+}
+
+SECOidTag signatureTag(const cades::Signer& signer) {
+    const bool rsa = signer.key == cades::KeyKind::Rsa;
+    switch (signer.digest) {
+        case cades::Digest::Sha384:
+            return rsa ? SEC_OID_PKCS1_SHA384_WITH_RSA_ENCRYPTION
+                       : SEC_OID_ANSIX962_ECDSA_SHA384_SIGNATURE;
+        case cades::Digest::Sha512:
+            return rsa ? SEC_OID_PKCS1_SHA512_WITH_RSA_ENCRYPTION
+                       : SEC_OID_ANSIX962_ECDSA_SHA512_SIGNATURE;
+        case cades::Digest::Sha256:
+            break;
     }
-    return file.readAll();
+    return rsa ? SEC_OID_PKCS1_SHA256_WITH_RSA_ENCRYPTION : SEC_OID_ANSIX962_ECDSA_SHA256_SIGNATURE;
+}
+
+// What key makes of data: hashed with the signer's digest and signed on the
+// token (an ECDSA signature as its DER SEQUENCE).
+QByteArray signWith(SECKEYPrivateKey* key, const cades::Signer& signer, const QByteArray& data,
+                    const SigningCertificate& certificate) {
+    SECItem result{siBuffer, nullptr, 0};
+    const SECStatus status =
+        SEC_SignData(&result, reinterpret_cast<const unsigned char*>(data.constData()),
+                     int(data.size()), key, signatureTag(signer));
+    if (status != SECSuccess) {
+        refuse(messages::kKeyRefused, certificate.token, certificate.holder,
+               QString::fromUtf8(PR_ErrorToName(PORT_GetError())));
+    }
+    const QByteArray value = bytesOf(result);
+    SECITEM_FreeItem(&result, PR_FALSE);
+    return value;
+}
+
+// The signed document: the CAdES signature of the update that holds it,
+// made with the certificate's key, time-stamped for B-T; reached, the level
+// it has.
+QByteArray signedDocument(const printing::PdfDocument& pdf, CERTCertificate* cert,
+                          SECKEYPrivateKey* key, const SigningCertificate& certificate,
+                          const SigningOptions& options, PadesLevel& reached) {
+    const cades::Signer signer = signerOf(cert, certificate);
+    const bool stamped = options.level == PadesLevel::B_T;
+    // The room is what the signature takes at its largest, with the time
+    // stamp's.
+    cades::SignedData sized(signer, cades::hash(signer.digest, {}));
+    sized.setSignatureValue(QByteArray(cades::largestSignatureValue(signer.key, signer.bits), 0));
+    const int room = int(sized.encoded().size()) + (stamped ? kTimeStampRoom : 0);
+    const SignatureUpdate update(pdf.bytes(), room, "ETSI.CAdES.detached",
+                                 QDateTime::currentDateTimeUtc(), pdf.fileName());
+    cades::SignedData signature(signer, update.signedDigest(cades::algorithmOf(signer.digest)));
+    signature.setSignatureValue(signWith(key, signer, signature.toBeSigned(), certificate));
+    reached = PadesLevel::B_B;
+    if (stamped) {
+        try {
+            const TimeStamp stamp =
+                askTimeStamp(options.timeStampService, signer.digest,
+                             cades::hash(signer.digest, signature.signatureValue()));
+            signature.setTimeStampToken(stamp.token);
+            reached = PadesLevel::B_T;
+        } catch (const ETimeStamp& e) {
+            if (!options.acceptLower || !options.acceptLower(QString::fromUtf8(e.what()))) {
+                throw;
+            }
+        }
+    }
+    return update.withSignature(signature.encoded());
 }
 
 bool sameFile(const QString& a, const QString& b) {
@@ -228,6 +291,11 @@ void unloadModules() {
         SECMOD_DestroyModule(loaded.module);
     }
     loadedModules().clear();
+    // What a signature checked still holds of a token's certificate (the
+    // checking library keeps some) would keep its module to the end, where
+    // the certificate database closes after the module's library has torn
+    // itself down: the database closes now, while the library stands.
+    NSS_Shutdown();
 }
 
 // The module at path, loaded at its first need; null when it does not load.
@@ -331,13 +399,28 @@ QList<SigningCertificate> TokenSession::certificates() const {
     return found;
 }
 
-void TokenSession::sign(const SigningCertificate& certificate, QByteArray& pin,
-                        const QString& input, const QString& output) {
+QList<SigningOutcome> TokenSession::signAll(const SigningCertificate& certificate, QByteArray& pin,
+                                            const QList<SigningJob>& jobs,
+                                            const SigningOptions& options) {
     const auto wipePin = qScopeGuard([&pin] { wipe(pin); });
-    if (sameFile(input, output)) {
-        refuse(messages::kSameFile, QDir::toNativeSeparators(input));
+    // Each file read before the token is entered: one that cannot be is
+    // told as its own.
+    QList<SigningOutcome> outcomes(jobs.size());
+    QList<std::shared_ptr<const printing::PdfDocument>> documents(jobs.size());
+    for (qsizetype k = 0; k < jobs.size(); ++k) {
+        try {
+            if (sameFile(jobs[k].input, jobs[k].output)) {
+                refuse(messages::kSameFile, QDir::toNativeSeparators(jobs[k].input));
+            }
+            documents[k] = printing::PdfDocument::open(jobs[k].input);
+        } catch (const std::exception&) {
+            outcomes[k].failure = std::current_exception();
+        }
     }
-    const std::shared_ptr<const printing::PdfDocument> pdf = printing::PdfDocument::open(input);
+    if (std::all_of(outcomes.begin(), outcomes.end(),
+                    [](const SigningOutcome& outcome) { return !outcome.signedIt(); })) {
+        return outcomes;
+    }
     // A card's certificates may be found only once it is entered.
     const Slot slot(PK11_FindSlotByName(certificate.token.toUtf8().constData()));
     if (!slot) {
@@ -352,12 +435,27 @@ void TokenSession::sign(const SigningCertificate& certificate, QByteArray& pin,
     if (!cert) {
         refuse(messages::kTokenGone, certificate.token);
     }
-    const KeyFound key = keyOf(cert.get());
-    if (!key.present) {
+    // A key that asks for the PIN again as it signs is given it at each
+    // signature, and afterwards nothing answers the token.
+    PK11_SetPasswordFunc(pinOnce);
+    const auto answerNoMore = qScopeGuard([] { PK11_SetPasswordFunc(noPin); });
+    const PrivateKey key(PK11_FindKeyByAnyCert(cert.get(), &pin));
+    if (!key) {
         refuse(messages::kNoKey, certificate.token, certificate.holder);
     }
-    const QByteArray document = signedDocument(*pdf, certificate, pin, key.asksPinEachTime);
-    printing::pdfLibrary().replaceFile(output, document);
+    for (qsizetype k = 0; k < jobs.size(); ++k) {
+        if (!outcomes[k].signedIt()) {
+            continue;
+        }
+        try {
+            const QByteArray document = signedDocument(*documents[k], cert.get(), key.get(),
+                                                       certificate, options, outcomes[k].level);
+            printing::pdfLibrary().replaceFile(jobs[k].output, document);
+        } catch (const std::exception&) {
+            outcomes[k].failure = std::current_exception();
+        }
+    }
+    return outcomes;
 }
 
 }  // namespace signing::nss

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
+#include <functional>
 #include <memory>
 
 namespace signing {
@@ -21,6 +23,34 @@ struct SigningCertificate {
     QString token;           // the token's label
     QString nickname;        // the database's name for it, "token:label"
     bool qualified = false;  // its key is for signatures that bind (non-repudiation)
+};
+
+// The PAdES baseline levels a signature is made at: B-B, the signature
+// alone; B-T, with a time stamp of a time-stamping service over it.
+enum class PadesLevel { B_B, B_T };
+
+// How a document is signed: the level asked and, for B-T, the service's
+// address. When the time stamp cannot be had, acceptLower is asked with
+// the reason whether to keep the signature at B-B instead; without it, or
+// when it says no, nothing is written.
+struct SigningOptions {
+    PadesLevel level = PadesLevel::B_B;
+    QString timeStampService;
+    std::function<bool(const QString& why)> acceptLower;
+};
+
+// A file to sign, and where its signed copy goes.
+struct SigningJob {
+    QString input;
+    QString output;
+};
+
+// What became of one file of several signed: the level reached, or why it
+// was not signed (then nothing was written for it).
+struct SigningOutcome {
+    PadesLevel level = PadesLevel::B_B;
+    std::exception_ptr failure;
+    bool signedIt() const { return !failure; }
 };
 
 // The tokens reachable while this lives: the PKCS#11 modules the program
@@ -43,13 +73,25 @@ class TokenSession {
     QStringList failedModules() const;
 
     // Enters certificate's token with pin (one try), then signs input as a
-    // new revision appended to it (an invisible signature field, a detached
-    // PKCS#7 signature) and puts the result at output whole, input
-    // untouched. The token is left again and pin is wiped, whatever happens.
-    // Raises ESigning (the PIN, the token, the key), EPdfInput (input) or
-    // EPdfFile (output); then nothing is written.
-    void sign(const SigningCertificate& certificate, QByteArray& pin, const QString& input,
-              const QString& output);
+    // new revision appended to it (an invisible signature field with no
+    // font, a PAdES signature: CAdES, detached, SHA-256 or stronger as the
+    // key asks) and puts the result at output whole, input untouched. The
+    // token is left again and pin is wiped, whatever happens. At options'
+    // level (B-T: a time stamp of the service over the signature, as its
+    // unsigned attribute); the level reached is returned. Raises ESigning
+    // (the PIN, the token, the key), ETimeStamp (the time stamp, not
+    // accepted lower), EPdfInput (input) or EPdfFile (output); then nothing
+    // is written.
+    PadesLevel sign(const SigningCertificate& certificate, QByteArray& pin, const QString& input,
+                    const QString& output, const SigningOptions& options = {});
+    // Signs each job's input into its output as sign does, entering the
+    // token once with pin for them all: one outcome a job, in order. Raises
+    // only what stops every file (the PIN, the token, the key): then nothing
+    // is written; a file that cannot be signed (read, stamped, written) is
+    // its outcome, and the others are signed.
+    QList<SigningOutcome> signAll(const SigningCertificate& certificate, QByteArray& pin,
+                                  const QList<SigningJob>& jobs,
+                                  const SigningOptions& options = {});
 
   private:
     std::unique_ptr<Tokens> tokens_;

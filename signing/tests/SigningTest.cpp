@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <poppler-annotation.h>
@@ -332,6 +334,80 @@ class SigningTest : public QObject {
                  QStringList({kMaria, "Íntegro", "Não", "Confiável"}));
         QCOMPARE(check.findChild<QLabel*>(QStringLiteral("LabelResumo"))->text(),
                  QStringLiteral("A assinatura é válida."));
+    }
+
+    // Several documents chosen with "Documentos...": the PIN asked once,
+    // each signed into a new file beside its original (the originals as
+    // they were), what became of each told, one that is no PDF among them;
+    // the signed files are then offered to the next signer.
+    void severalDocumentsAreSignedWithOnePin() {
+        QTemporaryDir folder;
+        const QStringList names{"Termo de Abertura.pdf", "Livro.pdf", "Termo de Encerramento.pdf"};
+        QList<QByteArray> originals;
+        for (const QString& name : names) {
+            originals << readAll(termPdf(folder.path(), name));
+        }
+        writeAll(folder.filePath(QStringLiteral("nota.pdf")), "Ata de 3 de março\n");
+        signing::TAssinarWnd window(folder.filePath(names[0]));
+        auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("TreeCertificados"));
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            if (tree->topLevelItem(i)->text(0) == QString::fromUtf8(kMaria)) {
+                tree->setCurrentItem(tree->topLevelItem(i));
+            }
+        }
+        ModalDriver driver;
+        driver.expect([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog != nullptr);
+            dialog->setDirectory(folder.path());
+            QStringList quoted;
+            for (const QString& name : names + QStringList{"nota.pdf"}) {
+                quoted << '"' + name + '"';
+            }
+            // Several names typed, each in quotes, as a user types them.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name != nullptr);
+            name->setText(quoted.join(' '));
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            // Never left open, whatever it made of them.
+            QTimer::singleShot(5000, dialog, &QDialog::reject);
+        });
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("ButtonDocumentos")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(driver.pending(), 0);
+        QCOMPARE(window.documents().size(), 4);
+        QVERIFY(!window.findChild<QLineEdit*>(QStringLiteral("EditAssinado"))->isEnabled());
+
+        int pinsAsked = 0;
+        driver.expect([&](QWidget* modal) {
+            auto* pin = modal->findChild<QLineEdit*>(QStringLiteral("EditPin"));
+            QVERIFY(pin != nullptr);
+            ++pinsAsked;
+            QTest::keyClicks(pin, QString::fromLatin1(TestToken::kPin));
+            QTest::keyClick(pin, Qt::Key_Return);
+        });
+        driver.expectBox();
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("ButtonAssinar")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(driver.pending(), 0);
+        QCOMPARE(pinsAsked, 1);
+        QCOMPARE(driver.texts().size(), 1);
+        const QString told = driver.texts()[0];
+        QStringList signedFiles;
+        for (qsizetype k = 0; k < names.size(); ++k) {
+            const QString output = folder.filePath(QFileInfo(names[k]).completeBaseName() +
+                                                   QStringLiteral(" - assinado.pdf"));
+            QVERIFY2(told.contains(QDir::toNativeSeparators(output)), qPrintable(told));
+            QCOMPARE(readAll(folder.filePath(names[k])), originals[k]);
+            QVERIFY(readAll(output).startsWith(originals[k]));
+            const QList<SignatureReport> reports = signing::checkSignatures(output);
+            QCOMPARE(reports.size(), 1);
+            QVERIFY(reports[0].holds());
+            signedFiles << output;
+        }
+        QVERIFY2(told.contains(QStringLiteral("nota.pdf»: não foi assinado")), qPrintable(told));
+        QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("nota - assinado.pdf"))));
+        QCOMPARE(window.documents(), signedFiles);
     }
 
     // No token reached: the window says so as it opens, with what to check,

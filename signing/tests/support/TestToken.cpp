@@ -92,12 +92,15 @@ QString TestToken::issue(const QString& holder, const QString& request, bool der
     return certificate;
 }
 
-void TestToken::addSigner(const QString& holder) {
+void TestToken::addSigner(const QString& holder, const QString& key) {
     const QString setup = QStringLiteral("sql:") + path(QStringLiteral("setup"));
     const QString request = path(QStringLiteral("req%1.der").arg(serial_));
+    const QString kind = key.section(QLatin1Char(':'), 0, 0);
+    const QString size = key.section(QLatin1Char(':'), 1);
     run(QStringLiteral("certutil"),
-        {"-R", "-d", setup, "-h", label_, "-f", path("pin.txt"), "-z", path("noise"), "-k", "rsa",
-         "-g", "2048", "-s", "CN=" + holder + ",O=Ortavel Teste,C=PT", "-o", request},
+        {"-R", "-d", setup, "-h", label_, "-f", path("pin.txt"), "-z", path("noise"), "-k", kind,
+         kind == QLatin1String("ec") ? "-q" : "-g", size, "-s",
+         "CN=" + holder + ",O=Ortavel Teste,C=PT", "-o", request},
         true);
     const QString certificate = issue(holder, request, true);
     run(QStringLiteral("certutil"),

@@ -21,8 +21,9 @@ class TestToken {
     explicit TestToken(const QString& label = QStringLiteral("Cartao Teste"));
 
     // A signer's key made on the token and its certificate, issued by the
-    // authority, stored beside it.
-    void addSigner(const QString& holder);
+    // authority, stored beside it. key is "rsa:<bits>" or "ec:<curve>"
+    // (certutil's curve names: "nistp256", "nistp384").
+    void addSigner(const QString& holder, const QString& key = QStringLiteral("rsa:2048"));
     // A certificate put on the token without its key (the key never leaves
     // the authority's folder).
     void addCertificateWithoutKey(const QString& holder);
@@ -30,6 +31,8 @@ class TestToken {
     QString label() const { return label_; }
     // The database the tools (certutil, pdfsig) reach the token through.
     QString toolDatabase() const { return QStringLiteral("sql:") + path(QStringLiteral("setup")); }
+    // The authority's certificate, PEM.
+    QString authority() const { return path(QStringLiteral("ca.pem")); }
     // The program's certificate database folder.
     QString databaseFolder() const;
 

@@ -1,0 +1,319 @@
+// Signatures at PAdES B-T: a time stamp of a service of the test's own
+// (OpenSSL's `ts` behind an HTTP server on 127.0.0.1) over each signature;
+// a service that is down, answers garbage or stamps something else.
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "frame/tests/support/ModalDriver.h"
+#include "settings/SigningModules.h"
+#include "signing/AssinarWnd.h"
+#include "signing/SignatureCheck.h"
+#include "signing/SigningChoices.h"
+#include "signing/SigningException.h"
+#include "signing/TokenSession.h"
+#include "signing/tests/support/SignedFiles.h"
+#include "signing/tests/support/TestTimeStampService.h"
+#include "signing/tests/support/TestToken.h"
+
+using frame::test::ModalDriver;
+using signing::PadesLevel;
+using signing::SigningOptions;
+using signing::TokenSession;
+using namespace signing::test;
+
+namespace {
+
+constexpr char kMaria[] = "Maria Teste Silva";  // RSA 2048
+constexpr char kLuis[] = "Luis Teste Rocha";    // EC P-384
+
+PadesLevel sign(const QString& holder, const QString& input, const QString& output,
+                const SigningOptions& options) {
+    TokenSession session;
+    QByteArray pin(TestToken::kPin);
+    return session.sign(certificateOf(session, holder), pin, input, output, options);
+}
+
+// The time-stamp token of the file's last signature, checked by OpenSSL
+// against the service's certificates, its imprint the signature value's
+// hash in digest: what fails, empty when it holds.
+QString timeStampFault(const QString& path, const TestTimeStampService& service,
+                       QCryptographicHash::Algorithm digest) {
+    const QByteArray cms = signaturesIn(readAll(path)).value(0).cms;
+    const QByteArray token = timeStampTokenOf(cms);
+    if (token.isEmpty()) {
+        return QStringLiteral("no time stamp");
+    }
+    QTemporaryDir work;
+    const QString tokenPath = work.filePath(QStringLiteral("token.der"));
+    writeAll(tokenPath, token);
+    const Ran verified = runTool(
+        QStringLiteral("openssl"),
+        {"ts", "-verify", "-in", tokenPath, "-token_in", "-digest",
+         QString::fromLatin1(QCryptographicHash::hash(signatureValueOf(cms), digest).toHex()),
+         "-CAfile", service.authority(), "-untrusted", service.certificate()});
+    return verified.code == 0 && verified.output.contains(QLatin1String("Verification: OK"))
+               ? QString()
+               : verified.output;
+}
+
+// "Assinar" on path with Maria's certificate chosen, the level and service
+// given.
+struct Window {
+    explicit Window(const QString& path) : window(path) {
+        auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("TreeCertificados"));
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            if (tree->topLevelItem(i)->text(0) == QString::fromUtf8(kMaria)) {
+                tree->setCurrentItem(tree->topLevelItem(i));
+            }
+        }
+    }
+    QComboBox* level() { return window.findChild<QComboBox*>(QStringLiteral("ComboNivel")); }
+    QComboBox* service() { return window.findChild<QComboBox*>(QStringLiteral("ComboServico")); }
+    void choose(int levelIndex, const QString& url) {
+        level()->setCurrentIndex(levelIndex);
+        service()->setCurrentText(url);
+    }
+    // The PIN typed when asked.
+    static void expectPin(ModalDriver& driver) {
+        driver.expect([](QWidget* modal) {
+            auto* pin = modal->findChild<QLineEdit*>(QStringLiteral("EditPin"));
+            QVERIFY(pin != nullptr);
+            QTest::keyClicks(pin, QString::fromLatin1(TestToken::kPin));
+            QTest::keyClick(pin, Qt::Key_Return);
+        });
+    }
+    void clickAssinar() {
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("ButtonAssinar")),
+                          Qt::LeftButton);
+    }
+    signing::TAssinarWnd window;
+};
+
+}  // namespace
+
+class TimeStampTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir config_;
+    std::unique_ptr<TestToken> token_;
+    std::unique_ptr<TestTimeStampService> service_;
+
+  private slots:
+    void initTestCase() {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+        token_ = std::make_unique<TestToken>();
+        token_->addSigner(QString::fromUtf8(kMaria));
+        token_->addSigner(QString::fromUtf8(kLuis), QStringLiteral("ec:nistp384"));
+        settings::addSigningModule(QString::fromUtf8(TestToken::kModule));
+        service_ = std::make_unique<TestTimeStampService>();
+    }
+    void init() { service_->setAnswer(TestTimeStampService::Answer::TimeStamp); }
+
+    // One request of the service for each signature; its token the
+    // signature's unsigned attribute, over the signature value; the
+    // signature as sound as at B-B, for pdfsig, OpenSSL and the program.
+    void aTimeStampedSignatureIsBT_data() {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<QString>("digest");
+        QTest::newRow("RSA 2048") << kMaria << "sha256";
+        QTest::newRow("EC P-384") << kLuis << "sha384";
+    }
+    void aTimeStampedSignatureIsBT() {
+        QFETCH(QString, holder);
+        QFETCH(QString, digest);
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        const QString output = folder.filePath(QStringLiteral("assinado.pdf"));
+        const int before = service_->requests();
+        QCOMPARE(sign(holder, book, output, {PadesLevel::B_T, service_->url(), {}}),
+                 PadesLevel::B_T);
+        QCOMPARE(service_->requests(), before + 1);
+        QCOMPARE(pdfsigVerdicts(output, token_->databaseFolder()), QStringList({"valid trusted"}));
+        const QStringList faults = independentFaults(output, token_->authority(), digest);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        const QString fault =
+            timeStampFault(output, *service_,
+                           digest == QLatin1String("sha384") ? QCryptographicHash::Sha384
+                                                             : QCryptographicHash::Sha256);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY(signing::checkSignatures(output).value(0).holds());
+    }
+
+    // A time stamp that cannot be had is told, with the service and why;
+    // nothing is written unless the user takes the signature without one
+    // (B-B), which is then sound.
+    void aMissingTimeStampWritesNothingUnlessAccepted_data() {
+        QTest::addColumn<QString>("service");  // "dead" or the answer
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("told");
+        for (const bool accepted : {false, true}) {
+            const char* tag = accepted ? ", aceite B-B" : "";
+            QTest::newRow(qPrintable(QStringLiteral("em baixo%1").arg(tag)))
+                << "dead" << accepted << "não respondeu (";
+            QTest::newRow(qPrintable(QStringLiteral("lixo%1").arg(tag)))
+                << "garbage" << accepted << "não respondeu com um carimbo temporal";
+            QTest::newRow(qPrintable(QStringLiteral("outra impressão%1").arg(tag)))
+                << "other" << accepted << "não é o da assinatura";
+        }
+    }
+    void aMissingTimeStampWritesNothingUnlessAccepted() {
+        QFETCH(QString, service);
+        QFETCH(bool, accepted);
+        QFETCH(QString, told);
+        service_->setAnswer(service == QLatin1String("garbage")
+                                ? TestTimeStampService::Answer::Garbage
+                                : TestTimeStampService::Answer::OtherImprint);
+        const QString url =
+            service == QLatin1String("dead") ? TestTimeStampService::deadUrl() : service_->url();
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        const QString output = folder.filePath(QStringLiteral("assinado.pdf"));
+        QStringList asked;
+        const SigningOptions options{PadesLevel::B_T, url, [&](const QString& why) {
+                                         asked << why;
+                                         return accepted;
+                                     }};
+        QString failure;
+        PadesLevel reached = PadesLevel::B_T;
+        try {
+            reached = sign(QString::fromUtf8(kMaria), book, output, options);
+        } catch (const signing::ETimeStamp& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked[0].contains(told) && asked[0].contains(url), qPrintable(asked[0]));
+        if (!accepted) {
+            QCOMPARE(failure, asked[0]);
+            QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"Livro.pdf"}));
+            return;
+        }
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(reached, PadesLevel::B_B);
+        QVERIFY(timeStampTokenOf(signaturesIn(readAll(output)).value(0).cms).isEmpty());
+        const QStringList faults = independentFaults(output, token_->authority(), "sha256");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        QCOMPARE(pdfsigVerdicts(output, token_->databaseFolder()), QStringList({"valid trusted"}));
+    }
+
+    // "Assinar" at B-T with the test's service: the file stamped, the level
+    // told, and both kept for the next window; the service's field is for
+    // B-T alone.
+    void theWindowSignsAtTheLevelChosenAndKeepsIt() {
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        {
+            Window window(book);
+            QCOMPARE(window.level()->currentIndex(), 0);
+            QCOMPARE(window.service()->itemText(0),
+                     QString::fromLatin1(signing::kStateTimeStampService));
+            QVERIFY(!window.service()->isEnabled());
+            window.choose(1, service_->url());
+            QVERIFY(window.service()->isEnabled());
+            ModalDriver driver;
+            Window::expectPin(driver);
+            driver.expectBox();
+            window.clickAssinar();
+            QTRY_COMPARE(driver.pending(), 0);
+            QVERIFY2(driver.texts().value(0).contains(QStringLiteral("(PAdES B-T)")),
+                     qPrintable(driver.texts().join('|')));
+        }
+        const QString output = folder.filePath(QStringLiteral("Livro - assinado.pdf"));
+        QVERIFY(!timeStampTokenOf(signaturesIn(readAll(output)).value(0).cms).isEmpty());
+        Window next(output);
+        QCOMPARE(next.level()->currentIndex(), 1);
+        QCOMPARE(next.service()->currentText(), service_->url());
+        QCOMPARE(next.service()->itemText(0), QString::fromLatin1(signing::kStateTimeStampService));
+    }
+
+    // The service down, in the window: asked whether to keep the signature
+    // without a time stamp; "Não" writes nothing, "Sim" writes it at B-B
+    // and says so.
+    void theWindowAsksBeforeKeepingALowerLevel_data() {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("Não") << false;
+        QTest::newRow("Sim") << true;
+    }
+    void theWindowAsksBeforeKeepingALowerLevel() {
+        QFETCH(bool, accepted);
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        Window window(book);
+        const QString dead = TestTimeStampService::deadUrl();
+        window.choose(1, dead);
+        ModalDriver driver;
+        Window::expectPin(driver);
+        QString question;
+        driver.expect([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box != nullptr);
+            question = box->text();
+            box->button(accepted ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        driver.expectBox();  // signed at B-B, or the failure told
+        window.clickAssinar();
+        QTRY_COMPARE(driver.pending(), 0);
+        QVERIFY2(question.contains(dead) && question.contains(QStringLiteral("(PAdES B-B)?")),
+                 qPrintable(question));
+        const QString output = folder.filePath(QStringLiteral("Livro - assinado.pdf"));
+        QCOMPARE(QFileInfo::exists(output), accepted);
+        const QString told = driver.texts().value(driver.texts().size() - 1);
+        QVERIFY2(accepted ? told.contains(QStringLiteral("(PAdES B-B)"))
+                          : told.contains(QStringLiteral("não respondeu")),
+                 qPrintable(told));
+    }
+
+    // The state's service counted: the requests of the last 20 minutes, an
+    // older one no longer; another service has no limit.
+    void theStatesServiceIsCounted() {
+        const QString state = QString::fromLatin1(signing::kStateTimeStampService);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QTemporaryDir desk;
+        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(desk.path()));
+        QCOMPARE(signing::timeStampsLeft(state, now), 20);
+        signing::recordTimeStamps(state, 5, now.addSecs(-21 * 60));
+        signing::recordTimeStamps(state, 18, now.addSecs(-60));
+        signing::recordTimeStamps(service_->url(), 30, now);
+        QCOMPARE(signing::timeStampsLeft(state, now), 2);
+        QCOMPARE(signing::timeStampsLeft(service_->url(), now), -1);
+        QCOMPARE(signing::nextTimeStampFree(now), now);
+        signing::recordTimeStamps(state, 2, now);
+        QCOMPARE(signing::timeStampsLeft(state, now), 0);
+        QCOMPARE(signing::nextTimeStampFree(now).toSecsSinceEpoch(),
+                 now.addSecs(19 * 60 + 1).toSecsSinceEpoch());
+        QCOMPARE(signing::timeStampsLeft(state, now.addSecs(19 * 60 + 1)), 18);
+        qputenv("XDG_CONFIG_HOME", config);
+    }
+
+    // At the state's limit, "Assinar" at B-T says so before it asks for the
+    // PIN, and signs nothing.
+    void theWindowStopsBeforeTheStatesLimit() {
+        const QString state = QString::fromLatin1(signing::kStateTimeStampService);
+        signing::recordTimeStamps(state, signing::kStateTimeStampLimit,
+                                  QDateTime::currentDateTimeUtc());
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        Window window(book);
+        window.choose(1, state);
+        ModalDriver driver;
+        driver.expectBox();
+        window.clickAssinar();
+        QTRY_COMPARE(driver.pending(), 0);
+        QVERIFY2(driver.texts().value(0).contains(QStringLiteral("24 horas")) &&
+                     driver.texts().value(0).contains(QStringLiteral("pediu-lhe 20")),
+                 qPrintable(driver.texts().join('|')));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"Livro.pdf"}));
+    }
+};
+
+QTEST_MAIN(TimeStampTest)
+#include "TimeStampTest.moc"

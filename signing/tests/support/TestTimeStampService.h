@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
+
+namespace signing::test {
+
+// A time-stamping service of the test's own: OpenSSL's `ts -reply` behind
+// a small HTTP server on 127.0.0.1, on a port the system gives it, with an
+// authority and a time-stamping certificate of its own.
+class TestTimeStampService {
+  public:
+    enum class Answer {
+        TimeStamp,     // the time stamp asked for
+        Garbage,       // a web page
+        OtherImprint,  // a sound time stamp, of something else
+    };
+
+    TestTimeStampService();
+    ~TestTimeStampService();
+    TestTimeStampService(const TestTimeStampService&) = delete;
+    TestTimeStampService& operator=(const TestTimeStampService&) = delete;
+
+    QString url() const;
+    void setAnswer(Answer answer) { answer_ = answer; }
+    // The requests it answered.
+    int requests() const { return requests_; }
+    // Its authority's certificate and its own, PEM.
+    QString authority() const { return dir_.filePath(QStringLiteral("root.pem")); }
+    QString certificate() const { return dir_.filePath(QStringLiteral("tsa.pem")); }
+
+    // An address on 127.0.0.1 where nothing answers.
+    static QString deadUrl();
+
+  private:
+    void serve();
+    void answer(int connection);
+    QByteArray reply(const QByteArray& query);
+
+    QTemporaryDir dir_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<Answer> answer_{Answer::TimeStamp};
+    std::atomic<int> requests_{0};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+}  // namespace signing::test
