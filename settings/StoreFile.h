@@ -41,9 +41,10 @@ class StoreFile {
 
     // Opens the file once. Without create a missing file gives false; with
     // create, the file (mode 0600) and its folder are made, and the file is
-    // found sound and given its tables before anything is written: on every
-    // call outside a transaction, on the first within one. False as well when
-    // the file cannot be opened for writing.
+    // found sound and given its tables before anything is written: checked
+    // whole the first time this program writes it, then again only when
+    // another program has changed it since or a write failed. False as well
+    // when the file cannot be opened for writing.
     bool open(bool create);
 
     bool keyExists(const QString& path);
@@ -81,10 +82,13 @@ class StoreFile {
     void makeReadyToWrite();
     void checkItIsAStore();
     void checkItIsSound();
+    void checkAfterFailedWrite(int rc);
+    void wroteOutsideAnUpdate();
     bool createTables();
     sqlite3_stmt* prepared(int slot, const char* sql);
 
     QString path_;
+    QString real_;  // path_ with its folder's links resolved
     sqlite3* db_ = nullptr;
     QElapsedTimer busySince_;  // the first wait for another program's lock
     int busyWaitMs_;
