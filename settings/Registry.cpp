@@ -164,6 +164,15 @@ void Registry::WriteValue(const QString& name, std::uint32_t type, const QByteAr
     lastWritten_ = name;
 }
 
+void Registry::DeleteValue(const QString& name) {
+    file_->endRead();
+    wholeKey_.reset();
+    if (!currentKey_ || !file_->deleteValue(*currentKey_, name)) {
+        fail(messages::kFailedToSetData, name);
+    }
+    lastWritten_ = name;
+}
+
 void Registry::WriteInteger(const QString& name, std::int32_t value) {
     WriteValue(name, static_cast<std::uint32_t>(ValueType::Integer), littleEndian(value));
 }

@@ -62,6 +62,10 @@ class Registry {
     QByteArray ReadBinaryData(const QString& name);
     void WriteBinaryData(const QString& name, const QByteArray& data);
 
+    // Removes the value from the current key; a value that is not there is
+    // no failure.
+    void DeleteValue(const QString& name);
+
     // Any value as its type number and raw bytes.
     void WriteValue(const QString& name, std::uint32_t type, const QByteArray& data);
 

@@ -39,7 +39,15 @@ constexpr char kSchema[] =
     "  data BLOB NOT NULL,"
     "  UNIQUE (key, fold));";
 
-enum Slot { kKeyExists, kCreateKey, kReadValue, kWriteValue, kValueCount, kReadValues };
+enum Slot {
+    kKeyExists,
+    kCreateKey,
+    kReadValue,
+    kWriteValue,
+    kValueCount,
+    kReadValues,
+    kDeleteValue
+};
 
 QString fold(const QString& name) {
     return name.toCaseFolded();
@@ -596,6 +604,25 @@ bool StoreFile::writeValue(const QString& key, const QString& name, const Value&
     sqlite3_bind_int64(s, 4, value.type);
     sqlite3_bind_blob64(s, 5, value.data.constData(),
                         static_cast<sqlite3_uint64>(value.data.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE) {
+        checkAfterFailedWrite(rc);
+    }
+    raiseIfUnusable(rc);
+    if (rc == SQLITE_DONE) {
+        wroteOutsideAnUpdate();
+    }
+    return rc == SQLITE_DONE;
+}
+
+bool StoreFile::deleteValue(const QString& key, const QString& name) {
+    sqlite3_stmt* s = prepared(kDeleteValue, "DELETE FROM vals WHERE key = ?1 AND fold = ?2");
+    if (s == nullptr) {
+        return false;
+    }
+    Use use(s);
+    bindText(s, 1, fold(key));
+    bindText(s, 2, fold(name));
     const int rc = sqlite3_step(s);
     if (rc != SQLITE_DONE) {
         checkAfterFailedWrite(rc);

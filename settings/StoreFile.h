@@ -54,6 +54,8 @@ class StoreFile {
     // Every value of the key, by the case-folded form of its name.
     QHash<QString, Value> readValues(const QString& key);
     bool writeValue(const QString& key, const QString& name, const Value& value);
+    // True as well when there was no such value.
+    bool deleteValue(const QString& key, const QString& name);
 
     // One transaction around a save, on the file opened as open(true) opens
     // it (nothing when it cannot be written). The file is checked within the
@@ -97,7 +99,7 @@ class StoreFile {
     bool readyInThisUpdate_ = false;  // checked sound, with its tables, under the update's lock
     enum class Transaction { None, Read, Update };
     Transaction transaction_ = Transaction::None;
-    static constexpr int kStatementSlots = 6;
+    static constexpr int kStatementSlots = 7;
     sqlite3_stmt* statements_[kStatementSlots] = {};
 };
 
