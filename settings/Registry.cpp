@@ -105,6 +105,13 @@ void Registry::ReadWholeKey() {
     }
 }
 
+void Registry::ReadEachValue(
+    const std::function<void(QByteArrayView, std::uint32_t, QByteArrayView)>& f) {
+    if (currentKey_) {
+        file_->forEachValue(*currentKey_, f);
+    }
+}
+
 int Registry::ValueCount() {
     return currentKey_ ? file_->valueCount(*currentKey_) : 0;
 }

@@ -46,7 +46,8 @@ enum Slot {
     kWriteValue,
     kValueCount,
     kReadValues,
-    kDeleteValue
+    kDeleteValue,
+    kEachValue
 };
 
 QString fold(const QString& name) {
@@ -574,6 +575,27 @@ QHash<QString, StoreFile::Value> StoreFile::readValues(const QString& key) {
     }
     raiseIfUnusable(rc);
     return values;
+}
+
+void StoreFile::forEachValue(
+    const QString& key,
+    const std::function<void(QByteArrayView, std::uint32_t, QByteArrayView)>& f) {
+    sqlite3_stmt* s =
+        prepared(kEachValue, "SELECT fold, type, data FROM vals NOT INDEXED WHERE key = ?1");
+    if (s == nullptr) {
+        return;
+    }
+    Use use(s);
+    bindText(s, 1, fold(key));
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        const qsizetype nameSize = sqlite3_column_bytes(s, 0);
+        const auto type = static_cast<std::uint32_t>(sqlite3_column_int64(s, 1));
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(s, 2));
+        f(QByteArrayView(name, nameSize), type, QByteArrayView(data, sqlite3_column_bytes(s, 2)));
+    }
+    raiseIfUnusable(rc);
 }
 
 int StoreFile::valueCount(const QString& key) {

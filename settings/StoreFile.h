@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 struct sqlite3;
@@ -53,6 +54,11 @@ class StoreFile {
     int valueCount(const QString& key);
     // Every value of the key, by the case-folded form of its name.
     QHash<QString, Value> readValues(const QString& key);
+    // Every value of the key, in no set order, handed to f as SQLite gives
+    // it: the case-folded name (UTF-8), the type and the raw bytes, valid
+    // only during the call. For a key of many values read once.
+    void forEachValue(const QString& key,
+                      const std::function<void(QByteArrayView, std::uint32_t, QByteArrayView)>& f);
     bool writeValue(const QString& key, const QString& name, const Value& value);
     // True as well when there was no such value.
     bool deleteValue(const QString& key, const QString& name);
@@ -99,7 +105,7 @@ class StoreFile {
     bool readyInThisUpdate_ = false;  // checked sound, with its tables, under the update's lock
     enum class Transaction { None, Read, Update };
     Transaction transaction_ = Transaction::None;
-    static constexpr int kStatementSlots = 7;
+    static constexpr int kStatementSlots = 8;
     sqlite3_stmt* statements_[kStatementSlots] = {};
 };
 
