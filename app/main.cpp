@@ -1,6 +1,8 @@
 #include "app/MainWnd.h"
 #include "app/Startup.h"
 #include "frame/Application.h"
+#include "settings/Books.h"
+#include "settings/RegistryException.h"
 #include "settings/StoreBackup.h"
 #include "sheets/NumberedRun.h"
 #include "sheets/WindowQuestions.h"
@@ -11,6 +13,13 @@ int main(int argc, char** argv) {
     frame::Application application(argc, argv);
     // What a copy or restore killed midway left beside the store goes first.
     settings::removeLeftoverCopies();
+    // A store written before the minutes' bytes were kept apart is upgraded
+    // once. A store that cannot be read now is told when a window reads it,
+    // and the minutes read the same either way.
+    try {
+        settings::moveMinutesOut();
+    } catch (const settings::ERegistryException&) {
+    }
     return app::runProgram([] {
         auto window = std::make_unique<app::TMainWnd>();
         // Once it shows: a numbered run this desk's program ended during is

@@ -1,5 +1,5 @@
-// How the companies window answers with 10,000 saved companies, each next to
-// its floor:
+// How the companies window answers with 10,000 and with 100,000 saved
+// companies, each next to its floor:
 //
 // - open: from the window's creation (which reads the list from the store
 //   and puts it in name order) until its list has painted, against a plain
@@ -43,11 +43,12 @@
 
 namespace {
 
-constexpr int kCompanies = bench::kSampleCompanies;
+constexpr int kCounts[] = {bench::kSampleCompanies, 10 * bench::kSampleCompanies};
 constexpr int kRuns = 11;
 constexpr int kWarmUps = 2;
 constexpr double kOpenGoalMs = 100;
 constexpr double kKeyGoalMs = 50;
+constexpr double kLargeKeyGoalMs = 10;  // among 100,000
 // What is typed, key by key: a word many names share, then one company's
 // number.
 const char kTyped[] = "predio faro 50";
@@ -115,7 +116,7 @@ void runOnce(Samples* samples, const QList<settings::CompanyTexts>& list) {
         window.show();
         watch.waitForPaint();
         const double open = timer.nsecsElapsed() / 1e6;
-        if (view->model()->rowCount() != kCompanies)
+        if (view->model()->rowCount() != list.size())
             bench::fail(QStringLiteral("%1 companies listed").arg(view->model()->rowCount()));
         typeTimed(edit, view, samples != nullptr ? &samples->key : nullptr);
         if (samples != nullptr) {
@@ -163,39 +164,43 @@ void printRow(const QString& what, double ms, double floorMs, const char* floor,
 
 int main(int argc, char** argv) {
     const bench::WindowBench windowBench(argc, argv);
-
-    const QList<settings::CompanyTexts> list = bench::sampleCompanies();
-    bench::storeCompanies(list);
-
-    Samples samples;
-    for (int i = 0; i < kWarmUps + kRuns; ++i)
-        runOnce(i < kWarmUps ? nullptr : &samples, list);
-
+    QTemporaryDir folders;
     std::printf("| Benchmark | Ortavel | Floor | Ratio | Goal |\n");
     std::printf("|---|---|---|---|---|\n");
-    printRow(QStringLiteral("Companies window with %1 saved companies, creation (store read, name "
-                            "order) to painted (offscreen, median of %2)")
-                 .arg(kCompanies)
-                 .arg(kRuns),
-             bench::median(samples.open), bench::median(samples.plainOpen),
-             "SQLite reading the names and numbers in one query into a QTreeView, unsorted",
-             kOpenGoalMs);
-    const auto keys = samples.key.size();
-    printRow(QStringLiteral("Companies window, search as you type among %1 (\"%2\", %3 keys, "
-                            "%4 left), a key to the list painted (median of %5)")
-                 .arg(kCompanies)
-                 .arg(QLatin1String(kTyped))
-                 .arg(sizeof kTyped - 1)
-                 .arg(samples.narrowedTo)
-                 .arg(keys),
-             bench::median(samples.key), bench::median(samples.plainKey),
-             "QSortFilterProxyModel, fixed string, same rows", kKeyGoalMs);
-    printRow(QStringLiteral("Companies window, search as you type among %1, the slowest key "
-                            "(of %2)")
-                 .arg(kCompanies)
-                 .arg(keys),
-             *std::max_element(samples.key.begin(), samples.key.end()),
-             *std::max_element(samples.plainKey.begin(), samples.plainKey.end()),
-             "QSortFilterProxyModel, its slowest key", kKeyGoalMs);
+    for (const int count : kCounts) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folders.filePath(QString::number(count))));
+        const QList<settings::CompanyTexts> list = bench::sampleCompanies(count);
+        bench::storeCompanies(list);
+
+        Samples samples;
+        for (int i = 0; i < kWarmUps + kRuns; ++i)
+            runOnce(i < kWarmUps ? nullptr : &samples, list);
+
+        const double keyGoal = count > bench::kSampleCompanies ? kLargeKeyGoalMs : kKeyGoalMs;
+        printRow(QStringLiteral("Companies window with %1 saved companies, creation (store read, "
+                                "name order) to painted (offscreen, median of %2, alternated)")
+                     .arg(count)
+                     .arg(kRuns),
+                 bench::median(samples.open), bench::median(samples.plainOpen),
+                 "SQLite reading the names and numbers in one query into a QTreeView, unsorted",
+                 kOpenGoalMs);
+        const auto keys = samples.key.size();
+        printRow(QStringLiteral("Companies window, search as you type among %1 (\"%2\", %3 keys, "
+                                "%4 left), a key to the list painted (median of %5)")
+                     .arg(count)
+                     .arg(QLatin1String(kTyped))
+                     .arg(sizeof kTyped - 1)
+                     .arg(samples.narrowedTo)
+                     .arg(keys),
+                 bench::median(samples.key), bench::median(samples.plainKey),
+                 "QSortFilterProxyModel, fixed string, same rows", keyGoal);
+        printRow(QStringLiteral("Companies window, search as you type among %1, the slowest key "
+                                "(of %2)")
+                     .arg(count)
+                     .arg(keys),
+                 *std::max_element(samples.key.begin(), samples.key.end()),
+                 *std::max_element(samples.plainKey.begin(), samples.plainKey.end()),
+                 "QSortFilterProxyModel, its slowest key", keyGoal);
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// The companies the companies benches fill a store with: 10,000 of them,
+// The companies the companies benches fill a store with: 10,000 of them
+// (or as many as asked),
 // each with a valid taxpayer number, names that many share a word of.
 
 #include <QList>
@@ -26,12 +27,12 @@ inline QString nipcOf(int n) {
     return digits + QString::number(r < 2 ? 0 : 11 - r);
 }
 
-inline QList<settings::CompanyTexts> sampleCompanies() {
+inline QList<settings::CompanyTexts> sampleCompanies(int count = kSampleCompanies) {
     static const char* const kKinds[] = {"Condomínio do Prédio", "Associação Recreativa",
                                          "Sociedade Comercial", "Construções", "Padaria"};
     static const char* const kPlaces[] = {"Faro", "Lisboa", "Porto", "Évora", "Braga", "Aveiro"};
     QList<settings::CompanyTexts> list;
-    for (int i = 0; i < kSampleCompanies; ++i) {
+    for (int i = 0; i < count; ++i) {
         const QString kind = QString::fromUtf8(kKinds[i % 5]);
         const QString place = QString::fromUtf8(kPlaces[i % 6]);
         list << settings::CompanyTexts{

@@ -1,5 +1,9 @@
 #include "header/EmpresasWnd.h"
 
+#include <array>
+#include <utility>
+#include <vector>
+
 #include "ui_EmpresasWnd.h"
 
 #include <QAbstractTableModel>
@@ -67,7 +71,7 @@ class ImportProgress : public widgets::ProgressWindow {
 
 // A text as the search compares it: without accents, case folded, so that
 // "condominio" finds "Condomínio".
-QString searchForm(const QString& text) {
+QString searchFormOfAny(const QString& text) {
     QString out;
     const QString decomposed = text.normalized(QString::NormalizationForm_D);
     out.reserve(decomposed.size());
@@ -77,6 +81,38 @@ QString searchForm(const QString& text) {
         }
     }
     return out.toCaseFolded();
+}
+
+// The same for each character of the Latin blocks, found once by the rule
+// above: the letter it leaves, or 0 where it leaves none or more than one.
+constexpr char16_t kLatinEnd = 0x250;
+const std::array<char16_t, kLatinEnd>& latinSearchForms() {
+    static const std::array<char16_t, kLatinEnd> forms = [] {
+        std::array<char16_t, kLatinEnd> table{};
+        for (char16_t c = 1; c < kLatinEnd; ++c) {
+            const QString form = searchFormOfAny(QString(QChar(c)));
+            table[c] = form.size() == 1 ? form[0].unicode() : 0;
+        }
+        return table;
+    }();
+    return forms;
+}
+
+// A name is searched in this form at each key and made once per company: the
+// usual names, of the Latin blocks, are looked up character by character;
+// any other goes the whole way.
+QString searchForm(const QString& text) {
+    const std::array<char16_t, kLatinEnd>& forms = latinSearchForms();
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* next = out.data();
+    for (const QChar c : text) {
+        const char16_t form = c.unicode() < kLatinEnd ? forms[c.unicode()] : 0;
+        if (form == 0) {
+            return searchFormOfAny(text);
+        }
+        *next++ = QChar(form);
+    }
+    return out;
 }
 
 // The companies in name order: the name and the taxpayer number of each, and
@@ -122,6 +158,27 @@ class CompanyList : public QAbstractTableModel {
     QList<CompanyTexts> companies_;
     QStringList searchKeys_;
 };
+
+// The companies in the order of their names, as Portuguese sorts them, case
+// aside; equal names keep their order. Each name's collation key is made
+// once.
+QList<CompanyTexts> inNameOrder(const QList<CompanyTexts>& companies) {
+    QCollator collator(QLocale(QLocale::Portuguese, QLocale::Portugal));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
+    keys.reserve(std::size_t(companies.size()));
+    for (qsizetype i = 0; i < companies.size(); ++i) {
+        keys.emplace_back(collator.sortKey(field(companies[i], CompanyField::Empresa)), i);
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    QList<CompanyTexts> ordered;
+    ordered.reserve(companies.size());
+    for (const auto& key : keys) {
+        ordered << companies[key.second];
+    }
+    return ordered;
+}
 
 }  // namespace
 
@@ -208,13 +265,7 @@ void TEmpresasWnd::reload(const QString& select) {
         TEmpresasWnd* window;
         QString select;
         ~Show() {
-            QCollator collator(QLocale(QLocale::Portuguese, QLocale::Portugal));
-            collator.setCaseSensitivity(Qt::CaseInsensitive);
-            std::stable_sort(window->companies_.begin(), window->companies_.end(),
-                             [&](const CompanyTexts& a, const CompanyTexts& b) {
-                                 return collator.compare(field(a, CompanyField::Empresa),
-                                                         field(b, CompanyField::Empresa)) < 0;
-                             });
+            window->companies_ = inNameOrder(window->companies_);
             auto* list = static_cast<CompanyList*>(window->filter_->sourceModel());
             list->reset(window->companies_);
             window->selectByName(select);

@@ -65,8 +65,15 @@ bool declaresPdfA(QPDF& pdf) {
 
 }  // namespace
 
+struct PdfDocument::PageObjects {
+    std::vector<QPDFObjectHandle> pages;
+};
+
 PdfDocument::PdfDocument(const QString& path, QByteArray bytes)
-    : path_(path), bytes_(std::move(bytes)), qpdf_(std::make_unique<QPDF>()) {}
+    : path_(path),
+      bytes_(std::move(bytes)),
+      qpdf_(std::make_unique<QPDF>()),
+      pageObjects_(std::make_unique<PageObjects>()) {}
 
 PdfDocument::~PdfDocument() = default;
 
@@ -106,6 +113,7 @@ void PdfDocument::read() {
                 refuse(messages::kPdfInputDamaged, path_);
             }
             pages_ << Page{shown, rotationOf(page)};
+            pageObjects_->pages.push_back(page.getObjectHandle());
             page.pipeContents(&discard);
         }
         pdfA_ = declaresPdfA(pdf);
@@ -129,7 +137,7 @@ void PdfDocument::read() {
 
 QPDFObjectHandle PdfDocument::pageForm(int k) const {
     if (forms_[k] == nullptr) {
-        QPDFPageObjectHelper page = QPDFPageDocumentHelper(*qpdf_).getAllPages().at(size_t(k));
+        QPDFPageObjectHelper page(pageObjects_->pages.at(size_t(k)));
         QPDFObjectHandle form = page.getFormXObjectForPage(false);
         const QRectF box = pages_[k].cropBox;
         form.replaceKey("/BBox", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(

@@ -73,9 +73,12 @@ class PdfDocument {
     PdfDocument(const QString& path, QByteArray bytes);
     void read();
 
+    struct PageObjects;  // each page's object, found once by read
+
     QString path_;
     QByteArray bytes_;  // before qpdf_, which reads from them
     std::unique_ptr<QPDF> qpdf_;
+    std::unique_ptr<PageObjects> pageObjects_;
     QList<Page> pages_;
     bool pdfA_ = false;
     mutable QList<std::shared_ptr<QPDFObjectHandle>> forms_;

@@ -6,6 +6,7 @@
 #include "settings/Companies.h"
 #include "settings/IndexedEntries.h"
 #include "settings/Messages.h"
+#include "settings/MinuteFiles.h"
 #include "settings/Registry.h"
 #include "settings/RegistryException.h"
 
@@ -28,6 +29,7 @@ constexpr char kDateName[] = "Data";
 constexpr char kFileName[] = "Ficheiro";
 constexpr char kHashName[] = "Sha256";
 constexpr char kDocumentName[] = "Documento";
+constexpr char kContentName[] = "Conteudo";
 constexpr int kMinuteValues = 9;
 
 QString dateText(const QDate& date) {
@@ -108,6 +110,14 @@ QString refusal(const char* message) {
 
 QString refusal(const char* message, const QString& name, const QString& company) {
     return QString::fromUtf8(message).arg(name, company);
+}
+
+// The minute's bytes: from their own file, or, in a store or a copy written
+// before they were kept apart, from the entry itself.
+QByteArray documentOf(Registry& registry, int m) {
+    const QString content = registry.ReadString(indexed(kContentName, m));
+    return content.isEmpty() ? registry.ReadBinaryData(indexed(kDocumentName, m))
+                             : readMinuteBytes(content);
 }
 
 }  // namespace
@@ -308,7 +318,10 @@ void closeBook(const QString& company, const QString& name, const QDate& date) {
     registry.CloseKey();
 }
 
+// The minute's bytes go to their own file first: a save that fails then
+// leaves a file no entry names, which harms nothing.
 void recordMinute(const PlacedMinute& minute) {
+    const QString content = keepMinuteBytes(minute.document);
     Registry registry;
     registry.BeginUpdate();
     const bool existed = registry.OpenKey(QLatin1String(kAtasKey), false);
@@ -323,7 +336,8 @@ void recordMinute(const PlacedMinute& minute) {
     registry.WriteInteger(indexed(kFirstName, m), minute.first);
     registry.WriteInteger(indexed(kLastName, m), minute.last);
     registry.WriteString(indexed(kHashName, m), minute.sha256);
-    registry.WriteBinaryData(indexed(kDocumentName, m), minute.document);
+    registry.WriteString(indexed(kContentName, m), content);
+    registry.DeleteValue(indexed(kDocumentName, m));
     registry.CommitUpdate();
     registry.CloseKey();
 }
@@ -352,12 +366,67 @@ QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int
         minute.last = registry.ReadInteger(indexed(kLastName, m));
         minute.sha256 = registry.ReadString(indexed(kHashName, m));
         if (withDocuments) {
-            minute.document = registry.ReadBinaryData(indexed(kDocumentName, m));
+            minute.document = documentOf(registry, m);
         }
         minutes << minute;
     }
     registry.CloseKey();
     return minutes;
+}
+
+// Each entry's bytes moved to their own file: the file written (whole) first,
+// then, in one update, the entry pointed at it and its bytes removed. The
+// entries are found first without an update, so that a store with nothing
+// to move (or none at all) is not written.
+void moveMinutesOut() {
+    QList<int> held;
+    {
+        Registry registry;
+        if (!registry.OpenKey(QLatin1String(kAtasKey), false)) {
+            return;
+        }
+        const int count = entryCount(registry, kMinuteValues);
+        for (int m = 0; m < count; ++m) {
+            if (registry.ValueExists(indexed(kDocumentName, m))) {
+                held << m;
+            }
+        }
+    }
+    if (held.isEmpty()) {
+        return;
+    }
+    Registry registry;
+    registry.BeginUpdate();
+    registry.OpenKey(QLatin1String(kAtasKey), true);
+    for (const int m : held) {
+        if (!registry.ValueExists(indexed(kDocumentName, m))) {
+            continue;  // moved meanwhile by another instance
+        }
+        const QString content = keepMinuteBytes(registry.ReadBinaryData(indexed(kDocumentName, m)));
+        registry.WriteString(indexed(kContentName, m), content);
+        registry.DeleteValue(indexed(kDocumentName, m));
+    }
+    registry.CommitUpdate();
+    registry.CloseKey();
+}
+
+void bringMinutesIn(const QString& storeCopy) {
+    Registry registry(storeCopy);
+    registry.BeginUpdate();
+    if (!registry.OpenKey(QLatin1String(kAtasKey), false)) {
+        return;
+    }
+    const int count = entryCount(registry, kMinuteValues);
+    for (int m = 0; m < count; ++m) {
+        const QString content = registry.ReadString(indexed(kContentName, m));
+        if (content.isEmpty()) {
+            continue;
+        }
+        registry.WriteBinaryData(indexed(kDocumentName, m), readMinuteBytes(content));
+        registry.DeleteValue(indexed(kContentName, m));
+    }
+    registry.CommitUpdate();
+    registry.CloseKey();
 }
 
 }  // namespace settings

@@ -26,8 +26,11 @@ inline constexpr char kLivrosKey[] = "\\Software\\KELMARO Lda\\ORV\\Livros";
 // count M) and, for m = 0 ... M - 1, "Empresa<m>", "Livro<m>",
 // "NumeroLivro<m>", "Data<m>" (ISO date and time), "Ficheiro<m>" (the file's
 // name), "Primeira<m>" and "Ultima<m>" (its sheets), "Sha256<m>" (of the
-// file as it was placed) and "Documento<m>" (the file itself, binary), from
-// which the book's PDF places it again.
+// file as it was placed) and "Conteudo<m>", the SHA-256 of the file's bytes,
+// which are kept apart in their own file (settings/MinuteFiles.h), from
+// which the book's PDF places it again. A store written before the bytes
+// were kept apart, and a backup copy, hold them in the entry itself as
+// "Documento<m>" (binary) instead of "Conteudo<m>".
 inline constexpr char kAtasKey[] = "\\Software\\KELMARO Lda\\ORV\\Atas";
 
 enum class BookState { Open = 0, Closed = 1 };
@@ -109,6 +112,16 @@ void recordMinute(const PlacedMinute& minute);
 // first; their documents only when asked for.
 QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int bookNumber,
                                 bool withDocuments = false);
+
+// The upgrade of a store written before the minutes' bytes were kept apart:
+// each entry's "Documento<m>" moved to its own file and named by
+// "Conteudo<m>", all in one update; a store that holds none is not written.
+// Run at the program's start and after a copy is put back.
+void moveMinutesOut();
+// The other way, for a backup copy of the store (its file at storeCopy): the
+// bytes of each minute brought into its entry, so that the copy holds them
+// whole on its own.
+void bringMinutesIn(const QString& storeCopy);
 
 // The rules above on what a store holds, for a store other than this
 // desk's: the company's books from the register's entries and the

@@ -2,12 +2,18 @@
 
 #include <QSet>
 #include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "settings/IndexedEntries.h"
+#include "settings/Messages.h"
 #include "settings/Nipc.h"
 #include "settings/Registry.h"
+#include "settings/RegistryException.h"
 #include "settings/Reservations.h"
 #include "settings/StoreBackup.h"
+#include "settings/Windows1252.h"
 
 namespace settings {
 namespace {
@@ -53,6 +59,21 @@ int findCompany(Registry& registry, int count, const QString& name) {
     return -1;
 }
 
+// The index that digits name, as indexed writes it, when it is below count.
+std::optional<int> entryIndexOf(QByteArrayView digits, int count) {
+    if (digits.isEmpty() || digits.size() > 9 || (digits.size() > 1 && digits[0] == '0')) {
+        return std::nullopt;
+    }
+    int index = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        index = index * 10 + (c - '0');
+    }
+    return index < count ? std::optional<int>(index) : std::nullopt;
+}
+
 }  // namespace
 
 // Each code point folded by itself, as a case-insensitive compare of
@@ -87,20 +108,58 @@ bool sameBookName(const QString& a, const QString& b) {
     return sameCompanyName(a, b);
 }
 
+// The key's values are read in one pass, each put at its company's place,
+// as readCompany would find them by name: a name is the field's name in any
+// case and the index as the program writes it ("Empresa12", not
+// "Empresa012"); a text ends at its first zero byte; an empty value of any
+// type reads as empty, any other that is not text fails, and the companies
+// before the first that fails are handed over first.
 void readCompanies(const std::function<void(const CompanyTexts&)>& add) {
     Registry registry;
     if (!registry.OpenKey(QLatin1String(kEmpresasKey), false)) {
         return;
     }
-    registry.ReadWholeKey();
     const int count = entryCount(registry, static_cast<int>(kCompanyFields.size()));
-    for (int i = 0; i < count; ++i) {
-        const CompanyTexts company = readCompany(registry, i);
-        if (!isBlank(company)) {
-            add(company);
+    std::vector<CompanyTexts> companies(static_cast<std::size_t>(count));
+    std::array<QByteArray, kCompanyFields.size()> prefixes;
+    for (std::size_t f = 0; f < kCompanyFields.size(); ++f) {
+        prefixes[f] = valueName(kCompanyFields[f]).toCaseFolded().toUtf8();
+    }
+    // The first value that fails, by company and then field.
+    std::optional<std::pair<int, std::size_t>> failed;
+    registry.ReadEachValue([&](QByteArrayView name, std::uint32_t type, QByteArrayView data) {
+        for (std::size_t f = 0; f < prefixes.size(); ++f) {
+            if (!name.startsWith(prefixes[f])) {
+                continue;
+            }
+            const QByteArrayView digits = name.sliced(prefixes[f].size());
+            const std::optional<int> index = entryIndexOf(digits, count);
+            if (!index || data.isEmpty()) {
+                return;
+            }
+            if (type != static_cast<std::uint32_t>(ValueType::String) &&
+                type != static_cast<std::uint32_t>(ValueType::ExpandString)) {
+                failed = std::min(failed.value_or(std::pair(*index, f)), std::pair(*index, f));
+                return;
+            }
+            const qsizetype end = data.indexOf('\0');
+            companies[static_cast<std::size_t>(*index)][f] = windows1252::decode(
+                QByteArray::fromRawData(data.data(), end < 0 ? data.size() : end));
+            return;
+        }
+    });
+    registry.CloseKey();
+    const int readable = failed ? failed->first : count;
+    for (int i = 0; i < readable; ++i) {
+        if (!isBlank(companies[static_cast<std::size_t>(i)])) {
+            add(companies[static_cast<std::size_t>(i)]);
         }
     }
-    registry.CloseKey();
+    if (failed) {
+        throw ERegistryException(
+            QString::fromUtf8(messages::kInvalidDataType)
+                .arg(indexed(valueName(kCompanyFields[failed->second]), failed->first)));
+    }
 }
 
 // The list is read inside the update, so a save by another instance since

@@ -106,6 +106,16 @@ inline constexpr char kRestoreDiskFull[] =
 inline constexpr char kRestoreFolderReadOnly[] =
     "Não foi possível repor a cópia %1: não é permitido escrever na pasta %2. As definições "
     "guardadas ficaram como estavam";
+// A placed minute's own file, beside the store; %1 is the file, %2 its
+// folder or the system's own reason.
+inline constexpr char kMinuteNotKept[] = "Não foi possível guardar a cópia da ata em %1 (%2)";
+inline constexpr char kMinuteNotKeptDiskFull[] =
+    "Não foi possível guardar a cópia da ata em %1: não há espaço livre no disco";
+inline constexpr char kMinuteNotKeptReadOnly[] =
+    "Não foi possível guardar a cópia da ata em %1: não é permitido escrever na pasta %2";
+inline constexpr char kMinuteMissing[] =
+    "A cópia da ata guardada em %1 falta ou está danificada. Reponha-a a partir de uma cópia "
+    "de segurança das definições guardadas";
 inline constexpr char kCopyIsTheStore[] =
     "O ficheiro %1 é o das próprias definições guardadas: escolha uma cópia";
 

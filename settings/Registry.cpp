@@ -105,6 +105,13 @@ void Registry::ReadWholeKey() {
     }
 }
 
+void Registry::ReadEachValue(
+    const std::function<void(QByteArrayView, std::uint32_t, QByteArrayView)>& f) {
+    if (currentKey_) {
+        file_->forEachValue(*currentKey_, f);
+    }
+}
+
 int Registry::ValueCount() {
     return currentKey_ ? file_->valueCount(*currentKey_) : 0;
 }
@@ -159,6 +166,15 @@ void Registry::WriteValue(const QString& name, std::uint32_t type, const QByteAr
     file_->endRead();  // a write outside an update is kept at once
     wholeKey_.reset();
     if (!currentKey_ || !file_->writeValue(*currentKey_, name, {type, data})) {
+        fail(messages::kFailedToSetData, name);
+    }
+    lastWritten_ = name;
+}
+
+void Registry::DeleteValue(const QString& name) {
+    file_->endRead();
+    wholeKey_.reset();
+    if (!currentKey_ || !file_->deleteValue(*currentKey_, name)) {
         fail(messages::kFailedToSetData, name);
     }
     lastWritten_ = name;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -58,9 +59,18 @@ class Registry {
     // of thousands of values read whole.
     void ReadWholeKey();
 
+    // Every value of the current key, in no set order, handed to f: its
+    // case-folded name (UTF-8), its type and its raw bytes, valid only during
+    // the call. For a key of many values read once, without a copy of each.
+    void ReadEachValue(const std::function<void(QByteArrayView, std::uint32_t, QByteArrayView)>& f);
+
     // A binary value's bytes; empty when it is missing.
     QByteArray ReadBinaryData(const QString& name);
     void WriteBinaryData(const QString& name, const QByteArray& data);
+
+    // Removes the value from the current key; a value that is not there is
+    // no failure.
+    void DeleteValue(const QString& name);
 
     // Any value as its type number and raw bytes.
     void WriteValue(const QString& name, std::uint32_t type, const QByteArray& data);

@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "frame/FileFault.h"
+#include "settings/Books.h"
 #include "settings/Messages.h"
 #include "settings/RegistryException.h"
 #include "settings/StoreFile.h"
@@ -224,8 +225,9 @@ class PartFile {
 };
 
 // Copies the database open on from into a new file at path, whole or not at
-// all; raises the backup's failure when it could not.
-void copyInto(sqlite3* from, const QString& path) {
+// all, with the minutes' bytes brought into it when asked; raises the
+// backup's failure when it could not.
+void copyInto(sqlite3* from, const QString& path, bool withMinutes) {
     const QString folder = QFileInfo(path).absolutePath();
     PartFile part(path);
     if (!part) {
@@ -238,19 +240,22 @@ void copyInto(sqlite3* from, const QString& path) {
             failWriting(kBackupFailure, path, folder, systemError(to.db(), rc));
         }
     }
+    if (withMinutes) {
+        bringMinutesIn(part.path());
+    }
     if (!part.putAt(path)) {
         failWriting(kBackupFailure, path, folder, part.error());
     }
 }
 
-void copyStoreTo(const QString& path) {
+void copyStoreTo(const QString& path, bool withMinutes) {
     const QString store = StoreFile::defaultPath();
     checkStoreReads(store);
     Connection from(store, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW);
     if (!from) {
         fail(messages::kStoreDamaged, store);
     }
-    copyInto(from.db(), path);
+    copyInto(from.db(), path, withMinutes);
 }
 
 // A copy of the store holds the store's schema and nothing else, and the
@@ -341,8 +346,10 @@ void keepLastCopies() {
 
 }  // namespace
 
+// A backup holds the minutes' bytes itself, to be a whole copy on its own; a
+// safety copy, kept beside the store, leaves them in their files there.
 void backUpStore(const QString& path) {
-    copyStoreTo(path);
+    copyStoreTo(path, true);
 }
 
 QStringList safetyCopies() {
@@ -366,7 +373,7 @@ QString takeSafetyCopy() {
         path = QDir(storeFolder())
                    .filePath(QLatin1String(kCopyPrefix) + stamp + QLatin1String(kCopySuffix));
     } while (QFileInfo::exists(path) && (QThread::msleep(1), true));
-    copyStoreTo(path);
+    copyStoreTo(path, false);
     keepLastCopies();
     return path;
 }
@@ -401,6 +408,7 @@ QString restoreStore(const QString& path) {
     if (rc != SQLITE_OK) {
         failWriting(kRestoreFailure, path, folder, systemError(live.db(), rc));
     }
+    moveMinutesOut();  // a backup's minutes go back to their own files
     return kept;
 }
 

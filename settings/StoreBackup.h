@@ -14,7 +14,9 @@ inline constexpr int kSafetyCopiesKept = 5;
 
 // Copies the whole store to path as it stands at one moment, with SQLite's
 // online backup: a save by another instance is in the copy wholly or not at
-// all. The copy is made beside path and takes its name only once whole, so
+// all. The copy holds the placed minutes' bytes too (in each minute's entry,
+// as settings/Books.h says), so that it is whole on its own. The copy is
+// made beside path and takes its name only once whole, so
 // a file already at path is replaced only by a whole copy. Raises
 // ERegistryException when the store cannot be read or the copy written (a
 // full disk and a folder that cannot be written are named).
@@ -26,6 +28,7 @@ void backUpStore(const QString& path);
 // once into a file of the program's own beside the store; that is what is
 // checked and put in place, whatever becomes of path meanwhile. The store it
 // replaces is kept first, as takeSafetyCopy keeps it; returns that file.
+// Minutes' bytes the copy holds go back to their own files.
 QString restoreStore(const QString& path);
 
 // For tests: f runs in each restore once the copy has been read, before it

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QThread>
 
 #include "settings/Messages.h"
@@ -38,7 +39,16 @@ constexpr char kSchema[] =
     "  data BLOB NOT NULL,"
     "  UNIQUE (key, fold));";
 
-enum Slot { kKeyExists, kCreateKey, kReadValue, kWriteValue, kValueCount, kReadValues };
+enum Slot {
+    kKeyExists,
+    kCreateKey,
+    kReadValue,
+    kWriteValue,
+    kValueCount,
+    kReadValues,
+    kDeleteValue,
+    kEachValue
+};
 
 QString fold(const QString& name) {
     return name.toCaseFolded();
@@ -101,6 +111,82 @@ bool isAStoreFile(const QString& path) {
         return false;
     }
     return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_size > 0;
+}
+
+// A file as it stands: which file it is, its size, the time of its last
+// write and SQLite's change counter (header bytes 24-27, raised by every
+// commit of any program). Any write changes one of them.
+struct FileState {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modifiedNs = 0;
+    QByteArray changeCounter;
+    bool operator==(const FileState&) const = default;
+};
+
+constexpr off_t kChangeCounterOffset = 24;
+constexpr int kChangeCounterSize = 4;
+
+// The counter is read through SQLite's own handle of the file: opening and
+// closing another would drop the locks SQLite holds on it (POSIX locks are
+// the process's, per file).
+std::optional<FileState> fileStateOf(const QString& path, sqlite3* db) {
+    struct stat info {};
+    sqlite3_file* file = nullptr;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 ||
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        file == nullptr || file->pMethods == nullptr) {
+        return std::nullopt;
+    }
+    QByteArray counter(kChangeCounterSize, '\0');
+    if (file->pMethods->xRead(file, counter.data(), kChangeCounterSize, kChangeCounterOffset) !=
+        SQLITE_OK) {
+        return std::nullopt;
+    }
+    return FileState{info.st_dev, info.st_ino, info.st_size,
+                     std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+                     counter};
+}
+
+// Each store this program has found sound, as it last left it: checked, or
+// written by this program since. A file still so needs no new check before a
+// write; one that is not (another program wrote it, replaced it, cut it
+// short) is checked again.
+class SoundFiles {
+  public:
+    bool holds(const QString& path, sqlite3* db) {
+        const auto state = fileStateOf(path, db);
+        const QMutexLocker lock(&mutex_);
+        const auto found = files_.constFind(path);
+        return state && found != files_.constEnd() && *found == *state;
+    }
+    void remember(const QString& path, sqlite3* db) {
+        const auto state = fileStateOf(path, db);
+        const QMutexLocker lock(&mutex_);
+        if (state) {
+            files_.insert(path, *state);
+        } else {
+            files_.remove(path);
+        }
+    }
+    void forget(const QString& path) {
+        const QMutexLocker lock(&mutex_);
+        files_.remove(path);
+    }
+
+  private:
+    QMutex mutex_;
+    QHash<QString, FileState> files_;
+};
+
+SoundFiles& soundFiles() {
+    static SoundFiles files;
+    return files;
+}
+
+bool isBusy(int rc) {
+    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
 }
 
 void bindText(sqlite3_stmt* s, int index, const QString& text) {
@@ -272,6 +358,7 @@ bool StoreFile::connect(bool create) {
         const int mode = QFileInfo(path_).permissions().testFlag(QFile::WriteOwner)
                              ? SQLITE_OPEN_READWRITE
                              : SQLITE_OPEN_READONLY;
+        real_ = real;
         const QByteArray name = QFile::encodeName(real);
         const int rc =
             sqlite3_open_v2(name.constData(), &db_, mode | SQLITE_OPEN_NOFOLLOW, nullptr);
@@ -291,13 +378,18 @@ bool StoreFile::connect(bool create) {
 
 // Before a write the file must be sound and hold the store's tables. Inside
 // an update that is found once: until it ends, no other program can change
-// the file. Outside one, another program may have changed it since the last
-// write, so each write looks again.
+// the file. The whole file is checked the first time this program writes it,
+// and again only when it is no longer as this program left it (another
+// program wrote it, replaced it or cut it short) or a write has failed, so
+// that a save costs the same however much the store holds.
 void StoreFile::makeReadyToWrite() {
     if (transaction_ == Transaction::Update && readyInThisUpdate_) {
         return;
     }
-    checkItIsSound();
+    if (!soundFiles().holds(real_, db_)) {
+        checkItIsSound();
+        soundFiles().remember(real_, db_);
+    }
     if (!createTables()) {
         readOnly_ = true;
         return;
@@ -365,6 +457,26 @@ void StoreFile::checkItIsSound() {
     }
 }
 
+// A write the file refused (other than for a lock held elsewhere) may be the
+// first sign of damage: the file is checked again now, so that a damaged
+// store is reported as such, and at the next write unless this check found
+// it sound.
+void StoreFile::checkAfterFailedWrite(int rc) {
+    if (isBusy(rc)) {
+        return;
+    }
+    soundFiles().forget(real_);
+    checkItIsSound();
+}
+
+// After a write kept in the file (a commit, or a write outside an update):
+// the file is as this program left it.
+void StoreFile::wroteOutsideAnUpdate() {
+    if (transaction_ == Transaction::None) {
+        soundFiles().remember(real_, db_);
+    }
+}
+
 sqlite3_stmt* StoreFile::prepared(int slot, const char* sql) {
     if (statements_[slot] == nullptr) {
         const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT,
@@ -409,11 +521,15 @@ bool StoreFile::createKey(const QString& path) {
         bindText(s, 1, fold(prefix));
         bindText(s, 2, prefix);
         const int rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE) {
+            checkAfterFailedWrite(rc);
+        }
         raiseIfUnusable(rc);
         if (rc != SQLITE_DONE) {
             return false;
         }
     }
+    wroteOutsideAnUpdate();
     return true;
 }
 
@@ -461,6 +577,27 @@ QHash<QString, StoreFile::Value> StoreFile::readValues(const QString& key) {
     return values;
 }
 
+void StoreFile::forEachValue(
+    const QString& key,
+    const std::function<void(QByteArrayView, std::uint32_t, QByteArrayView)>& f) {
+    sqlite3_stmt* s =
+        prepared(kEachValue, "SELECT fold, type, data FROM vals NOT INDEXED WHERE key = ?1");
+    if (s == nullptr) {
+        return;
+    }
+    Use use(s);
+    bindText(s, 1, fold(key));
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        const qsizetype nameSize = sqlite3_column_bytes(s, 0);
+        const auto type = static_cast<std::uint32_t>(sqlite3_column_int64(s, 1));
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(s, 2));
+        f(QByteArrayView(name, nameSize), type, QByteArrayView(data, sqlite3_column_bytes(s, 2)));
+    }
+    raiseIfUnusable(rc);
+}
+
 int StoreFile::valueCount(const QString& key) {
     sqlite3_stmt* s = prepared(kValueCount, "SELECT count(*) FROM vals WHERE key = ?1");
     if (s == nullptr) {
@@ -490,7 +627,32 @@ bool StoreFile::writeValue(const QString& key, const QString& name, const Value&
     sqlite3_bind_blob64(s, 5, value.data.constData(),
                         static_cast<sqlite3_uint64>(value.data.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE) {
+        checkAfterFailedWrite(rc);
+    }
     raiseIfUnusable(rc);
+    if (rc == SQLITE_DONE) {
+        wroteOutsideAnUpdate();
+    }
+    return rc == SQLITE_DONE;
+}
+
+bool StoreFile::deleteValue(const QString& key, const QString& name) {
+    sqlite3_stmt* s = prepared(kDeleteValue, "DELETE FROM vals WHERE key = ?1 AND fold = ?2");
+    if (s == nullptr) {
+        return false;
+    }
+    Use use(s);
+    bindText(s, 1, fold(key));
+    bindText(s, 2, fold(name));
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE) {
+        checkAfterFailedWrite(rc);
+    }
+    raiseIfUnusable(rc);
+    if (rc == SQLITE_DONE) {
+        wroteOutsideAnUpdate();
+    }
     return rc == SQLITE_DONE;
 }
 
@@ -520,11 +682,13 @@ bool StoreFile::commit() {
     const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         rollback();
+        checkAfterFailedWrite(rc);
         raiseIfUnusable(rc);
         return false;
     }
     transaction_ = Transaction::None;
     readyInThisUpdate_ = false;
+    wroteOutsideAnUpdate();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 struct sqlite3;
@@ -41,9 +42,10 @@ class StoreFile {
 
     // Opens the file once. Without create a missing file gives false; with
     // create, the file (mode 0600) and its folder are made, and the file is
-    // found sound and given its tables before anything is written: on every
-    // call outside a transaction, on the first within one. False as well when
-    // the file cannot be opened for writing.
+    // found sound and given its tables before anything is written: checked
+    // whole the first time this program writes it, then again only when
+    // another program has changed it since or a write failed. False as well
+    // when the file cannot be opened for writing.
     bool open(bool create);
 
     bool keyExists(const QString& path);
@@ -52,7 +54,14 @@ class StoreFile {
     int valueCount(const QString& key);
     // Every value of the key, by the case-folded form of its name.
     QHash<QString, Value> readValues(const QString& key);
+    // Every value of the key, in no set order, handed to f as SQLite gives
+    // it: the case-folded name (UTF-8), the type and the raw bytes, valid
+    // only during the call. For a key of many values read once.
+    void forEachValue(const QString& key,
+                      const std::function<void(QByteArrayView, std::uint32_t, QByteArrayView)>& f);
     bool writeValue(const QString& key, const QString& name, const Value& value);
+    // True as well when there was no such value.
+    bool deleteValue(const QString& key, const QString& name);
 
     // One transaction around a save, on the file opened as open(true) opens
     // it (nothing when it cannot be written). The file is checked within the
@@ -81,10 +90,13 @@ class StoreFile {
     void makeReadyToWrite();
     void checkItIsAStore();
     void checkItIsSound();
+    void checkAfterFailedWrite(int rc);
+    void wroteOutsideAnUpdate();
     bool createTables();
     sqlite3_stmt* prepared(int slot, const char* sql);
 
     QString path_;
+    QString real_;  // path_ with its folder's links resolved
     sqlite3* db_ = nullptr;
     QElapsedTimer busySince_;  // the first wait for another program's lock
     int busyWaitMs_;
@@ -93,7 +105,7 @@ class StoreFile {
     bool readyInThisUpdate_ = false;  // checked sound, with its tables, under the update's lock
     enum class Transaction { None, Read, Update };
     Transaction transaction_ = Transaction::None;
-    static constexpr int kStatementSlots = 6;
+    static constexpr int kStatementSlots = 8;
     sqlite3_stmt* statements_[kStatementSlots] = {};
 };
 

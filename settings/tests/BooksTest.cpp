@@ -1,9 +1,14 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <functional>
 
 #include "settings/Books.h"
 #include "settings/Companies.h"
+#include "settings/MinuteFiles.h"
+#include "settings/Registry.h"
 #include "settings/RegistryException.h"
 #include "settings/tests/StoreFixture.h"
 
@@ -179,6 +184,109 @@ class BooksTest : public QObject {
         QVERIFY(minutes[1].document.isEmpty());
         QCOMPARE(readMinutes(kCompany, kActas, 1, true)[1].document,
                  QByteArray("%PDF-1.4 \0\xff", 12));
+    }
+
+    // A minute's bytes are kept in a file of their own beside the store,
+    // named by their SHA-256, so that they weigh on no other save; the same
+    // bytes placed twice are one file.
+    void minuteBytesAreKeptApartFromTheStore() {
+        StoreFixture store;
+        const QDateTime when(QDate(2026, 4, 1), QTime(10, 30));
+        const QByteArray pdf = QByteArray("%PDF-1.7 \0\xff ata inteira ").repeated(64);
+        recordMinute({kCompany, kActas, 1, when, QStringLiteral("ata 1.pdf"), 1, 3,
+                      QStringLiteral("ab12"), pdf});
+        recordMinute({kCompany, kActas, 1, when, QStringLiteral("ata 1 de novo.pdf"), 4, 6,
+                      QStringLiteral("ab12"), pdf});
+        QVERIFY(!store.dump().contains(QString::fromLatin1(pdf.toHex().toUpper().left(64))));
+        QFile file(minuteFilePath(contentHashOf(pdf)));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), pdf);
+        QCOMPARE(QDir(minutesFolder()).entryList(QDir::Files).size(), 1);
+        const QList<PlacedMinute> minutes = readMinutes(kCompany, kActas, 1, true);
+        QCOMPARE(minutes.size(), 2);
+        QCOMPARE(minutes[0].document, pdf);
+        QCOMPARE(minutes[1].document, pdf);
+        QCOMPARE(minutes[1].sha256, QStringLiteral("ab12"));
+    }
+
+    // A minute whose file is gone, or whose bytes are no longer those its
+    // name says, is told with the file, never read as another document.
+    void missingOrChangedMinuteFileIsTold_data() {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("removed") << true;
+        QTest::newRow("changed") << false;
+    }
+    void missingOrChangedMinuteFileIsTold() {
+        QFETCH(bool, removed);
+        StoreFixture store;
+        const QByteArray pdf("%PDF-1.7 ata", 12);
+        recordMinute({kCompany, kActas, 1, QDateTime::currentDateTime(), QStringLiteral("ata.pdf"),
+                      1, 1, QStringLiteral("ab12"), pdf});
+        const QString path = minuteFilePath(contentHashOf(pdf));
+        QFile file(path);
+        if (removed) {
+            QVERIFY(file.remove());
+        } else {
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("%PDF-1.7 outra");
+            file.close();
+        }
+        QCOMPARE(readMinutes(kCompany, kActas, 1).size(), 1);  // the list alone reads
+        const QString message =
+            settings::test::registryFailure([] { readMinutes(kCompany, kActas, 1, true); });
+        QVERIFY2(message.contains(path) && message.contains(QStringLiteral("falta")),
+                 qPrintable(message));
+    }
+
+    // A store written before the bytes were kept apart holds them in each
+    // entry: the upgrade moves them to their files in one update, the
+    // minutes read the same, and a second run changes nothing.
+    void storeWithTheBytesInsideIsUpgraded() {
+        StoreFixture store;
+        const QString key = QString::fromLatin1(kAtasKey);
+        const QByteArray first = QByteArray("%PDF-1.4 primeira ").repeated(100);
+        const QByteArray second("%PDF-1.4 \0\xff segunda", 22);
+        store.putInteger(key, QStringLiteral("Numero"), 2);
+        for (int m = 0; m < 2; ++m) {
+            const QString i = QString::number(m);
+            store.putString(key, "Empresa" + i, kCompany.toLatin1());
+            store.putString(key, "Livro" + i, kActas.toLatin1());
+            store.putInteger(key, "NumeroLivro" + i, 1);
+            store.putString(key, "Data" + i, "2025-05-02T10:00:00");
+            store.putString(key, "Ficheiro" + i, "ata " + i.toLatin1() + ".pdf");
+            store.putInteger(key, "Primeira" + i, 2 * m + 1);
+            store.putInteger(key, "Ultima" + i, 2 * m + 2);
+            store.putString(key, "Sha256" + i, "ab12");
+            store.put(key, "Documento" + i, ValueType::Binary, m == 0 ? first : second);
+        }
+        QVERIFY(store.dump().contains(QStringLiteral("|Documento0|3|")));
+
+        moveMinutesOut();
+        const QString upgraded = store.dump();
+        QVERIFY2(!upgraded.contains(QStringLiteral("|Documento")), qPrintable(upgraded));
+        QVERIFY2(upgraded.contains(QStringLiteral("|Conteudo1|1|")), qPrintable(upgraded));
+        const QList<PlacedMinute> minutes = readMinutes(kCompany, kActas, 1, true);
+        QCOMPARE(minutes.size(), 2);
+        QCOMPARE(minutes[0].document, first);
+        QCOMPARE(minutes[1].document, second);
+        QCOMPARE(minutes[1].fileName, QStringLiteral("ata 1.pdf"));
+        QVERIFY(QFile::exists(minuteFilePath(contentHashOf(first))));
+
+        moveMinutesOut();
+        QCOMPARE(store.dump(), upgraded);
+    }
+
+    // With no store, or none with minutes, the upgrade writes nothing.
+    void upgradeOfAStoreWithoutMinutesWritesNothing() {
+        StoreFixture store;
+        moveMinutesOut();
+        QVERIFY(!QFile::exists(store.storePath()));
+        store.putInteger(QStringLiteral("\\Software\\KELMARO Lda\\ORV\\Teste"), QStringLiteral("N"),
+                         1);
+        const QString before = store.dump();
+        moveMinutesOut();
+        QCOMPARE(store.dump(), before);
+        QVERIFY(!QFileInfo::exists(minutesFolder()));
     }
 };
 

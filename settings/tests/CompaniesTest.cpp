@@ -198,6 +198,30 @@ class CompaniesTest : public QObject {
         QCOMPARE(store.dump(), before);
     }
 
+    // The list is read as each value would be read by its name: a name in
+    // another case is the same value, an index written otherwise ("Sede01")
+    // names no field, a text ends at its first zero byte, an empty value of
+    // any type reads as empty, and a second failing value leaves the first
+    // one told.
+    void valuesAreReadAsTheirNamesSay() {
+        StoreFixture store;
+        saveCompany(company("A"));
+        saveCompany(company("B"));
+        store.put(kCompanies, QStringLiteral("SEDE0"), ValueType::String,
+                  QByteArray("Rua Nova\0resto", 15));
+        store.put(kCompanies, QStringLiteral("Sede01"), ValueType::String, "Outra\0");
+        store.put(kCompanies, QStringLiteral("Matr1"), ValueType::Binary, QByteArray());
+        const QList<CompanyTexts> listed = savedCompanies();
+        QCOMPARE(listed.size(), 2);
+        QCOMPARE(listed[0][1], QStringLiteral("Rua Nova"));
+        QCOMPARE(listed[1][3], QString());
+        store.put(kCompanies, QStringLiteral("Matr1"), ValueType::Integer, QByteArray(4, '\1'));
+        store.put(kCompanies, QStringLiteral("Cont1"), ValueType::Binary, QByteArray(4, '\1'));
+        QString message;
+        QCOMPARE(savedCompanies(&message).size(), 1);
+        QCOMPARE(message, QStringLiteral("Invalid data type for 'Cont1'"));
+    }
+
     // A count past the stored entries reads no blank companies; a count of 0
     // or less reads none.
     void countAgainstEntries_data() {

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <QFile>
@@ -265,36 +266,22 @@ class RegistryTest : public QObject {
         QCOMPARE(registry.ReadInteger(QStringLiteral("A")), 3);
     }
 
-    // A save checks the file once, after taking the write lock, however many
-    // keys it opens; a key opened for writing outside an update is checked
-    // each time, since another program may have changed the file meanwhile.
-    void fileIsCheckedOncePerUpdate_data() {
-        QTest::addColumn<bool>("storeThere");
+    // The whole file is checked the first time this program writes it, after
+    // taking the write lock and once however many keys the save opens; then
+    // only when another program has changed it since, so that a save costs
+    // the same however much the store holds.
+    void fileIsCheckedFirstAndWhenChangedElsewhere_data() {
+        QTest::addColumn<QString>("before");
         QTest::addColumn<std::function<void()>>("save");
         QTest::addColumn<QStringList>("steps");
-        const QStringList update = {"BEGIN IMMEDIATE", kCheck, "COMMIT"};
+        const QStringList update = {"BEGIN IMMEDIATE", "COMMIT"};
+        const QStringList checked = {"BEGIN IMMEDIATE", kCheck, "COMMIT"};
         const QStringList lines = {QStringLiteral("um"), QStringLiteral("dois")};
         const settings::CompanyTexts company = {"Sol, Lda", "Faro", "500100200", "1"};
-        QTest::newRow("term") << true << std::function<void()>([=] {
+        const auto term = std::function<void()>([=] {
             settings::writeTermText(QString::fromLatin1(settings::kTermoAberturaKey), lines);
-        }) << update;
-        QTest::newRow("term, first save") << false << std::function<void()>([=] {
-            settings::writeTermText(QString::fromLatin1(settings::kTermoAberturaKey), lines);
-        }) << update;
-        QTest::newRow("header fields")
-            << true << std::function<void()>([=] { settings::writeCompanyFields(company); })
-            << update;
-        QTest::newRow("company") << true
-                                 << std::function<void()>([=] { settings::saveCompany(company); })
-                                 << update;
-        QTest::newRow("company removed") << true << std::function<void()>([=] {
-            settings::saveCompany(company);
-            settings::deleteCompany(company[0]);
-        }) << update + update;
-        QTest::newRow("last page") << true << std::function<void()>([] {
-            settings::writeLastPage(QStringLiteral("Sol, Lda"), QStringLiteral("Diário"), 7);
-        }) << update;
-        QTest::newRow("three keys in one update") << true << std::function<void()>([] {
+        });
+        const auto threeKeys = std::function<void()>([] {
             Registry registry;
             registry.BeginUpdate();
             for (const char* key : {"\\A", "\\A\\B", "\\C"}) {
@@ -302,22 +289,52 @@ class RegistryTest : public QObject {
                 registry.WriteInteger(QStringLiteral("N"), 1);
             }
             registry.CommitUpdate();
-        }) << update;
-        QTest::newRow("two keys outside an update") << true << std::function<void()>([] {
+        });
+        const auto twoKeysOutside = std::function<void()>([] {
             Registry registry;
             for (const char* key : {"\\A", "\\C"}) {
                 QVERIFY(registry.OpenKey(QString::fromLatin1(key), true));
                 registry.WriteInteger(QStringLiteral("N"), 1);
             }
-        }) << QStringList{kCheck, kCheck};
+        });
+        QTest::newRow("term, first save") << "none" << term << checked;
+        QTest::newRow("term") << "this program" << term << update;
+        QTest::newRow("term, the file changed by another program")
+            << "another program" << term << checked;
+        QTest::newRow("term, the file put back from a copy") << "copy put back" << term << checked;
+        QTest::newRow("header fields")
+            << "this program"
+            << std::function<void()>([=] { settings::writeCompanyFields(company); }) << update;
+        QTest::newRow("company removed") << "this program" << std::function<void()>([=] {
+            settings::saveCompany(company);
+            settings::deleteCompany(company[0]);
+        }) << update + update;
+        QTest::newRow("last page") << "this program" << std::function<void()>([] {
+            settings::writeLastPage(QStringLiteral("Sol, Lda"), QStringLiteral("Diário"), 7);
+        }) << update;
+        QTest::newRow("three keys in one update") << "this program" << threeKeys << update;
+        QTest::newRow("three keys in one update, the file changed by another program")
+            << "another program" << threeKeys << checked;
+        QTest::newRow("two keys outside an update")
+            << "this program" << twoKeysOutside << QStringList();
+        QTest::newRow("two keys outside an update, the file changed by another program")
+            << "another program" << twoKeysOutside << QStringList{kCheck};
     }
-    void fileIsCheckedOncePerUpdate() {
-        QFETCH(bool, storeThere);
+    void fileIsCheckedFirstAndWhenChangedElsewhere() {
+        QFETCH(QString, before);
         QFETCH(std::function<void()>, save);
         QFETCH(QStringList, steps);
         StoreFixture store;
-        if (storeThere) {
+        if (before != QLatin1String("none")) {
             store.putInteger(kKey, QStringLiteral("Linhas"), 1);
+        }
+        if (before == QLatin1String("another program")) {
+            store.execute(QStringLiteral("INSERT INTO keys VALUES ('outra', 'Outra')"));
+        } else if (before == QLatin1String("copy put back")) {
+            const QString copy = store.storePath() + QStringLiteral(".copia");
+            QVERIFY(QFile::copy(store.storePath(), copy));
+            QVERIFY(QFile::remove(store.storePath()));
+            QVERIFY(QFile::rename(copy, store.storePath()));
         }
         const QStringList run = statementsRunBy(save);
         QStringList seen;
@@ -328,6 +345,46 @@ class RegistryTest : public QObject {
             }
         }
         QCOMPARE(seen, steps);
+    }
+
+    // A page damaged where this program did not see it happen (the file's
+    // time put back as it was) is found when a write meets it: the store is
+    // reported as damaged and left as it is.
+    void damageMetByAWriteIsReportedAndLeftAlone() {
+        StoreFixture store;
+        for (int i = 0; i < 400; ++i) {
+            store.putString(kKey, QStringLiteral("Linha%1").arg(i), QByteArray(300, 'a'));
+        }
+        const QByteArray path = QFile::encodeName(store.storePath());
+        struct stat info {};
+        QCOMPARE(::stat(path.constData(), &info), 0);
+        QFile file(store.storePath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const qint64 pageSize = 4096;
+        QVERIFY(file.size() > 8 * pageSize);
+        for (qint64 page = 1; page < file.size() / pageSize; ++page) {
+            file.seek(page * pageSize);
+            file.write(QByteArray(64, '\xA5'));
+        }
+        file.close();
+        const timespec times[2] = {info.st_atim, info.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray damaged = file.readAll();
+        file.close();
+
+        const QString message = registryFailure([&] {
+            Registry registry;
+            registry.BeginUpdate();
+            QVERIFY(registry.OpenKey(kKey, true));
+            for (int i = 0; i < 400; ++i) {
+                registry.WriteString(QStringLiteral("Linha%1").arg(i), QStringLiteral("b"));
+            }
+            registry.CommitUpdate();
+        });
+        QVERIFY2(message.contains(QStringLiteral("danificado")), qPrintable(message));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), damaged);
     }
 
     void damagedStoreIsReportedAndLeftAlone_data() {

@@ -1,3 +1,4 @@
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -11,6 +12,8 @@
 
 #include "frame/tests/support/SmallDisk.h"
 
+#include "settings/Books.h"
+#include "settings/MinuteFiles.h"
 #include "settings/Registry.h"
 #include "settings/SavedSettings.h"
 #include "settings/StoreBackup.h"
@@ -125,6 +128,30 @@ class StoreBackupTest : public QObject {
         QCOMPARE(termIn(kept), (QStringList{"depois", "da copia"}));
         QCOMPARE(filesBeside(kept), (QStringList{QFileInfo(kept).fileName(), "settings.db"}));
         QCOMPARE(filesBeside(outside("copia.db")), QStringList{"copia.db"});
+    }
+
+    // A backup holds the placed minutes' bytes itself: put back on a desk
+    // whose minutes' files are gone, the minutes read as they were placed,
+    // from their own files again. The copy passes the restore's schema check.
+    void backupHoldsTheMinutesWhole() {
+        const QByteArray pdf = QByteArray("%PDF-1.7 \0\xff uma ata ").repeated(50);
+        settings::recordMinute({"Sol, Lda", "A C T A S", 1, QDateTime::currentDateTime(), "ata.pdf",
+                                1, 2, "ab12", pdf});
+        settings::backUpStore(outside("copia.db"));
+        {
+            settings::Registry copy(outside("copia.db"));
+            QVERIFY(copy.OpenKey(QString::fromLatin1(settings::kAtasKey), false));
+            QCOMPARE(copy.ReadBinaryData(QStringLiteral("Documento0")), pdf);
+        }
+        QVERIFY(QDir(settings::minutesFolder()).removeRecursively());
+        QVERIFY(registryFailure([] {
+                    settings::readMinutes("Sol, Lda", "A C T A S", 1, true);
+                }).contains(QStringLiteral("falta")));
+
+        settings::restoreStore(outside("copia.db"));
+        QCOMPARE(settings::readMinutes("Sol, Lda", "A C T A S", 1, true).value(0).document, pdf);
+        QVERIFY(QFile::exists(settings::minuteFilePath(settings::contentHashOf(pdf))));
+        QVERIFY(!store_->dump().contains(QStringLiteral("|Documento0|")));
     }
 
     // A file that is not a sound copy of the store is refused before
