@@ -22,6 +22,7 @@ namespace settings {
 // "Folhas<b>" (sheets planned), "Primeira<b>" (its first sheet) and
 // "Ultima<b>" (its last sheet used, kept when it is closed).
 inline constexpr char kLivrosKey[] = "\\Software\\KELMARO Lda\\ORV\\Livros";
+inline constexpr int kBookEntryValues = 10;
 // The minutes placed on the books' sheets, oldest first: "Numero" (the
 // count M) and, for m = 0 ... M - 1, "Empresa<m>", "Livro<m>",
 // "NumeroLivro<m>", "Data<m>" (ISO date and time), "Ficheiro<m>" (the file's
@@ -29,6 +30,7 @@ inline constexpr char kLivrosKey[] = "\\Software\\KELMARO Lda\\ORV\\Livros";
 // file as it was placed) and "Documento<m>" (the file itself, binary), from
 // which the book's PDF places it again.
 inline constexpr char kAtasKey[] = "\\Software\\KELMARO Lda\\ORV\\Atas";
+inline constexpr int kMinuteEntryValues = 9;
 
 enum class BookState { Open = 0, Closed = 1 };
 
