@@ -23,12 +23,6 @@ using settings::PrintedRun;
 
 namespace {
 
-// How many values each entry of the desk's register, log and list of
-// minutes holds (settings/Books.h, settings/Companies.h).
-constexpr int kBookValues = 11;
-constexpr int kLogValues = 11;
-constexpr int kMinuteValues = 9;
-
 // The company, book and book number an entry of one of the desk's lists
 // names.
 struct Named {
@@ -241,7 +235,7 @@ void Merge::runs() {
     // them at most.
     QSet<QString> booksRead;
     QHash<QString, int> officeEntries;
-    for (const Named& named : namesIn(settings::kImpressoesKey, kLogValues, false)) {
+    for (const Named& named : namesIn(settings::kImpressoesKey, settings::kLogEntryValues, false)) {
         for (PrintedRun run : settings::readRuns(named.company, named.book)) {
             run.company = inOffice(run.company);
             const QString book = keyOf(run.company) + QLatin1Char('\n') + keyOf(run.book);
@@ -273,7 +267,7 @@ void Merge::runs() {
 
 void Merge::books() {
     QSet<QString> companiesRead;
-    for (const Named& named : namesIn(settings::kLivrosKey, kBookValues, false)) {
+    for (const Named& named : namesIn(settings::kLivrosKey, settings::kBookEntryValues, false)) {
         if (companiesRead.contains(keyOf(named.company))) {
             continue;
         }
@@ -309,7 +303,7 @@ void Merge::books() {
 }
 
 void Merge::minutes() {
-    for (const Named& named : namesIn(settings::kAtasKey, kMinuteValues, true)) {
+    for (const Named& named : namesIn(settings::kAtasKey, settings::kMinuteEntryValues, true)) {
         const QString company = inOffice(named.company);
         const QList<PlacedMinute> listed =
             settings::readMinutes(named.company, named.book, named.number);

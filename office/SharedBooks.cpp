@@ -98,6 +98,14 @@ void checkNewBook(const Book& book) {
     settings::checkNewBookAgainst(entriesOf(connection(), book.company), book);
 }
 
+void checkTakesSheets(const QString& company, const QString& name) {
+    if (!enabled()) {
+        settings::checkTakesSheets(settings::readBooks(company), company, name);
+        return;
+    }
+    settings::checkTakesSheets(entriesOf(connection(), company), company, name);
+}
+
 // As on a desk of its own, with the book kept from the other desks while
 // it is checked and written.
 void openBook(const Book& book) {

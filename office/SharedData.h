@@ -38,6 +38,9 @@ QList<settings::Book> readBooks(const QString& company);
 std::optional<settings::Book> readOpenBook(const QString& company, const QString& name);
 int nextBookNumber(const QString& company, const QString& name);
 void checkNewBook(const settings::Book& book);
+// In the office, in one statement: the register's entries alone say whether
+// the book takes sheets.
+void checkTakesSheets(const QString& company, const QString& name);
 void openBook(const settings::Book& book);
 void checkClosing(const QString& company, const QString& name, const QDate& date);
 void closeBook(const QString& company, const QString& name, const QDate& date);

@@ -23,14 +23,12 @@ constexpr char kClosedName[] = "Encerramento";
 constexpr char kPlannedName[] = "Folhas";
 constexpr char kFirstName[] = "Primeira";
 constexpr char kLastName[] = "Ultima";
-constexpr int kBookValues = 11;
 
 constexpr char kDateName[] = "Data";
 constexpr char kFileName[] = "Ficheiro";
 constexpr char kHashName[] = "Sha256";
 constexpr char kDocumentName[] = "Documento";
 constexpr char kContentName[] = "Conteudo";
-constexpr int kMinuteValues = 9;
 
 QString dateText(const QDate& date) {
     return date.isValid() ? date.toString(Qt::ISODate) : QString();
@@ -74,7 +72,7 @@ QList<Book> readEntries(Registry& registry) {
         return books;
     }
     registry.ReadWholeKey();
-    const int count = entryCount(registry, kBookValues);
+    const int count = entryCount(registry, kBookEntryValues);
     for (int b = 0; b < count; ++b) {
         books << readEntry(registry, b);
     }
@@ -326,7 +324,7 @@ void recordMinute(const PlacedMinute& minute) {
     registry.BeginUpdate();
     const bool existed = registry.OpenKey(QLatin1String(kAtasKey), false);
     registry.OpenKey(QLatin1String(kAtasKey), true);
-    const int m = existed ? entryCount(registry, kMinuteValues) : 0;
+    const int m = existed ? entryCount(registry, kMinuteEntryValues) : 0;
     registry.WriteInteger(QLatin1String(kEntryCountName), m + 1);
     registry.WriteString(indexed(kCompanyName, m), minute.company);
     registry.WriteString(indexed(kBookName, m), minute.book);
@@ -349,7 +347,7 @@ QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int
     if (!registry.OpenKey(QLatin1String(kAtasKey), false)) {
         return minutes;
     }
-    const int count = entryCount(registry, kMinuteValues);
+    const int count = entryCount(registry, kMinuteEntryValues);
     for (int m = 0; m < count; ++m) {
         PlacedMinute minute;
         minute.company = registry.ReadString(indexed(kCompanyName, m));
@@ -385,7 +383,7 @@ void moveMinutesOut() {
         if (!registry.OpenKey(QLatin1String(kAtasKey), false)) {
             return;
         }
-        const int count = entryCount(registry, kMinuteValues);
+        const int count = entryCount(registry, kMinuteEntryValues);
         for (int m = 0; m < count; ++m) {
             if (registry.ValueExists(indexed(kDocumentName, m))) {
                 held << m;
@@ -416,7 +414,7 @@ void bringMinutesIn(const QString& storeCopy) {
     if (!registry.OpenKey(QLatin1String(kAtasKey), false)) {
         return;
     }
-    const int count = entryCount(registry, kMinuteValues);
+    const int count = entryCount(registry, kMinuteEntryValues);
     for (int m = 0; m < count; ++m) {
         const QString content = registry.ReadString(indexed(kContentName, m));
         if (content.isEmpty()) {

@@ -22,6 +22,7 @@ namespace settings {
 // "Folhas<b>" (sheets planned), "Primeira<b>" (its first sheet) and
 // "Ultima<b>" (its last sheet used, kept when it is closed).
 inline constexpr char kLivrosKey[] = "\\Software\\KELMARO Lda\\ORV\\Livros";
+inline constexpr int kBookEntryValues = 10;
 // The minutes placed on the books' sheets, oldest first: "Numero" (the
 // count M) and, for m = 0 ... M - 1, "Empresa<m>", "Livro<m>",
 // "NumeroLivro<m>", "Data<m>" (ISO date and time), "Ficheiro<m>" (the file's
@@ -32,6 +33,7 @@ inline constexpr char kLivrosKey[] = "\\Software\\KELMARO Lda\\ORV\\Livros";
 // were kept apart, and a backup copy, hold them in the entry itself as
 // "Documento<m>" (binary) instead of "Conteudo<m>".
 inline constexpr char kAtasKey[] = "\\Software\\KELMARO Lda\\ORV\\Atas";
+inline constexpr int kMinuteEntryValues = 9;
 
 enum class BookState { Open = 0, Closed = 1 };
 

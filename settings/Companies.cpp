@@ -421,12 +421,11 @@ constexpr char kFailureName[] = "Falha";
 constexpr char kRecordedName[] = "Registada";
 constexpr char kConfirmedName[] = "Confirmada";
 constexpr char kHeldName[] = "Retidas";  // missing in entries older than it: none held
-constexpr int kLogValues = 11;
 
 void appendToLog(Registry& registry, const PrintedRun& run) {
     const bool existed = registry.OpenKey(QLatin1String(kImpressoesKey), false);
     registry.OpenKey(QLatin1String(kImpressoesKey), true);
-    const int l = existed ? entryCount(registry, kLogValues) : 0;
+    const int l = existed ? entryCount(registry, kLogEntryValues) : 0;
     registry.WriteInteger(QLatin1String(kEntryCountName), l + 1);
     registry.WriteString(indexed(kCompanyName, l), run.company);
     registry.WriteString(indexed(kBookName, l), run.book);
@@ -499,7 +498,7 @@ QList<PrintedRun> readRuns(const QString& company, const QString& book) {
         return runs;
     }
     registry.ReadWholeKey();
-    const int count = entryCount(registry, kLogValues);
+    const int count = entryCount(registry, kLogEntryValues);
     for (int l = 0; l < count; ++l) {
         if (!sameCompanyName(registry.ReadString(indexed(kCompanyName, l)), company) ||
             !sameBookName(registry.ReadString(indexed(kBookName, l)), book)) {

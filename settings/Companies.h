@@ -32,6 +32,9 @@ inline constexpr char kNumeracaoKey[] = "\\Software\\KELMARO Lda\\ORV\\Numeracao
 // "Registada<l>" (the last page recorded after it) and "Confirmada<l>" (1
 // when the user said so).
 inline constexpr char kImpressoesKey[] = "\\Software\\KELMARO Lda\\ORV\\Impressoes";
+// The values of each entry of the log ("Retidas<l>", the sheets a stopped
+// printer held, included).
+inline constexpr int kLogEntryValues = 11;
 inline constexpr char kEntryCountName[] = "Numero";
 
 // Whether two company names name the same company: blanks around them and

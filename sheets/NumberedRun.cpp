@@ -110,7 +110,7 @@ RunOutcome NumberedRun::print(const RunPlan& plan, const SheetsFrom& sheets) {
     // read now (another program holds it, or it is damaged) cannot be
     // asked: the run goes on, as its record then waits for the store.
     try {
-        settings::checkTakesSheets(office::readBooks(plan.company), plan.company, plan.book);
+        office::checkTakesSheets(plan.company, plan.book);
     } catch (const settings::ERegistryException&) {
     }
     const bool settled = settleLeftRun(*hold, plan);

@@ -145,12 +145,19 @@ void RegisterRulesTest::bothStoresKeepTheRules_data() {
              office::openBook(aBook(c, 1));
              office::recordRun(aRun(c, 1, 4, 4));
              office::closeBook(c, QStringLiteral("A C T A S"), QDate(2026, 6, 30));
-             QVERIFY_THROWS_EXCEPTION(
-                 settings::EBookRefused,
-                 settings::checkTakesSheets(office::readBooks(c), c, QStringLiteral("A C T A S")));
+             QString refused;
+             try {
+                 office::checkTakesSheets(c, QStringLiteral("A C T A S"));
+             } catch (const settings::EBookRefused& e) {
+                 refused = QString::fromUtf8(e.what());
+             }
+             QVERIFY2(refused.startsWith(QStringLiteral("O livro «A C T A S» n.º 1 de «%1» está "
+                                                        "encerrado com 4 folhas")
+                                             .arg(c)),
+                      qPrintable(refused));
              QCOMPARE(office::nextBookNumber(c, QStringLiteral("A C T A S")), 2);
              office::openBook(aBook(c, 2));
-             settings::checkTakesSheets(office::readBooks(c), c, QStringLiteral("A C T A S"));
+             office::checkTakesSheets(c, QStringLiteral("A C T A S"));
          },
          0,  // the next book starts on its first sheet, its record set back, logged
          {{RunEnding::Whole, 1, 4, 4}, {RunEnding::Corrected, 4, 0, 0}}},

@@ -18,6 +18,7 @@
 #include "settings/tests/StoreFixture.h"
 #include "sheets/NumberedRun.h"
 #include "sheets/WindowQuestions.h"
+#include "sheets/tests/support/ListPrinter.h"
 
 using frame::test::answeringBox;
 using frame::test::answeringNumber;
@@ -27,25 +28,6 @@ namespace {
 
 const QString kSol = QStringLiteral("Sol Nascente, Lda");
 const QString kActas = QStringLiteral("A C T A S");
-
-// A run's sheets "printed" as their numbers.
-class ListPrinter : public sheets::SheetPrinter {
-  public:
-    int first = 1;
-    QList<int> printed;
-
-    sheets::RunResult print(const sheets::SheetRun& run,
-                            const std::function<QString()>& halt) override {
-        sheets::RunResult result;
-        result.count = run.count;
-        for (int k = 0; k < run.count && halt().isEmpty(); ++k) {
-            printed << first + k;
-            ++result.sent;
-        }
-        return result;
-    }
-    bool printing() const override { return false; }
-};
 
 // The desk's program printing sheets 9 to 208 of the book, ended by signal
 // once it has drawn sheet 12. Whether the store held the run's reservation
@@ -133,7 +115,7 @@ void KilledRunTest::aKilledRunIsAskedAbout() {
         // whether to start after the record it leaves ("Sim").
         QString second;
         driver.expect(answeringBox(QMessageBox::Yes, &second));
-        ListPrinter printer;
+        sheets::test::ListPrinter printer;
         sheets::NumberedRun run(printer, questions);
         const sheets::RunOutcome next =
             run.print({kSol, kActas, 9, 0, sheets::RunPlan::OnRecordAhead::Ask}, [&](int from) {

@@ -13,6 +13,7 @@
 #include "office/tests/support/OfficeFixture.h"
 #include "sheets/NumberedRun.h"
 #include "sheets/RunPrinter.h"
+#include "sheets/tests/support/ListPrinter.h"
 
 using office::test::OfficeFixture;
 
@@ -20,35 +21,6 @@ namespace {
 
 const QString kSol = QStringLiteral("Sol Nascente, Lda");
 const QString kActas = QStringLiteral("A C T A S");
-
-// Sheets "printed" as their numbers, while the run may go on; afterSheet
-// hears of each one printed.
-class ListPrinter : public sheets::SheetPrinter {
-  public:
-    int first = 1;
-    QList<int> printed;
-    std::function<void(int page)> afterSheet;
-
-    sheets::RunResult print(const sheets::SheetRun& run,
-                            const std::function<QString()>& halt) override {
-        sheets::RunResult result;
-        result.count = run.count;
-        for (int k = 0; k < run.count; ++k) {
-            if (const QString why = halt(); !why.isEmpty()) {
-                result.end = sheets::RunEnd::Failed;
-                result.failure = why;
-                break;
-            }
-            printed << first + k;
-            ++result.sent;
-            if (afterSheet) {
-                afterSheet(first + k);
-            }
-        }
-        return result;
-    }
-    bool printing() const override { return false; }
-};
 
 // The user's answers, as each test gives them; a question no test expects
 // fails the run.
@@ -91,7 +63,7 @@ class Answers : public sheets::RunQuestions {
 // A window's numbered run, its sheets drawn from the first one the run
 // settles on.
 struct Window {
-    ListPrinter printer;
+    sheets::test::ListPrinter printer;
     Answers answers;
     sheets::NumberedRun run{printer, answers};
 
