@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "printing/PdfDocument.h"
+#include "signing/TimeStampCheck.h"
 
 namespace signing::nss {
 namespace {
@@ -90,6 +91,15 @@ QList<SignatureReport> checkSignatures(const QString& path) {
             }
             one.report.bytes = bytesOf(validation.signatureStatus());
             one.report.chain = chainOf(validation.certificateStatus());
+            if (field->signatureType() == Poppler::FormFieldSignature::EtsiCAdESdetached) {
+                const StampFound stamp = stampOf(validation.signature());
+                one.report.format = stamp.holds ? SignatureReport::Format::PadesBT
+                                                : SignatureReport::Format::PadesBB;
+                if (stamp.holds) {
+                    one.report.timeStampedAt = stamp.time;
+                    one.report.timeStampAuthority = stamp.authority;
+                }
+            }
             const QList<qint64> bounds = validation.signedRangeBounds();
             one.signedEnd = bounds.isEmpty() ? 0 : bounds.last();
             found << one;

@@ -62,6 +62,13 @@ inline constexpr char kRevoked[] = "Revogado";
 inline constexpr char kExpired[] = "Expirado";
 inline constexpr char kNotChecked[] = "Não verificado";
 
+inline constexpr char kFormatPkcs7[] = "PKCS#7 (não PAdES)";
+inline constexpr char kFormatPadesBB[] = "PAdES B-B";
+inline constexpr char kFormatPadesBT[] = "PAdES B-T";
+inline constexpr char kNoTimeStamp[] = "Sem carimbo";
+// %1: the time stamp's time; %2: the service that stamped it.
+inline constexpr char kTimeStamped[] = "%1, por %2";
+
 inline constexpr char kNoSignatures[] = "O documento não tem assinaturas.";
 // By the signatures (%1); some failing, by those that fail (%1 of %2).
 inline constexpr settings::CountForms kAllHold = {"A assinatura é válida.",

@@ -161,7 +161,31 @@ class PadesTest : public QObject {
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         const QString dump = asn1(folder.path(), signaturesIn(readAll(output)).value(0).cms);
         QVERIFY2(dump.contains(QLatin1Char(':') + algorithm), qPrintable(dump));
-        QVERIFY(signing::checkSignatures(output).value(0).holds());
+        const SignatureReport report = signing::checkSignatures(output).value(0);
+        QVERIFY(report.holds());
+        QCOMPARE(report.format, SignatureReport::Format::PadesBB);
+        QVERIFY(!report.timeStampedAt.isValid());
+    }
+
+    // A signature of the PDF standard's PKCS#7 (as pdfsig writes one) is
+    // told from PAdES.
+    void aPkcs7SignatureIsToldApart() {
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        const QString output = folder.filePath(QStringLiteral("pdfsig.pdf"));
+        QString nickname;
+        {
+            TokenSession session;
+            nickname = certificateOf(session, QString::fromUtf8(kMaria)).nickname;
+        }
+        runTool(QStringLiteral("pdfsig"), {"-nssdir", token_->toolDatabase(), "-nss-pwd",
+                                           QString::fromLatin1(TestToken::kPin), "-add-signature",
+                                           "-nick", nickname, book, output});
+        QCOMPARE(signaturesIn(readAll(output)).value(0).subFilter,
+                 QStringLiteral("adbe.pkcs7.detached"));
+        const SignatureReport report = signing::checkSignatures(output).value(0);
+        QCOMPARE(report.bytes, SignatureReport::Bytes::Intact);
+        QCOMPARE(report.format, SignatureReport::Format::Pkcs7);
     }
 
     // A byte changed in the signed range: OpenSSL, pdfsig and the program

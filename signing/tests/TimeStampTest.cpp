@@ -17,6 +17,7 @@
 #include "frame/tests/support/ModalDriver.h"
 #include "settings/SigningModules.h"
 #include "signing/AssinarWnd.h"
+#include "signing/AssinaturasWnd.h"
 #include "signing/SignatureCheck.h"
 #include "signing/SigningChoices.h"
 #include "signing/SigningException.h"
@@ -145,7 +146,28 @@ class TimeStampTest : public QObject {
                            digest == QLatin1String("sha384") ? QCryptographicHash::Sha384
                                                              : QCryptographicHash::Sha256);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
-        QVERIFY(signing::checkSignatures(output).value(0).holds());
+        const signing::SignatureReport report = signing::checkSignatures(output).value(0);
+        QVERIFY(report.holds());
+        QCOMPARE(report.format, signing::SignatureReport::Format::PadesBT);
+        QCOMPARE(report.timeStampAuthority, QStringLiteral("Ortavel Teste TSA"));
+        QVERIFY(qAbs(report.timeStampedAt.secsTo(QDateTime::currentDateTimeUtc())) < 600);
+
+        // A time stamp changed after: the signature holds, at B-B only.
+        QByteArray bytes = readAll(output);
+        const Signature signature = signaturesIn(bytes).value(0);
+        const QByteArray token = timeStampTokenOf(signature.cms);
+        // A digit of its time (GeneralizedTime, "20...").
+        const qsizetype time = token.indexOf(QByteArray("\x18\x0f" "20", 4));
+        QVERIFY(time > 0);
+        const qsizetype at = signature.cms.indexOf(token) + time + 5;
+        const qsizetype hex = signature.contentsAt + 1 + 2 * at;
+        bytes[hex] = bytes[hex] == '0' ? '1' : '0';
+        const QString altered = folder.filePath(QStringLiteral("carimbo alterado.pdf"));
+        QVERIFY(writeAll(altered, bytes));
+        const signing::SignatureReport broken = signing::checkSignatures(altered).value(0);
+        QCOMPARE(broken.bytes, signing::SignatureReport::Bytes::Intact);
+        QCOMPARE(broken.format, signing::SignatureReport::Format::PadesBB);
+        QVERIFY(!broken.timeStampedAt.isValid());
     }
 
     // A time stamp that cannot be had is told, with the service and why;
@@ -228,6 +250,12 @@ class TimeStampTest : public QObject {
         }
         const QString output = folder.filePath(QStringLiteral("Livro - assinado.pdf"));
         QVERIFY(!timeStampTokenOf(signaturesIn(readAll(output)).value(0).cms).isEmpty());
+        signing::TAssinaturasWnd check(output);
+        const QTreeWidgetItem* row =
+            check.findChild<QTreeWidget*>(QStringLiteral("TreeAssinaturas"))->topLevelItem(0);
+        QCOMPARE(row->text(5), QStringLiteral("PAdES B-T"));
+        QVERIFY2(row->text(6).endsWith(QStringLiteral(", por Ortavel Teste TSA")),
+                 qPrintable(row->text(6)));
         Window next(output);
         QCOMPARE(next.level()->currentIndex(), 1);
         QCOMPARE(next.service()->currentText(), service_->url());
