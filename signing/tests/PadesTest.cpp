@@ -167,6 +167,59 @@ class PadesTest : public QObject {
         QVERIFY(!report.timeStampedAt.isValid());
     }
 
+    // Files as other programs write them: with object streams and a
+    // cross-reference stream, linearized, signed before by pdfsig. Each
+    // takes the signature as an update of its own, every signature valid.
+    void filesOfOtherWritersAreSigned_data() {
+        QTest::addColumn<QStringList>("qpdf");  // how qpdf rewrites the book first
+        QTest::addColumn<bool>("signedBefore");
+        QTest::newRow("object streams") << QStringList{"--object-streams=generate"} << false;
+        QTest::newRow("linearized") << QStringList{"--linearize"} << false;
+        QTest::newRow("signed by pdfsig") << QStringList{} << true;
+    }
+    void filesOfOtherWritersAreSigned() {
+        QFETCH(QStringList, qpdf);
+        QFETCH(bool, signedBefore);
+        QTemporaryDir folder;
+        QString input = pdfABook(folder.path());
+        if (!qpdf.isEmpty()) {
+            const QString rewritten = folder.filePath(QStringLiteral("reescrito.pdf"));
+            QCOMPARE(runTool(QStringLiteral("qpdf"), qpdf + QStringList{input, rewritten}).code, 0);
+            input = rewritten;
+        }
+        if (signedBefore) {
+            QString nickname;
+            {
+                TokenSession session;
+                nickname = certificateOf(session, QString::fromUtf8(kRui)).nickname;
+            }
+            const QString byPdfsig = folder.filePath(QStringLiteral("pdfsig.pdf"));
+            runTool(QStringLiteral("pdfsig"),
+                    {"-nssdir", token_->toolDatabase(), "-nss-pwd",
+                     QString::fromLatin1(TestToken::kPin), "-add-signature", "-nick", nickname,
+                     input, byPdfsig});
+            input = byPdfsig;
+        }
+        const QString output = folder.filePath(QStringLiteral("assinado.pdf"));
+        sign(QString::fromUtf8(kEva), input, output);
+        QVERIFY(readAll(output).startsWith(readAll(input)));
+        const Ran checked = runTool(QStringLiteral("qpdf"), {"--check", output});
+        QVERIFY2(checked.code == 0, qPrintable(checked.output));
+        const int count = signedBefore ? 2 : 1;
+        QCOMPARE(pdfsigVerdicts(output, token_->databaseFolder()),
+                 QStringList(count, QStringLiteral("valid trusted")));
+        const QList<SignatureReport> reports = signing::checkSignatures(output);
+        QCOMPARE(reports.size(), count);
+        for (const SignatureReport& report : reports) {
+            QVERIFY(report.holds());
+        }
+        QCOMPARE(reports.last().format, SignatureReport::Format::PadesBB);
+        if (!signedBefore) {
+            const QStringList faults = independentFaults(output, token_->authority(), "sha256");
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        }
+    }
+
     // A signature of the PDF standard's PKCS#7 (as pdfsig writes one) is
     // told from PAdES.
     void aPkcs7SignatureIsToldApart() {
