@@ -1,5 +1,6 @@
 // Signatures at PAdES B-T: a time stamp of a service of the test's own
-// (OpenSSL's `ts` behind an HTTP server on 127.0.0.1) over each signature;
+// (OpenSSL's `ts` behind an HTTP server on 127.0.0.1) over each signature,
+// a PDF/A-1b book still PDF/A-1b;
 // a service that is down, answers garbage or stamps something else.
 
 #include <QCryptographicHash>
@@ -15,6 +16,7 @@
 #include <QTreeWidget>
 
 #include "frame/tests/support/ModalDriver.h"
+#include "printing/tests/support/Preflight.h"
 #include "settings/SigningModules.h"
 #include "signing/AssinarWnd.h"
 #include "signing/AssinaturasWnd.h"
@@ -149,6 +151,8 @@ class TimeStampTest : public QObject {
         const signing::SignatureReport report = signing::checkSignatures(output).value(0);
         QVERIFY(report.holds());
         QCOMPARE(report.format, signing::SignatureReport::Format::PadesBT);
+        const QStringList pdfA = printing::test::preflightFaults({output});
+        QVERIFY2(pdfA.isEmpty(), qPrintable(pdfA.join('\n')));
         QCOMPARE(report.timeStampAuthority, QStringLiteral("Ortavel Teste TSA"));
         QVERIFY(qAbs(report.timeStampedAt.secsTo(QDateTime::currentDateTimeUtc())) < 600);
 
@@ -157,7 +161,10 @@ class TimeStampTest : public QObject {
         const Signature signature = signaturesIn(bytes).value(0);
         const QByteArray token = timeStampTokenOf(signature.cms);
         // A digit of its time (GeneralizedTime, "20...").
-        const qsizetype time = token.indexOf(QByteArray("\x18\x0f" "20", 4));
+        const qsizetype time =
+            token.indexOf(QByteArray("\x18\x0f"
+                                     "20",
+                                     4));
         QVERIFY(time > 0);
         const qsizetype at = signature.cms.indexOf(token) + time + 5;
         const qsizetype hex = signature.contentsAt + 1 + 2 * at;
