@@ -3,7 +3,11 @@
 #include <poppler-form.h>
 #include <poppler-qt6.h>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
 #include <algorithm>
+#include <map>
 
 #include "printing/PdfDocument.h"
 #include "signing/TimeStampCheck.h"
@@ -65,6 +69,61 @@ bool endsRevision(qint64 signedEnd, qint64 revisionEnd) {
     return signedEnd <= revisionEnd && revisionEnd - signedEnd <= 2;
 }
 
+// The document's catalogue as its text, its validation data (/DSS) left
+// out.
+std::string catalogueWithoutDss(QPDF& pdf) {
+    QPDFObjectHandle root = pdf.getRoot();
+    std::string text;
+    for (const std::string& key : root.getKeys()) {
+        if (key != "/DSS") {
+            text += key + ' ' + root.getKey(key).unparse() + '\n';
+        }
+    }
+    return text;
+}
+
+// Whether the revision of bytes from previousEnd to end adds validation
+// data alone (the certificates, OCSP responses and CRLs that PAdES keeps
+// in the catalogue's /DSS): the objects it writes are new, or the
+// catalogue, changed in its /DSS only. Such a revision changes nothing a
+// signature covers.
+bool addsValidationDataOnly(const QByteArray& bytes, qint64 previousEnd, qint64 end) {
+    try {
+        QPDF before;
+        QPDF after;
+        before.setSuppressWarnings(true);
+        after.setSuppressWarnings(true);
+        before.processMemoryFile("before", bytes.constData(), size_t(previousEnd));
+        after.processMemoryFile("after", bytes.constData(), size_t(end));
+        const std::map<QPDFObjGen, QPDFXRefEntry> old = before.getXRefTable();
+        const std::map<QPDFObjGen, QPDFXRefEntry> table = after.getXRefTable();
+        const QPDFObjGen root = after.getRoot().getObjGen();
+        if (root != before.getRoot().getObjGen()) {
+            return false;
+        }
+        bool catalogueWritten = false;
+        for (const auto& [object, entry] : table) {
+            qint64 offset = -1;
+            if (entry.getType() == 1) {
+                offset = entry.getOffset();
+            } else if (entry.getType() == 2) {
+                const auto stream = table.find(QPDFObjGen(entry.getObjStreamNumber(), 0));
+                offset = stream == table.end() ? -1 : stream->second.getOffset();
+            }
+            if (offset < previousEnd || old.count(object) == 0) {
+                continue;  // not written by this revision, or new
+            }
+            if (object != root) {
+                return false;
+            }
+            catalogueWritten = true;
+        }
+        return !catalogueWritten || catalogueWithoutDss(before) == catalogueWithoutDss(after);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 struct Found {
     SignatureReport report;
     qint64 signedEnd = 0;
@@ -112,12 +171,22 @@ QList<SignatureReport> checkSignatures(const QString& path) {
         return std::any_of(found.begin(), found.end(),
                            [&](const Found& f) { return endsRevision(f.signedEnd, end); });
     };
+    // Each revision's end, and whether it adds validation data alone.
+    QList<bool> validationData;
+    for (qsizetype k = 0; k < ends.size(); ++k) {
+        validationData << (k > 0 && !bySignature(ends[k]) &&
+                           addsValidationDataOnly(pdf->bytes(), ends[k - 1], ends[k]));
+    }
     QList<SignatureReport> reports;
     for (Found& one : found) {
-        // The bytes after the signed range that no later signature covers.
-        const bool revisionsAfterAreSignatures =
-            std::all_of(ends.begin(), ends.end(),
-                        [&](qint64 end) { return end <= one.signedEnd + 2 || bySignature(end); });
+        // The revisions after the signed range: each another signature, or
+        // validation data.
+        bool revisionsAfterAreSignatures = true;
+        for (qsizetype k = 0; k < ends.size(); ++k) {
+            if (ends[k] > one.signedEnd + 2 && !bySignature(ends[k]) && !validationData[k]) {
+                revisionsAfterAreSignatures = false;
+            }
+        }
         const bool tailIsRevision = !ends.isEmpty() && ends.last() == pdf->bytes().size();
         one.report.changedAfter = !revisionsAfterAreSignatures ||
                                   (!tailIsRevision && pdf->bytes().size() > one.signedEnd + 2);

@@ -82,6 +82,53 @@ QByteArray withPageChanged(const QByteArray& bytes) {
     return changed;
 }
 
+// A revision appended by hand to bytes that adds validation data, as a
+// validator's tool writes one: the authority's certificate in the
+// catalogue's /DSS, and extra (a catalogue entry's text) beside it.
+QByteArray withValidationData(const QByteArray& bytes, const QByteArray& certificate,
+                              const QString& extra = {}) {
+    static const QRegularExpression catalogue(
+        QStringLiteral(R"((\d+) (\d+) obj\n(<< [^\n]*/Type /Catalog[^\n]*)>>\nendobj)"));
+    static const QRegularExpression trailer(
+        QStringLiteral(R"(trailer\n<< /Size (\d+) /Root (\d+ \d+ R))"));
+    static const QRegularExpression startxref(QStringLiteral(R"(startxref\n(\d+))"));
+    const QString text = QString::fromLatin1(bytes);
+    QRegularExpressionMatch root;
+    for (const QRegularExpressionMatch& m : catalogue.globalMatch(text)) {
+        root = m;
+    }
+    QRegularExpressionMatch last;
+    for (const QRegularExpressionMatch& m : trailer.globalMatch(text)) {
+        last = m;
+    }
+    QRegularExpressionMatch previous;
+    for (const QRegularExpressionMatch& m : startxref.globalMatch(text)) {
+        previous = m;
+    }
+    if (!root.hasMatch() || !last.hasMatch() || !previous.hasMatch()) {
+        return {};
+    }
+    const QByteArray stream = last.captured(1).toLatin1();
+    QByteArray changed = bytes;
+    const qsizetype rootAt = changed.size();
+    changed += (root.captured(1) + ' ' + root.captured(2) + " obj\n" + root.captured(3) + extra +
+                " /DSS << /Certs [" + stream + " 0 R] >> >>\nendobj\n")
+                   .toLatin1();
+    const qsizetype streamAt = changed.size();
+    changed += stream + " 0 obj\n<< /Length " + QByteArray::number(certificate.size()) +
+               " >>\nstream\n" + certificate + "\nendstream\nendobj\n";
+    const qsizetype xref = changed.size();
+    changed += "xref\n" + root.captured(1).toLatin1() + " 1\n" +
+               QByteArray::number(rootAt).rightJustified(10, '0') + ' ' +
+               root.captured(2).toLatin1().rightJustified(5, '0') + " n\r\n" + stream + " 1\n" +
+               QByteArray::number(streamAt).rightJustified(10, '0') +
+               " 00000 n\r\ntrailer\n<< /Size " + QByteArray::number(stream.toInt() + 1) +
+               " /Root " + last.captured(2).toLatin1() + " /Prev " +
+               previous.captured(1).toLatin1() + " >>\nstartxref\n" + QByteArray::number(xref) +
+               "\n%%EOF\n";
+    return changed;
+}
+
 }  // namespace
 
 class PadesTest : public QObject {
@@ -217,6 +264,35 @@ class PadesTest : public QObject {
         if (!signedBefore) {
             const QStringList faults = independentFaults(output, token_->authority(), "sha256");
             QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        }
+    }
+
+    // A revision that adds validation data alone (a /DSS) changes nothing
+    // the signatures cover; one that changes the catalogue besides does.
+    void validationDataAddedAfterIsNoChange() {
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        const QString first = folder.filePath(QStringLiteral("um.pdf"));
+        const QString second = folder.filePath(QStringLiteral("dois.pdf"));
+        sign(QString::fromUtf8(kMaria), book, first);
+        sign(QString::fromUtf8(kEva), first, second);
+        QFile authority(token_->authority());
+        QVERIFY(authority.open(QIODevice::ReadOnly));
+        const QByteArray certificate = authority.readAll();
+        const QByteArray bytes = readAll(second);
+        for (const bool alsoChanged : {false, true}) {
+            const QByteArray added = withValidationData(
+                bytes, certificate, alsoChanged ? QStringLiteral("/Lang (en) ") : QString());
+            QVERIFY(added.startsWith(bytes) && added.size() > bytes.size());
+            const QString path = folder.filePath(QStringLiteral("dss%1.pdf").arg(alsoChanged));
+            QVERIFY(writeAll(path, added));
+            QCOMPARE(runTool(QStringLiteral("qpdf"), {"--check", path}).code, 0);
+            const QList<SignatureReport> reports = signing::checkSignatures(path);
+            QCOMPARE(reports.size(), 2);
+            for (const SignatureReport& report : reports) {
+                QCOMPARE(report.bytes, SignatureReport::Bytes::Intact);
+                QCOMPARE(report.changedAfter, alsoChanged);
+            }
         }
     }
 
