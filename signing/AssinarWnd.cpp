@@ -11,6 +11,8 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "frame/ExceptionHandler.h"
 #include "frame/FileChoice.h"
 #include "settings/SigningModules.h"
@@ -25,14 +27,6 @@ namespace {
 
 QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
-}
-
-// Each signature at B-T asks the service once, whatever it answers: count
-// signatures are recorded as asked.
-void noteTimeStampsAsked(const SigningOptions& options, int count) {
-    if (options.level == PadesLevel::B_T) {
-        recordTimeStamps(options.timeStampService, count, QDateTime::currentDateTimeUtc());
-    }
 }
 
 // The longest PIN the field takes: more than any card's.
@@ -334,9 +328,14 @@ void TAssinarWnd::ButtonAssinarClick() {
     if (pin.isEmpty()) {
         throw ESigning(messages::kNoPin);
     }
-    noteTimeStampsAsked(options, 1);
-    const PadesLevel reached =
-        session_->sign(certificate, pin, document(), QFileInfo(output).absoluteFilePath(), options);
+    const SigningOutcome outcome =
+        signJobs(certificate, pin, {SigningJob{document(), QFileInfo(output).absoluteFilePath()}},
+                 options)
+            .value(0);
+    if (outcome.failure) {
+        std::rethrow_exception(outcome.failure);
+    }
+    const PadesLevel reached = outcome.level;
     frame::showInformation(text(kSigned).arg(
         QDir::toNativeSeparators(output), text(reached == PadesLevel::B_T ? kLevelBT : kLevelBB)));
     // The next signer signs the signed file.
@@ -346,6 +345,16 @@ void TAssinarWnd::ButtonAssinarClick() {
 }  // namespace signing
 
 namespace signing {
+
+QList<SigningOutcome> TAssinarWnd::signJobs(const SigningCertificate& certificate, QByteArray& pin,
+                                            const QList<SigningJob>& jobs,
+                                            const SigningOptions& options) {
+    const QList<SigningOutcome> outcomes = session_->signAll(certificate, pin, jobs, options);
+    const int asked = int(std::count_if(outcomes.begin(), outcomes.end(),
+                                        [](const SigningOutcome& o) { return o.timeStampAsked; }));
+    recordTimeStamps(options.timeStampService, asked, QDateTime::currentDateTimeUtc());
+    return outcomes;
+}
 
 void TAssinarWnd::signSeveral(const SigningCertificate& certificate, QByteArray& pin,
                               const SigningOptions& asked) {
@@ -362,8 +371,7 @@ void TAssinarWnd::signSeveral(const SigningCertificate& certificate, QByteArray&
         }
         return answered == 1;
     };
-    noteTimeStampsAsked(options, int(jobs.size()));
-    const QList<SigningOutcome> outcomes = session_->signAll(certificate, pin, jobs, options);
+    const QList<SigningOutcome> outcomes = signJobs(certificate, pin, jobs, options);
     QStringList told;
     QStringList signedFiles;
     for (qsizetype k = 0; k < jobs.size(); ++k) {

@@ -228,11 +228,11 @@ QByteArray signWith(SECKEYPrivateKey* key, const cades::Signer& signer, const QB
 }
 
 // The signed document: the CAdES signature of the update that holds it,
-// made with the certificate's key, time-stamped for B-T; reached, the level
-// it has.
+// made with the certificate's key, time-stamped for B-T; outcome, the level
+// it has and whether the service was asked.
 QByteArray signedDocument(const printing::PdfDocument& pdf, CERTCertificate* cert,
                           SECKEYPrivateKey* key, const SigningCertificate& certificate,
-                          const SigningOptions& options, PadesLevel& reached) {
+                          const SigningOptions& options, SigningOutcome& outcome) {
     const cades::Signer signer = signerOf(cert, certificate);
     const bool stamped = options.level == PadesLevel::B_T;
     // The room is what the signature takes at its largest, with the time
@@ -244,14 +244,15 @@ QByteArray signedDocument(const printing::PdfDocument& pdf, CERTCertificate* cer
                                  QDateTime::currentDateTimeUtc(), pdf.fileName());
     cades::SignedData signature(signer, update.signedDigest(cades::algorithmOf(signer.digest)));
     signature.setSignatureValue(signWith(key, signer, signature.toBeSigned(), certificate));
-    reached = PadesLevel::B_B;
+    outcome.level = PadesLevel::B_B;
     if (stamped) {
+        outcome.timeStampAsked = true;
         try {
             const TimeStamp stamp =
                 askTimeStamp(options.timeStampService, signer.digest,
                              cades::hash(signer.digest, signature.signatureValue()));
             signature.setTimeStampToken(stamp.token);
-            reached = PadesLevel::B_T;
+            outcome.level = PadesLevel::B_T;
         } catch (const ETimeStamp& e) {
             if (!options.acceptLower || !options.acceptLower(QString::fromUtf8(e.what()))) {
                 throw;
@@ -449,7 +450,7 @@ QList<SigningOutcome> TokenSession::signAll(const SigningCertificate& certificat
         }
         try {
             const QByteArray document = signedDocument(*documents[k], cert.get(), key.get(),
-                                                       certificate, options, outcomes[k].level);
+                                                       certificate, options, outcomes[k]);
             printing::pdfLibrary().replaceFile(jobs[k].output, document);
         } catch (const std::exception&) {
             outcomes[k].failure = std::current_exception();

@@ -49,6 +49,7 @@ struct SigningJob {
 // was not signed (then nothing was written for it).
 struct SigningOutcome {
     PadesLevel level = PadesLevel::B_B;
+    bool timeStampAsked = false;  // the time-stamping service was asked for it
     std::exception_ptr failure;
     bool signedIt() const { return !failure; }
 };

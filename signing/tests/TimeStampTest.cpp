@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -327,6 +328,41 @@ class TimeStampTest : public QObject {
                  now.addSecs(19 * 60 + 1).toSecsSinceEpoch());
         QCOMPARE(signing::timeStampsLeft(state, now.addSecs(19 * 60 + 1)), 18);
         qputenv("XDG_CONFIG_HOME", config);
+    }
+
+    // A PIN refused asks no time stamp: the state's service's count is
+    // unchanged.
+    void aRefusedPinAsksNoTimeStamp() {
+        QTemporaryDir desk;
+        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", config); });
+        // The same token and its trust, from a desk of its own.
+        QVERIFY(QDir().mkpath(desk.filePath(QStringLiteral("ortavel"))));
+        QVERIFY(runTool(QStringLiteral("cp"),
+                        {"-r", QDir(QString::fromLocal8Bit(config)).filePath("ortavel/nss"),
+                         desk.filePath(QStringLiteral("ortavel/nss"))})
+                    .code == 0);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(desk.path()));
+        settings::addSigningModule(QString::fromUtf8(TestToken::kModule));
+        const QString state = QString::fromLatin1(signing::kStateTimeStampService);
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        Window window(book);
+        window.choose(1, state);
+        ModalDriver driver;
+        driver.expect([](QWidget* modal) {
+            auto* pin = modal->findChild<QLineEdit*>(QStringLiteral("EditPin"));
+            QVERIFY(pin != nullptr);
+            QTest::keyClicks(pin, QStringLiteral("9999"));
+            QTest::keyClick(pin, Qt::Key_Return);
+        });
+        driver.expectBox();
+        window.clickAssinar();
+        QTRY_COMPARE(driver.pending(), 0);
+        QVERIFY2(driver.texts().value(0).contains(QStringLiteral("PIN não está correto")),
+                 qPrintable(driver.texts().join('|')));
+        QCOMPARE(signing::timeStampsLeft(state, QDateTime::currentDateTimeUtc()),
+                 signing::kStateTimeStampLimit);
     }
 
     // At the state's limit, "Assinar" at B-T says so before it asks for the
