@@ -29,6 +29,18 @@ QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
+QString levelText(PadesLevel level) {
+    switch (level) {
+        case PadesLevel::B_T:
+            return text(kLevelBT);
+        case PadesLevel::B_LT:
+            return text(kLevelBLT);
+        case PadesLevel::B_B:
+            break;
+    }
+    return text(kLevelBB);
+}
+
 // The longest PIN the field takes: more than any card's.
 constexpr int kMaxPinLength = 64;
 
@@ -126,7 +138,7 @@ TAssinarWnd::TAssinarWnd(const QString& document)
         ui->ComboServico->addItem(choice.service);
     }
     ui->ComboServico->setCurrentText(choice.service);
-    ui->ComboNivel->setCurrentIndex(choice.level == PadesLevel::B_T ? 1 : 0);
+    ui->ComboNivel->setCurrentIndex(int(choice.level));
     ComboNivelChange();
     runCreationHandler([this] { FormCreate(); });
 }
@@ -229,14 +241,14 @@ void TAssinarWnd::ButtonDocumentosClick() {
 }
 
 void TAssinarWnd::ComboNivelChange() {
-    ui->ComboServico->setEnabled(ui->ComboNivel->currentIndex() == 1);
+    ui->ComboServico->setEnabled(ui->ComboNivel->currentIndex() > 0);
 }
 
 SigningOptions TAssinarWnd::chosenOptions(int count) {
     SigningChoice choice;
-    choice.level = ui->ComboNivel->currentIndex() == 1 ? PadesLevel::B_T : PadesLevel::B_B;
+    choice.level = static_cast<PadesLevel>(std::clamp(ui->ComboNivel->currentIndex(), 0, 2));
     choice.service = ui->ComboServico->currentText().trimmed();
-    if (choice.level == PadesLevel::B_T) {
+    if (choice.level != PadesLevel::B_B) {
         if (choice.service.isEmpty()) {
             throw ESigning(kNoService);
         }
@@ -257,8 +269,10 @@ SigningOptions TAssinarWnd::chosenOptions(int count) {
     SigningOptions options;
     options.level = choice.level;
     options.timeStampService = choice.service;
-    options.acceptLower = [](const QString& why) {
-        return frame::confirm(text(kAcceptLower).arg(why));
+    // The level below is the one the failure leaves: B-B without the time
+    // stamp, B-T without the validation data.
+    options.acceptLower = [](const QString& why, PadesLevel kept) {
+        return frame::confirm(text(kept == PadesLevel::B_B ? kAcceptLower : kAcceptBT).arg(why));
     };
     return options;
 }
@@ -336,8 +350,7 @@ void TAssinarWnd::ButtonAssinarClick() {
         std::rethrow_exception(outcome.failure);
     }
     const PadesLevel reached = outcome.level;
-    frame::showInformation(text(kSigned).arg(
-        QDir::toNativeSeparators(output), text(reached == PadesLevel::B_T ? kLevelBT : kLevelBB)));
+    frame::showInformation(text(kSigned).arg(QDir::toNativeSeparators(output), levelText(reached)));
     // The next signer signs the signed file.
     setDocument(QFileInfo(output).absoluteFilePath());
 }
@@ -365,9 +378,9 @@ void TAssinarWnd::signSeveral(const SigningCertificate& certificate, QByteArray&
     // A signature kept without its time stamp is asked about once for all.
     SigningOptions options = asked;
     int answered = -1;
-    options.acceptLower = [&answered, &asked](const QString& why) {
+    options.acceptLower = [&answered, &asked](const QString& why, PadesLevel kept) {
         if (answered < 0) {
-            answered = asked.acceptLower(why) ? 1 : 0;
+            answered = asked.acceptLower(why, kept) ? 1 : 0;
         }
         return answered == 1;
     };
@@ -379,7 +392,7 @@ void TAssinarWnd::signSeveral(const SigningCertificate& certificate, QByteArray&
         if (outcomes[k].signedIt()) {
             told << text(kSignedEach)
                         .arg(name, QDir::toNativeSeparators(jobs[k].output),
-                             text(outcomes[k].level == PadesLevel::B_T ? kLevelBT : kLevelBB));
+                             levelText(outcomes[k].level));
             signedFiles << jobs[k].output;
             continue;
         }

@@ -41,6 +41,8 @@ QString formatText(SignatureReport::Format format) {
             return text(kFormatPadesBB);
         case SignatureReport::Format::PadesBT:
             return text(kFormatPadesBT);
+        case SignatureReport::Format::PadesBLT:
+            return text(kFormatPadesBLT);
         case SignatureReport::Format::Pkcs7:
             break;
     }

@@ -124,6 +124,29 @@ bool addsValidationDataOnly(const QByteArray& bytes, qint64 previousEnd, qint64 
     }
 }
 
+// Where the revision that last set validation data (the catalogue's /DSS,
+// with certificates and OCSP responses or CRLs) ends; 0 when none did.
+qint64 validationDataEnd(const QByteArray& bytes, const QList<qint64>& ends) {
+    qint64 found = 0;
+    for (const qint64 end : ends) {
+        try {
+            QPDF pdf;
+            pdf.setSuppressWarnings(true);
+            pdf.processMemoryFile("revision", bytes.constData(), size_t(end));
+            QPDFObjectHandle dss = pdf.getRoot().getKey("/DSS");
+            const auto holds = [&dss](const char* key) {
+                return dss.isDictionary() && dss.getKey(key).isArray() &&
+                       dss.getKey(key).getArrayNItems() > 0;
+            };
+            if (holds("/Certs") && (holds("/OCSPs") || holds("/CRLs"))) {
+                return end;
+            }
+        } catch (const std::exception&) {
+        }
+    }
+    return found;
+}
+
 struct Found {
     SignatureReport report;
     qint64 signedEnd = 0;
@@ -177,8 +200,12 @@ QList<SignatureReport> checkSignatures(const QString& path) {
         validationData << (k > 0 && !bySignature(ends[k]) &&
                            addsValidationDataOnly(pdf->bytes(), ends[k - 1], ends[k]));
     }
+    const qint64 validated = validationDataEnd(pdf->bytes(), ends);
     QList<SignatureReport> reports;
     for (Found& one : found) {
+        if (one.report.format == SignatureReport::Format::PadesBT && validated > one.signedEnd) {
+            one.report.format = SignatureReport::Format::PadesBLT;
+        }
         // The revisions after the signed range: each another signature, or
         // validation data.
         bool revisionsAfterAreSignatures = true;

@@ -11,9 +11,10 @@ struct SignatureReport {
     enum class Bytes { Intact, Altered, Unreadable };
     enum class Chain { Trusted, UnknownIssuer, UntrustedIssuer, Revoked, Expired, NotChecked };
     // The signature's format and PAdES baseline level: the PDF standard's
-    // PKCS#7 (no PAdES level), PAdES B-B, or B-T (with a time stamp over
-    // the signature).
-    enum class Format { Pkcs7, PadesBB, PadesBT };
+    // PKCS#7 (no PAdES level), PAdES B-B, B-T (with a time stamp over the
+    // signature), or B-LT (and the file holds validation data, a /DSS, after
+    // it).
+    enum class Format { Pkcs7, PadesBB, PadesBT, PadesBLT };
 
     QString signer;
     QDateTime signedAt;

@@ -208,7 +208,7 @@ class TimeStampTest : public QObject {
         const QString book = pdfABook(folder.path());
         const QString output = folder.filePath(QStringLiteral("assinado.pdf"));
         QStringList asked;
-        const SigningOptions options{PadesLevel::B_T, url, [&](const QString& why) {
+        const SigningOptions options{PadesLevel::B_T, url, [&](const QString& why, PadesLevel) {
                                          asked << why;
                                          return accepted;
                                      }};
