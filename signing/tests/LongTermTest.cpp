@@ -27,9 +27,10 @@ using namespace signing::test;
 
 namespace {
 
-constexpr char kInes[] = "Ines Teste Lopes";  // an OCSP responder named
-constexpr char kJoao[] = "Joao Teste Dias";   // a CRL named
-constexpr char kRita[] = "Rita Teste Alves";  // a responder that does not answer
+constexpr char kInes[] = "Ines Teste Lopes";   // an OCSP responder named
+constexpr char kJoao[] = "Joao Teste Dias";    // a CRL named
+constexpr char kRita[] = "Rita Teste Alves";   // a responder that does not answer
+constexpr char kCarla[] = "Carla Teste Reis";  // revoked
 
 PadesLevel sign(const QString& holder, const QString& input, const QString& output,
                 const SigningOptions& options) {
@@ -82,6 +83,9 @@ class LongTermTest : public QObject {
                           {{}, service_->crlUrl()});
         token_->addSigner(QString::fromUtf8(kRita), QStringLiteral("rsa:2048"),
                           {TestTimeStampService::deadUrl(), {}});
+        token_->addSigner(QString::fromUtf8(kCarla), QStringLiteral("rsa:2048"),
+                          {token_->ocspUrl(), {}});
+        token_->revoke(QString::fromUtf8(kCarla));
         token_->startOcspResponder();
         service_->setCrl(token_->crl());
         settings::addSigningModule(QString::fromUtf8(TestToken::kModule));
@@ -182,6 +186,29 @@ class LongTermTest : public QObject {
         QVERIFY(!readAll(output).contains("/DSS"));
         QCOMPARE(signing::checkSignatures(output).value(0).format,
                  SignatureReport::Format::PadesBT);
+    }
+
+    // A certificate its responder says was revoked stops the signing: it is
+    // told, no lower level is offered, nothing is written.
+    void aRevokedCertificateSignsNothing() {
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        int asked = 0;
+        QString told;
+        try {
+            sign(QString::fromUtf8(kCarla), book, folder.filePath(QStringLiteral("assinado.pdf")),
+                 {PadesLevel::B_LT, service_->url(), [&](const QString&, PadesLevel) {
+                      ++asked;
+                      return true;
+                  }});
+        } catch (const signing::ESigning& e) {
+            told = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(told.contains(QStringLiteral("foi revogado")) &&
+                     told.contains(QString::fromUtf8(kCarla)),
+                 qPrintable(told));
+        QCOMPARE(asked, 0);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"Livro.pdf"}));
     }
 };
 

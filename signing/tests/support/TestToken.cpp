@@ -126,6 +126,25 @@ void TestToken::startOcspResponder() {
     qFatal("the OCSP responder did not start");
 }
 
+void TestToken::revoke(const QString& holder) {
+    QFile index(path(QStringLiteral("index.txt")));
+    if (!index.open(QIODevice::ReadOnly)) {
+        qFatal("no index of the authority");
+    }
+    QList<QByteArray> lines = index.readAll().split('\n');
+    index.close();
+    for (QByteArray& line : lines) {
+        QList<QByteArray> fields = line.split('\t');
+        if (fields.size() == 6 && fields[5].endsWith("CN=" + holder.toUtf8())) {
+            fields[0] = "R";
+            fields[2] =
+                QDateTime::currentDateTimeUtc().addSecs(-60).toString("yyMMddHHmmss'Z'").toLatin1();
+            line = fields.join('\t');
+        }
+    }
+    writeText(index.fileName(), lines.join('\n'));
+}
+
 QByteArray TestToken::crl() {
     writeText(path(QStringLiteral("ca.cnf")),
               "[ ca ]\ndefault_ca = test\n[ test ]\ndatabase = " +

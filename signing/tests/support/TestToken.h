@@ -41,8 +41,11 @@ class TestToken {
     // and the responder started, for the certificates issued before.
     QString ocspUrl();
     void startOcspResponder();
-    // The authority's CRL of the certificates it issued (none revoked),
-    // DER.
+    // The holder's certificate revoked in the authority's records, now
+    // (before its responder starts).
+    void revoke(const QString& holder);
+    // The authority's CRL of the certificates it issued, those revoked
+    // listed, DER.
     QByteArray crl();
     // A certificate put on the token without its key (the key never leaves
     // the authority's folder).
