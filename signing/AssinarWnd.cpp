@@ -11,6 +11,8 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "frame/ExceptionHandler.h"
 #include "frame/FileChoice.h"
 #include "settings/SigningModules.h"
@@ -27,12 +29,16 @@ QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-// Each signature at B-T asks the service once, whatever it answers: count
-// signatures are recorded as asked.
-void noteTimeStampsAsked(const SigningOptions& options, int count) {
-    if (options.level == PadesLevel::B_T) {
-        recordTimeStamps(options.timeStampService, count, QDateTime::currentDateTimeUtc());
+QString levelText(PadesLevel level) {
+    switch (level) {
+        case PadesLevel::B_T:
+            return text(kLevelBT);
+        case PadesLevel::B_LT:
+            return text(kLevelBLT);
+        case PadesLevel::B_B:
+            break;
     }
+    return text(kLevelBB);
 }
 
 // The longest PIN the field takes: more than any card's.
@@ -132,7 +138,7 @@ TAssinarWnd::TAssinarWnd(const QString& document)
         ui->ComboServico->addItem(choice.service);
     }
     ui->ComboServico->setCurrentText(choice.service);
-    ui->ComboNivel->setCurrentIndex(choice.level == PadesLevel::B_T ? 1 : 0);
+    ui->ComboNivel->setCurrentIndex(int(choice.level));
     ComboNivelChange();
     runCreationHandler([this] { FormCreate(); });
 }
@@ -235,14 +241,14 @@ void TAssinarWnd::ButtonDocumentosClick() {
 }
 
 void TAssinarWnd::ComboNivelChange() {
-    ui->ComboServico->setEnabled(ui->ComboNivel->currentIndex() == 1);
+    ui->ComboServico->setEnabled(ui->ComboNivel->currentIndex() > 0);
 }
 
 SigningOptions TAssinarWnd::chosenOptions(int count) {
     SigningChoice choice;
-    choice.level = ui->ComboNivel->currentIndex() == 1 ? PadesLevel::B_T : PadesLevel::B_B;
+    choice.level = static_cast<PadesLevel>(std::clamp(ui->ComboNivel->currentIndex(), 0, 2));
     choice.service = ui->ComboServico->currentText().trimmed();
-    if (choice.level == PadesLevel::B_T) {
+    if (choice.level != PadesLevel::B_B) {
         if (choice.service.isEmpty()) {
             throw ESigning(kNoService);
         }
@@ -263,8 +269,10 @@ SigningOptions TAssinarWnd::chosenOptions(int count) {
     SigningOptions options;
     options.level = choice.level;
     options.timeStampService = choice.service;
-    options.acceptLower = [](const QString& why) {
-        return frame::confirm(text(kAcceptLower).arg(why));
+    // The level below is the one the failure leaves: B-B without the time
+    // stamp, B-T without the validation data.
+    options.acceptLower = [](const QString& why, PadesLevel kept) {
+        return frame::confirm(text(kept == PadesLevel::B_B ? kAcceptLower : kAcceptBT).arg(why));
     };
     return options;
 }
@@ -334,11 +342,15 @@ void TAssinarWnd::ButtonAssinarClick() {
     if (pin.isEmpty()) {
         throw ESigning(messages::kNoPin);
     }
-    noteTimeStampsAsked(options, 1);
-    const PadesLevel reached =
-        session_->sign(certificate, pin, document(), QFileInfo(output).absoluteFilePath(), options);
-    frame::showInformation(text(kSigned).arg(
-        QDir::toNativeSeparators(output), text(reached == PadesLevel::B_T ? kLevelBT : kLevelBB)));
+    const SigningOutcome outcome =
+        signJobs(certificate, pin, {SigningJob{document(), QFileInfo(output).absoluteFilePath()}},
+                 options)
+            .value(0);
+    if (outcome.failure) {
+        std::rethrow_exception(outcome.failure);
+    }
+    const PadesLevel reached = outcome.level;
+    frame::showInformation(text(kSigned).arg(QDir::toNativeSeparators(output), levelText(reached)));
     // The next signer signs the signed file.
     setDocument(QFileInfo(output).absoluteFilePath());
 }
@@ -346,6 +358,16 @@ void TAssinarWnd::ButtonAssinarClick() {
 }  // namespace signing
 
 namespace signing {
+
+QList<SigningOutcome> TAssinarWnd::signJobs(const SigningCertificate& certificate, QByteArray& pin,
+                                            const QList<SigningJob>& jobs,
+                                            const SigningOptions& options) {
+    const QList<SigningOutcome> outcomes = session_->signAll(certificate, pin, jobs, options);
+    const int asked = int(std::count_if(outcomes.begin(), outcomes.end(),
+                                        [](const SigningOutcome& o) { return o.timeStampAsked; }));
+    recordTimeStamps(options.timeStampService, asked, QDateTime::currentDateTimeUtc());
+    return outcomes;
+}
 
 void TAssinarWnd::signSeveral(const SigningCertificate& certificate, QByteArray& pin,
                               const SigningOptions& asked) {
@@ -356,14 +378,13 @@ void TAssinarWnd::signSeveral(const SigningCertificate& certificate, QByteArray&
     // A signature kept without its time stamp is asked about once for all.
     SigningOptions options = asked;
     int answered = -1;
-    options.acceptLower = [&answered, &asked](const QString& why) {
+    options.acceptLower = [&answered, &asked](const QString& why, PadesLevel kept) {
         if (answered < 0) {
-            answered = asked.acceptLower(why) ? 1 : 0;
+            answered = asked.acceptLower(why, kept) ? 1 : 0;
         }
         return answered == 1;
     };
-    noteTimeStampsAsked(options, int(jobs.size()));
-    const QList<SigningOutcome> outcomes = session_->signAll(certificate, pin, jobs, options);
+    const QList<SigningOutcome> outcomes = signJobs(certificate, pin, jobs, options);
     QStringList told;
     QStringList signedFiles;
     for (qsizetype k = 0; k < jobs.size(); ++k) {
@@ -371,7 +392,7 @@ void TAssinarWnd::signSeveral(const SigningCertificate& certificate, QByteArray&
         if (outcomes[k].signedIt()) {
             told << text(kSignedEach)
                         .arg(name, QDir::toNativeSeparators(jobs[k].output),
-                             text(outcomes[k].level == PadesLevel::B_T ? kLevelBT : kLevelBB));
+                             levelText(outcomes[k].level));
             signedFiles << jobs[k].output;
             continue;
         }

@@ -37,6 +37,9 @@ class TAssinarWnd : public frame::Form {
     void ButtonAdicionarModuloClick();
     void ButtonEscolherClick();
     void ButtonDocumentosClick();
+    // jobs signed, the time stamps asked of the state's service recorded.
+    QList<SigningOutcome> signJobs(const SigningCertificate& certificate, QByteArray& pin,
+                                   const QList<SigningJob>& jobs, const SigningOptions& options);
     // Several documents signed at once, and what became of each told.
     void signSeveral(const SigningCertificate& certificate, QByteArray& pin,
                      const SigningOptions& options);

@@ -35,6 +35,30 @@ QString bytesText(Bytes bytes) {
     return text(kUnreadable);
 }
 
+QString formatText(SignatureReport::Format format) {
+    switch (format) {
+        case SignatureReport::Format::PadesBB:
+            return text(kFormatPadesBB);
+        case SignatureReport::Format::PadesBT:
+            return text(kFormatPadesBT);
+        case SignatureReport::Format::PadesBLT:
+            return text(kFormatPadesBLT);
+        case SignatureReport::Format::Pkcs7:
+            break;
+    }
+    return text(kFormatPkcs7);
+}
+
+QString timeStampText(const SignatureReport& report, const QLocale& locale) {
+    if (!report.timeStampedAt.isValid()) {
+        return text(kNoTimeStamp);
+    }
+    return text(kTimeStamped)
+        .arg(locale.toString(report.timeStampedAt.toLocalTime(),
+                             QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+             report.timeStampAuthority);
+}
+
 QString chainText(Chain chain) {
     switch (chain) {
         case Chain::Trusted:
@@ -117,7 +141,9 @@ void TAssinaturasWnd::showSignatures(const QString& path) {
             {report.signer,
              portuguese.toString(report.signedAt, QStringLiteral("dd/MM/yyyy HH:mm")),
              bytesText(report.bytes), text(report.changedAfter ? kYes : kNo),
-             chainText(report.chain)});
+             chainText(report.chain), formatText(report.format),
+             timeStampText(report, portuguese)});
+        item->setToolTip(6, item->text(6));
         item->setToolTip(0, report.signer);
     }
     if (!reports.isEmpty()) {

@@ -3,9 +3,14 @@
 #include <poppler-form.h>
 #include <poppler-qt6.h>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
 #include <algorithm>
+#include <map>
 
 #include "printing/PdfDocument.h"
+#include "signing/TimeStampCheck.h"
 
 namespace signing::nss {
 namespace {
@@ -64,6 +69,84 @@ bool endsRevision(qint64 signedEnd, qint64 revisionEnd) {
     return signedEnd <= revisionEnd && revisionEnd - signedEnd <= 2;
 }
 
+// The document's catalogue as its text, its validation data (/DSS) left
+// out.
+std::string catalogueWithoutDss(QPDF& pdf) {
+    QPDFObjectHandle root = pdf.getRoot();
+    std::string text;
+    for (const std::string& key : root.getKeys()) {
+        if (key != "/DSS") {
+            text += key + ' ' + root.getKey(key).unparse() + '\n';
+        }
+    }
+    return text;
+}
+
+// Whether the revision of bytes from previousEnd to end adds validation
+// data alone (the certificates, OCSP responses and CRLs that PAdES keeps
+// in the catalogue's /DSS): the objects it writes are new, or the
+// catalogue, changed in its /DSS only. Such a revision changes nothing a
+// signature covers.
+bool addsValidationDataOnly(const QByteArray& bytes, qint64 previousEnd, qint64 end) {
+    try {
+        QPDF before;
+        QPDF after;
+        before.setSuppressWarnings(true);
+        after.setSuppressWarnings(true);
+        before.processMemoryFile("before", bytes.constData(), size_t(previousEnd));
+        after.processMemoryFile("after", bytes.constData(), size_t(end));
+        const std::map<QPDFObjGen, QPDFXRefEntry> old = before.getXRefTable();
+        const std::map<QPDFObjGen, QPDFXRefEntry> table = after.getXRefTable();
+        const QPDFObjGen root = after.getRoot().getObjGen();
+        if (root != before.getRoot().getObjGen()) {
+            return false;
+        }
+        bool catalogueWritten = false;
+        for (const auto& [object, entry] : table) {
+            qint64 offset = -1;
+            if (entry.getType() == 1) {
+                offset = entry.getOffset();
+            } else if (entry.getType() == 2) {
+                const auto stream = table.find(QPDFObjGen(entry.getObjStreamNumber(), 0));
+                offset = stream == table.end() ? -1 : stream->second.getOffset();
+            }
+            if (offset < previousEnd || old.count(object) == 0) {
+                continue;  // not written by this revision, or new
+            }
+            if (object != root) {
+                return false;
+            }
+            catalogueWritten = true;
+        }
+        return !catalogueWritten || catalogueWithoutDss(before) == catalogueWithoutDss(after);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Where the revision that last set validation data (the catalogue's /DSS,
+// with certificates and OCSP responses or CRLs) ends; 0 when none did.
+qint64 validationDataEnd(const QByteArray& bytes, const QList<qint64>& ends) {
+    qint64 found = 0;
+    for (const qint64 end : ends) {
+        try {
+            QPDF pdf;
+            pdf.setSuppressWarnings(true);
+            pdf.processMemoryFile("revision", bytes.constData(), size_t(end));
+            QPDFObjectHandle dss = pdf.getRoot().getKey("/DSS");
+            const auto holds = [&dss](const char* key) {
+                return dss.isDictionary() && dss.getKey(key).isArray() &&
+                       dss.getKey(key).getArrayNItems() > 0;
+            };
+            if (holds("/Certs") && (holds("/OCSPs") || holds("/CRLs"))) {
+                return end;
+            }
+        } catch (const std::exception&) {
+        }
+    }
+    return found;
+}
+
 struct Found {
     SignatureReport report;
     qint64 signedEnd = 0;
@@ -90,6 +173,15 @@ QList<SignatureReport> checkSignatures(const QString& path) {
             }
             one.report.bytes = bytesOf(validation.signatureStatus());
             one.report.chain = chainOf(validation.certificateStatus());
+            if (field->signatureType() == Poppler::FormFieldSignature::EtsiCAdESdetached) {
+                const StampFound stamp = stampOf(validation.signature());
+                one.report.format = stamp.holds ? SignatureReport::Format::PadesBT
+                                                : SignatureReport::Format::PadesBB;
+                if (stamp.holds) {
+                    one.report.timeStampedAt = stamp.time;
+                    one.report.timeStampAuthority = stamp.authority;
+                }
+            }
             const QList<qint64> bounds = validation.signedRangeBounds();
             one.signedEnd = bounds.isEmpty() ? 0 : bounds.last();
             found << one;
@@ -102,12 +194,26 @@ QList<SignatureReport> checkSignatures(const QString& path) {
         return std::any_of(found.begin(), found.end(),
                            [&](const Found& f) { return endsRevision(f.signedEnd, end); });
     };
+    // Each revision's end, and whether it adds validation data alone.
+    QList<bool> validationData;
+    for (qsizetype k = 0; k < ends.size(); ++k) {
+        validationData << (k > 0 && !bySignature(ends[k]) &&
+                           addsValidationDataOnly(pdf->bytes(), ends[k - 1], ends[k]));
+    }
+    const qint64 validated = validationDataEnd(pdf->bytes(), ends);
     QList<SignatureReport> reports;
     for (Found& one : found) {
-        // The bytes after the signed range that no later signature covers.
-        const bool revisionsAfterAreSignatures =
-            std::all_of(ends.begin(), ends.end(),
-                        [&](qint64 end) { return end <= one.signedEnd + 2 || bySignature(end); });
+        if (one.report.format == SignatureReport::Format::PadesBT && validated > one.signedEnd) {
+            one.report.format = SignatureReport::Format::PadesBLT;
+        }
+        // The revisions after the signed range: each another signature, or
+        // validation data.
+        bool revisionsAfterAreSignatures = true;
+        for (qsizetype k = 0; k < ends.size(); ++k) {
+            if (ends[k] > one.signedEnd + 2 && !bySignature(ends[k]) && !validationData[k]) {
+                revisionsAfterAreSignatures = false;
+            }
+        }
         const bool tailIsRevision = !ends.isEmpty() && ends.last() == pdf->bytes().size();
         one.report.changedAfter = !revisionsAfterAreSignatures ||
                                   (!tailIsRevision && pdf->bytes().size() > one.signedEnd + 2);

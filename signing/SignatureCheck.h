@@ -10,6 +10,11 @@ namespace signing {
 struct SignatureReport {
     enum class Bytes { Intact, Altered, Unreadable };
     enum class Chain { Trusted, UnknownIssuer, UntrustedIssuer, Revoked, Expired, NotChecked };
+    // The signature's format and PAdES baseline level: the PDF standard's
+    // PKCS#7 (no PAdES level), PAdES B-B, B-T (with a time stamp over the
+    // signature), or B-LT (and the file holds validation data, a /DSS, after
+    // it).
+    enum class Format { Pkcs7, PadesBB, PadesBT, PadesBLT };
 
     QString signer;
     QDateTime signedAt;
@@ -18,6 +23,12 @@ struct SignatureReport {
     // was changed after this signature.
     bool changedAfter = false;
     Chain chain = Chain::NotChecked;
+    Format format = Format::Pkcs7;
+    // For B-T: the time stamp's time and the service that stamped it (its
+    // certificate's name), the token's own signature and its imprint (the
+    // signature value's) checked.
+    QDateTime timeStampedAt;
+    QString timeStampAuthority;
 
     bool holds() const {
         return bytes == Bytes::Intact && !changedAfter && chain == Chain::Trusted;
@@ -25,7 +36,7 @@ struct SignatureReport {
 };
 
 // Every signature of the PDF file at path, in the order they were made:
-// whether the bytes it signs are intact, whether the document was changed
+// its format and level, whether the bytes it signs are intact, whether the document was changed
 // after it, and whether its certificate chains to a root the certificate
 // database trusts (and, where the certificate names one, that its issuer's
 // status service does not say it was revoked). Raises

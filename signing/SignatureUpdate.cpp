@@ -95,8 +95,52 @@ std::string pdfDate(const QDateTime& at) {
 struct Written {
     int number;
     int generation;
-    std::string body;
+    std::string body;  // binary, for a stream
 };
+
+// bytes with objects appended as a revision: them, a cross-reference
+// section for them, and trailer.
+QByteArray appendRevision(QByteArray bytes, std::vector<Written> objects,
+                          const std::string& trailer) {
+    if (!bytes.endsWith('\n') && !bytes.endsWith('\r')) {
+        bytes += '\n';
+    }
+    std::sort(objects.begin(), objects.end(),
+              [](const Written& a, const Written& b) { return a.number < b.number; });
+    std::vector<qint64> offsets;
+    for (const Written& object : objects) {
+        offsets.push_back(bytes.size());
+        bytes += QByteArray::number(object.number) + ' ' + QByteArray::number(object.generation) +
+                 " obj\n" + QByteArray::fromStdString(object.body) + "\nendobj\n";
+    }
+    const qint64 crossReference = bytes.size();
+    bytes += "xref\n";
+    // A subsection for each run of consecutive numbers.
+    for (size_t k = 0; k < objects.size();) {
+        size_t end = k + 1;
+        while (end < objects.size() && objects[end].number == objects[end - 1].number + 1) {
+            ++end;
+        }
+        bytes += QByteArray::number(objects[k].number) + ' ' + QByteArray::number(end - k) + '\n';
+        for (; k < end; ++k) {
+            bytes += QByteArray::number(offsets[k]).rightJustified(10, '0') + ' ' +
+                     QByteArray::number(objects[k].generation).rightJustified(5, '0') + " n\r\n";
+        }
+    }
+    return bytes + "trailer\n" + QByteArray::fromStdString(trailer) + "\nstartxref\n" +
+           QByteArray::number(crossReference) + "\n%%EOF\n";
+}
+
+// The new trailer of a revision of size objects after previous.
+std::string trailerOf(Handle old, Handle root, int size, qint64 previous) {
+    std::string trailer = "<< /Size " + std::to_string(size) + " /Root " + root.unparse();
+    for (const char* key : {"/Info", "/ID"}) {
+        if (old.hasKey(key)) {
+            trailer += std::string(" ") + key + ' ' + old.getKey(key).unparse();
+        }
+    }
+    return trailer + " /Prev " + std::to_string(previous) + " >>";
+}
 
 }  // namespace
 
@@ -166,47 +210,13 @@ SignatureUpdate::SignatureUpdate(const QByteArray& original, int room, const cha
                                " /ByteRange [" + std::string(kByteRangeRoom, ' ') +
                                "] /Contents <" + std::string(size_t(room) * 2, '0') + "> >>"});
 
-        trailer = "<< /Size " + std::to_string(size + 3) + " /Root " + root.unparse();
-        for (const char* key : {"/Info", "/ID"}) {
-            if (oldTrailer.hasKey(key)) {
-                trailer += std::string(" ") + key + ' ' + oldTrailer.getKey(key).unparse();
-            }
-        }
-        trailer += " /Prev " + std::to_string(previous) + " >>";
+        trailer = trailerOf(oldTrailer, root, size + 3, previous);
     } catch (const ESigning&) {
         throw;
     } catch (const std::exception&) {
         refuse(messages::kSigningFailed, name);
     }
-
-    bytes_ = original;
-    if (!bytes_.endsWith('\n') && !bytes_.endsWith('\r')) {
-        bytes_ += '\n';
-    }
-    std::sort(objects.begin(), objects.end(),
-              [](const Written& a, const Written& b) { return a.number < b.number; });
-    std::vector<qint64> offsets;
-    for (const Written& object : objects) {
-        offsets.push_back(bytes_.size());
-        bytes_ += QByteArray::number(object.number) + ' ' + QByteArray::number(object.generation) +
-                  " obj\n" + QByteArray::fromStdString(object.body) + "\nendobj\n";
-    }
-    const qint64 crossReference = bytes_.size();
-    bytes_ += "xref\n";
-    // A subsection for each run of consecutive numbers.
-    for (size_t k = 0; k < objects.size();) {
-        size_t end = k + 1;
-        while (end < objects.size() && objects[end].number == objects[end - 1].number + 1) {
-            ++end;
-        }
-        bytes_ += QByteArray::number(objects[k].number) + ' ' + QByteArray::number(end - k) + '\n';
-        for (; k < end; ++k) {
-            bytes_ += QByteArray::number(offsets[k]).rightJustified(10, '0') + ' ' +
-                      QByteArray::number(objects[k].generation).rightJustified(5, '0') + " n\r\n";
-        }
-    }
-    bytes_ += "trailer\n" + QByteArray::fromStdString(trailer) + "\nstartxref\n" +
-              QByteArray::number(crossReference) + "\n%%EOF\n";
+    bytes_ = appendRevision(original, objects, trailer);
 
     const QByteArray contents = "/Contents <";
     contentsStart_ = bytes_.lastIndexOf(contents) + contents.size() - 1;
@@ -233,6 +243,55 @@ QByteArray SignatureUpdate::withSignature(const QByteArray& signature) const {
     QByteArray bytes = bytes_;
     bytes.replace(contentsStart_ + 1, hex.size(), hex);
     return bytes;
+}
+
+QByteArray withValidationData(const QByteArray& file, const ValidationData& data,
+                              const QString& name) {
+    std::vector<Written> objects;
+    std::string trailer;
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processMemoryFile("document", file.constData(), size_t(file.size()));
+        Handle oldTrailer = pdf.getTrailer();
+        Handle root = pdf.getRoot();
+        const qint64 previous = lastCrossReference(file);
+        if (!oldTrailer.getKey("/Size").isInteger() || !root.isIndirect() || previous < 0) {
+            refuse(messages::kSigningFailed, name);
+        }
+        int next = int(oldTrailer.getKey("/Size").getIntValue());
+        // What the catalogue's /DSS holds already, and a stream for each
+        // item added after it.
+        Handle dss = root.getKey("/DSS");
+        std::map<std::string, std::string> lists;
+        const std::pair<const char*, const QList<QByteArray>*> kinds[] = {
+            {"/Certs", &data.certificates}, {"/OCSPs", &data.ocsps}, {"/CRLs", &data.crls}};
+        for (const auto& [key, items] : kinds) {
+            std::string list = "[";
+            if (dss.isDictionary() && dss.getKey(key).isArray()) {
+                for (Handle each : dss.getKey(key).getArrayAsVector()) {
+                    list += each.unparse() + ' ';
+                }
+            }
+            for (const QByteArray& item : *items) {
+                objects.push_back({next, 0,
+                                   "<< /Length " + std::to_string(item.size()) + " >>\nstream\n" +
+                                       item.toStdString() + "\nendstream"});
+                list += reference(next++) + ' ';
+            }
+            if (list.size() > 1) {
+                lists[key] = list + ']';
+            }
+        }
+        objects.push_back({root.getObjectID(), root.getGeneration(),
+                           dictionaryWith(root, {{"/DSS", dictionaryWith(dss, lists)}})});
+        trailer = trailerOf(oldTrailer, root, next, previous);
+    } catch (const ESigning&) {
+        throw;
+    } catch (const std::exception&) {
+        refuse(messages::kSigningFailed, name);
+    }
+    return appendRevision(file, objects, trailer);
 }
 
 }  // namespace signing::nss

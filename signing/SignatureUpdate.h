@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "signing/Revocation.h"
+
 // A signature written into a PDF as an incremental update the program
 // appends itself: the original bytes untouched, then the signature's new
 // objects (an invisible signature field on the first page, its appearance
@@ -36,5 +38,11 @@ class SignatureUpdate {
     qsizetype contentsStart_ = 0;  // at the '<' of /Contents
     qsizetype contentsEnd_ = 0;    // after its '>'
 };
+
+// file (a sound PDF) with data added as a revision of its own that changes
+// nothing else: the catalogue's /DSS, what it held kept, and a stream for
+// each certificate, OCSP response and CRL. Raises ESigning naming name.
+QByteArray withValidationData(const QByteArray& file, const ValidationData& data,
+                              const QString& name);
 
 }  // namespace signing::nss

@@ -49,10 +49,12 @@ SigningChoice readSigningChoice() {
     settings::Registry registry;
     SigningChoice choice;
     if (registry.OpenKey(QLatin1String(settings::kAssinaturaKey), false)) {
-        if (registry.ValueExists(QLatin1String(kLevelName)) &&
-            registry.ReadInteger(QLatin1String(kLevelName)) == 1) {
-            choice.level = PadesLevel::B_T;
-        }
+        const int level = registry.ValueExists(QLatin1String(kLevelName))
+                              ? registry.ReadInteger(QLatin1String(kLevelName))
+                              : 0;
+        choice.level = level == 2   ? PadesLevel::B_LT
+                       : level == 1 ? PadesLevel::B_T
+                                    : PadesLevel::B_B;
         if (registry.ValueExists(QLatin1String(kServiceName))) {
             const QString service = registry.ReadString(QLatin1String(kServiceName));
             if (!service.isEmpty()) {
@@ -68,7 +70,7 @@ void keepSigningChoice(const SigningChoice& choice) {
     settings::Registry registry;
     registry.BeginUpdate();
     registry.OpenKey(QLatin1String(settings::kAssinaturaKey), true);
-    registry.WriteInteger(QLatin1String(kLevelName), choice.level == PadesLevel::B_T ? 1 : 0);
+    registry.WriteInteger(QLatin1String(kLevelName), int(choice.level));
     registry.WriteString(QLatin1String(kServiceName), choice.service.trimmed());
     registry.CommitUpdate();
     registry.CloseKey();

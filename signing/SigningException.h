@@ -11,11 +11,20 @@ class ESigning : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// A time stamp that could not be had: the signature can still be kept at
-// the level below, when the user says so.
-class ETimeStamp : public ESigning {
+// A level that could not be reached (its time stamp, its validation data):
+// the signature can still be kept at the level below, when the user says
+// so.
+class ELevelNotReached : public ESigning {
   public:
     using ESigning::ESigning;
+};
+class ETimeStamp : public ELevelNotReached {
+  public:
+    using ELevelNotReached::ELevelNotReached;
+};
+class EValidationData : public ELevelNotReached {
+  public:
+    using ELevelNotReached::ELevelNotReached;
 };
 
 }  // namespace signing
@@ -68,6 +77,15 @@ inline constexpr char kTimeStampRefused[] =
     "O serviço de carimbo temporal «%1» recusou o pedido (estado %2).";
 inline constexpr char kTimeStampOther[] =
     "O carimbo temporal do serviço «%1» não é o da assinatura que lhe foi pedido.";
+// A certificate's validation data (%1: the service's address; %2: the
+// certificate's holder, or why).
+inline constexpr char kOcspUnreachable[] = "O serviço de validação (OCSP) «%1» não respondeu (%2).";
+inline constexpr char kOcspNotOne[] =
+    "O serviço de validação (OCSP) «%1» não respondeu com o estado do certificado de %2.";
+inline constexpr char kCertificateRevoked[] =
+    "O serviço de validação «%1» diz que o certificado de %2 foi revogado. Nada foi assinado.";
+inline constexpr char kCrlUnreachable[] = "A lista de revogação «%1» não foi obtida (%2).";
+inline constexpr char kCrlNotOne[] = "«%1» não é uma lista de revogação (CRL) de %2.";
 inline constexpr char kSigningFailed[] = "Não foi possível assinar «%1». Nada foi escrito.";
 
 }  // namespace signing::messages

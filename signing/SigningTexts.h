@@ -26,10 +26,13 @@ inline constexpr char kReplace[] =
 inline constexpr char kSigned[] = "O documento assinado foi guardado em «%1» (PAdES %2).";
 inline constexpr char kLevelBB[] = "B-B";
 inline constexpr char kLevelBT[] = "B-T";
+inline constexpr char kLevelBLT[] = "B-LT";
 inline constexpr char kNoService[] = "Escreva o endereço do serviço de carimbo temporal.";
 // %1: why the time stamp could not be had.
 inline constexpr char kAcceptLower[] =
     "%1\n\nGuardar o documento assinado sem carimbo temporal (PAdES B-B)?";
+inline constexpr char kAcceptBT[] =
+    "%1\n\nGuardar o documento assinado sem os dados de validação (PAdES B-T)?";
 // %1: the limit; %2: its minutes; %3: the requests made in them; %4: those
 // the signing would make; %5: the time one more may be asked.
 inline constexpr char kTimeStampLimit[] =
@@ -61,6 +64,14 @@ inline constexpr char kUntrustedIssuer[] = "Raiz não confiável";
 inline constexpr char kRevoked[] = "Revogado";
 inline constexpr char kExpired[] = "Expirado";
 inline constexpr char kNotChecked[] = "Não verificado";
+
+inline constexpr char kFormatPkcs7[] = "PKCS#7 (não PAdES)";
+inline constexpr char kFormatPadesBB[] = "PAdES B-B";
+inline constexpr char kFormatPadesBT[] = "PAdES B-T";
+inline constexpr char kFormatPadesBLT[] = "PAdES B-LT";
+inline constexpr char kNoTimeStamp[] = "Sem carimbo";
+// %1: the time stamp's time; %2: the service that stamped it.
+inline constexpr char kTimeStamped[] = "%1, por %2";
 
 inline constexpr char kNoSignatures[] = "O documento não tem assinaturas.";
 // By the signatures (%1); some failing, by those that fail (%1 of %2).

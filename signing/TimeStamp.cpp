@@ -2,7 +2,6 @@
 
 #include <QRandomGenerator>
 
-#include <curl/curl.h>
 #include <openssl/asn1.h>
 #include <openssl/bn.h>
 #include <openssl/pkcs7.h>
@@ -12,17 +11,12 @@
 #include <memory>
 
 #include "signing/Der.h"
+#include "signing/Http.h"
 #include "signing/SigningException.h"
 
 namespace signing::nss {
 
 namespace {
-
-// How long a service may take: to be reached, and to answer whole.
-constexpr long kConnectSeconds = 15;
-constexpr long kAnswerSeconds = 60;
-// The largest answer taken: a time stamp is a few kilobytes.
-constexpr qsizetype kLargestAnswer = 256 * 1024;
 
 [[noreturn]] void refuse(const char* message, const QString& url, const QString& why = {}) {
     QString text = QString::fromUtf8(message).arg(url);
@@ -61,57 +55,16 @@ QByteArray request(cades::Digest digest, const QByteArray& imprint, const QByteA
          der::integerOctets(nonce), der::boolean(true)});
 }
 
-size_t collect(char* data, size_t size, size_t count, void* answer) {
-    auto* bytes = static_cast<QByteArray*>(answer);
-    if (bytes->size() + qsizetype(size * count) > kLargestAnswer) {
-        return 0;
-    }
-    bytes->append(data, qsizetype(size * count));
-    return size * count;
-}
-
-struct CurlDeleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-struct HeadersDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
 struct ResponseDeleter {
     void operator()(TS_RESP* response) const { TS_RESP_free(response); }
 };
 
-// The service's answer to query, over HTTP(S) only.
+// The service's answer to query.
 QByteArray post(const QString& url, const QByteArray& query) {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    const std::unique_ptr<CURL, CurlDeleter> curl(initialised ? curl_easy_init() : nullptr);
-    if (!curl) {
-        refuse(messages::kTimeStampUnreachable, url, QStringLiteral("libcurl"));
-    }
-    const QByteArray address = url.toUtf8();
-    std::unique_ptr<curl_slist, HeadersDeleter> headers(
-        curl_slist_append(nullptr, "Content-Type: application/timestamp-query"));
     QByteArray answer;
-    char error[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl.get(), CURLOPT_URL, address.constData());
-    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, query.constData());
-    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE, long(query.size()));
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &answer);
-    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
-    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, kAnswerSeconds);
-    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
-    const CURLcode done = curl_easy_perform(curl.get());
-    if (done != CURLE_OK) {
-        refuse(messages::kTimeStampUnreachable, url,
-               QString::fromUtf8(error[0] != 0 ? error : curl_easy_strerror(done)));
-    }
-    long status = 0;
-    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
-    if (status != 200) {
-        refuse(messages::kTimeStampUnreachable, url, QStringLiteral("HTTP %1").arg(status));
+    QString why;
+    if (!fetch(url, "application/timestamp-query", query, answer, why)) {
+        refuse(messages::kTimeStampUnreachable, url, why);
     }
     return answer;
 }

@@ -22,6 +22,7 @@
 #include "printing/PdfLibrary.h"
 #include "settings/SigningModules.h"
 #include "signing/Cades.h"
+#include "signing/Revocation.h"
 #include "signing/SignatureUpdate.h"
 #include "signing/SigningException.h"
 #include "signing/TimeStamp.h"
@@ -228,13 +229,14 @@ QByteArray signWith(SECKEYPrivateKey* key, const cades::Signer& signer, const QB
 }
 
 // The signed document: the CAdES signature of the update that holds it,
-// made with the certificate's key, time-stamped for B-T; reached, the level
-// it has.
+// made with the certificate's key, time-stamped from B-T, its validation
+// data added after it for B-LT; outcome, the level it has and whether the
+// time-stamping service was asked.
 QByteArray signedDocument(const printing::PdfDocument& pdf, CERTCertificate* cert,
                           SECKEYPrivateKey* key, const SigningCertificate& certificate,
-                          const SigningOptions& options, PadesLevel& reached) {
+                          const SigningOptions& options, SigningOutcome& outcome) {
     const cades::Signer signer = signerOf(cert, certificate);
-    const bool stamped = options.level == PadesLevel::B_T;
+    const bool stamped = options.level != PadesLevel::B_B;
     // The room is what the signature takes at its largest, with the time
     // stamp's.
     cades::SignedData sized(signer, cades::hash(signer.digest, {}));
@@ -244,21 +246,39 @@ QByteArray signedDocument(const printing::PdfDocument& pdf, CERTCertificate* cer
                                  QDateTime::currentDateTimeUtc(), pdf.fileName());
     cades::SignedData signature(signer, update.signedDigest(cades::algorithmOf(signer.digest)));
     signature.setSignatureValue(signWith(key, signer, signature.toBeSigned(), certificate));
-    reached = PadesLevel::B_B;
+    outcome.level = PadesLevel::B_B;
+    QByteArray token;
     if (stamped) {
+        outcome.timeStampAsked = true;
         try {
-            const TimeStamp stamp =
-                askTimeStamp(options.timeStampService, signer.digest,
-                             cades::hash(signer.digest, signature.signatureValue()));
-            signature.setTimeStampToken(stamp.token);
-            reached = PadesLevel::B_T;
+            token = askTimeStamp(options.timeStampService, signer.digest,
+                                 cades::hash(signer.digest, signature.signatureValue()))
+                        .token;
+            signature.setTimeStampToken(token);
+            outcome.level = PadesLevel::B_T;
         } catch (const ETimeStamp& e) {
-            if (!options.acceptLower || !options.acceptLower(QString::fromUtf8(e.what()))) {
+            if (!options.acceptLower ||
+                !options.acceptLower(QString::fromUtf8(e.what()), PadesLevel::B_B)) {
                 throw;
             }
         }
     }
-    return update.withSignature(signature.encoded());
+    QByteArray document = update.withSignature(signature.encoded());
+    if (options.level == PadesLevel::B_LT && outcome.level == PadesLevel::B_T) {
+        try {
+            QList<QByteArray> certificates{signer.certificate};
+            certificates << signer.chain << certificatesOfToken(token);
+            document =
+                withValidationData(document, fetchValidationData(certificates), pdf.fileName());
+            outcome.level = PadesLevel::B_LT;
+        } catch (const EValidationData& e) {
+            if (!options.acceptLower ||
+                !options.acceptLower(QString::fromUtf8(e.what()), PadesLevel::B_T)) {
+                throw;
+            }
+        }
+    }
+    return document;
 }
 
 bool sameFile(const QString& a, const QString& b) {
@@ -449,7 +469,7 @@ QList<SigningOutcome> TokenSession::signAll(const SigningCertificate& certificat
         }
         try {
             const QByteArray document = signedDocument(*documents[k], cert.get(), key.get(),
-                                                       certificate, options, outcomes[k].level);
+                                                       certificate, options, outcomes[k]);
             printing::pdfLibrary().replaceFile(jobs[k].output, document);
         } catch (const std::exception&) {
             outcomes[k].failure = std::current_exception();

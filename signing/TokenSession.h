@@ -26,17 +26,20 @@ struct SigningCertificate {
 };
 
 // The PAdES baseline levels a signature is made at: B-B, the signature
-// alone; B-T, with a time stamp of a time-stamping service over it.
-enum class PadesLevel { B_B, B_T };
+// alone; B-T, with a time stamp of a time-stamping service over it; B-LT,
+// with the validation data of its certificates and its time stamp's (their
+// OCSP responses or CRLs) added to the file after it.
+enum class PadesLevel { B_B, B_T, B_LT };
 
-// How a document is signed: the level asked and, for B-T, the service's
-// address. When the time stamp cannot be had, acceptLower is asked with
-// the reason whether to keep the signature at B-B instead; without it, or
-// when it says no, nothing is written.
+// How a document is signed: the level asked and, from B-T, the
+// time-stamping service's address. When the time stamp or the validation
+// data cannot be had, acceptLower is asked with the reason whether to keep
+// the signature at the level below (kept) instead; without it, or when it says
+// no, nothing is written.
 struct SigningOptions {
     PadesLevel level = PadesLevel::B_B;
     QString timeStampService;
-    std::function<bool(const QString& why)> acceptLower;
+    std::function<bool(const QString& why, PadesLevel kept)> acceptLower;
 };
 
 // A file to sign, and where its signed copy goes.
@@ -49,6 +52,7 @@ struct SigningJob {
 // was not signed (then nothing was written for it).
 struct SigningOutcome {
     PadesLevel level = PadesLevel::B_B;
+    bool timeStampAsked = false;  // the time-stamping service was asked for it
     std::exception_ptr failure;
     bool signedIt() const { return !failure; }
 };

@@ -82,6 +82,53 @@ QByteArray withPageChanged(const QByteArray& bytes) {
     return changed;
 }
 
+// A revision appended by hand to bytes that adds validation data, as a
+// validator's tool writes one: the authority's certificate in the
+// catalogue's /DSS, and extra (a catalogue entry's text) beside it.
+QByteArray withValidationData(const QByteArray& bytes, const QByteArray& certificate,
+                              const QString& extra = {}) {
+    static const QRegularExpression catalogue(
+        QStringLiteral(R"((\d+) (\d+) obj\n(<< [^\n]*/Type /Catalog[^\n]*)>>\nendobj)"));
+    static const QRegularExpression trailer(
+        QStringLiteral(R"(trailer\n<< /Size (\d+) /Root (\d+ \d+ R))"));
+    static const QRegularExpression startxref(QStringLiteral(R"(startxref\n(\d+))"));
+    const QString text = QString::fromLatin1(bytes);
+    QRegularExpressionMatch root;
+    for (const QRegularExpressionMatch& m : catalogue.globalMatch(text)) {
+        root = m;
+    }
+    QRegularExpressionMatch last;
+    for (const QRegularExpressionMatch& m : trailer.globalMatch(text)) {
+        last = m;
+    }
+    QRegularExpressionMatch previous;
+    for (const QRegularExpressionMatch& m : startxref.globalMatch(text)) {
+        previous = m;
+    }
+    if (!root.hasMatch() || !last.hasMatch() || !previous.hasMatch()) {
+        return {};
+    }
+    const QByteArray stream = last.captured(1).toLatin1();
+    QByteArray changed = bytes;
+    const qsizetype rootAt = changed.size();
+    changed += (root.captured(1) + ' ' + root.captured(2) + " obj\n" + root.captured(3) + extra +
+                " /DSS << /Certs [" + stream + " 0 R] >> >>\nendobj\n")
+                   .toLatin1();
+    const qsizetype streamAt = changed.size();
+    changed += stream + " 0 obj\n<< /Length " + QByteArray::number(certificate.size()) +
+               " >>\nstream\n" + certificate + "\nendstream\nendobj\n";
+    const qsizetype xref = changed.size();
+    changed += "xref\n" + root.captured(1).toLatin1() + " 1\n" +
+               QByteArray::number(rootAt).rightJustified(10, '0') + ' ' +
+               root.captured(2).toLatin1().rightJustified(5, '0') + " n\r\n" + stream + " 1\n" +
+               QByteArray::number(streamAt).rightJustified(10, '0') +
+               " 00000 n\r\ntrailer\n<< /Size " + QByteArray::number(stream.toInt() + 1) +
+               " /Root " + last.captured(2).toLatin1() + " /Prev " +
+               previous.captured(1).toLatin1() + " >>\nstartxref\n" + QByteArray::number(xref) +
+               "\n%%EOF\n";
+    return changed;
+}
+
 }  // namespace
 
 class PadesTest : public QObject {
@@ -161,7 +208,113 @@ class PadesTest : public QObject {
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         const QString dump = asn1(folder.path(), signaturesIn(readAll(output)).value(0).cms);
         QVERIFY2(dump.contains(QLatin1Char(':') + algorithm), qPrintable(dump));
-        QVERIFY(signing::checkSignatures(output).value(0).holds());
+        const SignatureReport report = signing::checkSignatures(output).value(0);
+        QVERIFY(report.holds());
+        QCOMPARE(report.format, SignatureReport::Format::PadesBB);
+        QVERIFY(!report.timeStampedAt.isValid());
+    }
+
+    // Files as other programs write them: with object streams and a
+    // cross-reference stream, linearized, signed before by pdfsig. Each
+    // takes the signature as an update of its own, every signature valid.
+    void filesOfOtherWritersAreSigned_data() {
+        QTest::addColumn<QStringList>("qpdf");  // how qpdf rewrites the book first
+        QTest::addColumn<bool>("signedBefore");
+        QTest::newRow("object streams") << QStringList{"--object-streams=generate"} << false;
+        QTest::newRow("linearized") << QStringList{"--linearize"} << false;
+        QTest::newRow("signed by pdfsig") << QStringList{} << true;
+    }
+    void filesOfOtherWritersAreSigned() {
+        QFETCH(QStringList, qpdf);
+        QFETCH(bool, signedBefore);
+        QTemporaryDir folder;
+        QString input = pdfABook(folder.path());
+        if (!qpdf.isEmpty()) {
+            const QString rewritten = folder.filePath(QStringLiteral("reescrito.pdf"));
+            QCOMPARE(runTool(QStringLiteral("qpdf"), qpdf + QStringList{input, rewritten}).code, 0);
+            input = rewritten;
+        }
+        if (signedBefore) {
+            QString nickname;
+            {
+                TokenSession session;
+                nickname = certificateOf(session, QString::fromUtf8(kRui)).nickname;
+            }
+            const QString byPdfsig = folder.filePath(QStringLiteral("pdfsig.pdf"));
+            runTool(QStringLiteral("pdfsig"),
+                    {"-nssdir", token_->toolDatabase(), "-nss-pwd",
+                     QString::fromLatin1(TestToken::kPin), "-add-signature", "-nick", nickname,
+                     input, byPdfsig});
+            input = byPdfsig;
+        }
+        const QString output = folder.filePath(QStringLiteral("assinado.pdf"));
+        sign(QString::fromUtf8(kEva), input, output);
+        QVERIFY(readAll(output).startsWith(readAll(input)));
+        const Ran checked = runTool(QStringLiteral("qpdf"), {"--check", output});
+        QVERIFY2(checked.code == 0, qPrintable(checked.output));
+        const int count = signedBefore ? 2 : 1;
+        QCOMPARE(pdfsigVerdicts(output, token_->databaseFolder()),
+                 QStringList(count, QStringLiteral("valid trusted")));
+        const QList<SignatureReport> reports = signing::checkSignatures(output);
+        QCOMPARE(reports.size(), count);
+        for (const SignatureReport& report : reports) {
+            QVERIFY(report.holds());
+        }
+        QCOMPARE(reports.last().format, SignatureReport::Format::PadesBB);
+        if (!signedBefore) {
+            const QStringList faults = independentFaults(output, token_->authority(), "sha256");
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        }
+    }
+
+    // A revision that adds validation data alone (a /DSS) changes nothing
+    // the signatures cover; one that changes the catalogue besides does.
+    void validationDataAddedAfterIsNoChange() {
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        const QString first = folder.filePath(QStringLiteral("um.pdf"));
+        const QString second = folder.filePath(QStringLiteral("dois.pdf"));
+        sign(QString::fromUtf8(kMaria), book, first);
+        sign(QString::fromUtf8(kEva), first, second);
+        QFile authority(token_->authority());
+        QVERIFY(authority.open(QIODevice::ReadOnly));
+        const QByteArray certificate = authority.readAll();
+        const QByteArray bytes = readAll(second);
+        for (const bool alsoChanged : {false, true}) {
+            const QByteArray added = withValidationData(
+                bytes, certificate, alsoChanged ? QStringLiteral("/Lang (en) ") : QString());
+            QVERIFY(added.startsWith(bytes) && added.size() > bytes.size());
+            const QString path = folder.filePath(QStringLiteral("dss%1.pdf").arg(alsoChanged));
+            QVERIFY(writeAll(path, added));
+            QCOMPARE(runTool(QStringLiteral("qpdf"), {"--check", path}).code, 0);
+            const QList<SignatureReport> reports = signing::checkSignatures(path);
+            QCOMPARE(reports.size(), 2);
+            for (const SignatureReport& report : reports) {
+                QCOMPARE(report.bytes, SignatureReport::Bytes::Intact);
+                QCOMPARE(report.changedAfter, alsoChanged);
+            }
+        }
+    }
+
+    // A signature of the PDF standard's PKCS#7 (as pdfsig writes one) is
+    // told from PAdES.
+    void aPkcs7SignatureIsToldApart() {
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        const QString output = folder.filePath(QStringLiteral("pdfsig.pdf"));
+        QString nickname;
+        {
+            TokenSession session;
+            nickname = certificateOf(session, QString::fromUtf8(kMaria)).nickname;
+        }
+        runTool(QStringLiteral("pdfsig"), {"-nssdir", token_->toolDatabase(), "-nss-pwd",
+                                           QString::fromLatin1(TestToken::kPin), "-add-signature",
+                                           "-nick", nickname, book, output});
+        QCOMPARE(signaturesIn(readAll(output)).value(0).subFilter,
+                 QStringLiteral("adbe.pkcs7.detached"));
+        const SignatureReport report = signing::checkSignatures(output).value(0);
+        QCOMPARE(report.bytes, SignatureReport::Bytes::Intact);
+        QCOMPARE(report.format, SignatureReport::Format::Pkcs7);
     }
 
     // A byte changed in the signed range: OpenSSL, pdfsig and the program

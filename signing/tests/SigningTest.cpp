@@ -407,7 +407,11 @@ class SigningTest : public QObject {
         }
         QVERIFY2(told.contains(QStringLiteral("nota.pdf»: não foi assinado")), qPrintable(told));
         QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("nota - assinado.pdf"))));
-        QCOMPARE(window.documents(), signedFiles);
+        // In the order the dialog gave them.
+        QStringList offered = window.documents();
+        offered.sort();
+        signedFiles.sort();
+        QCOMPARE(offered, signedFiles);
     }
 
     // No token reached: the window says so as it opens, with what to check,

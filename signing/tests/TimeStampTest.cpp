@@ -1,10 +1,12 @@
 // Signatures at PAdES B-T: a time stamp of a service of the test's own
-// (OpenSSL's `ts` behind an HTTP server on 127.0.0.1) over each signature;
+// (OpenSSL's `ts` behind an HTTP server on 127.0.0.1) over each signature,
+// a PDF/A-1b book still PDF/A-1b;
 // a service that is down, answers garbage or stamps something else.
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,8 +17,10 @@
 #include <QTreeWidget>
 
 #include "frame/tests/support/ModalDriver.h"
+#include "printing/tests/support/Preflight.h"
 #include "settings/SigningModules.h"
 #include "signing/AssinarWnd.h"
+#include "signing/AssinaturasWnd.h"
 #include "signing/SignatureCheck.h"
 #include "signing/SigningChoices.h"
 #include "signing/SigningException.h"
@@ -145,7 +149,33 @@ class TimeStampTest : public QObject {
                            digest == QLatin1String("sha384") ? QCryptographicHash::Sha384
                                                              : QCryptographicHash::Sha256);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
-        QVERIFY(signing::checkSignatures(output).value(0).holds());
+        const signing::SignatureReport report = signing::checkSignatures(output).value(0);
+        QVERIFY(report.holds());
+        QCOMPARE(report.format, signing::SignatureReport::Format::PadesBT);
+        const QStringList pdfA = printing::test::preflightFaults({output});
+        QVERIFY2(pdfA.isEmpty(), qPrintable(pdfA.join('\n')));
+        QCOMPARE(report.timeStampAuthority, QStringLiteral("Ortavel Teste TSA"));
+        QVERIFY(qAbs(report.timeStampedAt.secsTo(QDateTime::currentDateTimeUtc())) < 600);
+
+        // A time stamp changed after: the signature holds, at B-B only.
+        QByteArray bytes = readAll(output);
+        const Signature signature = signaturesIn(bytes).value(0);
+        const QByteArray token = timeStampTokenOf(signature.cms);
+        // A digit of its time (GeneralizedTime, "20...").
+        const qsizetype time =
+            token.indexOf(QByteArray("\x18\x0f"
+                                     "20",
+                                     4));
+        QVERIFY(time > 0);
+        const qsizetype at = signature.cms.indexOf(token) + time + 5;
+        const qsizetype hex = signature.contentsAt + 1 + 2 * at;
+        bytes[hex] = bytes[hex] == '0' ? '1' : '0';
+        const QString altered = folder.filePath(QStringLiteral("carimbo alterado.pdf"));
+        QVERIFY(writeAll(altered, bytes));
+        const signing::SignatureReport broken = signing::checkSignatures(altered).value(0);
+        QCOMPARE(broken.bytes, signing::SignatureReport::Bytes::Intact);
+        QCOMPARE(broken.format, signing::SignatureReport::Format::PadesBB);
+        QVERIFY(!broken.timeStampedAt.isValid());
     }
 
     // A time stamp that cannot be had is told, with the service and why;
@@ -178,7 +208,7 @@ class TimeStampTest : public QObject {
         const QString book = pdfABook(folder.path());
         const QString output = folder.filePath(QStringLiteral("assinado.pdf"));
         QStringList asked;
-        const SigningOptions options{PadesLevel::B_T, url, [&](const QString& why) {
+        const SigningOptions options{PadesLevel::B_T, url, [&](const QString& why, PadesLevel) {
                                          asked << why;
                                          return accepted;
                                      }};
@@ -228,6 +258,12 @@ class TimeStampTest : public QObject {
         }
         const QString output = folder.filePath(QStringLiteral("Livro - assinado.pdf"));
         QVERIFY(!timeStampTokenOf(signaturesIn(readAll(output)).value(0).cms).isEmpty());
+        signing::TAssinaturasWnd check(output);
+        const QTreeWidgetItem* row =
+            check.findChild<QTreeWidget*>(QStringLiteral("TreeAssinaturas"))->topLevelItem(0);
+        QCOMPARE(row->text(5), QStringLiteral("PAdES B-T"));
+        QVERIFY2(row->text(6).endsWith(QStringLiteral(", por Ortavel Teste TSA")),
+                 qPrintable(row->text(6)));
         Window next(output);
         QCOMPARE(next.level()->currentIndex(), 1);
         QCOMPARE(next.service()->currentText(), service_->url());
@@ -292,6 +328,41 @@ class TimeStampTest : public QObject {
                  now.addSecs(19 * 60 + 1).toSecsSinceEpoch());
         QCOMPARE(signing::timeStampsLeft(state, now.addSecs(19 * 60 + 1)), 18);
         qputenv("XDG_CONFIG_HOME", config);
+    }
+
+    // A PIN refused asks no time stamp: the state's service's count is
+    // unchanged.
+    void aRefusedPinAsksNoTimeStamp() {
+        QTemporaryDir desk;
+        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", config); });
+        // The same token and its trust, from a desk of its own.
+        QVERIFY(QDir().mkpath(desk.filePath(QStringLiteral("ortavel"))));
+        QVERIFY(runTool(QStringLiteral("cp"),
+                        {"-r", QDir(QString::fromLocal8Bit(config)).filePath("ortavel/nss"),
+                         desk.filePath(QStringLiteral("ortavel/nss"))})
+                    .code == 0);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(desk.path()));
+        settings::addSigningModule(QString::fromUtf8(TestToken::kModule));
+        const QString state = QString::fromLatin1(signing::kStateTimeStampService);
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        Window window(book);
+        window.choose(1, state);
+        ModalDriver driver;
+        driver.expect([](QWidget* modal) {
+            auto* pin = modal->findChild<QLineEdit*>(QStringLiteral("EditPin"));
+            QVERIFY(pin != nullptr);
+            QTest::keyClicks(pin, QStringLiteral("9999"));
+            QTest::keyClick(pin, Qt::Key_Return);
+        });
+        driver.expectBox();
+        window.clickAssinar();
+        QTRY_COMPARE(driver.pending(), 0);
+        QVERIFY2(driver.texts().value(0).contains(QStringLiteral("PIN não está correto")),
+                 qPrintable(driver.texts().join('|')));
+        QCOMPARE(signing::timeStampsLeft(state, QDateTime::currentDateTimeUtc()),
+                 signing::kStateTimeStampLimit);
     }
 
     // At the state's limit, "Assinar" at B-T says so before it asks for the

@@ -105,6 +105,15 @@ QString TestTimeStampService::deadUrl() {
     return QStringLiteral("http://127.0.0.1:%1/tsa").arg(port);
 }
 
+void TestTimeStampService::setCrl(const QByteArray& der) {
+    const std::lock_guard<std::mutex> lock(crlMutex_);
+    crl_ = der;
+}
+
+QString TestTimeStampService::crlUrl() const {
+    return QStringLiteral("http://127.0.0.1:%1/ca.crl").arg(port_);
+}
+
 void TestTimeStampService::serve() {
     while (!stop_) {
         pollfd waiting{listener_, POLLIN, 0};
@@ -142,6 +151,14 @@ void TestTimeStampService::answer(int connection) {
                 }
             }
         }
+    }
+    if (received.startsWith("GET ")) {
+        const std::lock_guard<std::mutex> lock(crlMutex_);
+        sendAll(connection,
+                "HTTP/1.1 200 OK\r\nContent-Type: application/pkix-crl\r\n"
+                "Content-Length: " +
+                    QByteArray::number(crl_.size()) + "\r\nConnection: close\r\n\r\n" + crl_);
+        return;
     }
     ++requests_;
     const QByteArray body = reply(received.mid(bodyAt, length));

@@ -3,14 +3,18 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <QByteArray>
+
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace signing::test {
 
 // A time-stamping service of the test's own: OpenSSL's `ts -reply` behind
 // a small HTTP server on 127.0.0.1, on a port the system gives it, with an
-// authority and a time-stamping certificate of its own.
+// authority and a time-stamping certificate of its own. The same server
+// serves a CRL.
 class TestTimeStampService {
   public:
     enum class Answer {
@@ -32,6 +36,10 @@ class TestTimeStampService {
     QString authority() const { return dir_.filePath(QStringLiteral("root.pem")); }
     QString certificate() const { return dir_.filePath(QStringLiteral("tsa.pem")); }
 
+    // A CRL it serves too, to any GET request, at crlUrl.
+    void setCrl(const QByteArray& der);
+    QString crlUrl() const;
+
     // An address on 127.0.0.1 where nothing answers.
     static QString deadUrl();
 
@@ -46,6 +54,8 @@ class TestTimeStampService {
     std::atomic<Answer> answer_{Answer::TimeStamp};
     std::atomic<int> requests_{0};
     std::atomic<bool> stop_{false};
+    std::mutex crlMutex_;
+    QByteArray crl_;
     std::thread thread_;
 };
 

@@ -1,9 +1,15 @@
 #include "signing/tests/support/TestToken.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "signing/CertificateDb.h"
 
@@ -76,23 +82,129 @@ QString TestToken::databaseFolder() const {
     return certificateDbFolder();
 }
 
-QString TestToken::issue(const QString& holder, const QString& request, bool der) {
+TestToken::~TestToken() {
+    if (responder_) {
+        responder_->kill();
+        responder_->waitForFinished(5000);
+    }
+}
+
+QString TestToken::ocspUrl() {
+    if (ocspPort_ == 0) {
+        // A port the system gives, let go of for the responder to take.
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            qFatal("no port on 127.0.0.1");
+        }
+        ocspPort_ = ntohs(address.sin_port);
+        ::close(fd);
+    }
+    return QStringLiteral("http://127.0.0.1:%1").arg(ocspPort_);
+}
+
+void TestToken::startOcspResponder() {
+    ocspUrl();
+    responder_ = std::make_unique<QProcess>();
+    responder_->setProcessChannelMode(QProcess::MergedChannels);
+    responder_->start(
+        QStringLiteral("openssl"),
+        {"ocsp", "-index", path("index.txt"), "-port", QString::number(ocspPort_), "-rsigner",
+         path("ca.pem"), "-rkey", path("ca.key"), "-CA", path("ca.pem"), "-ignore_err"});
+    // Ready once it says so (a connection made to find out would hold it).
+    QByteArray said;
+    while (responder_->waitForReadyRead(10000)) {
+        said += responder_->readAll();
+        if (said.contains("waiting for OCSP client connections")) {
+            return;
+        }
+    }
+    qFatal("the OCSP responder did not start");
+}
+
+void TestToken::revoke(const QString& holder) {
+    QFile index(path(QStringLiteral("index.txt")));
+    if (!index.open(QIODevice::ReadOnly)) {
+        qFatal("no index of the authority");
+    }
+    QList<QByteArray> lines = index.readAll().split('\n');
+    index.close();
+    for (QByteArray& line : lines) {
+        QList<QByteArray> fields = line.split('\t');
+        if (fields.size() == 6 && fields[5].endsWith("CN=" + holder.toUtf8())) {
+            fields[0] = "R";
+            fields[2] =
+                QDateTime::currentDateTimeUtc().addSecs(-60).toString("yyMMddHHmmss'Z'").toLatin1();
+            line = fields.join('\t');
+        }
+    }
+    writeText(index.fileName(), lines.join('\n'));
+}
+
+QByteArray TestToken::crl() {
+    writeText(path(QStringLiteral("ca.cnf")),
+              "[ ca ]\ndefault_ca = test\n[ test ]\ndatabase = " +
+                  QFile::encodeName(path(QStringLiteral("index.txt"))) +
+                  "\ncrlnumber = " + QFile::encodeName(path(QStringLiteral("crlnumber"))) +
+                  "\ndefault_md = sha256\ndefault_crl_days = 30\n");
+    writeText(path(QStringLiteral("crlnumber")), "01\n");
+    if (!QFile::exists(path(QStringLiteral("index.txt")))) {
+        writeText(path(QStringLiteral("index.txt")), "");
+    }
+    run(QStringLiteral("openssl"),
+        {"ca", "-gencrl", "-config", path("ca.cnf"), "-keyfile", path("ca.key"), "-cert",
+         path("ca.pem"), "-out", path("crl.pem")});
+    run(QStringLiteral("openssl"),
+        {"crl", "-in", path("crl.pem"), "-outform", "DER", "-out", path("crl.der")});
+    QFile file(path(QStringLiteral("crl.der")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString TestToken::issue(const QString& holder, const QString& request, bool der,
+                         const Services& services) {
     const QString certificate = path(QStringLiteral("cert%1.pem").arg(serial_));
+    const int serial = 1000 + serial_++;
+    QString extensions = path("ext.cnf");
+    if (!services.ocsp.isEmpty() || !services.crl.isEmpty()) {
+        extensions = path(QStringLiteral("ext%1.cnf").arg(serial));
+        QByteArray text =
+            "keyUsage=critical,digitalSignature,nonRepudiation\nbasicConstraints=CA:FALSE\n";
+        if (!services.ocsp.isEmpty()) {
+            text += "authorityInfoAccess=OCSP;URI:" + services.ocsp.toUtf8() + '\n';
+        }
+        if (!services.crl.isEmpty()) {
+            text += "crlDistributionPoints=URI:" + services.crl.toUtf8() + '\n';
+        }
+        writeText(extensions, text);
+    }
     QStringList arguments{
         "x509",         "-req",   "-in",          request,       "-CA",
-        path("ca.pem"), "-CAkey", path("ca.key"), "-set_serial", QString::number(1000 + serial_++),
+        path("ca.pem"), "-CAkey", path("ca.key"), "-set_serial", QString::number(serial),
         "-days",        "365",    "-out",         certificate,   "-extfile",
-        path("ext.cnf")};
+        extensions};
     if (der) {
         arguments << "-inform"
                   << "DER";
     }
     run(QStringLiteral("openssl"), arguments);
-    Q_UNUSED(holder);
+    // The authority's record of it, as its OCSP responder and CRL read it.
+    QFile index(path(QStringLiteral("index.txt")));
+    if (!index.open(QIODevice::Append)) {
+        qFatal("cannot write the authority's index");
+    }
+    index.write(
+        "V\t" +
+        QDateTime::currentDateTimeUtc().addDays(365).toString("yyMMddHHmmss'Z'").toLatin1() +
+        "\t\t" + QByteArray::number(serial, 16).toUpper().rightJustified(4, '0') +
+        "\tunknown\t/C=PT/O=Ortavel Teste/CN=" + holder.toUtf8() + '\n');
     return certificate;
 }
 
-void TestToken::addSigner(const QString& holder, const QString& key) {
+void TestToken::addSigner(const QString& holder, const QString& key, const Services& services) {
     const QString setup = QStringLiteral("sql:") + path(QStringLiteral("setup"));
     const QString request = path(QStringLiteral("req%1.der").arg(serial_));
     const QString kind = key.section(QLatin1Char(':'), 0, 0);
@@ -102,7 +214,7 @@ void TestToken::addSigner(const QString& holder, const QString& key) {
          kind == QLatin1String("ec") ? "-q" : "-g", size, "-s",
          "CN=" + holder + ",O=Ortavel Teste,C=PT", "-o", request},
         true);
-    const QString certificate = issue(holder, request, true);
+    const QString certificate = issue(holder, request, true, services);
     run(QStringLiteral("certutil"),
         {"-A", "-d", setup, "-h", label_, "-f", path("pin.txt"), "-n", holder, "-t", ",,", "-i",
          certificate},

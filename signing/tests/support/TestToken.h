@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace signing::test {
 
@@ -19,11 +22,31 @@ class TestToken {
     // is pointed at; the authority made and trusted by the program's
     // database (in the configuration folder in use).
     explicit TestToken(const QString& label = QStringLiteral("Cartao Teste"));
+    ~TestToken();
 
     // A signer's key made on the token and its certificate, issued by the
     // authority, stored beside it. key is "rsa:<bits>" or "ec:<curve>"
     // (certutil's curve names: "nistp256", "nistp384").
-    void addSigner(const QString& holder, const QString& key = QStringLiteral("rsa:2048"));
+    // Where its certificate says its status is told: an OCSP responder, a
+    // CRL (none when empty).
+    struct Services {
+        QString ocsp;
+        QString crl;
+    };
+    void addSigner(const QString& holder, const QString& key = QStringLiteral("rsa:2048"),
+                   const Services& services = {});
+
+    // The authority's OCSP responder (OpenSSL's `ocsp`) on 127.0.0.1, at a
+    // port the system gave: its address, for certificates issued after,
+    // and the responder started, for the certificates issued before.
+    QString ocspUrl();
+    void startOcspResponder();
+    // The holder's certificate revoked in the authority's records, now
+    // (before its responder starts).
+    void revoke(const QString& holder);
+    // The authority's CRL of the certificates it issued, those revoked
+    // listed, DER.
+    QByteArray crl();
     // A certificate put on the token without its key (the key never leaves
     // the authority's folder).
     void addCertificateWithoutKey(const QString& holder);
@@ -38,11 +61,14 @@ class TestToken {
 
   private:
     QString path(const QString& name) const { return dir_.filePath(name); }
-    QString issue(const QString& holder, const QString& request, bool der);
+    QString issue(const QString& holder, const QString& request, bool der,
+                  const Services& services = {});
 
     QTemporaryDir dir_;
     QString label_;
     int serial_ = 1;
+    int ocspPort_ = 0;
+    std::unique_ptr<QProcess> responder_;
 };
 
 // Runs program with arguments and fails the test when it exits other than

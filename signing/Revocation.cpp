@@ -1,0 +1,216 @@
+#include "signing/Revocation.h"
+
+#include <QString>
+
+#include <openssl/ocsp.h>
+#include <openssl/pkcs7.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <memory>
+
+#include "signing/Http.h"
+#include "signing/SigningException.h"
+
+namespace signing::nss {
+
+namespace {
+
+struct X509Deleter {
+    void operator()(X509* certificate) const { X509_free(certificate); }
+};
+using Certificate = std::unique_ptr<X509, X509Deleter>;
+struct RequestDeleter {
+    void operator()(OCSP_REQUEST* request) const { OCSP_REQUEST_free(request); }
+};
+struct ResponseDeleter {
+    void operator()(OCSP_RESPONSE* response) const { OCSP_RESPONSE_free(response); }
+};
+struct BasicDeleter {
+    void operator()(OCSP_BASICRESP* basic) const { OCSP_BASICRESP_free(basic); }
+};
+struct IdDeleter {
+    void operator()(OCSP_CERTID* id) const { OCSP_CERTID_free(id); }
+};
+struct CrlDeleter {
+    void operator()(X509_CRL* crl) const { X509_CRL_free(crl); }
+};
+struct Pkcs7Deleter {
+    void operator()(PKCS7* p7) const { PKCS7_free(p7); }
+};
+
+[[noreturn]] void refuse(const char* message, const QString& a, const QString& b) {
+    throw EValidationData(QString::fromUtf8(message).arg(a, b).toStdString());
+}
+
+Certificate certificateOf(const QByteArray& der) {
+    const auto* at = reinterpret_cast<const unsigned char*>(der.constData());
+    return Certificate(d2i_X509(nullptr, &at, long(der.size())));
+}
+
+QString holderOf(X509* certificate) {
+    char name[256] = {};
+    X509_NAME_get_text_by_NID(X509_get_subject_name(certificate), NID_commonName, name,
+                              sizeof name);
+    return QString::fromUtf8(name);
+}
+
+template <typename Encode, typename Object>
+QByteArray derOf(Encode encode, Object* object) {
+    QByteArray bytes(encode(object, nullptr), '\0');
+    auto* out = reinterpret_cast<unsigned char*>(bytes.data());
+    encode(object, &out);
+    return bytes;
+}
+
+// The first OCSP responder the certificate names, or empty.
+QString ocspUrl(X509* certificate) {
+    STACK_OF(OPENSSL_STRING)* urls = X509_get1_ocsp(certificate);
+    const QString url = urls != nullptr && sk_OPENSSL_STRING_num(urls) > 0
+                            ? QString::fromUtf8(sk_OPENSSL_STRING_value(urls, 0))
+                            : QString();
+    X509_email_free(urls);
+    return url;
+}
+
+// The first address of a CRL the certificate names, or empty.
+QString crlUrl(X509* certificate) {
+    auto* points = static_cast<CRL_DIST_POINTS*>(
+        X509_get_ext_d2i(certificate, NID_crl_distribution_points, nullptr, nullptr));
+    QString url;
+    for (int k = 0; points != nullptr && url.isEmpty() && k < sk_DIST_POINT_num(points); ++k) {
+        const DIST_POINT* point = sk_DIST_POINT_value(points, k);
+        if (point->distpoint == nullptr || point->distpoint->type != 0) {
+            continue;
+        }
+        const GENERAL_NAMES* names = point->distpoint->name.fullname;
+        for (int n = 0; url.isEmpty() && n < sk_GENERAL_NAME_num(names); ++n) {
+            const GENERAL_NAME* name = sk_GENERAL_NAME_value(names, n);
+            if (name->type == GEN_URI) {
+                url = QString::fromUtf8(reinterpret_cast<const char*>(ASN1_STRING_get0_data(
+                                            name->d.uniformResourceIdentifier)),
+                                        ASN1_STRING_length(name->d.uniformResourceIdentifier));
+            }
+        }
+    }
+    CRL_DIST_POINTS_free(points);
+    return url;
+}
+
+// The responder's good word on certificate, as its whole response.
+QByteArray ocspResponse(const QString& url, X509* certificate, X509* issuer) {
+    const std::unique_ptr<OCSP_CERTID, IdDeleter> id(OCSP_cert_to_id(nullptr, certificate, issuer));
+    const std::unique_ptr<OCSP_REQUEST, RequestDeleter> request(OCSP_REQUEST_new());
+    if (!id || !request ||
+        OCSP_request_add0_id(request.get(), OCSP_CERTID_dup(id.get())) == nullptr ||
+        OCSP_request_add1_nonce(request.get(), nullptr, -1) != 1) {
+        refuse(messages::kOcspNotOne, url, holderOf(certificate));
+    }
+    QByteArray answer;
+    QString why;
+    if (!fetch(url, "application/ocsp-request", derOf(i2d_OCSP_REQUEST, request.get()), answer,
+               why)) {
+        refuse(messages::kOcspUnreachable, url, why);
+    }
+    const auto* at = reinterpret_cast<const unsigned char*>(answer.constData());
+    const std::unique_ptr<OCSP_RESPONSE, ResponseDeleter> response(
+        d2i_OCSP_RESPONSE(nullptr, &at, long(answer.size())));
+    const std::unique_ptr<OCSP_BASICRESP, BasicDeleter> basic(
+        response && OCSP_response_status(response.get()) == OCSP_RESPONSE_STATUS_SUCCESSFUL
+            ? OCSP_response_get1_basic(response.get())
+            : nullptr);
+    int status = -1;
+    int reason = 0;
+    ASN1_GENERALIZEDTIME* revoked = nullptr;
+    ASN1_GENERALIZEDTIME* thisUpdate = nullptr;
+    ASN1_GENERALIZEDTIME* nextUpdate = nullptr;
+    if (!basic || OCSP_check_nonce(request.get(), basic.get()) == 0 ||
+        OCSP_resp_find_status(basic.get(), id.get(), &status, &reason, &revoked, &thisUpdate,
+                              &nextUpdate) != 1 ||
+        status == V_OCSP_CERTSTATUS_UNKNOWN) {
+        refuse(messages::kOcspNotOne, url, holderOf(certificate));
+    }
+    if (status == V_OCSP_CERTSTATUS_REVOKED) {
+        throw ESigning(QString::fromUtf8(messages::kCertificateRevoked)
+                           .arg(url, holderOf(certificate))
+                           .toStdString());
+    }
+    return answer;
+}
+
+// The certificate's CRL, naming it not revoked, in DER.
+QByteArray crl(const QString& url, X509* certificate) {
+    QByteArray answer;
+    QString why;
+    if (!fetch(url, nullptr, {}, answer, why)) {
+        refuse(messages::kCrlUnreachable, url, why);
+    }
+    const auto* at = reinterpret_cast<const unsigned char*>(answer.constData());
+    const std::unique_ptr<X509_CRL, CrlDeleter> list(
+        d2i_X509_CRL(nullptr, &at, long(answer.size())));
+    if (!list ||
+        X509_NAME_cmp(X509_CRL_get_issuer(list.get()), X509_get_issuer_name(certificate)) != 0) {
+        refuse(messages::kCrlNotOne, url, holderOf(certificate));
+    }
+    X509_REVOKED* entry = nullptr;
+    if (X509_CRL_get0_by_cert(list.get(), &entry, certificate) == 1) {
+        throw ESigning(QString::fromUtf8(messages::kCertificateRevoked)
+                           .arg(url, holderOf(certificate))
+                           .toStdString());
+    }
+    return answer;
+}
+
+}  // namespace
+
+ValidationData fetchValidationData(const QList<QByteArray>& certificates) {
+    ValidationData data;
+    std::vector<Certificate> parsed;
+    for (const QByteArray& der : certificates) {
+        if (data.certificates.contains(der)) {
+            continue;
+        }
+        Certificate certificate = certificateOf(der);
+        if (certificate) {
+            data.certificates << der;
+            parsed.push_back(std::move(certificate));
+        }
+    }
+    for (const Certificate& certificate : parsed) {
+        if (X509_check_issued(certificate.get(), certificate.get()) == X509_V_OK) {
+            continue;  // a root: trusted, or not, as it is
+        }
+        X509* issuer = nullptr;
+        for (const Certificate& candidate : parsed) {
+            if (candidate != certificate &&
+                X509_check_issued(candidate.get(), certificate.get()) == X509_V_OK) {
+                issuer = candidate.get();
+            }
+        }
+        const QString ocsp = ocspUrl(certificate.get());
+        if (issuer != nullptr && !ocsp.isEmpty()) {
+            data.ocsps << ocspResponse(ocsp, certificate.get(), issuer);
+            continue;
+        }
+        const QString list = crlUrl(certificate.get());
+        if (!list.isEmpty()) {
+            data.crls << crl(list, certificate.get());
+        }
+    }
+    return data;
+}
+
+QList<QByteArray> certificatesOfToken(const QByteArray& token) {
+    const auto* at = reinterpret_cast<const unsigned char*>(token.constData());
+    const std::unique_ptr<PKCS7, Pkcs7Deleter> p7(d2i_PKCS7(nullptr, &at, long(token.size())));
+    QList<QByteArray> certificates;
+    if (!p7 || !PKCS7_type_is_signed(p7.get()) || p7->d.sign->cert == nullptr) {
+        return certificates;
+    }
+    for (int k = 0; k < sk_X509_num(p7->d.sign->cert); ++k) {
+        certificates << derOf(i2d_X509, sk_X509_value(p7->d.sign->cert, k));
+    }
+    return certificates;
+}
+
+}  // namespace signing::nss

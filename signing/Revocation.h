@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+// The validation data of a signature (PAdES B-LT): the certificates of its
+// signer's chain and of its time stamp's, and for each that is not a root
+// its status, fetched as it is signed (libcurl) and read (OpenSSL): an OCSP
+// response from the responder the certificate names, or its CRL where it
+// names none.
+namespace signing::nss {
+
+struct ValidationData {
+    QList<QByteArray> certificates;  // DER
+    QList<QByteArray> ocsps;         // DER OCSPResponse
+    QList<QByteArray> crls;          // DER CertificateList
+    bool isEmpty() const { return ocsps.isEmpty() && crls.isEmpty(); }
+};
+
+// The validation data of certificates (DER, in any order; each one's
+// issuer among them, or it is not checked). Raises EValidationData when a
+// service cannot be reached or answers with something else, ESigning when
+// it says a certificate was revoked.
+ValidationData fetchValidationData(const QList<QByteArray>& certificates);
+
+// The certificates a time-stamp token (a whole ContentInfo) carries.
+QList<QByteArray> certificatesOfToken(const QByteArray& token);
+
+}  // namespace signing::nss

@@ -1,0 +1,216 @@
+// Signatures at PAdES B-LT: after the time-stamped signature, the file
+// holds what validates it without the network (the certificates, an OCSP
+// response from the authority's responder, `openssl ocsp` on 127.0.0.1, or
+// its CRL, served on 127.0.0.1), as a revision of its own.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "printing/tests/support/Preflight.h"
+#include "settings/SigningModules.h"
+#include "signing/SignatureCheck.h"
+#include "signing/SigningException.h"
+#include "signing/TokenSession.h"
+#include "signing/tests/support/SignedFiles.h"
+#include "signing/tests/support/TestTimeStampService.h"
+#include "signing/tests/support/TestToken.h"
+
+using signing::PadesLevel;
+using signing::SignatureReport;
+using signing::SigningOptions;
+using signing::TokenSession;
+using namespace signing::test;
+
+namespace {
+
+constexpr char kInes[] = "Ines Teste Lopes";   // an OCSP responder named
+constexpr char kJoao[] = "Joao Teste Dias";    // a CRL named
+constexpr char kRita[] = "Rita Teste Alves";   // a responder that does not answer
+constexpr char kCarla[] = "Carla Teste Reis";  // revoked
+
+PadesLevel sign(const QString& holder, const QString& input, const QString& output,
+                const SigningOptions& options) {
+    TokenSession session;
+    QByteArray pin(TestToken::kPin);
+    return session.sign(certificateOf(session, holder), pin, input, output, options);
+}
+
+// The objects the last /DSS of bytes lists under key.
+QStringList dssObjects(const QByteArray& bytes, const QString& key) {
+    const qsizetype at = bytes.lastIndexOf("/DSS <<");
+    if (at < 0) {
+        return {};
+    }
+    const QString dss = QString::fromLatin1(bytes.mid(at, bytes.indexOf(">>", at) - at));
+    const QRegularExpression list(QRegularExpression::escape(key) +
+                                  QStringLiteral(R"(\s*\[([^\]]*)\])"));
+    QStringList numbers;
+    static const QRegularExpression reference(QStringLiteral(R"((\d+) \d+ R)"));
+    for (const QRegularExpressionMatch& m : reference.globalMatch(list.match(dss).captured(1))) {
+        numbers << m.captured(1);
+    }
+    return numbers;
+}
+
+// The stream of object number of the file at path, as qpdf reads it.
+QByteArray streamOf(const QString& path, const QString& number) {
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {"--show-object=" + number, "--raw-stream-data", path});
+    qpdf.waitForFinished(60000);
+    return qpdf.readAllStandardOutput();
+}
+
+}  // namespace
+
+class LongTermTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir config_;
+    std::unique_ptr<TestToken> token_;
+    std::unique_ptr<TestTimeStampService> service_;
+
+  private slots:
+    void initTestCase() {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+        token_ = std::make_unique<TestToken>();
+        service_ = std::make_unique<TestTimeStampService>();
+        token_->addSigner(QString::fromUtf8(kInes), QStringLiteral("rsa:2048"),
+                          {token_->ocspUrl(), {}});
+        token_->addSigner(QString::fromUtf8(kJoao), QStringLiteral("ec:nistp256"),
+                          {{}, service_->crlUrl()});
+        token_->addSigner(QString::fromUtf8(kRita), QStringLiteral("rsa:2048"),
+                          {TestTimeStampService::deadUrl(), {}});
+        token_->addSigner(QString::fromUtf8(kCarla), QStringLiteral("rsa:2048"),
+                          {token_->ocspUrl(), {}});
+        token_->revoke(QString::fromUtf8(kCarla));
+        token_->startOcspResponder();
+        service_->setCrl(token_->crl());
+        settings::addSigningModule(QString::fromUtf8(TestToken::kModule));
+    }
+
+    // The signature at B-LT: a /DSS with the certificates and the signer's
+    // status (an OCSP response that says "good", or the CRL), added after
+    // it as validation data alone; the signature still sound for pdfsig,
+    // OpenSSL and the program, which tells the level; the book still
+    // PDF/A-1b.
+    void theFileHoldsWhatValidatesTheSignature_data() {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<QString>("kind");  // "/OCSPs" or "/CRLs"
+        QTest::newRow("OCSP") << kInes << "/OCSPs";
+        QTest::newRow("CRL") << kJoao << "/CRLs";
+    }
+    void theFileHoldsWhatValidatesTheSignature() {
+        QFETCH(QString, holder);
+        QFETCH(QString, kind);
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        const QString output = folder.filePath(QStringLiteral("assinado.pdf"));
+        QCOMPARE(sign(holder, book, output, {PadesLevel::B_LT, service_->url(), {}}),
+                 PadesLevel::B_LT);
+        const QByteArray bytes = readAll(output);
+        QCOMPARE(revisionEnds(bytes).size(), revisionEnds(readAll(book)).size() + 2);
+        // The signer's, the authority's and the time-stamping service's.
+        QVERIFY(dssObjects(bytes, QStringLiteral("/Certs")).size() >= 3);
+        const QStringList status = dssObjects(bytes, kind);
+        QCOMPARE(status.size(), 1);
+        QTemporaryDir work;
+        const QString statusPath = work.filePath(QStringLiteral("status.der"));
+        QVERIFY(writeAll(statusPath, streamOf(output, status[0])));
+        if (kind == QLatin1String("/OCSPs")) {
+            const Ran read = runTool(
+                QStringLiteral("openssl"),
+                {"ocsp", "-respin", statusPath, "-resp_text", "-CAfile", token_->authority()});
+            QVERIFY2(read.output.contains(QLatin1String("Cert Status: good")) &&
+                         read.output.contains(QLatin1String("Response verify OK")),
+                     qPrintable(read.output));
+        } else {
+            const Ran read =
+                runTool(QStringLiteral("openssl"), {"crl", "-inform", "DER", "-in", statusPath,
+                                                    "-noout", "-CAfile", token_->authority()});
+            QVERIFY2(read.code == 0 && read.output.contains(QLatin1String("verify OK")),
+                     qPrintable(read.output));
+        }
+        QCOMPARE(runTool(QStringLiteral("qpdf"), {"--check", output}).code, 0);
+        QCOMPARE(pdfsigVerdicts(output, token_->databaseFolder()), QStringList({"valid trusted"}));
+        const QStringList faults = independentFaults(output, token_->authority(), "sha256");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        const SignatureReport report = signing::checkSignatures(output).value(0);
+        QVERIFY(report.holds());
+        QCOMPARE(report.format, SignatureReport::Format::PadesBLT);
+        const QStringList pdfA = printing::test::preflightFaults({output});
+        QVERIFY2(pdfA.isEmpty(), qPrintable(pdfA.join('\n')));
+    }
+
+    // A responder that does not answer: asked whether to keep the signature
+    // at B-T; no, nothing written; yes, a time-stamped file without
+    // validation data.
+    void aMissingStatusWritesNothingUnlessAccepted_data() {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("não") << false;
+        QTest::newRow("sim") << true;
+    }
+    void aMissingStatusWritesNothingUnlessAccepted() {
+        QFETCH(bool, accepted);
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        const QString output = folder.filePath(QStringLiteral("assinado.pdf"));
+        QStringList asked;
+        QList<PadesLevel> kept;
+        const SigningOptions options{PadesLevel::B_LT, service_->url(),
+                                     [&](const QString& why, PadesLevel level) {
+                                         asked << why;
+                                         kept << level;
+                                         return accepted;
+                                     }};
+        QString failure;
+        PadesLevel reached = PadesLevel::B_B;
+        try {
+            reached = sign(QString::fromUtf8(kRita), book, output, options);
+        } catch (const signing::EValidationData& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(kept, QList<PadesLevel>({PadesLevel::B_T}));
+        QVERIFY2(asked[0].contains(QStringLiteral("(OCSP)")) &&
+                     asked[0].contains(QStringLiteral("não respondeu")),
+                 qPrintable(asked[0]));
+        if (!accepted) {
+            QCOMPARE(failure, asked[0]);
+            QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"Livro.pdf"}));
+            return;
+        }
+        QCOMPARE(reached, PadesLevel::B_T);
+        QVERIFY(!readAll(output).contains("/DSS"));
+        QCOMPARE(signing::checkSignatures(output).value(0).format,
+                 SignatureReport::Format::PadesBT);
+    }
+
+    // A certificate its responder says was revoked stops the signing: it is
+    // told, no lower level is offered, nothing is written.
+    void aRevokedCertificateSignsNothing() {
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        int asked = 0;
+        QString told;
+        try {
+            sign(QString::fromUtf8(kCarla), book, folder.filePath(QStringLiteral("assinado.pdf")),
+                 {PadesLevel::B_LT, service_->url(), [&](const QString&, PadesLevel) {
+                      ++asked;
+                      return true;
+                  }});
+        } catch (const signing::ESigning& e) {
+            told = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(told.contains(QStringLiteral("foi revogado")) &&
+                     told.contains(QString::fromUtf8(kCarla)),
+                 qPrintable(told));
+        QCOMPARE(asked, 0);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"Livro.pdf"}));
+    }
+};
+
+QTEST_MAIN(LongTermTest)
+#include "LongTermTest.moc"
