@@ -1,6 +1,7 @@
 // The whole book as one PDF file for the archive ("Livro em PDF..."): its
-// opening term, a minute of 998 pages on its headed sheets, and its closing
-// term, 1,000 sheets, against printing the same book's sheets, per sheet.
+// opening term, a minute on its headed sheets, and its closing term, of 100,
+// 1,000 and 10,000 sheets, against printing the same book's sheets, per
+// sheet, and the cost per sheet at 10,000 against that at 1,000.
 // The print is timed over the first sheets of the same run, from the first
 // sheet drawn to the last one handed to a scheduler of the bench's own.
 
@@ -9,7 +10,9 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "bench/BenchSupport.h"
 #include "bench/SampleBook.h"
@@ -25,6 +28,8 @@ namespace {
 
 constexpr int kPrintedSheets = 60;
 constexpr double kGoal = 1.0;
+constexpr int kBookSizes[] = {100, 1000, 10000};
+constexpr double kFlatGoal = 1.2;
 
 }  // namespace
 
@@ -51,19 +56,32 @@ int main(int argc, char** argv) {
     sheets::PdfOptions options;
     options.pdfA = true;
     options.subject = QStringLiteral("Livro A C T A S n.º 3");
-    timer.restart();
-    sheets::writePdf(folder.filePath(QStringLiteral("livro.pdf")), QStringLiteral("Livro"), run,
-                     printing::pageSetupOf(printer), nullptr, options);
-    const double filePerSheet = double(timer.elapsed()) / run.count;
-
-    const double ratio = filePerSheet / printPerSheet;
     std::printf("| Benchmark | Ortavel | Floor | Ratio | Goal |\n");
     std::printf("|---|---|---|---|---|\n");
+    std::vector<double> perSheet;
+    for (const int sheets : kBookSizes) {
+        const sheets::SheetRun book =
+            sheets == bench::kBookSheets ? run : bench::sampleBookRun(folder.path(), sheets);
+        timer.restart();
+        sheets::writePdf(folder.filePath(QStringLiteral("livro.pdf")), QStringLiteral("Livro"),
+                         book, printing::pageSetupOf(printer), nullptr, options);
+        const double filePerSheet = timer.nsecsElapsed() / 1e6 / book.count;
+        perSheet.push_back(filePerSheet);
+        QFile::remove(folder.filePath(QStringLiteral("livro.pdf")));
+        const double ratio = filePerSheet / printPerSheet;
+        std::printf(
+            "| Book of %d sheets (a %d-page minute placed) saved as one PDF/A file, per sheet | "
+            "%.2f ms | %.1f ms (the same book's sheets printed, per sheet, over %d) | %.2f | <= "
+            "%.1f %s |\n",
+            book.count, book.count - 2, filePerSheet, printPerSheet, kPrintedSheets, ratio, kGoal,
+            ratio <= kGoal ? "met" : "NOT MET");
+    }
+    const double flat = perSheet.back() / perSheet[perSheet.size() - 2];
     std::printf(
-        "| Book of %d sheets (a 998-page minute placed) saved as one PDF/A file, per sheet | "
-        "%.2f ms | %.1f ms (the same book's sheets printed, per sheet, over %d) | %.2f | <= %.1f "
-        "%s |\n",
-        run.count, filePerSheet, printPerSheet, kPrintedSheets, ratio, kGoal,
-        ratio <= kGoal ? "met" : "NOT MET");
+        "| Book saved as PDF/A, per sheet at %d sheets against %d | %.2f ms | %.2f ms | "
+        "%.2f | <= %.1f %s |\n",
+        kBookSizes[std::size(kBookSizes) - 1], kBookSizes[std::size(kBookSizes) - 2],
+        perSheet.back(), perSheet[perSheet.size() - 2], flat, kFlatGoal,
+        flat <= kFlatGoal ? "met" : "NOT MET");
     return 0;
 }

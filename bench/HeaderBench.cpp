@@ -13,6 +13,9 @@
 // menu item to the file in place, is set next to the print path's hand-over
 // per sheet, and its peak at 999 sheets next to its peak at 10.
 //
+// Then twenty runs of 5,000 sheets, four at a time, each to a scheduler of
+// its own: every one must end whole.
+//
 // The scheduler keeps at most 500 unfinished jobs unless told otherwise, and
 // a run that outpaces the capture backend gets there: the program then waits
 // for room, lp fails. The bench times the hand-over, not that cap.
@@ -31,9 +34,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "header/CabecalhoWnd.h"
 #include "printing/tests/support/TestScheduler.h"
@@ -41,6 +47,11 @@
 namespace {
 
 constexpr int kLongRun = 999;
+// Long runs that must end whole: so many runs of so many sheets, so many at
+// a time, each with a scheduler of its own.
+constexpr int kWholeRuns = 20;
+constexpr int kWholeRunSheets = 5000;
+constexpr int kWholeRunsAtOnce = 4;
 constexpr int kShortRun = 10;
 constexpr double kSpeedGoal = 1.5;
 constexpr double kMemoryGoal = 1.10;
@@ -232,6 +243,49 @@ double lpRun(const QString& sheet, int times) {
     return timer.nsecsElapsed() / 1e6;
 }
 
+// kWholeRuns runs of kWholeRunSheets sheets, kWholeRunsAtOnce at a time:
+// how many ended whole (every sheet at the scheduler), and the median of
+// their times per sheet.
+struct WholeRuns {
+    int whole = 0;
+    std::vector<double> perSheet;
+};
+
+WholeRuns longRuns() {
+    WholeRuns runs;
+    for (int started = 0; started < kWholeRuns; started += kWholeRunsAtOnce) {
+        std::vector<std::unique_ptr<QProcess>> children;
+        for (int k = started; k < std::min(kWholeRuns, started + kWholeRunsAtOnce); ++k) {
+            auto child = std::make_unique<QProcess>();
+            child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child->start(QCoreApplication::applicationFilePath(),
+                         {QLatin1String(kRunOption), QString::number(kWholeRunSheets)});
+            children.push_back(std::move(child));
+        }
+        for (const auto& child : children) {
+            if (!child->waitForFinished(2 * timeoutMsFor(kWholeRunSheets))) {
+                child->kill();
+                child->waitForFinished();
+                continue;
+            }
+            const QList<QByteArray> fields = child->readAllStandardOutput().trimmed().split(' ');
+            if (child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0 &&
+                fields.size() == 3) {
+                ++runs.whole;
+                runs.perSheet.push_back(fields[0].toDouble() / kWholeRunSheets);
+            }
+        }
+    }
+    return runs;
+}
+
+double medianOf(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -263,6 +317,7 @@ int main(int argc, char** argv) {
     const double lp = lpRun(sheet, kLongRun);
     const Export shortExport = exportChild(kShortRun);
     const Export longExport = exportChild(kLongRun);
+    const WholeRuns whole = longRuns();
 
     const double ours = longRun.ms / kLongRun;
     const double floor = lp / kLongRun;
@@ -299,5 +354,13 @@ int main(int argc, char** argv) {
         "%.1f MiB (%d sheets) | %.2f | <= %.2f %s |\n",
         kLongRun, kShortRun, longExport.peakKiB / 1024.0, shortExport.peakKiB / 1024.0, kShortRun,
         exportMemoryRatio, kMemoryGoal, exportMemoryRatio <= kMemoryGoal ? "met" : "NOT MET");
+    const double wholePerSheet = medianOf(whole.perSheet);
+    std::printf(
+        "| Header runs of %d sheets, %d runs, %d at a time, each to a scheduler of its own: "
+        "runs ended whole (every sheet at the scheduler), and per sheet (median of the whole "
+        "runs) | %d of %d whole, %.1f ms | %.1f ms (lp, same PDF, %d times in a row, alone) | "
+        "%.2f | all whole %s |\n",
+        kWholeRunSheets, kWholeRuns, kWholeRunsAtOnce, whole.whole, kWholeRuns, wholePerSheet,
+        floor, kLongRun, wholePerSheet / floor, whole.whole == kWholeRuns ? "met" : "NOT MET");
     return 0;
 }

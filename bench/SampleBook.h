@@ -1,7 +1,8 @@
 #pragma once
 
-// The book the book benches use: closed, of 1,000 sheets, its two terms and
-// one minute of 998 pages between them, the minute written into folder.
+// The book the book benches use: closed, of 1,000 sheets (or as many as
+// asked), its two terms and one minute of the sheets between them, the
+// minute written into folder.
 
 #include <QDate>
 #include <QString>
@@ -16,9 +17,9 @@ namespace bench {
 
 inline constexpr int kBookSheets = 1000;
 
-inline sheets::SheetRun sampleBookRun(const QString& folder) {
-    const QString minutePath = folder + QStringLiteral("/ata.pdf");
-    if (!printing::test::writeMinute(minutePath, QSizeF(595, 842), kBookSheets - 2)) {
+inline sheets::SheetRun sampleBookRun(const QString& folder, int sheets = kBookSheets) {
+    const QString minutePath = folder + QStringLiteral("/ata-%1.pdf").arg(sheets);
+    if (!printing::test::writeMinute(minutePath, QSizeF(595, 842), sheets - 2)) {
         fail(QStringLiteral("the minute could not be written"));
     }
     settings::Book book;
@@ -29,9 +30,9 @@ inline sheets::SheetRun sampleBookRun(const QString& folder) {
     book.state = settings::BookState::Closed;
     book.opened = QDate(2026, 1, 5);
     book.closed = QDate(2026, 12, 14);
-    book.sheetsPlanned = kBookSheets;
+    book.sheetsPlanned = sheets;
     book.firstSheet = 1;
-    book.lastSheet = kBookSheets - 2;
+    book.lastSheet = sheets - 2;
     const settings::CompanyTexts company{book.company,
                                          QStringLiteral("Rua Direita, 1, 8000-100 Faro"),
                                          QStringLiteral("501234560"), QStringLiteral("Faro 123")};

@@ -33,6 +33,11 @@ class ReplacingFile {
     bool isOpen() const { return fd_ >= 0; }
     // Writes contents, flushes them to the disk and puts the file in place.
     bool commit(const QByteArray& contents);
+    // The hidden file, for a writer that writes it itself (one that streams
+    // a long file rather than hold it whole); then commitWritten flushes it
+    // to the disk and puts it in place.
+    int fd() const { return fd_; }
+    bool commitWritten();
     // The error code of the step that failed, 0 when none has.
     int error() const { return error_; }
 
@@ -123,9 +128,18 @@ inline bool ReplacingFile::commit(const QByteArray& contents) {
     if (fd_ < 0) {
         return false;
     }
+    if (!replacing::writeAll(fd_, contents.constData(), contents.size())) {
+        return fail();
+    }
+    return commitWritten();
+}
+
+inline bool ReplacingFile::commitWritten() {
+    if (fd_ < 0) {
+        return false;
+    }
     const QByteArray place = QFile::encodeName(QFileInfo(path_).absoluteFilePath());
-    if (::fchmod(fd_, replacing::modeFor(place)) != 0 ||
-        !replacing::writeAll(fd_, contents.constData(), contents.size()) || ::fsync(fd_) != 0) {
+    if (::fchmod(fd_, replacing::modeFor(place)) != 0 || ::fsync(fd_) != 0) {
         return fail();
     }
     const int fd = fd_;

@@ -38,8 +38,18 @@ struct Outcome {
 constexpr std::chrono::milliseconds kRoomPoll{250};
 std::atomic<std::chrono::milliseconds::rep> roomWaitMs{60000};
 std::atomic<std::chrono::milliseconds::rep> answerWaitMs{60000};
-// How often a silent scheduler is looked at again.
-constexpr double kSilencePollSeconds = 0.1;
+// How often a silent scheduler is looked at again (a stop by the user is
+// seen then). It is also how long libcups waits, without asking, between an
+// answer's header and its body (ipp_read_http on a blocking connection with
+// a timeout): one that takes longer is dropped as unreadable ("Unable to
+// read response", or "Success" for a connection it closed). A scheduler
+// that holds thousands of jobs pauses that long as it queues each new one,
+// so a poll of a tenth of a second stopped long runs partway, after some
+// hundreds or thousands of sheets; a second is far beyond those pauses.
+constexpr double kSilencePollSeconds = 1.0;
+// The cancels asked again beside the program poll more often: an answer
+// lost there is asked for again a second later.
+constexpr double kCancelPollSeconds = 0.1;
 // How long a run's jobs are followed after its last sheet, and how often
 // the scheduler is asked meanwhile.
 std::atomic<std::chrono::milliseconds::rep> followMs{3000};
@@ -349,7 +359,7 @@ class PendingCancels {
         if (http == nullptr) {
             return false;
         }
-        httpSetTimeout(http, kSilencePollSeconds, giveUpWhenStopping, this);
+        httpSetTimeout(http, kCancelPollSeconds, giveUpWhenStopping, this);
         const std::optional<ipp_status_t> answer = cancelJob(http, pending.queue, pending.job);
         httpClose(http);
         return answer &&

@@ -160,9 +160,18 @@ void PdfFileDevice::commit() {
     QByteArray pdf = takePdf(document_);
     const bool placed = std::any_of(placements_.cbegin(), placements_.cend(),
                                     [](const QList<Placement>& page) { return !page.isEmpty(); });
+    // Sheets with pages placed, a long book's, go straight into the file.
     if (placed || !options_.subject.isEmpty()) {
-        pdf = placePages(pdf, placements_, pageLayout(), pixelsPerInch(),
-                         {options_.subject, options_.pdfA && keepPdfA(placements_)});
+        const int error =
+            placePagesInto(file_.fd(), pdf, placements_, pageLayout(), pixelsPerInch(),
+                           {options_.subject, options_.pdfA && keepPdfA(placements_)});
+        if (error != 0) {
+            failWriting(path_, error);
+        }
+        if (!file_.commitWritten()) {
+            failWriting(path_, file_.error());
+        }
+        return;
     }
     if (!file_.commit(pdf)) {
         failWriting(path_, file_.error());

@@ -10,7 +10,11 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "printing/PrinterException.h"
@@ -202,11 +206,10 @@ void dropPdfAClaim(QPDF& pdf) {
     }
 }
 
-}  // namespace
-
-QByteArray placePages(const QByteArray& sheets, const QList<QList<Placement>>& placements,
-                      const QPageLayout& layout, int resolution, const PdfFinish& finish) {
-    QPDF pdf;
+// The sheets read, the pages placed on them, the subject and the PDF/A
+// claim settled: what is written next.
+void placeInto(QPDF& pdf, const QByteArray& sheets, const QList<QList<Placement>>& placements,
+               const QPageLayout& layout, int resolution, const PdfFinish& finish) {
     pdf.processMemoryFile("sheets", sheets.constData(), size_t(sheets.size()));
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
     const SheetSpace space(layout, resolution);
@@ -221,16 +224,58 @@ QByteArray placePages(const QByteArray& sheets, const QList<QList<Placement>>& p
     if (!finish.pdfA) {
         dropPdfAClaim(pdf);
     }
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    // The toolkit's streams go as they are; PDF/A asks for an end of line
-    // before each endstream.
+}
+
+// The toolkit's streams go as they are; PDF/A asks for an end of line
+// before each endstream.
+void write(QPDFWriter& writer, const PdfFinish& finish) {
     writer.setDecodeLevel(qpdf_dl_none);
     writer.setNewlineBeforeEndstream(finish.pdfA);
     writer.write();
+}
+
+}  // namespace
+
+QByteArray placePages(const QByteArray& sheets, const QList<QList<Placement>>& placements,
+                      const QPageLayout& layout, int resolution, const PdfFinish& finish) {
+    QPDF pdf;
+    placeInto(pdf, sheets, placements, layout, resolution, finish);
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    write(writer, finish);
     const std::shared_ptr<Buffer> written = writer.getBufferSharedPointer();
     return QByteArray(reinterpret_cast<const char*>(written->getBuffer()),
                       qsizetype(written->getSize()));
+}
+
+int placePagesInto(int fd, const QByteArray& sheets, const QList<QList<Placement>>& placements,
+                   const QPageLayout& layout, int resolution, const PdfFinish& finish) {
+    QPDF pdf;
+    placeInto(pdf, sheets, placements, layout, resolution, finish);
+    const int own = ::dup(fd);
+    FILE* out = own < 0 ? nullptr : ::fdopen(own, "wb");
+    if (out == nullptr) {
+        const int error = errno;
+        if (own >= 0) {
+            ::close(own);
+        }
+        return error;
+    }
+    int error = 0;
+    try {
+        QPDFWriter writer(pdf);
+        writer.setOutputFile("book", out, false);
+        write(writer, finish);
+    } catch (const std::exception&) {
+        error = errno != 0 ? errno : EIO;
+    }
+    if (std::fflush(out) != 0 && error == 0) {
+        error = errno;
+    }
+    if (std::fclose(out) != 0 && error == 0) {
+        error = errno;
+    }
+    return error;
 }
 
 }  // namespace printing

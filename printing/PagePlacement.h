@@ -42,5 +42,9 @@ struct PdfFinish {
 // naming the file of a page that cannot be placed.
 QByteArray placePages(const QByteArray& sheets, const QList<QList<Placement>>& placements,
                       const QPageLayout& layout, int resolution, const PdfFinish& finish = {});
+// The same written straight into the open file fd, rather than held whole in
+// memory first; the system's error code of a write that failed, or 0.
+int placePagesInto(int fd, const QByteArray& sheets, const QList<QList<Placement>>& placements,
+                   const QPageLayout& layout, int resolution, const PdfFinish& finish = {});
 
 }  // namespace printing

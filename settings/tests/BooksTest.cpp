@@ -192,7 +192,8 @@ class BooksTest : public QObject {
     void minuteBytesAreKeptApartFromTheStore() {
         StoreFixture store;
         const QDateTime when(QDate(2026, 4, 1), QTime(10, 30));
-        const QByteArray pdf = QByteArray("%PDF-1.7 \0\xff ata inteira ").repeated(64);
+        static const char kBytes[] = "%PDF-1.7 \0\xff ata inteira ";
+        const QByteArray pdf = QByteArray(kBytes, sizeof kBytes - 1).repeated(64);
         recordMinute({kCompany, kActas, 1, when, QStringLiteral("ata 1.pdf"), 1, 3,
                       QStringLiteral("ab12"), pdf});
         recordMinute({kCompany, kActas, 1, when, QStringLiteral("ata 1 de novo.pdf"), 4, 6,
@@ -245,7 +246,8 @@ class BooksTest : public QObject {
         StoreFixture store;
         const QString key = QString::fromLatin1(kAtasKey);
         const QByteArray first = QByteArray("%PDF-1.4 primeira ").repeated(100);
-        const QByteArray second("%PDF-1.4 \0\xff segunda", 22);
+        static const char kSecond[] = "%PDF-1.4 \0\xff segunda";
+        const QByteArray second(kSecond, sizeof kSecond - 1);
         store.putInteger(key, QStringLiteral("Numero"), 2);
         for (int m = 0; m < 2; ++m) {
             const QString i = QString::number(m);

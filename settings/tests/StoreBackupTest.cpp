@@ -134,7 +134,8 @@ class StoreBackupTest : public QObject {
     // whose minutes' files are gone, the minutes read as they were placed,
     // from their own files again. The copy passes the restore's schema check.
     void backupHoldsTheMinutesWhole() {
-        const QByteArray pdf = QByteArray("%PDF-1.7 \0\xff uma ata ").repeated(50);
+        static const char kBytes[] = "%PDF-1.7 \0\xff uma ata ";
+        const QByteArray pdf = QByteArray(kBytes, sizeof kBytes - 1).repeated(50);
         settings::recordMinute({"Sol, Lda", "A C T A S", 1, QDateTime::currentDateTime(), "ata.pdf",
                                 1, 2, "ab12", pdf});
         settings::backUpStore(outside("copia.db"));

@@ -181,27 +181,34 @@ class PdfFileTest : public QObject {
     // A full disk and a read-only file system, for real: whatever the file's
     // size, the file already there stays byte for byte, nothing is left
     // beside it, and the user is told why, whatever language the system
-    // speaks.
+    // speaks. A file given a subject is finished by the PDF library, which
+    // writes it straight into the file, as a book's is.
     void fullOrReadOnlyDiskKeepsTheFile_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("sheets");
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("subject");
         const QString full = QStringLiteral("não há espaço livre no disco.");
         QTest::newRow("full, one sheet over a term")
-            << "Termo de Abertura.pdf" << 1 << false << full;
-        QTest::newRow("full, three sheets over a run") << "Cabeçalho 1-3.pdf" << 3 << false << full;
-        QTest::newRow("full, forty sheets") << "Cabeçalho 1-40.pdf" << 40 << false << full;
-        QTest::newRow("full, a new name") << "" << 1 << false << full;
+            << "Termo de Abertura.pdf" << 1 << false << full << QString();
+        QTest::newRow("full, three sheets over a run")
+            << "Cabeçalho 1-3.pdf" << 3 << false << full << QString();
+        QTest::newRow("full, forty sheets")
+            << "Cabeçalho 1-40.pdf" << 40 << false << full << QString();
+        QTest::newRow("full, forty sheets finished by the PDF library")
+            << "Livro.pdf" << 40 << false << full << QStringLiteral("Livro A C T A S n.º 3");
+        QTest::newRow("full, a new name") << "" << 1 << false << full << QString();
         QTest::newRow("read-only file system")
             << "Termo de Abertura.pdf" << 1 << true
-            << QStringLiteral("não é permitido escrever na pasta «%2».");
+            << QStringLiteral("não é permitido escrever na pasta «%2».") << QString();
     }
     void fullOrReadOnlyDiskKeepsTheFile() {
         QFETCH(QString, name);
         QFETCH(int, sheets);
         QFETCH(bool, readOnly);
         QFETCH(QString, told);
+        QFETCH(QString, subject);
         frame::test::SmallDisk disk;
         if (!disk.mounted) {
             QSKIP("mounting a file system of the test's own takes the administrator");
@@ -221,7 +228,10 @@ class PdfFileTest : public QObject {
         const QStringList filesBefore = disk.files();
         const QString path = disk.filePath(name.isEmpty() ? QStringLiteral("Novo.pdf") : name);
         const QString message = failureOf([&] {
-            sheets::writePdf(path, QStringLiteral("t"), numberedSheets(sheets), smallPage());
+            sheets::PdfOptions options;
+            options.subject = subject;
+            sheets::writePdf(path, QStringLiteral("t"), numberedSheets(sheets), smallPage(),
+                             nullptr, options);
         });
         const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
         QVERIFY2(message.contains(QString(told).replace("%2", folder)), qPrintable(message));
