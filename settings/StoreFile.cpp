@@ -471,6 +471,20 @@ void StoreFile::checkAfterFailedWrite(int rc) {
 
 // After a write kept in the file (a commit, or a write outside an update):
 // the file is as this program left it.
+// One write's statement run: a failure checks the file and raises when the
+// store cannot be used; a write done outside an update is noted.
+bool StoreFile::stepWrite(sqlite3_stmt* s) {
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE) {
+        checkAfterFailedWrite(rc);
+    }
+    raiseIfUnusable(rc);
+    if (rc == SQLITE_DONE) {
+        wroteOutsideAnUpdate();
+    }
+    return rc == SQLITE_DONE;
+}
+
 void StoreFile::wroteOutsideAnUpdate() {
     if (transaction_ == Transaction::None) {
         soundFiles().remember(real_, db_);
@@ -626,15 +640,7 @@ bool StoreFile::writeValue(const QString& key, const QString& name, const Value&
     sqlite3_bind_int64(s, 4, value.type);
     sqlite3_bind_blob64(s, 5, value.data.constData(),
                         static_cast<sqlite3_uint64>(value.data.size()), SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(s);
-    if (rc != SQLITE_DONE) {
-        checkAfterFailedWrite(rc);
-    }
-    raiseIfUnusable(rc);
-    if (rc == SQLITE_DONE) {
-        wroteOutsideAnUpdate();
-    }
-    return rc == SQLITE_DONE;
+    return stepWrite(s);
 }
 
 bool StoreFile::deleteValue(const QString& key, const QString& name) {
@@ -645,15 +651,7 @@ bool StoreFile::deleteValue(const QString& key, const QString& name) {
     Use use(s);
     bindText(s, 1, fold(key));
     bindText(s, 2, fold(name));
-    const int rc = sqlite3_step(s);
-    if (rc != SQLITE_DONE) {
-        checkAfterFailedWrite(rc);
-    }
-    raiseIfUnusable(rc);
-    if (rc == SQLITE_DONE) {
-        wroteOutsideAnUpdate();
-    }
-    return rc == SQLITE_DONE;
+    return stepWrite(s);
 }
 
 // The lock is taken before the file is checked, so that what the check found

@@ -92,6 +92,7 @@ class StoreFile {
     void checkItIsSound();
     void checkAfterFailedWrite(int rc);
     void wroteOutsideAnUpdate();
+    bool stepWrite(sqlite3_stmt* s);
     bool createTables();
     sqlite3_stmt* prepared(int slot, const char* sql);
 

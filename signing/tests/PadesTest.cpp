@@ -38,6 +38,15 @@ void sign(const QString& holder, const QString& input, const QString& output) {
     session.sign(certificateOf(session, holder), pin, input, output);
 }
 
+// The last match of pattern in text (of a file's revisions, the newest).
+QRegularExpressionMatch lastMatch(const QRegularExpression& pattern, const QString& text) {
+    QRegularExpressionMatch last;
+    for (const QRegularExpressionMatch& m : pattern.globalMatch(text)) {
+        last = m;
+    }
+    return last;
+}
+
 // A revision appended by hand to bytes, as another program would write one:
 // the first page again, its media box moved.
 QByteArray withPageChanged(const QByteArray& bytes) {
@@ -49,18 +58,9 @@ QByteArray withPageChanged(const QByteArray& bytes) {
         QStringLiteral(R"(trailer\n<< /Size (\d+) /Root (\d+ \d+ R))"));
     static const QRegularExpression startxref(QStringLiteral(R"(startxref\n(\d+))"));
     const QString text = QString::fromLatin1(bytes);
-    QRegularExpressionMatch object;
-    for (const QRegularExpressionMatch& m : page.globalMatch(text)) {
-        object = m;
-    }
-    QRegularExpressionMatch last;
-    for (const QRegularExpressionMatch& m : trailer.globalMatch(text)) {
-        last = m;
-    }
-    QRegularExpressionMatch previous;
-    for (const QRegularExpressionMatch& m : startxref.globalMatch(text)) {
-        previous = m;
-    }
+    const QRegularExpressionMatch object = lastMatch(page, text);
+    const QRegularExpressionMatch last = lastMatch(trailer, text);
+    const QRegularExpressionMatch previous = lastMatch(startxref, text);
     if (!object.hasMatch() || !last.hasMatch() || !previous.hasMatch()) {
         return {};
     }
@@ -93,18 +93,9 @@ QByteArray withValidationData(const QByteArray& bytes, const QByteArray& certifi
         QStringLiteral(R"(trailer\n<< /Size (\d+) /Root (\d+ \d+ R))"));
     static const QRegularExpression startxref(QStringLiteral(R"(startxref\n(\d+))"));
     const QString text = QString::fromLatin1(bytes);
-    QRegularExpressionMatch root;
-    for (const QRegularExpressionMatch& m : catalogue.globalMatch(text)) {
-        root = m;
-    }
-    QRegularExpressionMatch last;
-    for (const QRegularExpressionMatch& m : trailer.globalMatch(text)) {
-        last = m;
-    }
-    QRegularExpressionMatch previous;
-    for (const QRegularExpressionMatch& m : startxref.globalMatch(text)) {
-        previous = m;
-    }
+    const QRegularExpressionMatch root = lastMatch(catalogue, text);
+    const QRegularExpressionMatch last = lastMatch(trailer, text);
+    const QRegularExpressionMatch previous = lastMatch(startxref, text);
     if (!root.hasMatch() || !last.hasMatch() || !previous.hasMatch()) {
         return {};
     }
