@@ -2,6 +2,7 @@
 
 #include "books/BookTexts.h"
 #include "office/SharedData.h"
+#include "printing/BlankRest.h"
 #include "settings/Companies.h"
 #include "terms/Entities.h"
 #include "terms/TermFields.h"
@@ -22,13 +23,36 @@ const terms::Body* bodyNamed(const terms::Entity& entity, const QString& name) {
     return nullptr;
 }
 
+// The sheet of the minute's page k, its blank rest closed on its last.
 void drawMinuteSheet(printing::TCanvas& canvas, QSize page, const header::HeaderSheet& heading,
-                     const printing::PlacedPage& placed) {
+                     const MinuteOnSheets& minute, int k) {
     header::drawHeaderSheet(canvas, page, heading);
-    canvas.PlacePage(header::bodyArea(canvas.Font, page, heading), placed);
+    const QRect body = header::bodyArea(canvas.Font, page, heading);
+    const printing::PlacedPage placed{minute.document, k};
+    canvas.PlacePage(body, placed);
+    if (minute.restLine != settings::RestLine::None && k == minute.document->pageCount() - 1) {
+        closeBlankRest(canvas, printing::blankRest(body, placed, canvas.Font.PixelsPerInch),
+                       minute.restLine);
+    }
 }
 
 }  // namespace
+
+void closeBlankRest(printing::TCanvas& canvas, const QRect& rest, settings::RestLine line) {
+    if (rest.isEmpty() || line == settings::RestLine::None) {
+        return;
+    }
+    // Every pixel drawn is the rest's: a line leaves its end point out.
+    if (line == settings::RestLine::Z) {
+        canvas.MoveTo(rest.left(), rest.top());
+        canvas.LineTo(rest.right(), rest.top());
+        canvas.LineTo(rest.left(), rest.bottom());
+        canvas.LineTo(rest.right(), rest.bottom());
+    } else {
+        canvas.MoveTo(rest.right(), rest.top());
+        canvas.LineTo(rest.left(), rest.bottom());
+    }
+}
 
 printing::TFont bookFont() {
     printing::TFont font;
@@ -97,7 +121,7 @@ sheets::SheetRun minuteRun(const settings::Book& book, const settings::CompanyTe
     return {bookFont(), minute.document->pageCount(),
             [=](printing::TCanvas& canvas, QSize page, int k) {
                 drawMinuteSheet(canvas, page, headingOf(book, company, minute.firstPage + k),
-                                {minute.document, k});
+                                minute, k);
             }};
 }
 
@@ -133,7 +157,7 @@ sheets::SheetRun bookRun(const settings::Book& book, const settings::CompanyText
                     (void)held;  // keeps the minutes the parts point at
                     drawMinuteSheet(canvas, page,
                                     headingOf(book, company, part.minute->firstPage + part.page),
-                                    {part.minute->document, part.page});
+                                    *part.minute, part.page);
                 } else {
                     terms::drawTermPage(canvas, page, k == 0 ? opening : closing);
                 }

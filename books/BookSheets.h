@@ -38,11 +38,19 @@ header::HeaderSheet headingOf(const settings::Book& book, const settings::Compan
                               qint64 page);
 
 // A minute on the book's sheets from firstPage on: each of its pages in the
-// body of one headed sheet.
+// body of one headed sheet, and what its last page leaves blank of its
+// sheet's body (printing::blankRest) closed with restLine.
 struct MinuteOnSheets {
     std::shared_ptr<const printing::PdfDocument> document;
     int firstPage = 1;
+    settings::RestLine restLine = settings::RestLine::None;
 };
+
+// The rest closed with the line, drawn with the canvas's own lines (each
+// leaving its end point out): a diagonal from its top right pixel to its
+// bottom left one, or a "Z" (its top row, that diagonal, its bottom row);
+// nothing for an empty rest or no line.
+void closeBlankRest(printing::TCanvas& canvas, const QRect& rest, settings::RestLine line);
 sheets::SheetRun minuteRun(const settings::Book& book, const settings::CompanyTexts& company,
                            const MinuteOnSheets& minute);
 

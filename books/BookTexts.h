@@ -28,6 +28,10 @@ inline constexpr char kOpenCaption[] = "Abrir livro";
 inline constexpr char kCloseCaption[] = "Encerrar livro";
 inline constexpr char kPlannedLabel[] = "&Folhas previstas:";
 inline constexpr char kUsedLabel[] = "&Folhas usadas:";
+// How the book's minutes close what their last page leaves blank of its
+// sheet, in the order of settings::RestLine.
+inline constexpr std::array<const char*, 3> kRestLines = {"Sem traço", "Traço diagonal",
+                                                          "Traço em Z"};
 // Asked before a closing term is printed or saved (%1 the book, %2 its
 // number, %3 the company, %4 the sheets used).
 inline constexpr settings::CountForms kConfirmClosing = {

@@ -233,7 +233,7 @@ void TLivrosWnd::placeMinute(const QString& path) {
     }
     const settings::CompanyTexts company = companyTexts(book.company);
     const int first = book.lastSheet + 1;
-    const sheets::SheetRun run = minuteRun(book, company, {document, first});
+    const sheets::SheetRun run = minuteRun(book, company, {document, first, book.restLine});
     const QString caption = settings::agreeing(
         run.count, kMinuteCaption,
         {document->fileName(), QString::number(first), QString::number(first + run.count - 1)});
@@ -242,9 +242,10 @@ void TLivrosWnd::placeMinute(const QString& path) {
             {book.company, book.name, first, 0, sheets::RunPlan::OnRecordAhead::Refuse},
             [&run](int) { return std::optional<sheets::SheetRun>(run); });
         if (outcome.printed && outcome.recorded >= first) {
-            office::recordMinute(
-                {book.company, book.name, book.number, outcome.when, document->fileName(), first,
-                 std::min(outcome.recorded, outcome.last), document->sha256(), document->bytes()});
+            office::recordMinute({book.company, book.name, book.number, outcome.when,
+                                  document->fileName(), first,
+                                  std::min(outcome.recorded, outcome.last), document->sha256(),
+                                  document->bytes(), book.restLine});
         }
     });
     showBooks();
@@ -263,7 +264,7 @@ void TLivrosWnd::ButtonLivroPdfClick() {
     for (const settings::PlacedMinute& placed :
          office::readMinutes(book->company, book->name, book->number, true)) {
         const auto document = printing::PdfDocument::openData(placed.document, placed.fileName);
-        minutes << MinuteOnSheets{document, placed.first};
+        minutes << MinuteOnSheets{document, placed.first, placed.restLine};
         const QString why = whyNotPdfA(*document);
         const QString told = QString::fromUtf8(kMinuteNotPdfA).arg(placed.fileName, why);
         if (!why.isEmpty() && !notPdfA.contains(told)) {

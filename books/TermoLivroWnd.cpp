@@ -58,6 +58,10 @@ TTermoLivroWnd::TTermoLivroWnd(Kind kind, const QString& company, const settings
     }
     ui->ComboBoxLivro->addItems(settings::bookNames());
     ui->DateEditData->setDate(QDate::currentDate());
+    for (const char* line : kRestLines) {
+        ui->ComboBoxTraco->addItem(QString::fromUtf8(line));
+    }
+    ui->ComboBoxTraco->setCurrentIndex(static_cast<int>(book_.restLine));
     if (kind == Kind::Closing) {
         ui->ComboBoxLivro->setCurrentText(book.name);
         ui->ComboBoxOrgao->setCurrentText(book.body);
@@ -67,7 +71,8 @@ TTermoLivroWnd::TTermoLivroWnd(Kind kind, const QString& company, const settings
         for (QWidget* fixed :
              {static_cast<QWidget*>(ui->ComboBoxLivro), static_cast<QWidget*>(ui->ComboBoxOrgao),
               static_cast<QWidget*>(ui->SpinBoxNumero), static_cast<QWidget*>(ui->SpinBoxFolhas),
-              static_cast<QWidget*>(ui->SpinBoxPrimeira)}) {
+              static_cast<QWidget*>(ui->SpinBoxPrimeira),
+              static_cast<QWidget*>(ui->ComboBoxTraco)}) {
             fixed->setEnabled(false);
         }
         // Closing cannot be undone: no Enter prints its term.
@@ -117,6 +122,7 @@ settings::Book TTermoLivroWnd::bookOfFields() const {
     book.opened = ui->DateEditData->date();
     book.sheetsPlanned = ui->SpinBoxFolhas->value();
     book.firstSheet = ui->SpinBoxPrimeira->value();
+    book.restLine = settings::restLineOf(ui->ComboBoxTraco->currentIndex(), book.restLine);
     return book;
 }
 

@@ -225,6 +225,14 @@ BEGIN
 END
 $f$;
 )sql",
+    // "traco": the line that closes the blank rest of a minute's last page
+    // (settings::RestLine): the book's, chosen as it is opened (books kept
+    // before take the diagonal), and the one each minute was printed with
+    // (none for those placed before).
+    R"sql(
+ALTER TABLE ortavel.livros ADD COLUMN traco integer NOT NULL DEFAULT 1;
+ALTER TABLE ortavel.atas ADD COLUMN traco integer NOT NULL DEFAULT 0;
+)sql",
 };
 
 constexpr int kUpgradeCount = static_cast<int>(std::size(kUpgrades));

@@ -17,7 +17,7 @@ QString dateText(const QDate& date) {
 
 constexpr char kBookColumns[] =
     "SELECT empresa, livro, orgao, numero, estado, abertura, encerramento, folhas, primeira, "
-    "ultima, id FROM ortavel.livros WHERE chave_empresa = $1 ORDER BY id";
+    "ultima, id, traco FROM ortavel.livros WHERE chave_empresa = $1 ORDER BY id";
 
 QList<Book> entriesOf(Connection& db, const QString& company, QList<qint64>* ids = nullptr) {
     const QByteArray sql = QByteArray(kBookColumns) + (ids != nullptr ? " FOR UPDATE" : "");
@@ -36,6 +36,7 @@ QList<Book> entriesOf(Connection& db, const QString& company, QList<qint64>* ids
         book.sheetsPlanned = rows.integer(row, 7);
         book.firstSheet = rows.integer(row, 8);
         book.lastSheet = rows.integer(row, 9);
+        book.restLine = settings::restLineOf(rows.integer(row, 11), settings::RestLine::Diagonal);
         books << book;
         if (ids != nullptr) {
             ids->append(rows.integer64(row, 10));
@@ -59,11 +60,11 @@ QList<settings::LastPage> recordsOf(Connection& db, const QString& company) {
 void insertEntry(Connection& db, const Book& book) {
     db.exec(
         "INSERT INTO ortavel.livros (empresa, livro, chave_empresa, chave_livro, orgao, numero, "
-        "estado, abertura, encerramento, folhas, primeira, ultima) "
-        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)",
+        "estado, abertura, encerramento, folhas, primeira, ultima, traco) "
+        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)",
         {book.company, book.name, keyOf(book.company), keyOf(book.name), book.body, book.number,
          static_cast<int>(book.state), dateText(book.opened), dateText(book.closed),
-         book.sheetsPlanned, book.firstSheet, book.lastSheet});
+         book.sheetsPlanned, book.firstSheet, book.lastSheet, static_cast<int>(book.restLine)});
 }
 
 }  // namespace
@@ -164,11 +165,11 @@ void recordMinute(const PlacedMinute& minute) {
     }
     connection().exec(
         "INSERT INTO ortavel.atas (empresa, livro, chave_empresa, chave_livro, numero_livro, data, "
-        "ficheiro, primeira, ultima, sha256, documento) "
-        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)",
+        "ficheiro, primeira, ultima, sha256, documento, traco) "
+        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)",
         {minute.company, minute.book, keyOf(minute.company), keyOf(minute.book), minute.bookNumber,
          minute.placed.toString(Qt::ISODate), minute.fileName, minute.first, minute.last,
-         minute.sha256, Param::bytes(minute.document)});
+         minute.sha256, Param::bytes(minute.document), static_cast<int>(minute.restLine)});
 }
 
 QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int bookNumber,
@@ -178,10 +179,10 @@ QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int
     }
     const char* sql =
         withDocuments ? "SELECT empresa, livro, numero_livro, data, ficheiro, primeira, ultima, "
-                        "sha256, documento FROM ortavel.atas WHERE chave_empresa = $1 AND "
+                        "sha256, traco, documento FROM ortavel.atas WHERE chave_empresa = $1 AND "
                         "chave_livro = $2 AND numero_livro = $3 ORDER BY id"
                       : "SELECT empresa, livro, numero_livro, data, ficheiro, primeira, ultima, "
-                        "sha256 FROM ortavel.atas WHERE chave_empresa = $1 AND "
+                        "sha256, traco FROM ortavel.atas WHERE chave_empresa = $1 AND "
                         "chave_livro = $2 AND numero_livro = $3 ORDER BY id";
     const Result rows = connection().exec(sql, {keyOf(company), keyOf(book), bookNumber});
     QList<PlacedMinute> minutes;
@@ -195,8 +196,9 @@ QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int
         minute.first = rows.integer(row, 5);
         minute.last = rows.integer(row, 6);
         minute.sha256 = rows.text(row, 7);
+        minute.restLine = settings::restLineOf(rows.integer(row, 8), settings::RestLine::None);
         if (withDocuments) {
-            minute.document = rows.bytes(row, 8);
+            minute.document = rows.bytes(row, 9);
         }
         minutes << minute;
     }

@@ -22,6 +22,7 @@ constexpr char kClosedName[] = "Encerramento";
 constexpr char kPlannedName[] = "Folhas";
 constexpr char kFirstName[] = "Primeira";
 constexpr char kLastName[] = "Ultima";
+constexpr char kRestLineName[] = "Traco";
 constexpr int kBookValues = 11;
 
 constexpr char kDateName[] = "Data";
@@ -32,6 +33,12 @@ constexpr int kMinuteValues = 9;
 
 QString dateText(const QDate& date) {
     return date.isValid() ? date.toString(Qt::ISODate) : QString();
+}
+
+// Entry i's line, or fallback for an entry kept without one.
+RestLine readRestLine(Registry& registry, int i, RestLine fallback) {
+    const QString name = indexed(kRestLineName, i);
+    return registry.ValueExists(name) ? restLineOf(registry.ReadInteger(name), fallback) : fallback;
 }
 
 Book readEntry(Registry& registry, int b) {
@@ -48,6 +55,7 @@ Book readEntry(Registry& registry, int b) {
     book.sheetsPlanned = registry.ReadInteger(indexed(kPlannedName, b));
     book.firstSheet = registry.ReadInteger(indexed(kFirstName, b));
     book.lastSheet = registry.ReadInteger(indexed(kLastName, b));
+    book.restLine = readRestLine(registry, b, RestLine::Diagonal);
     return book;
 }
 
@@ -62,6 +70,7 @@ void writeEntry(Registry& registry, int b, const Book& book) {
     registry.WriteInteger(indexed(kPlannedName, b), book.sheetsPlanned);
     registry.WriteInteger(indexed(kFirstName, b), book.firstSheet);
     registry.WriteInteger(indexed(kLastName, b), book.lastSheet);
+    registry.WriteInteger(indexed(kRestLineName, b), static_cast<int>(book.restLine));
 }
 
 // Every register entry, in stored order, read in the registry's current
@@ -111,6 +120,19 @@ QString refusal(const char* message, const QString& name, const QString& company
 }
 
 }  // namespace
+
+RestLine restLineOf(int stored, RestLine fallback) {
+    switch (stored) {
+        case static_cast<int>(RestLine::None):
+            return RestLine::None;
+        case static_cast<int>(RestLine::Diagonal):
+            return RestLine::Diagonal;
+        case static_cast<int>(RestLine::Z):
+            return RestLine::Z;
+        default:
+            return fallback;
+    }
+}
 
 void checkNewBookAgainst(const QList<Book>& entries, const Book& book) {
     if (book.company.trimmed().isEmpty()) {
@@ -324,6 +346,7 @@ void recordMinute(const PlacedMinute& minute) {
     registry.WriteInteger(indexed(kLastName, m), minute.last);
     registry.WriteString(indexed(kHashName, m), minute.sha256);
     registry.WriteBinaryData(indexed(kDocumentName, m), minute.document);
+    registry.WriteInteger(indexed(kRestLineName, m), static_cast<int>(minute.restLine));
     registry.CommitUpdate();
     registry.CloseKey();
 }
@@ -351,6 +374,7 @@ QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int
         minute.first = registry.ReadInteger(indexed(kFirstName, m));
         minute.last = registry.ReadInteger(indexed(kLastName, m));
         minute.sha256 = registry.ReadString(indexed(kHashName, m));
+        minute.restLine = readRestLine(registry, m, RestLine::None);
         if (withDocuments) {
             minute.document = registry.ReadBinaryData(indexed(kDocumentName, m));
         }

@@ -20,7 +20,9 @@ namespace settings {
 // "NumeroLivro<b>" (its number), "Estado<b>" (a BookState), "Abertura<b>"
 // and "Encerramento<b>" (ISO dates, the latter empty while it is open),
 // "Folhas<b>" (sheets planned), "Primeira<b>" (its first sheet) and
-// "Ultima<b>" (its last sheet used, kept when it is closed).
+// "Ultima<b>" (its last sheet used, kept when it is closed) and "Traco<b>"
+// (a RestLine, the line its minutes' blank rests are closed with; a book
+// kept before it had one takes the diagonal).
 inline constexpr char kLivrosKey[] = "\\Software\\KELMARO Lda\\ORV\\Livros";
 // The minutes placed on the books' sheets, oldest first: "Numero" (the
 // count M) and, for m = 0 ... M - 1, "Empresa<m>", "Livro<m>",
@@ -31,6 +33,13 @@ inline constexpr char kLivrosKey[] = "\\Software\\KELMARO Lda\\ORV\\Livros";
 inline constexpr char kAtasKey[] = "\\Software\\KELMARO Lda\\ORV\\Atas";
 
 enum class BookState { Open = 0, Closed = 1 };
+
+// The line that closes what a minute's last page leaves blank of its sheet's
+// body: none, a diagonal across it, or a "Z" (its top and bottom edges and
+// the diagonal between them).
+enum class RestLine { None = 0, Diagonal = 1, Z = 2 };
+// A stored value as a RestLine; one that names none reads as fallback.
+RestLine restLineOf(int stored, RestLine fallback);
 
 struct Book {
     QString company;
@@ -48,6 +57,8 @@ struct Book {
     // Unset for a numbering record that no register entry names: a book
     // whose sheets were printed before it was registered.
     bool registered = true;
+    // How its minutes' blank rests are closed, chosen once as it is opened.
+    RestLine restLine = RestLine::Diagonal;
 
     bool isOpen() const { return registered && state == BookState::Open; }
     // Sheets used so far, and those still free of the planned ones.
@@ -65,7 +76,8 @@ struct PlacedMinute {
     int first = 0;
     int last = 0;
     QString sha256;
-    QByteArray document;  // the file's bytes as placed
+    QByteArray document;                 // the file's bytes as placed
+    RestLine restLine = RestLine::None;  // as its last page was printed
 };
 
 // The company's books: its register's entries in stored order, then each

@@ -3,6 +3,8 @@
 
 #include "books/BookSheets.h"
 #include "books/tests/MinutePdf.h"
+#include "printing/PageMarks.h"
+#include "printing/PagePlacement.h"
 #include "printing/tests/support/PrinterFixture.h"
 #include "printing/tests/support/RecordingDevice.h"
 #include "settings/tests/StoreFixture.h"
@@ -34,8 +36,9 @@ settings::CompanyTexts sol() {
 }
 
 // Every sheet of the run as the recording printer saw it.
-QList<RecordingDevice::Sheet> drawn(const sheets::SheetRun& run) {
-    PrinterOn<RecordingDevice> p;
+QList<RecordingDevice::Sheet> drawn(const sheets::SheetRun& run,
+                                    RecordingDevice::Options options = {}) {
+    PrinterOn<RecordingDevice> p(options);
     printing::setUpPrintFont(*p.printer, run.font);
     for (int k = 0; k < run.count; ++k) {
         printing::printSheet(
@@ -44,7 +47,36 @@ QList<RecordingDevice::Sheet> drawn(const sheets::SheetRun& run) {
     return p.device->sheets;
 }
 
+// The lines drawn on a sheet after its placed page, as "x,y to x,y".
+QStringList linesAfterThePage(const RecordingDevice::Sheet& sheet) {
+    QStringList lines;
+    bool placed = false;
+    for (const RecordingDevice::Drawn& d : sheet.drawn) {
+        placed = placed || d.kind == RecordingDevice::Drawn::Page;
+        if (placed && d.kind == RecordingDevice::Drawn::Line) {
+            lines << QStringLiteral("%1,%2 to %3,%4")
+                         .arg(d.at.x())
+                         .arg(d.at.y())
+                         .arg(d.to.x())
+                         .arg(d.to.y());
+        }
+    }
+    return lines;
+}
+
+const RecordingDevice::Drawn& placedPage(const RecordingDevice::Sheet& sheet) {
+    for (const RecordingDevice::Drawn& d : sheet.drawn) {
+        if (d.kind == RecordingDevice::Drawn::Page) {
+            return d;
+        }
+    }
+    qFatal("no page placed");
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(settings::RestLine)
+Q_DECLARE_METATYPE(books::test::LowestMark)
 
 // The sheets of a book as the register makes them, checked on a recording
 // printer.
@@ -93,6 +125,118 @@ class BookSheetsTest : public QObject {
             QCOMPARE(placed.area.bottom(), 6599);
         }
         QCOMPARE(drawn(books::bookRun(actas(settings::BookState::Open), sol(), minutes)).size(), 4);
+    }
+
+    // A minute's last page that leaves the lower part of its page blank has
+    // that part closed with the book's line, drawn on the sheet after the
+    // page: from the first row of pixels below the page's lowest mark (where
+    // the minute's file puts it, mapped onto the placed page) to the placed
+    // page's bottom, across its width, inside the body. A page written down
+    // to its bottom margin is left as it is, and so is every page but the
+    // last.
+    void aMinutesBlankRestIsClosedBelowItsLowestMark_data() {
+        QTest::addColumn<QPageSize::PageSizeId>("paper");
+        QTest::addColumn<QSize>("printable");  // at 600 pixels per inch, to the paper's edges
+        QTest::addColumn<double>("filled");    // 0: down to an inch above the page's bottom
+        QTest::addColumn<settings::RestLine>("line");
+        QTest::addColumn<books::test::LowestMark>("mark");
+        const QSize a4(4960, 7016);
+        const QSize letter(5100, 6600);
+        using books::test::LowestMark;
+        using settings::RestLine;
+        QTest::newRow("A4, a quarter, diagonal")
+            << QPageSize::A4 << a4 << 0.25 << RestLine::Diagonal << LowestMark::Rule;
+        QTest::newRow("A4, a half, Z")
+            << QPageSize::A4 << a4 << 0.5 << RestLine::Z << LowestMark::Rule;
+        QTest::newRow("A4, a half, a picture last")
+            << QPageSize::A4 << a4 << 0.5 << RestLine::Diagonal << LowestMark::Image;
+        QTest::newRow("A4, full") << QPageSize::A4 << a4 << 0.0 << RestLine::Diagonal
+                                  << LowestMark::Rule;
+        QTest::newRow("Letter, a quarter, Z")
+            << QPageSize::Letter << letter << 0.25 << RestLine::Z << LowestMark::Rule;
+        QTest::newRow("Letter, a half, diagonal")
+            << QPageSize::Letter << letter << 0.5 << RestLine::Diagonal << LowestMark::Rule;
+        QTest::newRow("Letter, full, Z")
+            << QPageSize::Letter << letter << 0.0 << RestLine::Z << LowestMark::Rule;
+        QTest::newRow("A4 minute on Letter, a quarter")
+            << QPageSize::A4 << letter << 0.25 << RestLine::Diagonal << LowestMark::Rule;
+        QTest::newRow("Letter minute on A4, a half")
+            << QPageSize::Letter << a4 << 0.5 << RestLine::Z << LowestMark::Rule;
+        QTest::newRow("A4, a half, no line")
+            << QPageSize::A4 << a4 << 0.5 << RestLine::None << LowestMark::Rule;
+    }
+    void aMinutesBlankRestIsClosedBelowItsLowestMark() {
+        QFETCH(QPageSize::PageSizeId, paper);
+        QFETCH(QSize, printable);
+        QFETCH(double, filled);
+        QFETCH(settings::RestLine, line);
+        QFETCH(books::test::LowestMark, mark);
+        settings::test::StoreFixture store;
+        const QString path = dir_.filePath(QStringLiteral("filled.pdf"));
+        const QSizeF size = QPageSize(paper).size(QPageSize::Point);
+        const double full = (size.height() - 72) / size.height();
+        const double lowest = books::test::writeFilledMinute(path, QPageSize(paper), 2,
+                                                             filled > 0 ? filled : full, mark);
+        const auto minute = printing::PdfDocument::open(path);
+        QCOMPARE(minute->pageCount(), 2);
+
+        RecordingDevice::Options options;
+        options.printableSize = printable;
+        const QList<RecordingDevice::Sheet> sheets = drawn(
+            books::minuteRun(actas(settings::BookState::Open), sol(), {minute, 4, line}), options);
+        QCOMPARE(sheets.size(), 2);
+        QCOMPARE(linesAfterThePage(sheets[0]), QStringList());
+        if (filled == 0 || line == settings::RestLine::None) {
+            QCOMPARE(linesAfterThePage(sheets[1]), QStringList());
+            return;
+        }
+        // The placed page's content box, and its lowest mark on it.
+        const RecordingDevice::Drawn& page = placedPage(sheets[1]);
+        const QRectF box = printing::placedPageRect(page.area, size, 600);
+        const double markOnSheet = box.top() + lowest * box.height() / size.height();
+        int top = qCeil(markOnSheet);
+        if (mark == books::test::LowestMark::Image) {
+            // A picture's edge may be read a row of the marks' reading
+            // further down (printing::kMarksPixelsPerInch), never higher.
+            const QStringList lines = linesAfterThePage(sheets[1]);
+            QVERIFY(!lines.isEmpty());
+            const int drawnTop = lines.first().section(',', 1, 1).section(' ', 0, 0).toInt();
+            const double row = 72.0 / printing::kMarksPixelsPerInch * box.height() / size.height();
+            QVERIFY2(drawnTop >= top && drawnTop <= qCeil(markOnSheet + row),
+                     qPrintable(QString::number(drawnTop)));
+            top = drawnTop;
+        }
+        QVERIFY(top >= markOnSheet);
+        const int left = qCeil(box.left());
+        const int right = qFloor(box.right()) - 1;
+        const int bottom = qFloor(box.bottom()) - 1;
+        QVERIFY(page.area.contains(QRect(QPoint(left, top), QPoint(right, bottom))));
+        const QString corners = QStringLiteral("%1,%2 to %3,%4");
+        const QStringList expected =
+            line == settings::RestLine::Z
+                ? QStringList{corners.arg(left).arg(top).arg(right).arg(top),
+                              corners.arg(right).arg(top).arg(left).arg(bottom),
+                              corners.arg(left).arg(bottom).arg(right).arg(bottom)}
+                : QStringList{corners.arg(right).arg(top).arg(left).arg(bottom)};
+        QCOMPARE(linesAfterThePage(sheets[1]), expected);
+    }
+
+    // The book's file draws each minute as it was placed: with the line it
+    // was printed with, and none for a minute placed with none.
+    void theBookClosesEachMinuteAsItWasPlaced() {
+        settings::test::StoreFixture store;
+        const QString path = dir_.filePath(QStringLiteral("half.pdf"));
+        books::test::writeFilledMinute(path, QPageSize(QPageSize::A4), 1, 0.5);
+        const auto minute = printing::PdfDocument::open(path);
+        const QList<RecordingDevice::Sheet> sheets =
+            drawn(books::bookRun(actas(settings::BookState::Open), sol(),
+                                 {{minute, 1, settings::RestLine::None},
+                                  {minute, 2, settings::RestLine::Z},
+                                  {minute, 3, settings::RestLine::Diagonal}}));
+        QCOMPARE(sheets.size(), 4);
+        QCOMPARE(linesAfterThePage(sheets[1]).size(), 0);
+        QCOMPARE(linesAfterThePage(sheets[2]).size(), 3);
+        QCOMPARE(linesAfterThePage(sheets[3]).size(), 1);
     }
 };
 

@@ -211,6 +211,32 @@ class BooksWindowTest : public QObject {
         QCOMPARE(store_->dump(), before);
     }
 
+    // The opening window proposes the diagonal for the blank rest of the
+    // book's minutes; the line chosen there is the book's. Closing shows the
+    // book's own, and does not change it.
+    void theBlankRestLineIsChosenAsTheBookOpens() {
+        books::TLivrosWnd w;
+        w.show();
+        ModalDriver driver;
+        QString proposed;
+        driver.expect([&](QWidget* modal) {
+            auto* line = child<QComboBox>(*modal, "ComboBoxTraco");
+            proposed = line->currentText();
+            line->setCurrentIndex(line->findText(QStringLiteral("Traço em Z")));
+            openingWith(10, "ButtonImprimir")(modal);
+        });
+        child<QPushButton>(w, "ButtonAbrirLivro")->click();
+        QCOMPARE(driver.pending(), 0);
+        QCOMPARE(proposed, QStringLiteral("Traço diagonal"));
+        const std::optional<settings::Book> book = settings::readOpenBook(kCompany, kBook);
+        QVERIFY(book);
+        QCOMPARE(book->restLine, settings::RestLine::Z);
+        books::TTermoLivroWnd closing(books::TTermoLivroWnd::Kind::Closing, kCompany, *book);
+        auto* line = child<QComboBox>(closing, "ComboBoxTraco");
+        QCOMPARE(line->currentText(), QStringLiteral("Traço em Z"));
+        QVERIFY(!line->isEnabled());
+    }
+
     // A book that holds a minute drawn with transparency cannot be PDF/A-1b:
     // its file makes no such claim (no PDF/A identification in its XMP
     // metadata, no output intent), and the note names that minute, and why,
