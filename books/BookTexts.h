@@ -40,6 +40,24 @@ inline constexpr settings::CountForms kConfirmClosing = {
     "O livro «%1» n.º %2 de %3 fica encerrado com %4 folhas; não recebe mais folhas, e o "
     "encerramento não se pode desfazer. Encerrar o livro?"};
 
+// A closing term that states the book: its minutes in order, each with the
+// date it was placed and its sheets (%1 its number in the book, %2 the
+// date, %3 and %4 its first and last sheet), and the SHA-256 of the book's
+// file as it stood when it was closed.
+inline constexpr char kStatementMinutes[] = "Contém as atas seguintes:";
+inline constexpr char kStatementNoMinutes[] = "Não contém atas.";
+inline constexpr settings::CountForms kStatementMinute = {"Ata n.º %1, de %2, folha %3",
+                                                          "Ata n.º %1, de %2, folhas %3 a %4"};
+inline constexpr char kStatementDate[] = "d 'de' MMMM 'de' yyyy";
+inline constexpr char kStatementHash[] = "SHA-256 do ficheiro PDF do livro no encerramento:";
+// Where the statement goes: before the line of the term's place and date.
+inline constexpr char kPlaceDateField[] = "«LOCAL»";
+// The most lines a term's sheet holds; a longer term goes on over more.
+inline constexpr int kTermLinesPerSheet = 50;
+// The book's file as it stands at closing, saved before the closing term
+// is printed (%1 the book, %2 its number, %3 the company).
+inline constexpr char kClosingBookFile[] = "%1 n.º %2 - %3 - no encerramento";
+
 // The files proposed and what they are titled.
 inline constexpr char kOpeningFile[] = "Termo de Abertura - %1 - %2";
 inline constexpr char kClosingFile[] = "Termo de Encerramento - %1 - %2";

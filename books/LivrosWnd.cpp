@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include "books/BookSheets.h"
+#include "books/BookStatement.h"
 #include "books/BookTexts.h"
 #include "books/TermoLivroWnd.h"
 #include "frame/ExceptionHandler.h"
@@ -261,8 +262,9 @@ void TLivrosWnd::ButtonLivroPdfClick() {
     }
     QList<MinuteOnSheets> minutes;
     QStringList notPdfA;
-    for (const settings::PlacedMinute& placed :
-         office::readMinutes(book->company, book->name, book->number, true)) {
+    const QList<settings::PlacedMinute> placedMinutes =
+        office::readMinutes(book->company, book->name, book->number, true);
+    for (const settings::PlacedMinute& placed : placedMinutes) {
         const auto document = printing::PdfDocument::openData(placed.document, placed.fileName);
         minutes << MinuteOnSheets{document, placed.first, placed.restLine};
         const QString why = whyNotPdfA(*document);
@@ -278,7 +280,9 @@ void TLivrosWnd::ButtonLivroPdfClick() {
     options.subject =
         QString::fromUtf8(kBookSubject).arg(book->name).arg(book->number).arg(book->company);
     if (sheets::saveAsPdf(this, name + QStringLiteral(".pdf"), name,
-                          bookRun(*book, companyTexts(book->company), minutes), options) &&
+                          bookRun(*book, companyTexts(book->company), minutes,
+                                  closingStatement(*book, placedMinutes)),
+                          options) &&
         !notPdfA.isEmpty()) {
         frame::showInformation(
             settings::agreeing(notPdfA.size(), kNotPdfA, {notPdfA.join(QLatin1Char('\n'))}));

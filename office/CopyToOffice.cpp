@@ -296,14 +296,15 @@ void Merge::books() {
             }
             db_.exec(
                 "INSERT INTO ortavel.livros (empresa, livro, chave_empresa, chave_livro, orgao, "
-                "numero, estado, abertura, encerramento, folhas, primeira, ultima, traco) "
-                "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)",
+                "numero, estado, abertura, encerramento, folhas, primeira, ultima, traco, "
+                "termo_completo, sha256_livro) "
+                "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)",
                 {book.company, book.name, keyOf(book.company), keyOf(book.name), book.body,
                  book.number, static_cast<int>(book.state),
                  book.opened.isValid() ? book.opened.toString(Qt::ISODate) : QString(),
                  book.closed.isValid() ? book.closed.toString(Qt::ISODate) : QString(),
                  book.sheetsPlanned, book.firstSheet, book.lastSheet,
-                 static_cast<int>(book.restLine)});
+                 static_cast<int>(book.restLine), book.closingStatesBook, book.closingSha256});
             ++report_.booksAdded;
         }
     }

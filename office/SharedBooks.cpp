@@ -17,7 +17,8 @@ QString dateText(const QDate& date) {
 
 constexpr char kBookColumns[] =
     "SELECT empresa, livro, orgao, numero, estado, abertura, encerramento, folhas, primeira, "
-    "ultima, id, traco FROM ortavel.livros WHERE chave_empresa = $1 ORDER BY id";
+    "ultima, id, traco, termo_completo, sha256_livro FROM ortavel.livros "
+    "WHERE chave_empresa = $1 ORDER BY id";
 
 QList<Book> entriesOf(Connection& db, const QString& company, QList<qint64>* ids = nullptr) {
     const QByteArray sql = QByteArray(kBookColumns) + (ids != nullptr ? " FOR UPDATE" : "");
@@ -37,6 +38,8 @@ QList<Book> entriesOf(Connection& db, const QString& company, QList<qint64>* ids
         book.firstSheet = rows.integer(row, 8);
         book.lastSheet = rows.integer(row, 9);
         book.restLine = settings::restLineOf(rows.integer(row, 11), settings::RestLine::Diagonal);
+        book.closingStatesBook = rows.boolean(row, 12);
+        book.closingSha256 = rows.text(row, 13);
         books << book;
         if (ids != nullptr) {
             ids->append(rows.integer64(row, 10));
@@ -60,11 +63,13 @@ QList<settings::LastPage> recordsOf(Connection& db, const QString& company) {
 void insertEntry(Connection& db, const Book& book) {
     db.exec(
         "INSERT INTO ortavel.livros (empresa, livro, chave_empresa, chave_livro, orgao, numero, "
-        "estado, abertura, encerramento, folhas, primeira, ultima, traco) "
-        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)",
+        "estado, abertura, encerramento, folhas, primeira, ultima, traco, termo_completo, "
+        "sha256_livro) "
+        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)",
         {book.company, book.name, keyOf(book.company), keyOf(book.name), book.body, book.number,
          static_cast<int>(book.state), dateText(book.opened), dateText(book.closed),
-         book.sheetsPlanned, book.firstSheet, book.lastSheet, static_cast<int>(book.restLine)});
+         book.sheetsPlanned, book.firstSheet, book.lastSheet, static_cast<int>(book.restLine),
+         book.closingStatesBook, book.closingSha256});
 }
 
 }  // namespace
@@ -140,9 +145,10 @@ void checkClosing(const QString& company, const QString& name, const QDate& date
                              date, index);
 }
 
-void closeBook(const QString& company, const QString& name, const QDate& date) {
+void closeBook(const QString& company, const QString& name, const QDate& date,
+               const QString& bookSha256) {
     if (!enabled()) {
-        settings::closeBook(company, name, date);
+        settings::closeBook(company, name, date, bookSha256);
         return;
     }
     Connection& db = connection();
@@ -153,8 +159,11 @@ void closeBook(const QString& company, const QString& name, const QDate& date) {
     int index = -1;
     const Book book =
         settings::checkedClosing(entries, recordOf(db, company, name), company, name, date, index);
-    db.exec("UPDATE ortavel.livros SET estado = $1, encerramento = $2, ultima = $3 WHERE id = $4",
-            {static_cast<int>(BookState::Closed), dateText(date), book.lastSheet, ids[index]});
+    db.exec(
+        "UPDATE ortavel.livros SET estado = $1, encerramento = $2, ultima = $3, sha256_livro = $4, "
+        "termo_completo = $5 WHERE id = $6",
+        {static_cast<int>(BookState::Closed), dateText(date), book.lastSheet, bookSha256,
+         !bookSha256.isEmpty(), ids[index]});
     update.commit();
 }
 

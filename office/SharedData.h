@@ -40,7 +40,8 @@ int nextBookNumber(const QString& company, const QString& name);
 void checkNewBook(const settings::Book& book);
 void openBook(const settings::Book& book);
 void checkClosing(const QString& company, const QString& name, const QDate& date);
-void closeBook(const QString& company, const QString& name, const QDate& date);
+void closeBook(const QString& company, const QString& name, const QDate& date,
+               const QString& bookSha256 = {});
 void recordMinute(const settings::PlacedMinute& minute);
 QList<settings::PlacedMinute> readMinutes(const QString& company, const QString& book,
                                           int bookNumber, bool withDocuments = false);

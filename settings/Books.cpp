@@ -23,6 +23,8 @@ constexpr char kPlannedName[] = "Folhas";
 constexpr char kFirstName[] = "Primeira";
 constexpr char kLastName[] = "Ultima";
 constexpr char kRestLineName[] = "Traco";
+constexpr char kStatesBookName[] = "TermoCompleto";
+constexpr char kBookHashName[] = "Sha256Livro";
 constexpr int kBookValues = 11;
 
 constexpr char kDateName[] = "Data";
@@ -56,6 +58,9 @@ Book readEntry(Registry& registry, int b) {
     book.firstSheet = registry.ReadInteger(indexed(kFirstName, b));
     book.lastSheet = registry.ReadInteger(indexed(kLastName, b));
     book.restLine = readRestLine(registry, b, RestLine::Diagonal);
+    book.closingStatesBook = registry.ValueExists(indexed(kStatesBookName, b)) &&
+                             registry.ReadInteger(indexed(kStatesBookName, b)) == 1;
+    book.closingSha256 = registry.ReadString(indexed(kBookHashName, b));
     return book;
 }
 
@@ -71,6 +76,8 @@ void writeEntry(Registry& registry, int b, const Book& book) {
     registry.WriteInteger(indexed(kFirstName, b), book.firstSheet);
     registry.WriteInteger(indexed(kLastName, b), book.lastSheet);
     registry.WriteInteger(indexed(kRestLineName, b), static_cast<int>(book.restLine));
+    registry.WriteInteger(indexed(kStatesBookName, b), book.closingStatesBook ? 1 : 0);
+    registry.WriteString(indexed(kBookHashName, b), book.closingSha256);
 }
 
 // Every register entry, in stored order, read in the registry's current
@@ -301,6 +308,7 @@ void openBook(const Book& book) {
     opened.state = BookState::Open;
     opened.closed = QDate();
     opened.lastSheet = 0;
+    opened.closingSha256.clear();
     writeEntry(registry, static_cast<int>(entries.size()), opened);
     registry.CommitUpdate();
     registry.CloseKey();
@@ -315,7 +323,8 @@ void checkClosing(const QString& company, const QString& name, const QDate& date
     checkedClosing(entries, record, company, name, date, index);
 }
 
-void closeBook(const QString& company, const QString& name, const QDate& date) {
+void closeBook(const QString& company, const QString& name, const QDate& date,
+               const QString& bookSha256) {
     Registry registry;
     registry.BeginUpdate();
     const QList<Book> entries = readEntries(registry);
@@ -324,6 +333,8 @@ void closeBook(const QString& company, const QString& name, const QDate& date) {
     Book book = checkedClosing(entries, record, company, name, date, index);
     book.state = BookState::Closed;
     book.closed = date;
+    book.closingSha256 = bookSha256;
+    book.closingStatesBook = !bookSha256.isEmpty();
     registry.OpenKey(QLatin1String(kLivrosKey), true);
     writeEntry(registry, index, book);
     registry.CommitUpdate();

@@ -22,7 +22,9 @@ namespace settings {
 // "Folhas<b>" (sheets planned), "Primeira<b>" (its first sheet) and
 // "Ultima<b>" (its last sheet used, kept when it is closed) and "Traco<b>"
 // (a RestLine, the line its minutes' blank rests are closed with; a book
-// kept before it had one takes the diagonal).
+// kept before it had one takes the diagonal), "TermoCompleto<b>" (1 when its
+// closing term states the book: its minutes and the SHA-256 of its file)
+// and "Sha256Livro<b>" (that SHA-256, set as it is closed).
 inline constexpr char kLivrosKey[] = "\\Software\\KELMARO Lda\\ORV\\Livros";
 // The minutes placed on the books' sheets, oldest first: "Numero" (the
 // count M) and, for m = 0 ... M - 1, "Empresa<m>", "Livro<m>",
@@ -59,6 +61,10 @@ struct Book {
     bool registered = true;
     // How its minutes' blank rests are closed, chosen once as it is opened.
     RestLine restLine = RestLine::Diagonal;
+    // Whether its closing term states the book (a book kept before the
+    // choice does not), and the SHA-256 of the book's file it states.
+    bool closingStatesBook = false;
+    QString closingSha256;
 
     bool isOpen() const { return registered && state == BookState::Open; }
     // Sheets used so far, and those still free of the planned ones.
@@ -105,9 +111,12 @@ void openBook(const Book& book);
 // Checks that the company's open book of that name can be closed on date:
 // it has used sheets and the date is not before its opening.
 void checkClosing(const QString& company, const QString& name, const QDate& date);
-// Closes it, keeping the last sheet used; checked again inside the update;
+// Closes it, keeping the last sheet used and the SHA-256 of the book's file
+// that its closing term states (none when it states none: the book's
+// closing then states only its count); checked again inside the update;
 // all or nothing.
-void closeBook(const QString& company, const QString& name, const QDate& date);
+void closeBook(const QString& company, const QString& name, const QDate& date,
+               const QString& bookSha256 = {});
 
 // Checks that a numbered run may go on the company's book of that name
 // (among its books, as readBooks gives them), raising EBookRefused when the

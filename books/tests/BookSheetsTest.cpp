@@ -2,6 +2,8 @@
 #include <QTest>
 
 #include "books/BookSheets.h"
+#include "books/BookStatement.h"
+#include "books/BookTexts.h"
 #include "books/tests/MinutePdf.h"
 #include "printing/PageMarks.h"
 #include "printing/PagePlacement.h"
@@ -9,6 +11,7 @@
 #include "printing/tests/support/RecordingDevice.h"
 #include "settings/tests/StoreFixture.h"
 #include "terms/TermFields.h"
+#include "terms/TermKind.h"
 
 using printing::test::PrinterOn;
 using printing::test::RecordingDevice;
@@ -219,6 +222,65 @@ class BookSheetsTest : public QObject {
                               corners.arg(left).arg(bottom).arg(right).arg(bottom)}
                 : QStringList{corners.arg(right).arg(top).arg(left).arg(bottom)};
         QCOMPARE(linesAfterThePage(sheets[1]), expected);
+    }
+
+    // A closed book whose closing states it: its closing term lists the
+    // minutes in order with their dates and sheets and the SHA-256 of the
+    // book's file at closing, before the term's place and date; a list too
+    // long for one sheet goes on over the next. A book whose closing does
+    // not state it has the model's term as it always was.
+    void theClosingTermStatesTheBook() {
+        settings::test::StoreFixture store;
+        settings::Book book = actas(settings::BookState::Closed);
+        book.closingStatesBook = true;
+        book.closingSha256 = QString(64, QLatin1Char('a'));
+        QList<settings::PlacedMinute> minutes(2);
+        minutes[0].placed = QDateTime(QDate(2027, 3, 15), QTime(10, 0));
+        minutes[0].first = 1;
+        minutes[0].last = 3;
+        minutes[1].placed = QDateTime(QDate(2027, 4, 2), QTime(18, 30));
+        minutes[1].first = 4;
+        minutes[1].last = 4;
+        const auto termOf = [](const RecordingDevice::Sheet& sheet) {
+            QStringList lines = sheet.texts();
+            std::reverse(lines.begin(), lines.end());  // drawn from the last line up
+            return lines;
+        };
+        const QList<RecordingDevice::Sheet> stated =
+            drawn(books::bookRun(book, sol(), {}, books::closingStatement(book, minutes)));
+        QCOMPARE(stated.size(), 2);
+        const QStringList lines = termOf(stated[1]);
+        const qsizetype served =
+            lines.indexOf(QStringLiteral("e serve para os fins indicados no termo de abertura."));
+        QVERIFY2(served > 0, qPrintable(lines.join('|')));
+        QCOMPARE(
+            lines.mid(served + 1, 8),
+            (QStringList{QString(), QStringLiteral("Contém as atas seguintes:"),
+                         QStringLiteral("Ata n.º 1, de 15 de março de 2027, folhas 1 a 3"),
+                         QStringLiteral("Ata n.º 2, de 2 de abril de 2027, folha 4"), QString(),
+                         QStringLiteral("SHA-256 do ficheiro PDF do livro no encerramento:"),
+                         book.closingSha256, QString()}));
+        QVERIFY2(lines.value(served + 9).startsWith(QStringLiteral("Faro, ")),
+                 qPrintable(lines.value(served + 9)));
+
+        book.closingStatesBook = false;
+        const QList<RecordingDevice::Sheet> plain =
+            drawn(books::bookRun(book, sol(), {}, books::closingStatement(book, minutes)));
+        QCOMPARE(
+            termOf(plain[1]),
+            termOf(drawn(books::termRun(books::termText(terms::termoEncerramento(), book, sol(),
+                                                        book.sheetsUsed(), book.closed)))[0]));
+        QVERIFY(!termOf(plain[1]).contains(QStringLiteral("Contém as atas seguintes:")));
+
+        book.closingStatesBook = true;
+        QList<settings::PlacedMinute> many(60, minutes[1]);
+        const QList<RecordingDevice::Sheet> long_ =
+            drawn(books::bookRun(book, sol(), {}, books::closingStatement(book, many)));
+        QCOMPARE(long_.size(), 3);
+        QCOMPARE(long_[1].texts().size(), books::kTermLinesPerSheet);
+        QVERIFY(termOf(long_[2]).contains(book.closingSha256));
+        QVERIFY(termOf(long_[2]).contains(
+            QStringLiteral("Ata n.º 60, de 2 de abril de 2027, folha 4")));
     }
 
     // The book's file draws each minute as it was placed: with the line it

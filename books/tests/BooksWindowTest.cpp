@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -193,17 +194,39 @@ class BooksWindowTest : public QObject {
             QCOMPARE(saved, printed);
         }
 
+        // A book opened in the window states itself as it closes: the
+        // book's file as it stands is saved first, and the closing term lists
+        // its minute and that file's SHA-256.
         QString asked;
+        const QString atClosing = path("no encerramento.pdf");
+        QString proposed;
         driver.expect(pressing("ButtonImprimir"));
         driver.expect(answering(QMessageBox::Yes, &asked));
+        driver.expect(sheets::test::saveAt(atClosing, &proposed));
         child<QPushButton>(w, "ButtonEncerrarLivro")->click();
         QCOMPARE(driver.pending(), 0);
         QVERIFY2(asked.contains(QString::fromUtf8("com 2 folhas;")), qPrintable(asked));
+        QVERIFY2(proposed.endsWith(QStringLiteral("no encerramento.pdf")), qPrintable(proposed));
         QVERIFY2(scheduler_->waitForJobs(4, 20000), qPrintable(scheduler_->errorLog()));
         const QString closing = printing::test::pdfToText(scheduler_->jobFiles().value(3));
-        QVERIFY2(closing.contains(QStringLiteral("TERMO DE ENCERRAMENTO")) &&
-                     closing.contains(QStringLiteral("2 (duas) folhas")),
-                 qPrintable(closing));
+        const QString placedOn = QLocale(QLocale::Portuguese, QLocale::Portugal)
+                                     .toString(placed[0].placed.date(), "d 'de' MMMM 'de' yyyy");
+        QVERIFY2(
+            closing.contains(QStringLiteral("TERMO DE ENCERRAMENTO")) &&
+                closing.contains(QStringLiteral("2 (duas) folhas")) &&
+                closing.contains(QStringLiteral("Ata n.º 1, de %1, folhas 1 a 2").arg(placedOn)) &&
+                closing.contains(sha256Of(atClosing)),
+            qPrintable(closing));
+        QCOMPARE(
+            printing::test::pdfToText(atClosing).count(QStringLiteral("TERMO DE ENCERRAMENTO")), 0);
+        QVERIFY2(printing::test::preflightFaults({atClosing}).isEmpty(),
+                 qPrintable(printing::test::preflightFaults({atClosing}).join('\n')));
+        // The closed book's file holds that very term.
+        const QString closedBook = path("livro encerrado.pdf");
+        driver.expect(sheets::test::saveAt(closedBook));
+        child<QPushButton>(w, "ButtonLivroPdf")->click();
+        QCOMPARE(driver.pending(), 0);
+        QVERIFY(printing::test::pdfToText(closedBook).contains(sha256Of(atClosing)));
         QVERIFY(!settings::readOpenBook(kCompany, kBook));
         const QString before = store_->dump();
         QCOMPARE(refusalOf([&] { w.placeMinute(minute); }),

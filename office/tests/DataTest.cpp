@@ -158,6 +158,8 @@ void DataTest::tablesOfVersionOneAreUpgradedWithTheirRuns() {
         office::Connection older(office.officeSettings());
         older.run(R"sql(
 ALTER TABLE ortavel.livros DROP COLUMN traco;
+ALTER TABLE ortavel.livros DROP COLUMN termo_completo;
+ALTER TABLE ortavel.livros DROP COLUMN sha256_livro;
 ALTER TABLE ortavel.atas DROP COLUMN traco;
 ALTER TABLE ortavel.impressoes DROP COLUMN retidas;
 DROP FUNCTION ortavel.registar(text, text, text, text, text, integer, integer, integer, integer,
@@ -210,6 +212,8 @@ void DataTest::tablesOfVersionTwoAreUpgradedWithTheirBooks() {
         office::Connection older(office.officeSettings());
         older.run(R"sql(
 ALTER TABLE ortavel.livros DROP COLUMN traco;
+ALTER TABLE ortavel.livros DROP COLUMN termo_completo;
+ALTER TABLE ortavel.livros DROP COLUMN sha256_livro;
 ALTER TABLE ortavel.atas DROP COLUMN traco;
 UPDATE ortavel.versao SET versao = 2;
 )sql");
@@ -223,6 +227,23 @@ UPDATE ortavel.versao SET versao = 2;
     QCOMPARE(minutes.size(), 1);
     QCOMPARE(minutes[0].last, 2);
     QCOMPARE(minutes[0].restLine, settings::RestLine::None);
+    // Its closing states it when it is closed with the SHA-256 of its file.
+    QVERIFY(!books[0].closingStatesBook);
+    settings::PrintedRun run;
+    run.company = book.company;
+    run.book = book.name;
+    run.when = QDateTime::currentDateTime();
+    run.first = 1;
+    run.last = 2;
+    run.sent = 2;
+    run.recorded = 2;
+    QCOMPARE(office::recordRun(run), std::optional<int>(2));
+    const QString sha(64, QLatin1Char('c'));
+    office::closeBook(book.company, book.name, QDate(2026, 5, 1), sha);
+    const settings::Book closed = office::readBooks(book.company).value(0);
+    QCOMPARE(closed.state, settings::BookState::Closed);
+    QVERIFY(closed.closingStatesBook);
+    QCOMPARE(closed.closingSha256, sha);
     QString versions;
     QVERIFY(office.server().psql(QStringLiteral("SELECT versao FROM ortavel.versao"),
                                  QLatin1String(OfficeFixture::kDatabase), &versions));

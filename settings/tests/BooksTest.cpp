@@ -262,6 +262,12 @@ class BooksTest : public QObject {
         QCOMPARE(minutes.size(), 1);
         QCOMPARE(minutes[0].last, 3);
         QCOMPARE(minutes[0].restLine, RestLine::None);
+        // Nor does its closing state the book, until it is closed so.
+        QVERIFY(!books[0].closingStatesBook);
+        printed(kActas, 1, 3);
+        closeBook(kCompany, kActas, QDate(2026, 5, 1), QString(64, QLatin1Char('d')));
+        QVERIFY(readBooks(kCompany).value(0).closingStatesBook);
+        QCOMPARE(readBooks(kCompany).value(0).closingSha256, QString(64, QLatin1Char('d')));
     }
 };
 
