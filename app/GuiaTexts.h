@@ -77,6 +77,8 @@ inline constexpr char kText[] =
     "encerramento. Uma ata que o PDF/A não admite (com transparência, por exemplo, ou com tipos "
     "de letra que não traz consigo) fica no livro como foi escrita, e o ficheiro é então um PDF "
     "simples, que não se diz PDF/A; o programa diz que atas o impedem, e porquê.\n"
+    "\"Índice...\" guarda o índice do livro num ficheiro PDF/A, para juntar ao livro "
+    "encadernado: cada ata, pela ordem, com a data, as folhas e o nome do ficheiro.\n"
     "\n"
     "Assinaturas\n"
     "\"Livros\" > \"Assinar...\" (e \"Ficheiro\" > \"Assinar...\" nos termos) assina um PDF com um "

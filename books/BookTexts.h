@@ -58,6 +58,17 @@ inline constexpr int kTermLinesPerSheet = 50;
 // is printed (%1 the book, %2 its number, %3 the company).
 inline constexpr char kClosingBookFile[] = "%1 n.º %2 - %3 - no encerramento";
 
+// "Índice do livro...": the book's minutes listed for the file that goes
+// with the bound book (%1 the number in the book, %2 the date it was
+// placed, %3 and %4 its sheets, %5 its file's name), saved as PDF/A.
+inline constexpr char kIndexTitle[] = "ÍNDICE DO LIVRO";
+inline constexpr char kIndexBook[] = "%1 n.º %2 de %3 (%4)";
+inline constexpr char kIndexNoMinutes[] = "O livro ainda não tem atas.";
+inline constexpr settings::CountForms kIndexMinute = {"Ata n.º %1, de %2, folha %3: %5",
+                                                      "Ata n.º %1, de %2, folhas %3 a %4: %5"};
+inline constexpr char kIndexFile[] = "Índice - %1 n.º %2 - %3";
+inline constexpr char kIndexSubject[] = "Índice do livro %1 n.º %2 de %3";
+
 // The files proposed and what they are titled.
 inline constexpr char kOpeningFile[] = "Termo de Abertura - %1 - %2";
 inline constexpr char kClosingFile[] = "Termo de Encerramento - %1 - %2";

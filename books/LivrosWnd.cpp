@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QStandardPaths>
 
+#include "books/BookIndex.h"
 #include "books/BookSheets.h"
 #include "books/BookStatement.h"
 #include "books/BookTexts.h"
@@ -77,6 +78,8 @@ TLivrosWnd::TLivrosWnd(Start start)
                        &TLivrosWnd::ButtonColocarAtaClick);
     frame::bindHandler(ui->ButtonLivroPdf, &QPushButton::clicked, this,
                        &TLivrosWnd::ButtonLivroPdfClick);
+    frame::bindHandler(ui->ButtonIndice, &QPushButton::clicked, this,
+                       &TLivrosWnd::ButtonIndiceClick);
     connect(ui->ButtonFechar, &QPushButton::clicked, this, &QDialog::close);
     setEscapeButton(ui->ButtonFechar);
     runCreationHandler([this] { FormCreate(); });
@@ -150,6 +153,7 @@ void TLivrosWnd::enableBookCommands() {
     ui->ButtonEncerrarLivro->setEnabled(registered && book->isOpen());
     ui->ButtonColocarAta->setEnabled(registered && book->isOpen());
     ui->ButtonLivroPdf->setEnabled(registered);
+    ui->ButtonIndice->setEnabled(registered);
 }
 
 void TLivrosWnd::showMinutes() {
@@ -287,6 +291,25 @@ void TLivrosWnd::ButtonLivroPdfClick() {
         frame::showInformation(
             settings::agreeing(notPdfA.size(), kNotPdfA, {notPdfA.join(QLatin1Char('\n'))}));
     }
+}
+
+// The index of the selected book, saved as a PDF/A file to go with the
+// bound book.
+void TLivrosWnd::ButtonIndiceClick() {
+    const std::optional<settings::Book> book = selectedBook();
+    if (!book || !book->registered) {
+        throw std::runtime_error(QString::fromUtf8(kChooseABook).toStdString());
+    }
+    const QString name =
+        QString::fromUtf8(kIndexFile).arg(book->name).arg(book->number).arg(book->company);
+    sheets::PdfOptions options;
+    options.pdfA = true;
+    options.subject =
+        QString::fromUtf8(kIndexSubject).arg(book->name).arg(book->number).arg(book->company);
+    sheets::saveAsPdf(
+        this, name + QStringLiteral(".pdf"), name,
+        indexRun(indexLines(*book, office::readMinutes(book->company, book->name, book->number))),
+        options);
 }
 
 void TLivrosWnd::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "books/BookIndex.h"
 #include "books/BookSheets.h"
 #include "books/BookStatement.h"
 #include "books/BookTexts.h"
@@ -281,6 +282,45 @@ class BookSheetsTest : public QObject {
         QVERIFY(termOf(long_[2]).contains(book.closingSha256));
         QVERIFY(termOf(long_[2]).contains(
             QStringLiteral("Ata n.º 60, de 2 de abril de 2027, folha 4")));
+    }
+
+    // The index: its lines at a tenth of the sheet's width, from a twelfth
+    // of its height down a line step apart, fifty a sheet.
+    void theIndexListsItsLinesDownTheSheet() {
+        settings::test::StoreFixture store;
+        QList<settings::PlacedMinute> minutes(60);
+        for (int m = 0; m < minutes.size(); ++m) {
+            minutes[m].placed = QDateTime(QDate(2027, 3, 15), QTime(10, 0));
+            minutes[m].first = m + 1;
+            minutes[m].last = m + 1;
+            minutes[m].fileName = QStringLiteral("ata %1.pdf").arg(m + 1);
+        }
+        const QStringList lines = books::indexLines(actas(settings::BookState::Open), minutes);
+        QCOMPARE(lines.size(), 64);
+        QCOMPARE(
+            lines.mid(0, 5),
+            (QStringList{QStringLiteral("ÍNDICE DO LIVRO"), QString(),
+                         QStringLiteral("A C T A S n.º 2 de Sol Nascente, Lda (Assembleia geral)"),
+                         QString(),
+                         QStringLiteral("Ata n.º 1, de 15 de março de 2027, folha 1: ata 1.pdf")}));
+        const QList<RecordingDevice::Sheet> sheets = drawn(books::indexRun(lines));
+        QCOMPARE(sheets.size(), 2);
+        QCOMPARE(sheets[0].drawn.size(), 50);
+        QCOMPARE(sheets[1].drawn.size(), 14);
+        for (const RecordingDevice::Sheet& sheet : sheets) {
+            QList<int> tops = sheet.textTops();
+            std::sort(tops.begin(), tops.end());
+            printing::TFont font = books::bookFont();
+            font.setPixelsPerInch(600);  // the recording printer's
+            const int step = printing::lineStep(font);
+            for (int i = 0; i < tops.size(); ++i) {
+                QCOMPARE(tops[i], 6600 / 12 + i * step);
+            }
+            for (int left : sheet.textLefts()) {
+                QCOMPARE(left, 4800 / 10);
+            }
+        }
+        QCOMPARE(sheets[1].texts().last(), lines[50]);  // drawn from the last line up
     }
 
     // The book's file draws each minute as it was placed: with the line it

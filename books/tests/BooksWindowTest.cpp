@@ -234,6 +234,43 @@ class BooksWindowTest : public QObject {
         QCOMPARE(store_->dump(), before);
     }
 
+    // "Índice..." saves the selected book's index as a PDF/A file: the
+    // book, and each minute in order with its date, sheets and file.
+    void theIndexListsTheBooksMinutes() {
+        openActas(10);
+        books::TLivrosWnd w;
+        w.show();
+        const QString minute = path("ata de abril.pdf");
+        books::test::writeMinute(minute, {QStringLiteral("Aos dois dias de abril"),
+                                          QStringLiteral("reuniu a assembleia")});
+        ModalDriver driver;
+        driver.expect(sheets::test::inPreview([](sheets::PreviewWindow& preview) {
+            child<QPushButton>(preview, "ButtonImprimir")->click();
+        }));
+        w.placeMinute(minute);
+        QCOMPARE(driver.pending(), 0);
+        QVERIFY2(scheduler_->waitForJobs(2, 20000), qPrintable(scheduler_->errorLog()));
+        const settings::PlacedMinute placed = settings::readMinutes(kCompany, kBook, 1).value(0);
+
+        const QString index = path("índice.pdf");
+        QString proposed;
+        driver.expect(sheets::test::saveAt(index, &proposed));
+        child<QPushButton>(w, "ButtonIndice")->click();
+        QCOMPARE(driver.pending(), 0);
+        QCOMPARE(proposed, QStringLiteral("Índice - A C T A S n.º 1 - %1.pdf").arg(kCompany));
+        const QStringList faults = printing::test::preflightFaults({index});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        const QString text = printing::test::pdfToText(index);
+        const QString placedOn = QLocale(QLocale::Portuguese, QLocale::Portugal)
+                                     .toString(placed.placed.date(), "d 'de' MMMM 'de' yyyy");
+        QVERIFY2(
+            text.contains(QStringLiteral("ÍNDICE DO LIVRO")) &&
+                text.contains(QStringLiteral("A C T A S n.º 1 de %1").arg(kCompany)) &&
+                text.contains(QStringLiteral("Ata n.º 1, de %1, folhas 1 a 2: ata de abril.pdf")
+                                  .arg(placedOn)),
+            qPrintable(text));
+    }
+
     // The opening window proposes the diagonal for the blank rest of the
     // book's minutes; the line chosen there is the book's. Closing shows the
     // book's own, and does not change it.
