@@ -2,6 +2,7 @@
 
 #include "books/BookTexts.h"
 #include "office/SharedData.h"
+#include "printing/BlankRest.h"
 #include "settings/Companies.h"
 #include "terms/Entities.h"
 #include "terms/TermFields.h"
@@ -22,13 +23,50 @@ const terms::Body* bodyNamed(const terms::Entity& entity, const QString& name) {
     return nullptr;
 }
 
+// The sheet of the minute's page k, its blank rest closed on its last.
 void drawMinuteSheet(printing::TCanvas& canvas, QSize page, const header::HeaderSheet& heading,
-                     const printing::PlacedPage& placed) {
+                     const MinuteOnSheets& minute, int k) {
     header::drawHeaderSheet(canvas, page, heading);
-    canvas.PlacePage(header::bodyArea(canvas.Font, page, heading), placed);
+    const QRect body = header::bodyArea(canvas.Font, page, heading);
+    const printing::PlacedPage placed{minute.document, k};
+    canvas.PlacePage(body, placed);
+    if (minute.restLine != settings::RestLine::None && k == minute.document->pageCount() - 1) {
+        closeBlankRest(canvas, printing::blankRest(body, placed, canvas.Font.PixelsPerInch),
+                       minute.restLine);
+    }
+}
+
+// A term's lines sheet by sheet.
+QList<terms::TermLines> termSheets(const QString& text) {
+    const terms::TermLines whole(text);
+    if (whole.count() <= kTermLinesPerSheet) {
+        return {whole};
+    }
+    QList<terms::TermLines> parts;
+    const QStringList lines = whole.lines();
+    for (qsizetype first = 0; first < lines.size(); first += kTermLinesPerSheet) {
+        parts << terms::TermLines(terms::TermLines::textOf(lines.mid(first, kTermLinesPerSheet)));
+    }
+    return parts;
 }
 
 }  // namespace
+
+void closeBlankRest(printing::TCanvas& canvas, const QRect& rest, settings::RestLine line) {
+    if (rest.isEmpty() || line == settings::RestLine::None) {
+        return;
+    }
+    // Every pixel drawn is the rest's: a line leaves its end point out.
+    if (line == settings::RestLine::Z) {
+        canvas.MoveTo(rest.left(), rest.top());
+        canvas.LineTo(rest.right(), rest.top());
+        canvas.LineTo(rest.left(), rest.bottom());
+        canvas.LineTo(rest.right(), rest.bottom());
+    } else {
+        canvas.MoveTo(rest.right(), rest.top());
+        canvas.LineTo(rest.left(), rest.bottom());
+    }
+}
 
 printing::TFont bookFont() {
     printing::TFont font;
@@ -54,7 +92,8 @@ settings::CompanyTexts companyTexts(const QString& name) {
 }
 
 QString termText(const terms::TermKind& kind, const settings::Book& book,
-                 const settings::CompanyTexts& company, int sheets, const QDate& date) {
+                 const settings::CompanyTexts& company, int sheets, const QDate& date,
+                 const QStringList& statement) {
     terms::TermFacts facts;
     facts.company = company;
     facts.book = book.name;
@@ -77,13 +116,24 @@ QString termText(const terms::TermKind& kind, const settings::Book& book,
         model.insert(naming == model.end() ? 1 : naming - model.begin() + 1,
                      QString::fromUtf8(kPlannedSheetsLine));
     }
+    if (!statement.isEmpty()) {
+        const auto place = std::find_if(model.begin(), model.end(), [](const QString& line) {
+            return line.contains(QString::fromUtf8(kPlaceDateField));
+        });
+        const qsizetype at = place - model.begin();
+        model.insert(at, QString());
+        for (qsizetype k = statement.size() - 1; k >= 0; --k) {
+            model.insert(at, statement[k]);
+        }
+    }
     return terms::fillFields(terms::TermLines::textOf(model), terms::fieldValues(facts));
 }
 
 sheets::SheetRun termRun(const QString& text) {
-    return {bookFont(), 1,
-            [lines = terms::TermLines(text)](printing::TCanvas& canvas, QSize page, int) {
-                terms::drawTermPage(canvas, page, lines);
+    const QList<terms::TermLines> parts = termSheets(text);
+    return {bookFont(), static_cast<int>(parts.size()),
+            [parts](printing::TCanvas& canvas, QSize page, int k) {
+                terms::drawTermPage(canvas, page, parts[k]);
             }};
 }
 
@@ -97,17 +147,27 @@ sheets::SheetRun minuteRun(const settings::Book& book, const settings::CompanyTe
     return {bookFont(), minute.document->pageCount(),
             [=](printing::TCanvas& canvas, QSize page, int k) {
                 drawMinuteSheet(canvas, page, headingOf(book, company, minute.firstPage + k),
-                                {minute.document, k});
+                                minute, k);
             }};
 }
 
+QList<MinuteOnSheets> minutesOnSheets(const QList<settings::PlacedMinute>& minutes) {
+    QList<MinuteOnSheets> onSheets;
+    for (const settings::PlacedMinute& placed : minutes) {
+        onSheets << MinuteOnSheets{
+            printing::PdfDocument::openData(placed.document, placed.fileName), placed.first,
+            placed.restLine};
+    }
+    return onSheets;
+}
+
 sheets::SheetRun bookRun(const settings::Book& book, const settings::CompanyTexts& company,
-                         const QList<MinuteOnSheets>& minutes) {
+                         const QList<MinuteOnSheets>& minutes, const QStringList& statement) {
     // Sheet k of the run: the opening term, a minute's page, or the closing
     // term.
     struct Part {
         const MinuteOnSheets* minute = nullptr;
-        int page = 0;
+        int page = 0;  // of the minute, or of the closing term
     };
     auto parts = std::make_shared<QList<Part>>();
     parts->append(Part{});
@@ -118,14 +178,15 @@ sheets::SheetRun bookRun(const settings::Book& book, const settings::CompanyText
         }
     }
     const bool closed = book.state == settings::BookState::Closed;
-    if (closed) {
-        parts->append(Part{});
-    }
     const terms::TermLines opening(
         termText(terms::termoAbertura(), book, company, book.sheetsPlanned, book.opened));
-    const terms::TermLines closing(
-        closed ? termText(terms::termoEncerramento(), book, company, book.sheetsUsed(), book.closed)
-               : QString());
+    const QList<terms::TermLines> closing =
+        closed ? termSheets(termText(terms::termoEncerramento(), book, company, book.sheetsUsed(),
+                                     book.closed, statement))
+               : QList<terms::TermLines>();
+    for (int k = 0; k < closing.size(); ++k) {
+        parts->append(Part{nullptr, k});
+    }
     return {bookFont(), static_cast<int>(parts->size()),
             [=](printing::TCanvas& canvas, QSize page, int k) {
                 const Part& part = (*parts)[k];
@@ -133,9 +194,9 @@ sheets::SheetRun bookRun(const settings::Book& book, const settings::CompanyText
                     (void)held;  // keeps the minutes the parts point at
                     drawMinuteSheet(canvas, page,
                                     headingOf(book, company, part.minute->firstPage + part.page),
-                                    {part.minute->document, part.page});
+                                    *part.minute, part.page);
                 } else {
-                    terms::drawTermPage(canvas, page, k == 0 ? opening : closing);
+                    terms::drawTermPage(canvas, page, k == 0 ? opening : closing[part.page]);
                 }
             }};
 }

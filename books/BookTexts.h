@@ -28,6 +28,10 @@ inline constexpr char kOpenCaption[] = "Abrir livro";
 inline constexpr char kCloseCaption[] = "Encerrar livro";
 inline constexpr char kPlannedLabel[] = "&Folhas previstas:";
 inline constexpr char kUsedLabel[] = "&Folhas usadas:";
+// How the book's minutes close what their last page leaves blank of its
+// sheet, in the order of settings::RestLine.
+inline constexpr std::array<const char*, 3> kRestLines = {"Sem traço", "Traço diagonal",
+                                                          "Traço em Z"};
 // Asked before a closing term is printed or saved (%1 the book, %2 its
 // number, %3 the company, %4 the sheets used).
 inline constexpr settings::CountForms kConfirmClosing = {
@@ -35,6 +39,35 @@ inline constexpr settings::CountForms kConfirmClosing = {
     "encerramento não se pode desfazer. Encerrar o livro?",
     "O livro «%1» n.º %2 de %3 fica encerrado com %4 folhas; não recebe mais folhas, e o "
     "encerramento não se pode desfazer. Encerrar o livro?"};
+
+// A closing term that states the book: its minutes in order, each with the
+// date it was placed and its sheets (%1 its number in the book, %2 the
+// date, %3 and %4 its first and last sheet), and the SHA-256 of the book's
+// file as it stood when it was closed.
+inline constexpr char kStatementMinutes[] = "Contém as atas seguintes:";
+inline constexpr char kStatementNoMinutes[] = "Não contém atas.";
+inline constexpr settings::CountForms kStatementMinute = {"Ata n.º %1, de %2, folha %3",
+                                                          "Ata n.º %1, de %2, folhas %3 a %4"};
+inline constexpr char kStatementDate[] = "d 'de' MMMM 'de' yyyy";
+inline constexpr char kStatementHash[] = "SHA-256 do ficheiro PDF do livro no encerramento:";
+// Where the statement goes: before the line of the term's place and date.
+inline constexpr char kPlaceDateField[] = "«LOCAL»";
+// The most lines a term's sheet holds; a longer term goes on over more.
+inline constexpr int kTermLinesPerSheet = 50;
+// The book's file as it stands at closing, saved before the closing term
+// is printed (%1 the book, %2 its number, %3 the company).
+inline constexpr char kClosingBookFile[] = "%1 n.º %2 - %3 - no encerramento";
+
+// "Índice do livro...": the book's minutes listed for the file that goes
+// with the bound book (%1 the number in the book, %2 the date it was
+// placed, %3 and %4 its sheets, %5 its file's name), saved as PDF/A.
+inline constexpr char kIndexTitle[] = "ÍNDICE DO LIVRO";
+inline constexpr char kIndexBook[] = "%1 n.º %2 de %3 (%4)";
+inline constexpr char kIndexNoMinutes[] = "O livro ainda não tem atas.";
+inline constexpr settings::CountForms kIndexMinute = {"Ata n.º %1, de %2, folha %3: %5",
+                                                      "Ata n.º %1, de %2, folhas %3 a %4: %5"};
+inline constexpr char kIndexFile[] = "Índice - %1 n.º %2 - %3";
+inline constexpr char kIndexSubject[] = "Índice do livro %1 n.º %2 de %3";
 
 // The files proposed and what they are titled.
 inline constexpr char kOpeningFile[] = "Termo de Abertura - %1 - %2";

@@ -7,7 +7,9 @@
 #include <QLocale>
 #include <QStandardPaths>
 
+#include "books/BookIndex.h"
 #include "books/BookSheets.h"
+#include "books/BookStatement.h"
 #include "books/BookTexts.h"
 #include "books/TermoLivroWnd.h"
 #include "frame/ExceptionHandler.h"
@@ -77,6 +79,8 @@ TLivrosWnd::TLivrosWnd(Start start)
                        &TLivrosWnd::ButtonColocarAtaClick);
     frame::bindHandler(ui->ButtonLivroPdf, &QPushButton::clicked, this,
                        &TLivrosWnd::ButtonLivroPdfClick);
+    frame::bindHandler(ui->ButtonIndice, &QPushButton::clicked, this,
+                       &TLivrosWnd::ButtonIndiceClick);
     connect(ui->ButtonFechar, &QPushButton::clicked, this, &QDialog::close);
     setEscapeButton(ui->ButtonFechar);
     runCreationHandler([this] { FormCreate(); });
@@ -150,6 +154,7 @@ void TLivrosWnd::enableBookCommands() {
     ui->ButtonEncerrarLivro->setEnabled(registered && book->isOpen());
     ui->ButtonColocarAta->setEnabled(registered && book->isOpen());
     ui->ButtonLivroPdf->setEnabled(registered);
+    ui->ButtonIndice->setEnabled(registered);
 }
 
 void TLivrosWnd::showMinutes() {
@@ -233,7 +238,7 @@ void TLivrosWnd::placeMinute(const QString& path) {
     }
     const settings::CompanyTexts company = companyTexts(book.company);
     const int first = book.lastSheet + 1;
-    const sheets::SheetRun run = minuteRun(book, company, {document, first});
+    const sheets::SheetRun run = minuteRun(book, company, {document, first, book.restLine});
     const QString caption = settings::agreeing(
         run.count, kMinuteCaption,
         {document->fileName(), QString::number(first), QString::number(first + run.count - 1)});
@@ -242,9 +247,10 @@ void TLivrosWnd::placeMinute(const QString& path) {
             {book.company, book.name, first, 0, sheets::RunPlan::OnRecordAhead::Refuse},
             [&run](int) { return std::optional<sheets::SheetRun>(run); });
         if (outcome.printed && outcome.recorded >= first) {
-            office::recordMinute(
-                {book.company, book.name, book.number, outcome.when, document->fileName(), first,
-                 std::min(outcome.recorded, outcome.last), document->sha256(), document->bytes()});
+            office::recordMinute({book.company, book.name, book.number, outcome.when,
+                                  document->fileName(), first,
+                                  std::min(outcome.recorded, outcome.last), document->sha256(),
+                                  document->bytes(), book.restLine});
         }
     });
     showBooks();
@@ -260,10 +266,11 @@ void TLivrosWnd::ButtonLivroPdfClick() {
     }
     QList<MinuteOnSheets> minutes;
     QStringList notPdfA;
-    for (const settings::PlacedMinute& placed :
-         office::readMinutes(book->company, book->name, book->number, true)) {
+    const QList<settings::PlacedMinute> placedMinutes =
+        office::readMinutes(book->company, book->name, book->number, true);
+    for (const settings::PlacedMinute& placed : placedMinutes) {
         const auto document = printing::PdfDocument::openData(placed.document, placed.fileName);
-        minutes << MinuteOnSheets{document, placed.first};
+        minutes << MinuteOnSheets{document, placed.first, placed.restLine};
         const QString why = whyNotPdfA(*document);
         const QString told = QString::fromUtf8(kMinuteNotPdfA).arg(placed.fileName, why);
         if (!why.isEmpty() && !notPdfA.contains(told)) {
@@ -277,11 +284,32 @@ void TLivrosWnd::ButtonLivroPdfClick() {
     options.subject =
         QString::fromUtf8(kBookSubject).arg(book->name).arg(book->number).arg(book->company);
     if (sheets::saveAsPdf(this, name + QStringLiteral(".pdf"), name,
-                          bookRun(*book, companyTexts(book->company), minutes), options) &&
+                          bookRun(*book, companyTexts(book->company), minutes,
+                                  closingStatement(*book, placedMinutes)),
+                          options) &&
         !notPdfA.isEmpty()) {
         frame::showInformation(
             settings::agreeing(notPdfA.size(), kNotPdfA, {notPdfA.join(QLatin1Char('\n'))}));
     }
+}
+
+// The index of the selected book, saved as a PDF/A file to go with the
+// bound book.
+void TLivrosWnd::ButtonIndiceClick() {
+    const std::optional<settings::Book> book = selectedBook();
+    if (!book || !book->registered) {
+        throw std::runtime_error(QString::fromUtf8(kChooseABook).toStdString());
+    }
+    const QString name =
+        QString::fromUtf8(kIndexFile).arg(book->name).arg(book->number).arg(book->company);
+    sheets::PdfOptions options;
+    options.pdfA = true;
+    options.subject =
+        QString::fromUtf8(kIndexSubject).arg(book->name).arg(book->number).arg(book->company);
+    sheets::saveAsPdf(
+        this, name + QStringLiteral(".pdf"), name,
+        indexRun(indexLines(*book, office::readMinutes(book->company, book->name, book->number))),
+        options);
 }
 
 void TLivrosWnd::closeEvent(QCloseEvent* event) {

@@ -47,6 +47,7 @@ class TLivrosWnd : public frame::Form {
     void ButtonEncerrarLivroClick();
     void ButtonColocarAtaClick();
     void ButtonLivroPdfClick();
+    void ButtonIndiceClick();
 
     void FormCreate();
     void showBooks();

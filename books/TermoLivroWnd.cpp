@@ -2,7 +2,11 @@
 
 #include "ui_TermoLivroWnd.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+
 #include "books/BookSheets.h"
+#include "books/BookStatement.h"
 #include "books/BookTexts.h"
 #include "frame/ExceptionHandler.h"
 #include "office/SharedData.h"
@@ -58,7 +62,13 @@ TTermoLivroWnd::TTermoLivroWnd(Kind kind, const QString& company, const settings
     }
     ui->ComboBoxLivro->addItems(settings::bookNames());
     ui->DateEditData->setDate(QDate::currentDate());
+    for (const char* line : kRestLines) {
+        ui->ComboBoxTraco->addItem(QString::fromUtf8(line));
+    }
+    ui->ComboBoxTraco->setCurrentIndex(static_cast<int>(book_.restLine));
     if (kind == Kind::Closing) {
+        // The book's choice, which may still be changed as it closes.
+        ui->CheckBoxTermoCompleto->setChecked(book.closingStatesBook);
         ui->ComboBoxLivro->setCurrentText(book.name);
         ui->ComboBoxOrgao->setCurrentText(book.body);
         ui->SpinBoxNumero->setValue(book.number);
@@ -67,7 +77,8 @@ TTermoLivroWnd::TTermoLivroWnd(Kind kind, const QString& company, const settings
         for (QWidget* fixed :
              {static_cast<QWidget*>(ui->ComboBoxLivro), static_cast<QWidget*>(ui->ComboBoxOrgao),
               static_cast<QWidget*>(ui->SpinBoxNumero), static_cast<QWidget*>(ui->SpinBoxFolhas),
-              static_cast<QWidget*>(ui->SpinBoxPrimeira)}) {
+              static_cast<QWidget*>(ui->SpinBoxPrimeira),
+              static_cast<QWidget*>(ui->ComboBoxTraco)}) {
             fixed->setEnabled(false);
         }
         // Closing cannot be undone: no Enter prints its term.
@@ -117,7 +128,31 @@ settings::Book TTermoLivroWnd::bookOfFields() const {
     book.opened = ui->DateEditData->date();
     book.sheetsPlanned = ui->SpinBoxFolhas->value();
     book.firstSheet = ui->SpinBoxPrimeira->value();
+    book.restLine = settings::restLineOf(ui->ComboBoxTraco->currentIndex(), book.restLine);
+    book.closingStatesBook = ui->CheckBoxTermoCompleto->isChecked();
     return book;
+}
+
+// The book's file as it stands, saved where the user chooses: the SHA-256
+// of what was written, or "" when nothing was.
+QString TTermoLivroWnd::saveBookAtClosing(const settings::Book& book,
+                                          const QList<settings::PlacedMinute>& minutes) {
+    const QString name =
+        QString::fromUtf8(kClosingBookFile).arg(book.name).arg(book.number).arg(book.company);
+    sheets::PdfOptions options;
+    options.pdfA = true;
+    options.subject =
+        QString::fromUtf8(kBookSubject).arg(book.name).arg(book.number).arg(book.company);
+    if (!sheets::saveAsPdf(this, name + QStringLiteral(".pdf"), name,
+                           bookRun(book, company_, minutesOnSheets(minutes)), options)) {
+        return {};
+    }
+    QFile saved(sheets::lastSavedPdf());
+    if (!saved.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromLatin1(
+        QCryptographicHash::hash(saved.readAll(), QCryptographicHash::Sha256).toHex());
 }
 
 QString TTermoLivroWnd::fileName(const settings::Book& book) const {
@@ -139,8 +174,19 @@ void TTermoLivroWnd::finish(bool toPrinter) {
             {book.name, QString::number(book.number), book.company, QString::number(sheets)}))) {
         return;
     }
+    QStringList statement;
+    QString bookSha256;
+    if (kind_ == Kind::Closing && ui->CheckBoxTermoCompleto->isChecked()) {
+        const QList<settings::PlacedMinute> minutes =
+            office::readMinutes(book.company, book.name, book.number, true);
+        bookSha256 = saveBookAtClosing(book, minutes);
+        if (bookSha256.isEmpty()) {
+            return;
+        }
+        statement = bookStatement(minutes, bookSha256);
+    }
     const sheets::SheetRun run =
-        termRun(termText(dataOf(kind_).term(), book, company_, sheets, date));
+        termRun(termText(dataOf(kind_).term(), book, company_, sheets, date, statement));
     bool done = false;
     if (toPrinter) {
         const sheets::RunResult result = runPrinter_.print(run);
@@ -156,7 +202,7 @@ void TTermoLivroWnd::finish(bool toPrinter) {
     if (kind_ == Kind::Opening) {
         office::openBook(book);
     } else {
-        office::closeBook(book.company, book.name, date);
+        office::closeBook(book.company, book.name, date, bookSha256);
     }
     accept();
 }

@@ -38,6 +38,8 @@ class TTermoLivroWnd : public frame::Form {
     // printed whole or was saved); then changes the register and closes.
     void finish(bool toPrinter);
     QString fileName(const settings::Book& book) const;
+    QString saveBookAtClosing(const settings::Book& book,
+                              const QList<settings::PlacedMinute>& minutes);
 
     Kind kind_;
     settings::CompanyTexts company_;

@@ -290,13 +290,15 @@ void Merge::books() {
             }
             db_.exec(
                 "INSERT INTO ortavel.livros (empresa, livro, chave_empresa, chave_livro, orgao, "
-                "numero, estado, abertura, encerramento, folhas, primeira, ultima) "
-                "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)",
+                "numero, estado, abertura, encerramento, folhas, primeira, ultima, traco, "
+                "termo_completo, sha256_livro) "
+                "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)",
                 {book.company, book.name, keyOf(book.company), keyOf(book.name), book.body,
                  book.number, static_cast<int>(book.state),
                  book.opened.isValid() ? book.opened.toString(Qt::ISODate) : QString(),
                  book.closed.isValid() ? book.closed.toString(Qt::ISODate) : QString(),
-                 book.sheetsPlanned, book.firstSheet, book.lastSheet});
+                 book.sheetsPlanned, book.firstSheet, book.lastSheet,
+                 static_cast<int>(book.restLine), book.closingStatesBook, book.closingSha256});
             ++report_.booksAdded;
         }
     }
@@ -326,11 +328,11 @@ void Merge::minutes() {
                 m < withDocuments.size() ? withDocuments[m].document : QByteArray();
             db_.exec(
                 "INSERT INTO ortavel.atas (empresa, livro, chave_empresa, chave_livro, "
-                "numero_livro, data, ficheiro, primeira, ultima, sha256, documento) "
-                "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)",
+                "numero_livro, data, ficheiro, primeira, ultima, sha256, documento, traco) "
+                "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)",
                 {company, minute.book, keyOf(company), keyOf(minute.book), minute.bookNumber,
                  minute.placed.toString(Qt::ISODate), minute.fileName, minute.first, minute.last,
-                 minute.sha256, Param::bytes(document)});
+                 minute.sha256, Param::bytes(document), static_cast<int>(minute.restLine)});
             ++report_.minutesAdded;
         }
     }

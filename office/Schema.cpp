@@ -225,6 +225,18 @@ BEGIN
 END
 $f$;
 )sql",
+    // "traco": the line that closes the blank rest of a minute's last page
+    // (settings::RestLine): the book's, chosen as it is opened (books kept
+    // before take the diagonal), and the one each minute was printed with
+    // (none for those placed before). "termo_completo": whether the book's
+    // closing term states its minutes and the SHA-256 of its file, and
+    // "sha256_livro" that SHA-256 (books kept before state none).
+    R"sql(
+ALTER TABLE ortavel.livros ADD COLUMN traco integer NOT NULL DEFAULT 1;
+ALTER TABLE ortavel.livros ADD COLUMN termo_completo boolean NOT NULL DEFAULT false;
+ALTER TABLE ortavel.livros ADD COLUMN sha256_livro text NOT NULL DEFAULT '';
+ALTER TABLE ortavel.atas ADD COLUMN traco integer NOT NULL DEFAULT 0;
+)sql",
 };
 
 constexpr int kUpgradeCount = static_cast<int>(std::size(kUpgrades));

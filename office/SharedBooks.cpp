@@ -17,7 +17,8 @@ QString dateText(const QDate& date) {
 
 constexpr char kBookColumns[] =
     "SELECT empresa, livro, orgao, numero, estado, abertura, encerramento, folhas, primeira, "
-    "ultima, id FROM ortavel.livros WHERE chave_empresa = $1 ORDER BY id";
+    "ultima, id, traco, termo_completo, sha256_livro FROM ortavel.livros "
+    "WHERE chave_empresa = $1 ORDER BY id";
 
 QList<Book> entriesOf(Connection& db, const QString& company, QList<qint64>* ids = nullptr) {
     const QByteArray sql = QByteArray(kBookColumns) + (ids != nullptr ? " FOR UPDATE" : "");
@@ -36,6 +37,9 @@ QList<Book> entriesOf(Connection& db, const QString& company, QList<qint64>* ids
         book.sheetsPlanned = rows.integer(row, 7);
         book.firstSheet = rows.integer(row, 8);
         book.lastSheet = rows.integer(row, 9);
+        book.restLine = settings::restLineOf(rows.integer(row, 11), settings::RestLine::Diagonal);
+        book.closingStatesBook = rows.boolean(row, 12);
+        book.closingSha256 = rows.text(row, 13);
         books << book;
         if (ids != nullptr) {
             ids->append(rows.integer64(row, 10));
@@ -59,11 +63,13 @@ QList<settings::LastPage> recordsOf(Connection& db, const QString& company) {
 void insertEntry(Connection& db, const Book& book) {
     db.exec(
         "INSERT INTO ortavel.livros (empresa, livro, chave_empresa, chave_livro, orgao, numero, "
-        "estado, abertura, encerramento, folhas, primeira, ultima) "
-        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)",
+        "estado, abertura, encerramento, folhas, primeira, ultima, traco, termo_completo, "
+        "sha256_livro) "
+        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)",
         {book.company, book.name, keyOf(book.company), keyOf(book.name), book.body, book.number,
          static_cast<int>(book.state), dateText(book.opened), dateText(book.closed),
-         book.sheetsPlanned, book.firstSheet, book.lastSheet});
+         book.sheetsPlanned, book.firstSheet, book.lastSheet, static_cast<int>(book.restLine),
+         book.closingStatesBook, book.closingSha256});
 }
 
 }  // namespace
@@ -147,9 +153,10 @@ void checkClosing(const QString& company, const QString& name, const QDate& date
                              date, index);
 }
 
-void closeBook(const QString& company, const QString& name, const QDate& date) {
+void closeBook(const QString& company, const QString& name, const QDate& date,
+               const QString& bookSha256) {
     if (!enabled()) {
-        settings::closeBook(company, name, date);
+        settings::closeBook(company, name, date, bookSha256);
         return;
     }
     Connection& db = connection();
@@ -160,8 +167,11 @@ void closeBook(const QString& company, const QString& name, const QDate& date) {
     int index = -1;
     const Book book =
         settings::checkedClosing(entries, recordOf(db, company, name), company, name, date, index);
-    db.exec("UPDATE ortavel.livros SET estado = $1, encerramento = $2, ultima = $3 WHERE id = $4",
-            {static_cast<int>(BookState::Closed), dateText(date), book.lastSheet, ids[index]});
+    db.exec(
+        "UPDATE ortavel.livros SET estado = $1, encerramento = $2, ultima = $3, sha256_livro = $4, "
+        "termo_completo = $5 WHERE id = $6",
+        {static_cast<int>(BookState::Closed), dateText(date), book.lastSheet, bookSha256,
+         !bookSha256.isEmpty(), ids[index]});
     update.commit();
 }
 
@@ -172,11 +182,11 @@ void recordMinute(const PlacedMinute& minute) {
     }
     connection().exec(
         "INSERT INTO ortavel.atas (empresa, livro, chave_empresa, chave_livro, numero_livro, data, "
-        "ficheiro, primeira, ultima, sha256, documento) "
-        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)",
+        "ficheiro, primeira, ultima, sha256, documento, traco) "
+        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)",
         {minute.company, minute.book, keyOf(minute.company), keyOf(minute.book), minute.bookNumber,
          minute.placed.toString(Qt::ISODate), minute.fileName, minute.first, minute.last,
-         minute.sha256, Param::bytes(minute.document)});
+         minute.sha256, Param::bytes(minute.document), static_cast<int>(minute.restLine)});
 }
 
 QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int bookNumber,
@@ -186,10 +196,10 @@ QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int
     }
     const char* sql =
         withDocuments ? "SELECT empresa, livro, numero_livro, data, ficheiro, primeira, ultima, "
-                        "sha256, documento FROM ortavel.atas WHERE chave_empresa = $1 AND "
+                        "sha256, traco, documento FROM ortavel.atas WHERE chave_empresa = $1 AND "
                         "chave_livro = $2 AND numero_livro = $3 ORDER BY id"
                       : "SELECT empresa, livro, numero_livro, data, ficheiro, primeira, ultima, "
-                        "sha256 FROM ortavel.atas WHERE chave_empresa = $1 AND "
+                        "sha256, traco FROM ortavel.atas WHERE chave_empresa = $1 AND "
                         "chave_livro = $2 AND numero_livro = $3 ORDER BY id";
     const Result rows = connection().exec(sql, {keyOf(company), keyOf(book), bookNumber});
     QList<PlacedMinute> minutes;
@@ -203,8 +213,9 @@ QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int
         minute.first = rows.integer(row, 5);
         minute.last = rows.integer(row, 6);
         minute.sha256 = rows.text(row, 7);
+        minute.restLine = settings::restLineOf(rows.integer(row, 8), settings::RestLine::None);
         if (withDocuments) {
-            minute.document = rows.bytes(row, 8);
+            minute.document = rows.bytes(row, 9);
         }
         minutes << minute;
     }

@@ -43,7 +43,8 @@ void checkNewBook(const settings::Book& book);
 void checkTakesSheets(const QString& company, const QString& name);
 void openBook(const settings::Book& book);
 void checkClosing(const QString& company, const QString& name, const QDate& date);
-void closeBook(const QString& company, const QString& name, const QDate& date);
+void closeBook(const QString& company, const QString& name, const QDate& date,
+               const QString& bookSha256 = {});
 void recordMinute(const settings::PlacedMinute& minute);
 QList<settings::PlacedMinute> readMinutes(const QString& company, const QString& book,
                                           int bookNumber, bool withDocuments = false);

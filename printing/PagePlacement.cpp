@@ -21,15 +21,6 @@
 
 namespace printing {
 
-QRectF placedPageRect(const QRect& area, const QSizeF& pageSize, int pixelsPerInch) {
-    const QSizeF natural = pageSize * (pixelsPerInch / 72.0);
-    const double scale =
-        std::min({1.0, area.width() / natural.width(), area.height() / natural.height()});
-    const QSizeF size = natural * scale;
-    const double left = area.left() + (area.width() - size.width()) / 2;
-    return QRectF(QPointF(left, area.top()), size);
-}
-
 namespace {
 
 // Printer pixels of a sheet, from its printable area's corner, as the

@@ -133,6 +133,7 @@ void PdfDocument::read() {
         refuse(messages::kPdfInputNoPages, path_);
     }
     forms_.resize(pages_.size());
+    marks_.resize(pages_.size());
 }
 
 QPDFObjectHandle PdfDocument::pageForm(int k) const {

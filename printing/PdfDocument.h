@@ -9,11 +9,22 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QPDF;
 class QPDFObjectHandle;
 
 namespace printing {
+
+// How far down a page its marks go (text, images, drawing: whatever it
+// paints), in points from the top of the page as a viewer shows it: the top
+// of its highest mark and the bottom of its lowest. A page that paints
+// nothing has none.
+struct PageMarks {
+    bool any = false;
+    double top = 0;
+    double bottom = 0;
+};
 
 // A user's PDF (a minute written in any word processor), opened and checked
 // once: its bytes are read at open, and everything later (its hash, the pages
@@ -60,6 +71,9 @@ class PdfDocument {
     // Page k's contents as a form XObject of this document, its bounding box
     // the crop box, without rotation; made once.
     QPDFObjectHandle pageForm(int k) const;
+    // Where page k's marks lie, read from what the page draws (in the PDF
+    // module, pageMarks); read once.
+    PageMarks marks(int k) const;
 
   private:
     friend class PdfModule;
@@ -82,6 +96,7 @@ class PdfDocument {
     QList<Page> pages_;
     bool pdfA_ = false;
     mutable QList<std::shared_ptr<QPDFObjectHandle>> forms_;
+    mutable QList<std::optional<PageMarks>> marks_;
 };
 
 // A page of a user's PDF, as it is placed on a sheet.

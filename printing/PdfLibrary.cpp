@@ -30,6 +30,13 @@ std::shared_ptr<const PdfDocument> PdfDocument::openData(QByteArray bytes, const
     return pdfLibrary().openData(std::move(bytes), path);
 }
 
+PageMarks PdfDocument::marks(int k) const {
+    if (!marks_[k]) {
+        marks_[k] = pdfLibrary().pageMarks(*this, k);
+    }
+    return *marks_[k];
+}
+
 QList<PdfAFault> pdfAFaults(const PdfDocument& document) {
     return pdfLibrary().pdfAFaults(document);
 }

@@ -19,7 +19,7 @@ namespace printing {
 // sheets, and Poppler, which draws them on a screen), as the program reaches
 // them: in a module of the program's own, loaded at its first need, so that
 // the program starts without them. Each function does what the one of the
-// same name does (PdfDocument::open, placePages, replaceFile, pdfAFaults) or makes the
+// same name does (PdfDocument::open, placePages, replaceFile, pdfAFaults, pageMarks) or makes the
 // device named.
 class PdfLibrary {
   public:
@@ -37,6 +37,7 @@ class PdfLibrary {
                                                       const PdfFileOptions& options) = 0;
     virtual void replaceFile(const QString& path, const QByteArray& contents) = 0;
     virtual QList<PdfAFault> pdfAFaults(const PdfDocument& document) = 0;
+    virtual PageMarks pageMarks(const PdfDocument& document, int page) = 0;
 
     // The module's file name.
     static constexpr char kFileName[] = "libortavel-pdf.so";

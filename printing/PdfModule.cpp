@@ -1,6 +1,7 @@
 // The entry point of the PDF module that pdfLibrary loads: the library made
 // of qpdf and Poppler.
 
+#include "printing/PageMarks.h"
 #include "printing/PdfLibrary.h"
 
 namespace printing {
@@ -30,6 +31,9 @@ class PdfModule final : public PdfLibrary {
         printing::replaceFile(path, contents);
     }
     QList<PdfAFault> pdfAFaults(const PdfDocument& document) override { return faultsOf(document); }
+    PageMarks pageMarks(const PdfDocument& document, int page) override {
+        return printing::pageMarks(document, page);
+    }
 };
 
 }  // namespace printing

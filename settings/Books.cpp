@@ -23,6 +23,9 @@ constexpr char kClosedName[] = "Encerramento";
 constexpr char kPlannedName[] = "Folhas";
 constexpr char kFirstName[] = "Primeira";
 constexpr char kLastName[] = "Ultima";
+constexpr char kRestLineName[] = "Traco";
+constexpr char kStatesBookName[] = "TermoCompleto";
+constexpr char kBookHashName[] = "Sha256Livro";
 
 constexpr char kDateName[] = "Data";
 constexpr char kFileName[] = "Ficheiro";
@@ -32,6 +35,12 @@ constexpr char kContentName[] = "Conteudo";
 
 QString dateText(const QDate& date) {
     return date.isValid() ? date.toString(Qt::ISODate) : QString();
+}
+
+// Entry i's line, or fallback for an entry kept without one.
+RestLine readRestLine(Registry& registry, int i, RestLine fallback) {
+    const QString name = indexed(kRestLineName, i);
+    return registry.ValueExists(name) ? restLineOf(registry.ReadInteger(name), fallback) : fallback;
 }
 
 Book readEntry(Registry& registry, int b) {
@@ -48,6 +57,10 @@ Book readEntry(Registry& registry, int b) {
     book.sheetsPlanned = registry.ReadInteger(indexed(kPlannedName, b));
     book.firstSheet = registry.ReadInteger(indexed(kFirstName, b));
     book.lastSheet = registry.ReadInteger(indexed(kLastName, b));
+    book.restLine = readRestLine(registry, b, RestLine::Diagonal);
+    book.closingStatesBook = registry.ValueExists(indexed(kStatesBookName, b)) &&
+                             registry.ReadInteger(indexed(kStatesBookName, b)) == 1;
+    book.closingSha256 = registry.ReadString(indexed(kBookHashName, b));
     return book;
 }
 
@@ -62,6 +75,9 @@ void writeEntry(Registry& registry, int b, const Book& book) {
     registry.WriteInteger(indexed(kPlannedName, b), book.sheetsPlanned);
     registry.WriteInteger(indexed(kFirstName, b), book.firstSheet);
     registry.WriteInteger(indexed(kLastName, b), book.lastSheet);
+    registry.WriteInteger(indexed(kRestLineName, b), static_cast<int>(book.restLine));
+    registry.WriteInteger(indexed(kStatesBookName, b), book.closingStatesBook ? 1 : 0);
+    registry.WriteString(indexed(kBookHashName, b), book.closingSha256);
 }
 
 // Every register entry, in stored order, read in the registry's current
@@ -119,6 +135,19 @@ QByteArray documentOf(Registry& registry, int m) {
 }
 
 }  // namespace
+
+RestLine restLineOf(int stored, RestLine fallback) {
+    switch (stored) {
+        case static_cast<int>(RestLine::None):
+            return RestLine::None;
+        case static_cast<int>(RestLine::Diagonal):
+            return RestLine::Diagonal;
+        case static_cast<int>(RestLine::Z):
+            return RestLine::Z;
+        default:
+            return fallback;
+    }
+}
 
 void checkNewBookAgainst(const QList<Book>& entries, const Book& book) {
     if (book.company.trimmed().isEmpty()) {
@@ -287,6 +316,7 @@ void openBook(const Book& book) {
     opened.state = BookState::Open;
     opened.closed = QDate();
     opened.lastSheet = 0;
+    opened.closingSha256.clear();
     writeEntry(registry, static_cast<int>(entries.size()), opened);
     registry.CommitUpdate();
     registry.CloseKey();
@@ -301,7 +331,8 @@ void checkClosing(const QString& company, const QString& name, const QDate& date
     checkedClosing(entries, record, company, name, date, index);
 }
 
-void closeBook(const QString& company, const QString& name, const QDate& date) {
+void closeBook(const QString& company, const QString& name, const QDate& date,
+               const QString& bookSha256) {
     Registry registry;
     registry.BeginUpdate();
     const QList<Book> entries = readEntries(registry);
@@ -310,6 +341,8 @@ void closeBook(const QString& company, const QString& name, const QDate& date) {
     Book book = checkedClosing(entries, record, company, name, date, index);
     book.state = BookState::Closed;
     book.closed = date;
+    book.closingSha256 = bookSha256;
+    book.closingStatesBook = !bookSha256.isEmpty();
     registry.OpenKey(QLatin1String(kLivrosKey), true);
     writeEntry(registry, index, book);
     registry.CommitUpdate();
@@ -336,6 +369,7 @@ void recordMinute(const PlacedMinute& minute) {
     registry.WriteString(indexed(kHashName, m), minute.sha256);
     registry.WriteString(indexed(kContentName, m), content);
     registry.DeleteValue(indexed(kDocumentName, m));
+    registry.WriteInteger(indexed(kRestLineName, m), static_cast<int>(minute.restLine));
     registry.CommitUpdate();
     registry.CloseKey();
 }
@@ -363,6 +397,7 @@ QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int
         minute.first = registry.ReadInteger(indexed(kFirstName, m));
         minute.last = registry.ReadInteger(indexed(kLastName, m));
         minute.sha256 = registry.ReadString(indexed(kHashName, m));
+        minute.restLine = readRestLine(registry, m, RestLine::None);
         if (withDocuments) {
             minute.document = documentOf(registry, m);
         }

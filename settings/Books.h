@@ -20,8 +20,14 @@ namespace settings {
 // "NumeroLivro<b>" (its number), "Estado<b>" (a BookState), "Abertura<b>"
 // and "Encerramento<b>" (ISO dates, the latter empty while it is open),
 // "Folhas<b>" (sheets planned), "Primeira<b>" (its first sheet) and
-// "Ultima<b>" (its last sheet used, kept when it is closed).
+// "Ultima<b>" (its last sheet used, kept when it is closed) and "Traco<b>"
+// (a RestLine, the line its minutes' blank rests are closed with; a book
+// kept before it had one takes the diagonal), "TermoCompleto<b>" (1 when its
+// closing term states the book: its minutes and the SHA-256 of its file)
+// and "Sha256Livro<b>" (that SHA-256, set as it is closed).
 inline constexpr char kLivrosKey[] = "\\Software\\KELMARO Lda\\ORV\\Livros";
+// The fewest values a book's entry holds (one kept before its line and its
+// closing term were chosen holds ten).
 inline constexpr int kBookEntryValues = 10;
 // The minutes placed on the books' sheets, oldest first: "Numero" (the
 // count M) and, for m = 0 ... M - 1, "Empresa<m>", "Livro<m>",
@@ -33,9 +39,18 @@ inline constexpr int kBookEntryValues = 10;
 // were kept apart, and a backup copy, hold them in the entry itself as
 // "Documento<m>" (binary) instead of "Conteudo<m>".
 inline constexpr char kAtasKey[] = "\\Software\\KELMARO Lda\\ORV\\Atas";
+// The fewest values a minute's entry holds (one placed before its line was
+// kept holds nine).
 inline constexpr int kMinuteEntryValues = 9;
 
 enum class BookState { Open = 0, Closed = 1 };
+
+// The line that closes what a minute's last page leaves blank of its sheet's
+// body: none, a diagonal across it, or a "Z" (its top and bottom edges and
+// the diagonal between them).
+enum class RestLine { None = 0, Diagonal = 1, Z = 2 };
+// A stored value as a RestLine; one that names none reads as fallback.
+RestLine restLineOf(int stored, RestLine fallback);
 
 struct Book {
     QString company;
@@ -53,6 +68,12 @@ struct Book {
     // Unset for a numbering record that no register entry names: a book
     // whose sheets were printed before it was registered.
     bool registered = true;
+    // How its minutes' blank rests are closed, chosen once as it is opened.
+    RestLine restLine = RestLine::Diagonal;
+    // Whether its closing term states the book (a book kept before the
+    // choice does not), and the SHA-256 of the book's file it states.
+    bool closingStatesBook = false;
+    QString closingSha256;
 
     bool isOpen() const { return registered && state == BookState::Open; }
     // Sheets used so far, and those still free of the planned ones.
@@ -70,7 +91,8 @@ struct PlacedMinute {
     int first = 0;
     int last = 0;
     QString sha256;
-    QByteArray document;  // the file's bytes as placed
+    QByteArray document;                 // the file's bytes as placed
+    RestLine restLine = RestLine::None;  // as its last page was printed
 };
 
 // The company's books: its register's entries in stored order, then each
@@ -98,9 +120,12 @@ void openBook(const Book& book);
 // Checks that the company's open book of that name can be closed on date:
 // it has used sheets and the date is not before its opening.
 void checkClosing(const QString& company, const QString& name, const QDate& date);
-// Closes it, keeping the last sheet used; checked again inside the update;
+// Closes it, keeping the last sheet used and the SHA-256 of the book's file
+// that its closing term states (none when it states none: the book's
+// closing then states only its count); checked again inside the update;
 // all or nothing.
-void closeBook(const QString& company, const QString& name, const QDate& date);
+void closeBook(const QString& company, const QString& name, const QDate& date,
+               const QString& bookSha256 = {});
 
 // Checks that a numbered run may go on the company's book of that name
 // (among its books, as readBooks gives them), raising EBookRefused when the

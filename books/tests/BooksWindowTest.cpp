@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -179,22 +180,107 @@ class BooksWindowTest : public QObject {
             QCOMPARE(saved, printed);
         }
 
+        // A book opened in the window states itself as it closes: the
+        // book's file as it stands is saved first, and the closing term lists
+        // its minute and that file's SHA-256.
         QString asked;
+        const QString atClosing = path("no encerramento.pdf");
+        QString proposed;
         driver.expect(pressing("ButtonImprimir"));
         driver.expect(answeringBox(QMessageBox::Yes, &asked));
+        driver.expect(sheets::test::saveAt(atClosing, &proposed));
         child<QPushButton>(w, "ButtonEncerrarLivro")->click();
         QCOMPARE(driver.pending(), 0);
         QVERIFY2(asked.contains(QString::fromUtf8("com 2 folhas;")), qPrintable(asked));
+        QVERIFY2(proposed.endsWith(QStringLiteral("no encerramento.pdf")), qPrintable(proposed));
         QVERIFY2(scheduler_->waitForJobs(4, 20000), qPrintable(scheduler_->errorLog()));
         const QString closing = printing::test::pdfToText(scheduler_->jobFiles().value(3));
-        QVERIFY2(closing.contains(QStringLiteral("TERMO DE ENCERRAMENTO")) &&
-                     closing.contains(QStringLiteral("2 (duas) folhas")),
-                 qPrintable(closing));
+        const QString placedOn = QLocale(QLocale::Portuguese, QLocale::Portugal)
+                                     .toString(placed[0].placed.date(), "d 'de' MMMM 'de' yyyy");
+        QVERIFY2(
+            closing.contains(QStringLiteral("TERMO DE ENCERRAMENTO")) &&
+                closing.contains(QStringLiteral("2 (duas) folhas")) &&
+                closing.contains(QStringLiteral("Ata n.º 1, de %1, folhas 1 a 2").arg(placedOn)) &&
+                closing.contains(sha256Of(atClosing)),
+            qPrintable(closing));
+        QCOMPARE(
+            printing::test::pdfToText(atClosing).count(QStringLiteral("TERMO DE ENCERRAMENTO")), 0);
+        QVERIFY2(printing::test::preflightFaults({atClosing}).isEmpty(),
+                 qPrintable(printing::test::preflightFaults({atClosing}).join('\n')));
+        // The closed book's file holds that very term.
+        const QString closedBook = path("livro encerrado.pdf");
+        driver.expect(sheets::test::saveAt(closedBook));
+        child<QPushButton>(w, "ButtonLivroPdf")->click();
+        QCOMPARE(driver.pending(), 0);
+        QVERIFY(printing::test::pdfToText(closedBook).contains(sha256Of(atClosing)));
         QVERIFY(!settings::readOpenBook(kCompany, kBook));
         const QString before = store_->dump();
         QCOMPARE(refusalOf([&] { w.placeMinute(minute); }),
                  QString::fromUtf8("O livro «A C T A S» está encerrado: não recebe mais folhas."));
         QCOMPARE(store_->dump(), before);
+    }
+
+    // "Índice..." saves the selected book's index as a PDF/A file: the
+    // book, and each minute in order with its date, sheets and file.
+    void theIndexListsTheBooksMinutes() {
+        openActas(10);
+        books::TLivrosWnd w;
+        w.show();
+        const QString minute = path("ata de abril.pdf");
+        books::test::writeMinute(minute, {QStringLiteral("Aos dois dias de abril"),
+                                          QStringLiteral("reuniu a assembleia")});
+        ModalDriver driver;
+        driver.expect(sheets::test::inPreview([](sheets::PreviewWindow& preview) {
+            child<QPushButton>(preview, "ButtonImprimir")->click();
+        }));
+        w.placeMinute(minute);
+        QCOMPARE(driver.pending(), 0);
+        QVERIFY2(scheduler_->waitForJobs(2, 20000), qPrintable(scheduler_->errorLog()));
+        const settings::PlacedMinute placed = settings::readMinutes(kCompany, kBook, 1).value(0);
+
+        const QString index = path("índice.pdf");
+        QString proposed;
+        driver.expect(sheets::test::saveAt(index, &proposed));
+        child<QPushButton>(w, "ButtonIndice")->click();
+        QCOMPARE(driver.pending(), 0);
+        QCOMPARE(proposed, QStringLiteral("Índice - A C T A S n.º 1 - %1.pdf").arg(kCompany));
+        const QStringList faults = printing::test::preflightFaults({index});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        const QString text = printing::test::pdfToText(index);
+        const QString placedOn = QLocale(QLocale::Portuguese, QLocale::Portugal)
+                                     .toString(placed.placed.date(), "d 'de' MMMM 'de' yyyy");
+        QVERIFY2(
+            text.contains(QStringLiteral("ÍNDICE DO LIVRO")) &&
+                text.contains(QStringLiteral("A C T A S n.º 1 de %1").arg(kCompany)) &&
+                text.contains(QStringLiteral("Ata n.º 1, de %1, folhas 1 a 2: ata de abril.pdf")
+                                  .arg(placedOn)),
+            qPrintable(text));
+    }
+
+    // The opening window proposes the diagonal for the blank rest of the
+    // book's minutes; the line chosen there is the book's. Closing shows the
+    // book's own, and does not change it.
+    void theBlankRestLineIsChosenAsTheBookOpens() {
+        books::TLivrosWnd w;
+        w.show();
+        ModalDriver driver;
+        QString proposed;
+        driver.expect([&](QWidget* modal) {
+            auto* line = child<QComboBox>(*modal, "ComboBoxTraco");
+            proposed = line->currentText();
+            line->setCurrentIndex(line->findText(QStringLiteral("Traço em Z")));
+            openingWith(10, "ButtonImprimir")(modal);
+        });
+        child<QPushButton>(w, "ButtonAbrirLivro")->click();
+        QCOMPARE(driver.pending(), 0);
+        QCOMPARE(proposed, QStringLiteral("Traço diagonal"));
+        const std::optional<settings::Book> book = settings::readOpenBook(kCompany, kBook);
+        QVERIFY(book);
+        QCOMPARE(book->restLine, settings::RestLine::Z);
+        books::TTermoLivroWnd closing(books::TTermoLivroWnd::Kind::Closing, kCompany, *book);
+        auto* line = child<QComboBox>(closing, "ComboBoxTraco");
+        QCOMPARE(line->currentText(), QStringLiteral("Traço em Z"));
+        QVERIFY(!line->isEnabled());
     }
 
     // A book that holds a minute drawn with transparency cannot be PDF/A-1b:

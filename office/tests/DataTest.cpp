@@ -42,6 +42,7 @@ class DataTest : public QObject {
     void booksOpenAndCloseInTheOffice();
     void theTablesAreMadeOnceAndANewerOneRefused();
     void tablesOfVersionOneAreUpgradedWithTheirRuns();
+    void tablesOfVersionTwoAreUpgradedWithTheirBooks();
     void aRefusedConnectionIsToldAndTheDeskKeepsItsStore_data();
     void aRefusedConnectionIsToldAndTheDeskKeepsItsStore();
 };
@@ -156,6 +157,10 @@ void DataTest::tablesOfVersionOneAreUpgradedWithTheirRuns() {
     {
         office::Connection older(office.officeSettings());
         older.run(R"sql(
+ALTER TABLE ortavel.livros DROP COLUMN traco;
+ALTER TABLE ortavel.livros DROP COLUMN termo_completo;
+ALTER TABLE ortavel.livros DROP COLUMN sha256_livro;
+ALTER TABLE ortavel.atas DROP COLUMN traco;
 ALTER TABLE ortavel.impressoes DROP COLUMN retidas;
 DROP FUNCTION ortavel.registar(text, text, text, text, text, integer, integer, integer, integer,
                                text, integer, boolean, text, text, boolean, integer);
@@ -177,6 +182,68 @@ UPDATE ortavel.versao SET versao = 1;
     QCOMPARE(runs[0].held, 0);
     QCOMPARE(runs[1].last, 8);
     QCOMPARE(runs[1].held, 2);
+    QString versions;
+    QVERIFY(office.server().psql(QStringLiteral("SELECT versao FROM ortavel.versao"),
+                                 QLatin1String(OfficeFixture::kDatabase), &versions));
+    QCOMPARE(versions.trimmed(), QString::number(office::kSchemaVersion));
+}
+
+// A book kept before its minutes' blank rests were closed takes the
+// diagonal for the minutes to come; the minutes it holds were printed with
+// none, and its file shows them so. A book opened after keeps its choice.
+void DataTest::tablesOfVersionTwoAreUpgradedWithTheirBooks() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    settings::Book book;
+    book.company = kRibeira[0];
+    book.name = QStringLiteral("A C T A S");
+    book.body = QStringLiteral("Assembleia geral");
+    book.opened = QDate(2026, 3, 1);
+    book.sheetsPlanned = 100;
+    book.restLine = settings::RestLine::Z;
+    office::openBook(book);
+    office::recordMinute({book.company, book.name, 1, QDateTime::currentDateTime(),
+                          QStringLiteral("ata 1.pdf"), 1, 2, QStringLiteral("ab12"),
+                          QByteArray("%PDF-1.7"), settings::RestLine::Z});
+    QCOMPARE(office::readBooks(book.company).value(0).restLine, settings::RestLine::Z);
+    QCOMPARE(office::readMinutes(book.company, book.name, 1).value(0).restLine,
+             settings::RestLine::Z);
+    {
+        office::Connection older(office.officeSettings());
+        older.run(R"sql(
+ALTER TABLE ortavel.livros DROP COLUMN traco;
+ALTER TABLE ortavel.livros DROP COLUMN termo_completo;
+ALTER TABLE ortavel.livros DROP COLUMN sha256_livro;
+ALTER TABLE ortavel.atas DROP COLUMN traco;
+UPDATE ortavel.versao SET versao = 2;
+)sql");
+    }
+    office::settingsChanged();
+    const QList<settings::Book> books = office::readBooks(book.company);
+    QCOMPARE(books.size(), 1);
+    QCOMPARE(books[0].name, book.name);
+    QCOMPARE(books[0].restLine, settings::RestLine::Diagonal);
+    const QList<settings::PlacedMinute> minutes = office::readMinutes(book.company, book.name, 1);
+    QCOMPARE(minutes.size(), 1);
+    QCOMPARE(minutes[0].last, 2);
+    QCOMPARE(minutes[0].restLine, settings::RestLine::None);
+    // Its closing states it when it is closed with the SHA-256 of its file.
+    QVERIFY(!books[0].closingStatesBook);
+    settings::PrintedRun run;
+    run.company = book.company;
+    run.book = book.name;
+    run.when = QDateTime::currentDateTime();
+    run.first = 1;
+    run.last = 2;
+    run.sent = 2;
+    run.recorded = 2;
+    QCOMPARE(office::recordRun(run), std::optional<int>(2));
+    const QString sha(64, QLatin1Char('c'));
+    office::closeBook(book.company, book.name, QDate(2026, 5, 1), sha);
+    const settings::Book closed = office::readBooks(book.company).value(0);
+    QCOMPARE(closed.state, settings::BookState::Closed);
+    QVERIFY(closed.closingStatesBook);
+    QCOMPARE(closed.closingSha256, sha);
     QString versions;
     QVERIFY(office.server().psql(QStringLiteral("SELECT versao FROM ortavel.versao"),
                                  QLatin1String(OfficeFixture::kDatabase), &versions));

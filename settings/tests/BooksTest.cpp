@@ -7,6 +7,7 @@
 
 #include "settings/Books.h"
 #include "settings/Companies.h"
+#include "settings/IndexedEntries.h"
 #include "settings/MinuteFiles.h"
 #include "settings/Registry.h"
 #include "settings/RegistryException.h"
@@ -289,6 +290,93 @@ class BooksTest : public QObject {
         moveMinutesOut();
         QCOMPARE(store.dump(), before);
         QVERIFY(!QFileInfo::exists(minutesFolder()));
+    }
+
+    // The line a book closes its minutes' blank rests with is kept with it,
+    // and each minute keeps the one it was printed with. A book kept before
+    // there was a choice takes the diagonal, a minute placed then none, and
+    // so does a value no line is.
+    void theLineOfABlankRestIsKept() {
+        StoreFixture store;
+        Book book = newBook();
+        book.restLine = RestLine::Z;
+        openBook(book);
+        book = newBook(QStringLiteral("Presenças"));
+        book.restLine = RestLine::None;
+        openBook(book);
+        book = newBook(QStringLiteral("Registo"));
+        openBook(book);
+        const QDateTime when(QDate(2026, 4, 1), QTime(10, 30));
+        recordMinute({kCompany, kActas, 1, when, QStringLiteral("ata 1.pdf"), 1, 3,
+                      QStringLiteral("ab12"), QByteArray(), RestLine::Z});
+        recordMinute({kCompany, kActas, 1, when, QStringLiteral("ata 2.pdf"), 4, 4,
+                      QStringLiteral("cd34"), QByteArray(), RestLine::Diagonal});
+        QList<RestLine> lines;
+        for (const Book& kept : readBooks(kCompany)) {
+            lines << kept.restLine;
+        }
+        QCOMPARE(lines, (QList<RestLine>{RestLine::Z, RestLine::None, RestLine::Diagonal}));
+        QList<RestLine> placed;
+        for (const PlacedMinute& minute : readMinutes(kCompany, kActas, 1)) {
+            placed << minute.restLine;
+        }
+        QCOMPARE(placed, (QList<RestLine>{RestLine::Z, RestLine::Diagonal}));
+
+        // A value no line is reads as the default.
+        {
+            Registry registry;
+            registry.OpenKey(QLatin1String(kLivrosKey), false);
+            registry.WriteInteger(indexed("Traco", 1), 7);
+            registry.CloseKey();
+        }
+        QCOMPARE(readBooks(kCompany).value(1).restLine, RestLine::Diagonal);
+    }
+    void aBookKeptBeforeTheLineTakesTheDiagonal() {
+        StoreFixture store;
+        {
+            // A book and a minute as the program kept them before.
+            Registry registry;
+            registry.BeginUpdate();
+            registry.OpenKey(QLatin1String(kLivrosKey), true);
+            registry.WriteInteger(QStringLiteral("Numero"), 1);
+            registry.WriteString(indexed("Empresa", 0), kCompany);
+            registry.WriteString(indexed("Livro", 0), kActas);
+            registry.WriteString(indexed("Orgao", 0), QStringLiteral("Assembleia geral"));
+            registry.WriteInteger(indexed("NumeroLivro", 0), 1);
+            registry.WriteInteger(indexed("Estado", 0), 0);
+            registry.WriteString(indexed("Abertura", 0), QStringLiteral("2026-03-02"));
+            registry.WriteString(indexed("Encerramento", 0), QString());
+            registry.WriteInteger(indexed("Folhas", 0), 100);
+            registry.WriteInteger(indexed("Primeira", 0), 1);
+            registry.WriteInteger(indexed("Ultima", 0), 0);
+            registry.OpenKey(QLatin1String(kAtasKey), true);
+            registry.WriteInteger(QStringLiteral("Numero"), 1);
+            registry.WriteString(indexed("Empresa", 0), kCompany);
+            registry.WriteString(indexed("Livro", 0), kActas);
+            registry.WriteInteger(indexed("NumeroLivro", 0), 1);
+            registry.WriteString(indexed("Data", 0), QStringLiteral("2026-04-01T10:30:00"));
+            registry.WriteString(indexed("Ficheiro", 0), QStringLiteral("ata 1.pdf"));
+            registry.WriteInteger(indexed("Primeira", 0), 1);
+            registry.WriteInteger(indexed("Ultima", 0), 3);
+            registry.WriteString(indexed("Sha256", 0), QStringLiteral("ab12"));
+            registry.WriteBinaryData(indexed("Documento", 0), QByteArray("%PDF"));
+            registry.CommitUpdate();
+            registry.CloseKey();
+        }
+        const QList<Book> books = readBooks(kCompany);
+        QCOMPARE(books.size(), 1);
+        QCOMPARE(books[0].sheetsPlanned, 100);
+        QCOMPARE(books[0].restLine, RestLine::Diagonal);
+        const QList<PlacedMinute> minutes = readMinutes(kCompany, kActas, 1);
+        QCOMPARE(minutes.size(), 1);
+        QCOMPARE(minutes[0].last, 3);
+        QCOMPARE(minutes[0].restLine, RestLine::None);
+        // Nor does its closing state the book, until it is closed so.
+        QVERIFY(!books[0].closingStatesBook);
+        printed(kActas, 1, 3);
+        closeBook(kCompany, kActas, QDate(2026, 5, 1), QString(64, QLatin1Char('d')));
+        QVERIFY(readBooks(kCompany).value(0).closingStatesBook);
+        QCOMPARE(readBooks(kCompany).value(0).closingSha256, QString(64, QLatin1Char('d')));
     }
 };
 

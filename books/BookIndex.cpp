@@ -1,0 +1,49 @@
+#include "books/BookIndex.h"
+
+#include <QLocale>
+
+#include "books/BookSheets.h"
+#include "books/BookTexts.h"
+#include "settings/CountAgreement.h"
+
+namespace books {
+
+QStringList indexLines(const settings::Book& book, const QList<settings::PlacedMinute>& minutes) {
+    const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
+    QStringList lines{
+        QString::fromUtf8(kIndexTitle), QString(),
+        QString::fromUtf8(kIndexBook).arg(book.name).arg(book.number).arg(book.company, book.body),
+        QString()};
+    if (minutes.isEmpty()) {
+        lines << QString::fromUtf8(kIndexNoMinutes);
+    }
+    for (int m = 0; m < minutes.size(); ++m) {
+        const settings::PlacedMinute& minute = minutes[m];
+        lines << settings::agreeing(
+            minute.last - minute.first + 1, kIndexMinute,
+            {QString::number(m + 1),
+             portuguese.toString(minute.placed.date(), QString::fromUtf8(kStatementDate)),
+             QString::number(minute.first), QString::number(minute.last), minute.fileName});
+    }
+    return lines;
+}
+
+sheets::SheetRun indexRun(const QStringList& lines) {
+    QList<QStringList> parts;
+    for (qsizetype first = 0; first < lines.size(); first += kTermLinesPerSheet) {
+        parts << lines.mid(first, kTermLinesPerSheet);
+    }
+    return {bookFont(), static_cast<int>(parts.size()),
+            [parts](printing::TCanvas& canvas, QSize page, int k) {
+                // From the last line up, so that no line's white cell
+                // covers the one above it, as a term's lines are drawn.
+                const int left = page.width() / 10;
+                const int top = page.height() / 12;
+                const int step = printing::lineStep(canvas.Font);
+                for (qsizetype i = parts[k].size() - 1; i >= 0; --i) {
+                    canvas.TextOut(left, top + int(i) * step, parts[k][i]);
+                }
+            }};
+}
+
+}  // namespace books

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+#include "settings/Books.h"
+#include "sheets/SheetRun.h"
+
+// The index of a book: its minutes listed, for the file kept with the bound
+// book.
+namespace books {
+
+// The index's lines: its title, the book, then each minute in order with
+// the date it was placed, its sheets and its file's name.
+QStringList indexLines(const settings::Book& book, const QList<settings::PlacedMinute>& minutes);
+
+// The lines on sheets in the book's font, from a tenth of the sheet's width
+// and a twelfth of its height, a line step apart (drawn from the last up),
+// kTermLinesPerSheet lines a sheet at most.
+sheets::SheetRun indexRun(const QStringList& lines);
+
+}  // namespace books

@@ -1,0 +1,34 @@
+#include "books/BookStatement.h"
+
+#include <QLocale>
+
+#include "books/BookTexts.h"
+#include "settings/CountAgreement.h"
+
+namespace books {
+
+QStringList bookStatement(const QList<settings::PlacedMinute>& minutes, const QString& bookSha256) {
+    const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
+    QStringList lines;
+    lines << QString::fromUtf8(minutes.isEmpty() ? kStatementNoMinutes : kStatementMinutes);
+    for (int m = 0; m < minutes.size(); ++m) {
+        const settings::PlacedMinute& minute = minutes[m];
+        const QString date =
+            portuguese.toString(minute.placed.date(), QString::fromUtf8(kStatementDate));
+        lines << settings::agreeing(minute.last - minute.first + 1, kStatementMinute,
+                                    {QString::number(m + 1), date, QString::number(minute.first),
+                                     QString::number(minute.last)});
+    }
+    lines << QString() << QString::fromUtf8(kStatementHash) << bookSha256;
+    return lines;
+}
+
+QStringList closingStatement(const settings::Book& book,
+                             const QList<settings::PlacedMinute>& minutes) {
+    if (book.state != settings::BookState::Closed || !book.closingStatesBook) {
+        return {};
+    }
+    return bookStatement(minutes, book.closingSha256);
+}
+
+}  // namespace books
