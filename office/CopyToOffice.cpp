@@ -104,6 +104,10 @@ class Merge {
     const CopyReport& report() const { return report_; }
 
   private:
+    // Whether the desk's company of that name was refused: nothing of it is
+    // copied.
+    bool refused(const QString& company) const { return refused_.contains(keyOf(company)); }
+
     // The name the office knows the desk's company by.
     QString inOffice(const QString& company) const {
         return officeNames_.value(keyOf(company), company);
@@ -112,6 +116,7 @@ class Merge {
     Connection& db_;
     CopyReport report_;
     QHash<QString, QString> officeNames_;  // by the key of the desk's name
+    QSet<QString> refused_;                // keys of the desk's names
 };
 
 void Merge::companies() {
@@ -144,6 +149,11 @@ void Merge::companies() {
         int index = settings::matchingCompany(listed, company);
         if (index < 0) {
             index = withKey(name);  // the office keeps one company of a name
+        }
+        if (index >= 0 && settings::otherTaxpayers(listed[index], company)) {
+            refused_.insert(keyOf(name));
+            report_.refused << name.trimmed();
+            continue;
         }
         if (index < 0) {
             if (isEmpty(name)) {
@@ -189,6 +199,7 @@ void Merge::companies() {
         }
         if (differs) {
             ++report_.companiesDiffering;
+            report_.differing << name.trimmed();
         }
         if (!filled && !differs) {
             ++report_.companiesSame;
@@ -204,6 +215,9 @@ void Merge::records() {
     QList<settings::LastPage> desk;
     settings::readLastPages([&](const settings::LastPage& record) { desk << record; });
     for (const settings::LastPage& record : desk) {
+        if (refused(record.company)) {
+            continue;
+        }
         const QString company = inOffice(record.company);
         lockBookForUpdate(db_, company, record.book);
         const std::optional<int> held = recordOf(db_, company, record.book);
@@ -236,6 +250,9 @@ void Merge::runs() {
     QSet<QString> booksRead;
     QHash<QString, int> officeEntries;
     for (const Named& named : namesIn(settings::kImpressoesKey, settings::kLogEntryValues, false)) {
+        if (refused(named.company)) {
+            continue;
+        }
         for (PrintedRun run : settings::readRuns(named.company, named.book)) {
             run.company = inOffice(run.company);
             const QString book = keyOf(run.company) + QLatin1Char('\n') + keyOf(run.book);
@@ -268,7 +285,7 @@ void Merge::runs() {
 void Merge::books() {
     QSet<QString> companiesRead;
     for (const Named& named : namesIn(settings::kLivrosKey, settings::kBookEntryValues, false)) {
-        if (companiesRead.contains(keyOf(named.company))) {
+        if (companiesRead.contains(keyOf(named.company)) || refused(named.company)) {
             continue;
         }
         companiesRead.insert(keyOf(named.company));
@@ -306,6 +323,9 @@ void Merge::books() {
 
 void Merge::minutes() {
     for (const Named& named : namesIn(settings::kAtasKey, settings::kMinuteEntryValues, true)) {
+        if (refused(named.company)) {
+            continue;
+        }
         const QString company = inOffice(named.company);
         const QList<PlacedMinute> listed =
             settings::readMinutes(named.company, named.book, named.number);
