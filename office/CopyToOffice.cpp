@@ -9,9 +9,8 @@
 #include "office/SharedNumbering.h"
 #include "settings/Books.h"
 #include "settings/Companies.h"
-#include "settings/IndexedEntries.h"
+#include "settings/DeskContents.h"
 #include "settings/Nipc.h"
-#include "settings/Registry.h"
 
 namespace office {
 
@@ -22,47 +21,6 @@ using settings::PlacedMinute;
 using settings::PrintedRun;
 
 namespace {
-
-// The company, book and book number an entry of one of the desk's lists
-// names.
-struct Named {
-    QString company;
-    QString book;
-    int number = 0;
-};
-
-// Each company and book (and number, when numbered) that the entries of the
-// list kept in key name, once. A list whose entries hold documents is read
-// a value at a time.
-QList<Named> namesIn(const char* key, int perEntry, bool numbered) {
-    QList<Named> names;
-    settings::Registry registry;
-    if (!registry.OpenKey(QLatin1String(key), false)) {
-        return names;
-    }
-    if (!numbered) {
-        registry.ReadWholeKey();
-    }
-    const int count = settings::entryCount(registry, perEntry);
-    QSet<QString> seen;
-    for (int i = 0; i < count; ++i) {
-        Named named;
-        named.company = registry.ReadString(settings::indexed("Empresa", i));
-        named.book = registry.ReadString(settings::indexed("Livro", i));
-        if (numbered) {
-            named.number = registry.ReadInteger(settings::indexed("NumeroLivro", i));
-        }
-        const QString identity =
-            QStringList{keyOf(named.company), keyOf(named.book), QString::number(named.number)}
-                .join(QLatin1Char('\n'));
-        if (!seen.contains(identity)) {
-            seen.insert(identity);
-            names << named;
-        }
-    }
-    registry.CloseKey();
-    return names;
-}
 
 QString& field(CompanyTexts& company, CompanyField which) {
     return company[static_cast<std::size_t>(which)];
@@ -249,7 +207,7 @@ void Merge::runs() {
     // them at most.
     QSet<QString> booksRead;
     QHash<QString, int> officeEntries;
-    for (const Named& named : namesIn(settings::kImpressoesKey, settings::kLogEntryValues, false)) {
+    for (const settings::NamedBook& named : settings::booksInLog()) {
         if (refused(named.company)) {
             continue;
         }
@@ -284,7 +242,7 @@ void Merge::runs() {
 
 void Merge::books() {
     QSet<QString> companiesRead;
-    for (const Named& named : namesIn(settings::kLivrosKey, settings::kBookEntryValues, false)) {
+    for (const settings::NamedBook& named : settings::booksInRegister()) {
         if (companiesRead.contains(keyOf(named.company)) || refused(named.company)) {
             continue;
         }
@@ -322,7 +280,7 @@ void Merge::books() {
 }
 
 void Merge::minutes() {
-    for (const Named& named : namesIn(settings::kAtasKey, settings::kMinuteEntryValues, true)) {
+    for (const settings::NamedBook& named : settings::booksWithMinutes()) {
         if (refused(named.company)) {
             continue;
         }
