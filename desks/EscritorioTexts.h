@@ -50,5 +50,14 @@ inline constexpr char kCopied[] =
     "Impressões copiadas para o histórico: %8.\n"
     "Livros acrescentados ao registo: %9.\n"
     "Atas acrescentadas: %10.";
+// Added to kCopied, each when it names any: %1 the desk's companies, one
+// per line.
+inline constexpr char kCopiedDiffering[] =
+    "\n\nEmpresas com dados diferentes (ficaram os do escritório; corrija-os lá se for "
+    "preciso):\n%1";
+inline constexpr char kCopiedRefused[] =
+    "\n\nEmpresas não copiadas: o escritório tem uma empresa com o mesmo nome e outro número de "
+    "contribuinte. Nada delas foi copiado (numeração, impressões, livros, atas); mude o nome de "
+    "uma delas e copie de novo:\n%1";
 
 }  // namespace desks::texts

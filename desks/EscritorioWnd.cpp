@@ -22,12 +22,20 @@ QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
+// The companies under the heading, one a line; nothing when there are none.
+QString namesOf(const char* heading, const QStringList& companies) {
+    return companies.isEmpty() ? QString() : text(heading).arg(companies.join(QLatin1Char('\n')));
+}
+
 QString reportOf(const office::CopyReport& report, const QString& place) {
     const auto n = [](int count) { return QString::number(count); };
     return text(texts::kCopied)
-        .arg(place, n(report.companiesAdded), n(report.companiesCompleted), n(report.companiesSame),
-             n(report.companiesDiffering), n(report.recordsRaised), n(report.recordsSame),
-             n(report.runsCopied), n(report.booksAdded), n(report.minutesAdded));
+               .arg(place, n(report.companiesAdded), n(report.companiesCompleted),
+                    n(report.companiesSame), n(report.companiesDiffering), n(report.recordsRaised),
+                    n(report.recordsSame), n(report.runsCopied), n(report.booksAdded),
+                    n(report.minutesAdded)) +
+           namesOf(texts::kCopiedDiffering, report.differing) +
+           namesOf(texts::kCopiedRefused, report.refused);
 }
 
 }  // namespace

@@ -9,9 +9,8 @@
 #include "office/SharedNumbering.h"
 #include "settings/Books.h"
 #include "settings/Companies.h"
-#include "settings/IndexedEntries.h"
+#include "settings/DeskContents.h"
 #include "settings/Nipc.h"
-#include "settings/Registry.h"
 
 namespace office {
 
@@ -22,47 +21,6 @@ using settings::PlacedMinute;
 using settings::PrintedRun;
 
 namespace {
-
-// The company, book and book number an entry of one of the desk's lists
-// names.
-struct Named {
-    QString company;
-    QString book;
-    int number = 0;
-};
-
-// Each company and book (and number, when numbered) that the entries of the
-// list kept in key name, once. A list whose entries hold documents is read
-// a value at a time.
-QList<Named> namesIn(const char* key, int perEntry, bool numbered) {
-    QList<Named> names;
-    settings::Registry registry;
-    if (!registry.OpenKey(QLatin1String(key), false)) {
-        return names;
-    }
-    if (!numbered) {
-        registry.ReadWholeKey();
-    }
-    const int count = settings::entryCount(registry, perEntry);
-    QSet<QString> seen;
-    for (int i = 0; i < count; ++i) {
-        Named named;
-        named.company = registry.ReadString(settings::indexed("Empresa", i));
-        named.book = registry.ReadString(settings::indexed("Livro", i));
-        if (numbered) {
-            named.number = registry.ReadInteger(settings::indexed("NumeroLivro", i));
-        }
-        const QString identity =
-            QStringList{keyOf(named.company), keyOf(named.book), QString::number(named.number)}
-                .join(QLatin1Char('\n'));
-        if (!seen.contains(identity)) {
-            seen.insert(identity);
-            names << named;
-        }
-    }
-    registry.CloseKey();
-    return names;
-}
 
 QString& field(CompanyTexts& company, CompanyField which) {
     return company[static_cast<std::size_t>(which)];
@@ -104,6 +62,10 @@ class Merge {
     const CopyReport& report() const { return report_; }
 
   private:
+    // Whether the desk's company of that name was refused: nothing of it is
+    // copied.
+    bool refused(const QString& company) const { return refused_.contains(keyOf(company)); }
+
     // The name the office knows the desk's company by.
     QString inOffice(const QString& company) const {
         return officeNames_.value(keyOf(company), company);
@@ -112,6 +74,7 @@ class Merge {
     Connection& db_;
     CopyReport report_;
     QHash<QString, QString> officeNames_;  // by the key of the desk's name
+    QSet<QString> refused_;                // keys of the desk's names
 };
 
 void Merge::companies() {
@@ -144,6 +107,11 @@ void Merge::companies() {
         int index = settings::matchingCompany(listed, company);
         if (index < 0) {
             index = withKey(name);  // the office keeps one company of a name
+        }
+        if (index >= 0 && settings::otherTaxpayers(listed[index], company)) {
+            refused_.insert(keyOf(name));
+            report_.refused << name.trimmed();
+            continue;
         }
         if (index < 0) {
             if (isEmpty(name)) {
@@ -189,6 +157,7 @@ void Merge::companies() {
         }
         if (differs) {
             ++report_.companiesDiffering;
+            report_.differing << name.trimmed();
         }
         if (!filled && !differs) {
             ++report_.companiesSame;
@@ -204,6 +173,9 @@ void Merge::records() {
     QList<settings::LastPage> desk;
     settings::readLastPages([&](const settings::LastPage& record) { desk << record; });
     for (const settings::LastPage& record : desk) {
+        if (refused(record.company)) {
+            continue;
+        }
         const QString company = inOffice(record.company);
         lockBookForUpdate(db_, company, record.book);
         const std::optional<int> held = recordOf(db_, company, record.book);
@@ -235,7 +207,10 @@ void Merge::runs() {
     // them at most.
     QSet<QString> booksRead;
     QHash<QString, int> officeEntries;
-    for (const Named& named : namesIn(settings::kImpressoesKey, settings::kLogEntryValues, false)) {
+    for (const settings::NamedBook& named : settings::booksInLog()) {
+        if (refused(named.company)) {
+            continue;
+        }
         for (PrintedRun run : settings::readRuns(named.company, named.book)) {
             run.company = inOffice(run.company);
             const QString book = keyOf(run.company) + QLatin1Char('\n') + keyOf(run.book);
@@ -267,8 +242,8 @@ void Merge::runs() {
 
 void Merge::books() {
     QSet<QString> companiesRead;
-    for (const Named& named : namesIn(settings::kLivrosKey, settings::kBookEntryValues, false)) {
-        if (companiesRead.contains(keyOf(named.company))) {
+    for (const settings::NamedBook& named : settings::booksInRegister()) {
+        if (companiesRead.contains(keyOf(named.company)) || refused(named.company)) {
             continue;
         }
         companiesRead.insert(keyOf(named.company));
@@ -305,7 +280,10 @@ void Merge::books() {
 }
 
 void Merge::minutes() {
-    for (const Named& named : namesIn(settings::kAtasKey, settings::kMinuteEntryValues, true)) {
+    for (const settings::NamedBook& named : settings::booksWithMinutes()) {
+        if (refused(named.company)) {
+            continue;
+        }
         const QString company = inOffice(named.company);
         const QList<PlacedMinute> listed =
             settings::readMinutes(named.company, named.book, named.number);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 namespace office {
 
 // What a copy of the desk's own store into the office database did.
@@ -22,6 +24,13 @@ struct CopyReport {
     // office's register lacked.
     int booksAdded = 0;
     int minutesAdded = 0;
+    // The desk's companies, by the desk's names, in the desk's order: those
+    // counted as differing; those not copied at all, as the office has a
+    // company of the same name with another taxpayer number (none of their
+    // records, log, books or minutes copied either). Both left for the user
+    // to settle.
+    QStringList differing = {};
+    QStringList refused = {};
 
     bool operator==(const CopyReport&) const = default;
 };
@@ -32,7 +41,8 @@ struct CopyReport {
 // nothing. Nothing of the office's is lost or lowered and nothing is
 // written twice, so a second copy changes nothing:
 // - a company is matched as an import matches it (taxpayer number, then
-//   name); a new one is added, a matched one keeps its fields and has its
+//   name, never two of one name and different taxpayer numbers, which are
+//   refused); a new one is added, a matched one keeps its fields and has its
 //   empty ones filled from the desk's; the desk's numbering, log, books and
 //   minutes of a matched company go under the office's name for it;
 // - a record rises to the desk's, never lower; a book that another desk is

@@ -194,6 +194,12 @@ QString nameKeyOf(const CompanyTexts& company) {
 
 }  // namespace
 
+bool otherTaxpayers(const CompanyTexts& a, const CompanyTexts& b) {
+    const QString ours = numberKeyOf(a);
+    const QString theirs = numberKeyOf(b);
+    return !ours.isEmpty() && !theirs.isEmpty() && ours != theirs;
+}
+
 int matchingCompany(const QList<CompanyTexts>& listed, const CompanyTexts& company) {
     return CompanyMatcher(listed).find(company);
 }

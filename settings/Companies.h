@@ -56,6 +56,10 @@ void saveCompany(const CompanyTexts& company);
 // letter in one case.
 QString companyNameKey(const QString& name);
 
+// Whether two companies are told apart by their taxpayer numbers: each has
+// one and they differ. Two such are never one company, whatever their names.
+bool otherTaxpayers(const CompanyTexts& a, const CompanyTexts& b);
+
 // Where a company brought in from outside goes among those listed: in place
 // of the one of the same taxpayer number, or else of the same name; -1 for
 // a new one.

@@ -18,7 +18,8 @@ namespace office {
 char* toString(const CopyReport& report) {
     return qstrdup(
         QStringLiteral("companies %1 added, %2 completed, %3 same, %4 differing; records "
-                       "%5 raised, %6 same; %7 runs, %8 books, %9 minutes")
+                       "%5 raised, %6 same; %7 runs, %8 books, %9 minutes; differing: %10; "
+                       "refused: %11")
             .arg(report.companiesAdded)
             .arg(report.companiesCompleted)
             .arg(report.companiesSame)
@@ -28,6 +29,8 @@ char* toString(const CopyReport& report) {
             .arg(report.runsCopied)
             .arg(report.booksAdded)
             .arg(report.minutesAdded)
+            .arg(report.differing.join(QStringLiteral(" | ")),
+                 report.refused.join(QStringLiteral(" | ")))
             .toUtf8()
             .constData());
 }
@@ -96,6 +99,7 @@ class CopyToOfficeTest : public QObject {
 
   private slots:
     void companiesMatchByTaxpayerNumberThenName();
+    void aCompanyOfTheSameNameAndAnotherNumberIsRefusedAndNamed();
     void recordsRiseAndNeverFall();
     void everythingArrivesOnceAndASecondCopyChangesNothing();
     void aBookAnotherDeskPrintsStopsTheCopy();
@@ -127,6 +131,7 @@ void CopyToOfficeTest::companiesMatchByTaxpayerNumberThenName() {
     expected.companiesCompleted = 1;
     expected.companiesSame = 1;
     expected.companiesDiffering = 2;  // the S.A.'s name, the condominium's register
+    expected.differing = {ribeiraHere[0], condominioHere[0].trimmed()};
     expected.recordsRaised = 1;
     QCOMPARE(office::copyToOffice(), expected);
     const CompanyTexts ribeiraCompleted = {"Tipografia Ribeira, Lda", "Rua do Almada, 12, Porto",
@@ -134,6 +139,44 @@ void CopyToOfficeTest::companiesMatchByTaxpayerNumberThenName() {
     QCOMPARE(officeCompanies(), (QList<CompanyTexts>{ribeiraCompleted, condominio, sol, central}));
     QCOMPARE(office::readLastPage(ribeira[0], kActas), std::optional<int>(7));
     QCOMPARE(office::readBooks(ribeiraHere[0]).size(), 0);
+}
+
+// Two companies of one name and different taxpayer numbers are two: the
+// desk's is not merged into the office's, nothing of it goes into the other's
+// numbering or history, and the report names it. One of the same name
+// without a number on either side is still the same company.
+void CopyToOfficeTest::aCompanyOfTheSameNameAndAnotherNumberIsRefusedAndNamed() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    const CompanyTexts alfa = {"Alfa, Lda", "Porto", "503 004 219", ""};
+    const CompanyTexts sol = {"Sol Nascente, Lda", "", "", ""};
+    office::saveCompany(alfa);
+    office::saveCompany(sol);
+    office::recordRun(aRun(alfa[0], kActas, 1, 7));
+    const CompanyTexts otherAlfa = {"alfa, lda ", "Faro", "507 312 450", ""};
+    const CompanyTexts solHere = {"Sol Nascente, Lda", "Lagos", "509 442 013", ""};
+    settings::saveCompany(otherAlfa);
+    settings::saveCompany(solHere);
+    settings::recordRun(aRun(otherAlfa[0], kActas, 1, 12));
+    settings::Book book;
+    book.company = otherAlfa[0];
+    book.name = kActas;
+    book.opened = QDate(2025, 3, 1);
+    book.sheetsPlanned = 50;
+    settings::openBook(book);
+
+    CopyReport expected;
+    expected.companiesCompleted = 1;
+    expected.refused = {QStringLiteral("alfa, lda")};
+    QCOMPARE(office::copyToOffice(), expected);
+    const CompanyTexts solCompleted = {"Sol Nascente, Lda", "Lagos", "509 442 013", ""};
+    QCOMPARE(officeCompanies(), (QList<CompanyTexts>{alfa, solCompleted}));
+    QCOMPARE(office::readLastPage(alfa[0], kActas), std::optional<int>(7));
+    QCOMPARE(office::readRuns(alfa[0], kActas).size(), 1);
+    const QList<settings::Book> alfaBooks = office::readBooks(alfa[0]);
+    QCOMPARE(alfaBooks.size(), 1);  // its own record, no register entry
+    QVERIFY(!alfaBooks[0].registered);
+    QCOMPARE(office::copyToOffice(), (CopyReport{.companiesSame = 1, .refused = expected.refused}));
 }
 
 // The office's record is the higher of the two; a log entry the office has

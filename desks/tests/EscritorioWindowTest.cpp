@@ -75,6 +75,7 @@ class EscritorioWindowTest : public QObject {
     void aRefusalIsToldAndNothingIsKept();
     void copiesAndLeavesTheOffice();
     void tlsChoicesSayWhatTheyDo();
+    void theCopyNamesWhatItLeavesToSettle();
 };
 
 void EscritorioWindowTest::keptOnlyOnceTheServerTakesThem() {
@@ -246,6 +247,35 @@ void EscritorioWindowTest::tlsChoicesSayWhatTheyDo() {
     w = openWindow();
     QCOMPARE(child<QComboBox>(*w, "ComboBoxTLS")->currentText(),
              QString::fromUtf8("Só com TLS (require)"));
+}
+
+// The companies whose fields differ, and those not copied for a company of
+// the office of the same name and another taxpayer number, are named one a
+// line under their headings.
+void EscritorioWindowTest::theCopyNamesWhatItLeavesToSettle() {
+    StoreFixture store;
+    settings::OfficeSettings office;
+    office.host = server_->socketDir();
+    office.port = server_->port();
+    office.database = kDatabase;
+    office.user = kRole;
+    settings::writeOfficeSettings(office);
+    office::settingsChanged();
+    office::saveCompany({"Alfa, Lda", "Porto", "503 004 219", ""});
+    office::saveCompany({"Beta, S.A.", "Braga", "", ""});
+    settings::saveCompany({"Alfa, Lda", "Faro", "507 312 450", ""});
+    settings::saveCompany({"Beta, S.A.", "Lisboa", "", ""});
+    auto w = openWindow();
+
+    ModalDriver driver;
+    driver.expectBox();
+    button(*w, "ButtonCopiar")->click();
+    const QString report = driver.texts().value(0);
+    QVERIFY2(report.contains(QString::fromUtf8("\n\nEmpresas com dados diferentes (ficaram os do "
+                                               "escritório; corrija-os lá se for preciso):\n"
+                                               "Beta, S.A.\n\nEmpresas não copiadas: ")),
+             qPrintable(report));
+    QVERIFY2(report.endsWith(QStringLiteral("copie de novo:\nAlfa, Lda")), qPrintable(report));
 }
 
 QTEST_MAIN(EscritorioWindowTest)
