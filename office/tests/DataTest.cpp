@@ -23,6 +23,17 @@ QList<CompanyTexts> officeCompanies() {
     return companies;
 }
 
+// Ribeira's first book of minutes, as it is opened.
+settings::Book ribeiraActas() {
+    settings::Book book;
+    book.company = kRibeira[0];
+    book.name = QStringLiteral("A C T A S");
+    book.body = QStringLiteral("Assembleia geral");
+    book.opened = QDate(2026, 3, 1);
+    book.sheetsPlanned = 100;
+    return book;
+}
+
 QString officeFailure(const std::function<void()>& f) {
     try {
         f();
@@ -75,12 +86,7 @@ void DataTest::companiesAreTheOfficesNotTheDesks() {
 void DataTest::booksOpenAndCloseInTheOffice() {
     OfficeFixture office;
     QVERIFY2(office.ok(), qPrintable(office.error()));
-    settings::Book book;
-    book.company = kRibeira[0];
-    book.name = QStringLiteral("A C T A S");
-    book.body = QStringLiteral("Assembleia geral");
-    book.opened = QDate(2026, 3, 1);
-    book.sheetsPlanned = 100;
+    settings::Book book = ribeiraActas();
     office::openBook(book);
     QVERIFY_THROWS_EXCEPTION(settings::EBookRefused, office::openBook(book));
     QCOMPARE(office::nextBookNumber(book.company, book.name), 2);
@@ -194,12 +200,7 @@ UPDATE ortavel.versao SET versao = 1;
 void DataTest::tablesOfVersionTwoAreUpgradedWithTheirBooks() {
     OfficeFixture office;
     QVERIFY2(office.ok(), qPrintable(office.error()));
-    settings::Book book;
-    book.company = kRibeira[0];
-    book.name = QStringLiteral("A C T A S");
-    book.body = QStringLiteral("Assembleia geral");
-    book.opened = QDate(2026, 3, 1);
-    book.sheetsPlanned = 100;
+    settings::Book book = ribeiraActas();
     book.restLine = settings::RestLine::Z;
     office::openBook(book);
     office::recordMinute({book.company, book.name, 1, QDateTime::currentDateTime(),
