@@ -43,6 +43,8 @@ QString formatText(SignatureReport::Format format) {
             return text(kFormatPadesBT);
         case SignatureReport::Format::PadesBLT:
             return text(kFormatPadesBLT);
+        case SignatureReport::Format::PadesBLTA:
+            return text(kFormatPadesBLTA);
         case SignatureReport::Format::Pkcs7:
             break;
     }
@@ -50,13 +52,22 @@ QString formatText(SignatureReport::Format format) {
 }
 
 QString timeStampText(const SignatureReport& report, const QLocale& locale) {
+    if (report.timeStampDamaged) {
+        return text(kTimeStampDamaged);
+    }
     if (!report.timeStampedAt.isValid()) {
         return text(kNoTimeStamp);
     }
-    return text(kTimeStamped)
-        .arg(locale.toString(report.timeStampedAt.toLocalTime(),
-                             QStringLiteral("dd/MM/yyyy HH:mm:ss")),
-             report.timeStampAuthority);
+    const QString stamped = text(kTimeStamped)
+                                .arg(locale.toString(report.timeStampedAt.toLocalTime(),
+                                                     QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                                     report.timeStampAuthority);
+    if (!report.renewalDue.isValid()) {
+        return stamped;
+    }
+    return text(kRenewalDue)
+        .arg(stamped,
+             locale.toString(report.renewalDue.toLocalTime(), QStringLiteral("dd/MM/yyyy")));
 }
 
 QString chainText(Chain chain) {

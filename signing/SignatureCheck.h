@@ -13,8 +13,8 @@ struct SignatureReport {
     // The signature's format and PAdES baseline level: the PDF standard's
     // PKCS#7 (no PAdES level), PAdES B-B, B-T (with a time stamp over the
     // signature), or B-LT (and the file holds validation data, a /DSS, after
-    // it).
-    enum class Format { Pkcs7, PadesBB, PadesBT, PadesBLT };
+    // it), or B-LTA (and a document time stamp over that /DSS).
+    enum class Format { Pkcs7, PadesBB, PadesBT, PadesBLT, PadesBLTA };
 
     QString signer;
     QDateTime signedAt;
@@ -29,9 +29,17 @@ struct SignatureReport {
     // signature value's) checked.
     QDateTime timeStampedAt;
     QString timeStampAuthority;
+    // A time stamp the signature or the file carries for it that does not
+    // verify (its token broken, or of another imprint): the signature is
+    // damaged, whatever level it would have.
+    bool timeStampDamaged = false;
+    // For B-LTA: when the certificate of the file's last document time
+    // stamp expires; a new one is due before.
+    QDateTime renewalDue;
 
     bool holds() const {
-        return bytes == Bytes::Intact && !changedAfter && chain == Chain::Trusted;
+        return bytes == Bytes::Intact && !changedAfter && chain == Chain::Trusted &&
+               !timeStampDamaged;
     }
 };
 

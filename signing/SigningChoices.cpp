@@ -52,7 +52,8 @@ SigningChoice readSigningChoice() {
         const int level = registry.ValueExists(QLatin1String(kLevelName))
                               ? registry.ReadInteger(QLatin1String(kLevelName))
                               : 0;
-        choice.level = level == 2   ? PadesLevel::B_LT
+        choice.level = level == 3   ? PadesLevel::B_LTA
+                       : level == 2 ? PadesLevel::B_LT
                        : level == 1 ? PadesLevel::B_T
                                     : PadesLevel::B_B;
         if (registry.ValueExists(QLatin1String(kServiceName))) {

@@ -230,8 +230,9 @@ QByteArray signWith(SECKEYPrivateKey* key, const cades::Signer& signer, const QB
 
 // The signed document: the CAdES signature of the update that holds it,
 // made with the certificate's key, time-stamped from B-T, its validation
-// data added after it for B-LT; outcome, the level it has and whether the
-// time-stamping service was asked.
+// data added after it for B-LT, a document time stamp over all that for
+// B-LTA; outcome, the level it has and how many requests the
+// time-stamping service was sent.
 QByteArray signedDocument(const printing::PdfDocument& pdf, CERTCertificate* cert,
                           SECKEYPrivateKey* key, const SigningCertificate& certificate,
                           const SigningOptions& options, SigningOutcome& outcome) {
@@ -249,7 +250,7 @@ QByteArray signedDocument(const printing::PdfDocument& pdf, CERTCertificate* cer
     outcome.level = PadesLevel::B_B;
     QByteArray token;
     if (stamped) {
-        outcome.timeStampAsked = true;
+        ++outcome.timeStampsAsked;
         try {
             token = askTimeStamp(options.timeStampService, signer.digest,
                                  cades::hash(signer.digest, signature.signatureValue()))
@@ -264,7 +265,8 @@ QByteArray signedDocument(const printing::PdfDocument& pdf, CERTCertificate* cer
         }
     }
     QByteArray document = update.withSignature(signature.encoded());
-    if (options.level == PadesLevel::B_LT && outcome.level == PadesLevel::B_T) {
+    const bool longTerm = options.level == PadesLevel::B_LT || options.level == PadesLevel::B_LTA;
+    if (longTerm && outcome.level == PadesLevel::B_T) {
         try {
             QList<QByteArray> certificates{signer.certificate};
             certificates << signer.chain << certificatesOfToken(token);
@@ -274,6 +276,19 @@ QByteArray signedDocument(const printing::PdfDocument& pdf, CERTCertificate* cer
         } catch (const EValidationData& e) {
             if (!options.acceptLower ||
                 !options.acceptLower(QString::fromUtf8(e.what()), PadesLevel::B_T)) {
+                throw;
+            }
+        }
+    }
+    if (options.level == PadesLevel::B_LTA && outcome.level == PadesLevel::B_LT) {
+        ++outcome.timeStampsAsked;
+        try {
+            document = withDocumentTimeStamp(document, options.timeStampService, signer.digest,
+                                             pdf.fileName());
+            outcome.level = PadesLevel::B_LTA;
+        } catch (const ETimeStamp& e) {
+            if (!options.acceptLower ||
+                !options.acceptLower(QString::fromUtf8(e.what()), PadesLevel::B_LT)) {
                 throw;
             }
         }

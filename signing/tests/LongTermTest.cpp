@@ -1,12 +1,14 @@
 // Signatures at PAdES B-LT: after the time-stamped signature, the file
 // holds what validates it without the network (the certificates, an OCSP
 // response from the authority's responder, `openssl ocsp` on 127.0.0.1, or
-// its CRL, served on 127.0.0.1), as a revision of its own.
+// its CRL, served on 127.0.0.1), as a revision of its own; at B-LTA, a
+// document time stamp of the same service over all that, after it.
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,6 +64,31 @@ QByteArray streamOf(const QString& path, const QString& number) {
     qpdf.start(QStringLiteral("qpdf"), {"--show-object=" + number, "--raw-stream-data", path});
     qpdf.waitForFinished(60000);
     return qpdf.readAllStandardOutput();
+}
+
+// The file at path with the last byte (of the service's signature value)
+// of a time-stamp token changed: the signature's at index 0 (within its
+// CMS), the file's document time stamp at 1. No signature covers those
+// bytes: only the token breaks.
+QByteArray withTokenBroken(const QString& path, int index) {
+    QByteArray bytes = readAll(path);
+    const Signature signature = signaturesIn(bytes).value(index);
+    const QByteArray token = index == 0 ? timeStampTokenOf(signature.cms) : signature.cms;
+    const qsizetype start = index == 0 ? signature.cms.indexOf(token) : 0;
+    const qsizetype at = signature.contentsAt + 1 + 2 * (start + derSize(token) - 1);
+    bytes[at] = bytes[at] == '0' ? '1' : '0';
+    return bytes;
+}
+
+// The certificate's expiry, as OpenSSL reads it (PEM at path).
+QDateTime expiryOf(const QString& path) {
+    const QString date =
+        runTool(QStringLiteral("openssl"), {"x509", "-in", path, "-noout", "-enddate"})
+            .output.section(QLatin1Char('='), 1)
+            .simplified();
+    QDateTime expiry = QDateTime::fromString(date, QStringLiteral("MMM d HH:mm:ss yyyy 'GMT'"));
+    expiry.setTimeSpec(Qt::UTC);
+    return expiry;
 }
 
 }  // namespace
@@ -142,6 +169,119 @@ class LongTermTest : public QObject {
         QCOMPARE(report.format, SignatureReport::Format::PadesBLT);
         const QStringList pdfA = printing::test::preflightFaults({output});
         QVERIFY2(pdfA.isEmpty(), qPrintable(pdfA.join('\n')));
+    }
+
+    // The signature at B-LTA: after the /DSS, a document time stamp of the
+    // same service (/Type /DocTimeStamp, /SubFilter /ETSI.RFC3161) as a
+    // revision of its own over the whole file, its token verified by OpenSSL
+    // over the bytes it covers; the signature still sound for pdfsig and
+    // OpenSSL; the program tells B-LTA and when the time stamp's
+    // certificate expires; the book still PDF/A-1b.
+    void aDocumentTimeStampCoversTheValidationData_data() {
+        QTest::addColumn<QString>("holder");
+        QTest::newRow("RSA, OCSP") << kInes;
+        QTest::newRow("EC, CRL") << kJoao;
+    }
+    void aDocumentTimeStampCoversTheValidationData() {
+        QFETCH(QString, holder);
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        const QString output = folder.filePath(QStringLiteral("assinado.pdf"));
+        const int before = service_->requests();
+        QCOMPARE(sign(holder, book, output, {PadesLevel::B_LTA, service_->url(), {}}),
+                 PadesLevel::B_LTA);
+        QCOMPARE(service_->requests() - before, signing::timeStampsFor(PadesLevel::B_LTA));
+        const QByteArray bytes = readAll(output);
+        // The signature, the validation data, the document time stamp.
+        QCOMPARE(revisionEnds(bytes).size(), revisionEnds(readAll(book)).size() + 3);
+        QVERIFY(bytes.indexOf("/DSS") < bytes.lastIndexOf("/ETSI.RFC3161"));
+        const QStringList stampFaults =
+            documentStampFaults(output, service_->authority(), service_->certificate());
+        QVERIFY2(stampFaults.isEmpty(), qPrintable(stampFaults.join('\n')));
+        const QStringList faults = independentFaults(output, token_->authority(), "sha256");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        QCOMPARE(runTool(QStringLiteral("qpdf"), {"--check", output}).code, 0);
+        QCOMPARE(pdfsigVerdicts(output, token_->databaseFolder()).value(0),
+                 QStringLiteral("valid trusted"));
+        const QList<SignatureReport> reports = signing::checkSignatures(output);
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(reports[0].holds());
+        QCOMPARE(reports[0].format, SignatureReport::Format::PadesBLTA);
+        QCOMPARE(reports[0].renewalDue, expiryOf(service_->certificate()));
+        const QStringList pdfA = printing::test::preflightFaults({output});
+        QVERIFY2(pdfA.isEmpty(), qPrintable(pdfA.join('\n')));
+    }
+
+    // A service that answers the signature's time stamp but not the
+    // document's: asked whether to keep the signature at B-LT; no, nothing
+    // written; yes, the file with its validation data and no document time
+    // stamp.
+    void aMissingDocumentTimeStampWritesNothingUnlessAccepted_data() {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("não") << false;
+        QTest::newRow("sim") << true;
+    }
+    void aMissingDocumentTimeStampWritesNothingUnlessAccepted() {
+        QFETCH(bool, accepted);
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        const QString output = folder.filePath(QStringLiteral("assinado.pdf"));
+        QList<PadesLevel> kept;
+        const SigningOptions options{PadesLevel::B_LTA, service_->url(),
+                                     [&](const QString&, PadesLevel level) {
+                                         kept << level;
+                                         return accepted;
+                                     }};
+        service_->setAnswerAfter(1, TestTimeStampService::Answer::Garbage);
+        const auto answerAgain =
+            qScopeGuard([this] { service_->setAnswer(TestTimeStampService::Answer::TimeStamp); });
+        bool refused = false;
+        PadesLevel reached = PadesLevel::B_B;
+        try {
+            reached = sign(QString::fromUtf8(kInes), book, output, options);
+        } catch (const signing::ETimeStamp&) {
+            refused = true;
+        }
+        QCOMPARE(kept, QList<PadesLevel>({PadesLevel::B_LT}));
+        if (!accepted) {
+            QVERIFY(refused);
+            QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"Livro.pdf"}));
+            return;
+        }
+        QCOMPARE(reached, PadesLevel::B_LT);
+        QVERIFY(!readAll(output).contains("/ETSI.RFC3161"));
+        QCOMPARE(signing::checkSignatures(output).value(0).format,
+                 SignatureReport::Format::PadesBLT);
+    }
+
+    // A time stamp whose token no longer verifies (its signature value
+    // changed, in bytes no signature covers): the signature is told damaged,
+    // not valid, at the level it claims, not one lower.
+    void aBrokenTimeStampIsDamaged_data() {
+        QTest::addColumn<PadesLevel>("level");
+        QTest::addColumn<int>("token");  // 0: the signature's; 1: the document's
+        QTest::addColumn<SignatureReport::Format>("format");
+        QTest::newRow("B-T, the signature's")
+            << PadesLevel::B_T << 0 << SignatureReport::Format::PadesBT;
+        QTest::newRow("B-LTA, the document's")
+            << PadesLevel::B_LTA << 1 << SignatureReport::Format::PadesBLTA;
+    }
+    void aBrokenTimeStampIsDamaged() {
+        QFETCH(PadesLevel, level);
+        QFETCH(int, token);
+        QFETCH(SignatureReport::Format, format);
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        const QString output = folder.filePath(QStringLiteral("assinado.pdf"));
+        QCOMPARE(sign(QString::fromUtf8(kInes), book, output, {level, service_->url(), {}}), level);
+        QVERIFY(signing::checkSignatures(output).value(0).holds());
+        const QString broken = folder.filePath(QStringLiteral("danificado.pdf"));
+        QVERIFY(writeAll(broken, withTokenBroken(output, token)));
+        const SignatureReport report = signing::checkSignatures(broken).value(0);
+        QCOMPARE(report.bytes, SignatureReport::Bytes::Intact);
+        QVERIFY(report.timeStampDamaged);
+        QVERIFY(!report.holds());
+        QCOMPARE(report.format, format);
     }
 
     // A responder that does not answer: asked whether to keep the signature

@@ -157,7 +157,8 @@ class TimeStampTest : public QObject {
         QCOMPARE(report.timeStampAuthority, QStringLiteral("Ortavel Teste TSA"));
         QVERIFY(qAbs(report.timeStampedAt.secsTo(QDateTime::currentDateTimeUtc())) < 600);
 
-        // A time stamp changed after: the signature holds, at B-B only.
+        // A time stamp changed after: the signature is damaged, told at the
+        // B-T it claims, not taken for a sound B-B.
         QByteArray bytes = readAll(output);
         const Signature signature = signaturesIn(bytes).value(0);
         const QByteArray token = timeStampTokenOf(signature.cms);
@@ -174,7 +175,9 @@ class TimeStampTest : public QObject {
         QVERIFY(writeAll(altered, bytes));
         const signing::SignatureReport broken = signing::checkSignatures(altered).value(0);
         QCOMPARE(broken.bytes, signing::SignatureReport::Bytes::Intact);
-        QCOMPARE(broken.format, signing::SignatureReport::Format::PadesBB);
+        QCOMPARE(broken.format, signing::SignatureReport::Format::PadesBT);
+        QVERIFY(broken.timeStampDamaged);
+        QVERIFY(!broken.holds());
         QVERIFY(!broken.timeStampedAt.isValid());
     }
 
