@@ -10,6 +10,7 @@
 #include <map>
 
 #include "printing/PdfDocument.h"
+#include "signing/Revocation.h"
 #include "signing/TimeStampCheck.h"
 
 namespace signing::nss {
@@ -147,6 +148,36 @@ qint64 validationDataEnd(const QByteArray& bytes, const QList<qint64>& ends) {
     return found;
 }
 
+// The validation data the file's catalogue holds in its /DSS; empty when
+// it cannot be read.
+ValidationData validationDataOf(const QByteArray& bytes) {
+    ValidationData data;
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processMemoryFile("document", bytes.constData(), size_t(bytes.size()));
+        QPDFObjectHandle dss = pdf.getRoot().getKey("/DSS");
+        const std::pair<const char*, QList<QByteArray>*> kinds[] = {
+            {"/Certs", &data.certificates}, {"/OCSPs", &data.ocsps}, {"/CRLs", &data.crls}};
+        for (const auto& [key, items] : kinds) {
+            QPDFObjectHandle list = dss.isDictionary() ? dss.getKey(key) : dss;
+            if (!list.isArray()) {
+                continue;
+            }
+            for (QPDFObjectHandle item : list.getArrayAsVector()) {
+                if (item.isStream()) {
+                    const std::shared_ptr<Buffer> stream = item.getStreamData();
+                    *items << QByteArray(reinterpret_cast<const char*>(stream->getBuffer()),
+                                         qsizetype(stream->getSize()));
+                }
+            }
+        }
+    } catch (const std::exception&) {
+        return {};
+    }
+    return data;
+}
+
 // Whether a document time stamp's covered bytes end at end.
 bool isDocumentStamp(const QList<DocumentStampFound>& stamps, qint64 end) {
     return std::any_of(stamps.begin(), stamps.end(), [end](const DocumentStampFound& stamp) {
@@ -176,6 +207,7 @@ void markArchived(SignatureReport& report, const QList<DocumentStampFound>& stam
 struct Found {
     SignatureReport report;
     qint64 signedEnd = 0;
+    QByteArray cms;
 };
 
 }  // namespace
@@ -202,6 +234,7 @@ QList<SignatureReport> checkSignatures(const QString& path) {
             one.report.chain = chainOf(validation.certificateStatus());
             const QList<qint64> bounds = validation.signedRangeBounds();
             one.signedEnd = bounds.isEmpty() ? 0 : bounds.last();
+            one.cms = validation.signature();
             if (isDocumentStamp(stamps, one.signedEnd)) {
                 continue;  // the file's, not a signer's
             }
@@ -233,9 +266,13 @@ QList<SignatureReport> checkSignatures(const QString& path) {
                            addsValidationDataOnly(pdf->bytes(), ends[k - 1], ends[k]));
     }
     const qint64 validated = validationDataEnd(pdf->bytes(), ends);
+    const ValidationData dss = validationDataOf(pdf->bytes());
     QList<SignatureReport> reports;
     for (Found& one : found) {
-        if (one.report.format == SignatureReport::Format::PadesBT && validated > one.signedEnd) {
+        // B-LT when the validation data, added after the signature, covers
+        // its signer's chain.
+        if (one.report.format == SignatureReport::Format::PadesBT && validated > one.signedEnd &&
+            covers(dss, certificatesOfToken(one.cms))) {
             one.report.format = SignatureReport::Format::PadesBLT;
             markArchived(one.report, stamps, validated);
         }

@@ -12,8 +12,9 @@ struct SignatureReport {
     enum class Chain { Trusted, UnknownIssuer, UntrustedIssuer, Revoked, Expired, NotChecked };
     // The signature's format and PAdES baseline level: the PDF standard's
     // PKCS#7 (no PAdES level), PAdES B-B, B-T (with a time stamp over the
-    // signature), or B-LT (and the file holds validation data, a /DSS, after
-    // it), or B-LTA (and a document time stamp over that /DSS).
+    // signature), B-LT (and the file holds validation data, a /DSS, after
+    // it, with the certificate and the status of each of its signer's
+    // chain), or B-LTA (and a document time stamp over that /DSS).
     enum class Format { Pkcs7, PadesBB, PadesBT, PadesBLT, PadesBLTA };
 
     QString signer;

@@ -284,6 +284,27 @@ class LongTermTest : public QObject {
         QCOMPARE(report.format, format);
     }
 
+    // A /DSS that a later signer added, with the certificates and status of
+    // that signer's chain alone, does not make the earlier signature B-LT:
+    // it stays B-T, and the later one is B-LT.
+    void validationDataForAnotherSignerLeavesBT() {
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        const QString first = folder.filePath(QStringLiteral("primeira.pdf"));
+        const QString second = folder.filePath(QStringLiteral("segunda.pdf"));
+        QCOMPARE(
+            sign(QString::fromUtf8(kJoao), book, first, {PadesLevel::B_T, service_->url(), {}}),
+            PadesLevel::B_T);
+        QCOMPARE(
+            sign(QString::fromUtf8(kInes), first, second, {PadesLevel::B_LT, service_->url(), {}}),
+            PadesLevel::B_LT);
+        const QList<SignatureReport> reports = signing::checkSignatures(second);
+        QCOMPARE(reports.size(), 2);
+        QCOMPARE(reports[0].format, SignatureReport::Format::PadesBT);
+        QCOMPARE(reports[1].format, SignatureReport::Format::PadesBLT);
+        QVERIFY(reports[0].holds() && reports[1].holds());
+    }
+
     // A responder that does not answer: asked whether to keep the signature
     // at B-T; no, nothing written; yes, a time-stamped file without
     // validation data.
