@@ -269,19 +269,8 @@ SigningOptions TAssinarWnd::chosenOptions(int count) {
         if (choice.service.isEmpty()) {
             throw ESigning(kNoService);
         }
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        const int left = timeStampsLeft(choice.service, now);
-        const int needed = count * timeStampsFor(choice.level);
-        if (left >= 0 && left < needed) {
-            throw ESigning(
-                text(kTimeStampLimit)
-                    .arg(kStateTimeStampLimit)
-                    .arg(kStateTimeStampMinutes)
-                    .arg(kStateTimeStampLimit - left)
-                    .arg(needed)
-                    .arg(nextTimeStampFree(now).toLocalTime().toString(QStringLiteral("HH:mm")))
-                    .toStdString());
-        }
+        refusePastTimeStampLimit(choice.service, count * timeStampsFor(choice.level),
+                                 QDateTime::currentDateTimeUtc());
     }
     keepSigningChoice(choice);
     SigningOptions options;

@@ -4,12 +4,16 @@
 
 #include <QDir>
 #include <QLocale>
+#include <QScopeGuard>
+
+#include <algorithm>
 
 #include "frame/ExceptionHandler.h"
 #include "frame/FileChoice.h"
 #include "signing/AssinarWnd.h"
 #include "signing/CertificateDb.h"
 #include "signing/SignatureCheck.h"
+#include "signing/SigningChoices.h"
 #include "signing/SigningTexts.h"
 
 namespace signing {
@@ -118,6 +122,8 @@ TAssinaturasWnd::TAssinaturasWnd(const QString& document)
     ui->LabelRaizes->setText(text(kRoots).arg(QDir::toNativeSeparators(certificateDbFolder())));
     frame::bindHandler(ui->ButtonAbrir, &QPushButton::clicked, this,
                        &TAssinaturasWnd::ButtonAbrirClick);
+    frame::bindHandler(ui->ButtonRenovar, &QPushButton::clicked, this,
+                       &TAssinaturasWnd::ButtonRenovarClick);
     connect(ui->ButtonFechar, &QPushButton::clicked, this, &QDialog::reject);
     ui->ButtonAbrir->setFocus();
     runCreationHandler([this, document] {
@@ -140,9 +146,21 @@ void TAssinaturasWnd::ButtonAbrirClick() {
     }
 }
 
+void TAssinaturasWnd::ButtonRenovarClick() {
+    const QString service = readSigningChoice().service;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    refusePastTimeStampLimit(service, 1, now);
+    const auto record = qScopeGuard([&service, &now] { recordTimeStamps(service, 1, now); });
+    renewValidation(document_, service);
+    showSignatures(document_);
+    frame::showInformation(text(kRenewed).arg(QDir::toNativeSeparators(document_)));
+}
+
 void TAssinaturasWnd::showSignatures(const QString& path) {
     ui->TreeAssinaturas->clear();
     ui->LabelResumo->clear();
+    ui->ButtonRenovar->setEnabled(false);
+    document_ = path;
     showPath(*ui->LabelFicheiro, path);
     const QList<SignatureReport> reports = checkSignatures(path);
     const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
@@ -162,6 +180,10 @@ void TAssinaturasWnd::showSignatures(const QString& path) {
         ui->TreeAssinaturas->setFocus();
     }
     ui->LabelResumo->setText(summaryOf(reports));
+    ui->ButtonRenovar->setEnabled(
+        std::any_of(reports.begin(), reports.end(), [](const SignatureReport& report) {
+            return report.format == SignatureReport::Format::PadesBLTA;
+        }));
 }
 
 }  // namespace signing

@@ -55,4 +55,14 @@ struct SignatureReport {
 // when it cannot be loaded.
 QList<SignatureReport> checkSignatures(const QString& path);
 
+// Renews the validation of the B-LTA file at path, in place (the file
+// replaced whole, its earlier bytes untouched): fresh validation data for
+// every certificate its signatures and time stamps carry, then a new
+// document time stamp of the time-stamping service at service over it, so
+// that it still proves itself once its last time stamp's certificate
+// expires (SignatureReport::renewalDue). Needs no PIN. Raises ESigning
+// when the file has no document time stamp, EValidationData or ETimeStamp
+// when a service fails (nothing written), EPdfInput or EPdfFile.
+void renewValidation(const QString& path, const QString& service);
+
 }  // namespace signing

@@ -6,6 +6,8 @@
 
 #include "settings/Registry.h"
 #include "settings/SigningModules.h"
+#include "signing/SigningException.h"
+#include "signing/SigningTexts.h"
 
 namespace signing {
 
@@ -118,6 +120,20 @@ QDateTime nextTimeStampFree(const QDateTime& now) {
     const qint64 leaving = times[times.size() - kStateTimeStampLimit];
     return QDateTime::fromSecsSinceEpoch(leaving + qint64(kStateTimeStampMinutes) * 60 + 1,
                                          Qt::UTC);
+}
+
+void refusePastTimeStampLimit(const QString& service, int needed, const QDateTime& now) {
+    const int left = timeStampsLeft(service, now);
+    if (left >= 0 && left < needed) {
+        throw ESigning(
+            QString::fromUtf8(kTimeStampLimit)
+                .arg(kStateTimeStampLimit)
+                .arg(kStateTimeStampMinutes)
+                .arg(kStateTimeStampLimit - left)
+                .arg(needed)
+                .arg(nextTimeStampFree(now).toLocalTime().toString(QStringLiteral("HH:mm")))
+                .toStdString());
+    }
 }
 
 }  // namespace signing

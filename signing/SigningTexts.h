@@ -81,6 +81,11 @@ inline constexpr char kTimeStampDamaged[] = "Carimbo danificado (não confere)";
 // the file's last document time stamp expires.
 inline constexpr char kRenewalDue[] = "%1; renovar a validação antes de %2";
 
+// %1: the document.
+inline constexpr char kRenewed[] =
+    "A validação de «%1» foi renovada: dados de validação atuais e um novo carimbo temporal do "
+    "documento.";
+
 inline constexpr char kNoSignatures[] = "O documento não tem assinaturas.";
 // By the signatures (%1); some failing, by those that fail (%1 of %2).
 inline constexpr settings::CountForms kAllHold = {"A assinatura é válida.",

@@ -155,6 +155,8 @@ StampFound stampOf(const QByteArray& cms) {
         return found;
     }
     found.present = true;
+    found.token = QByteArray(reinterpret_cast<const char*>(token->value.sequence->data),
+                             token->value.sequence->length);
     const Token read = tokenOf(token->value.sequence->data, token->value.sequence->length);
     if (!read.info) {
         return found;

@@ -13,6 +13,7 @@ struct StampFound {
     bool holds = false;    // its signature verifies and it stamps this signature's value
     QDateTime time;
     QString authority;  // the name of the certificate that signed it
+    QByteArray token;   // the token, a whole ContentInfo
 };
 
 // The time stamp among the unsigned attributes of cms's signer.

@@ -6,15 +6,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
+#include "frame/tests/support/ModalDriver.h"
 #include "printing/tests/support/Preflight.h"
 #include "settings/SigningModules.h"
+#include "signing/AssinaturasWnd.h"
 #include "signing/SignatureCheck.h"
+#include "signing/SigningChoices.h"
 #include "signing/SigningException.h"
 #include "signing/TokenSession.h"
 #include "signing/tests/support/SignedFiles.h"
@@ -210,6 +216,102 @@ class LongTermTest : public QObject {
         QCOMPARE(reports[0].renewalDue, expiryOf(service_->certificate()));
         const QStringList pdfA = printing::test::preflightFaults({output});
         QVERIFY2(pdfA.isEmpty(), qPrintable(pdfA.join('\n')));
+    }
+
+    // "Renovar validação" on a B-LTA file: fresh validation data and a new
+    // document time stamp, each a revision of its own appended to the file
+    // in place; both document time stamps verified by OpenSSL, the last over
+    // the whole file; still B-LTA, sound, PDF/A-1b. A file without a
+    // document time stamp is refused, untouched.
+    void renewingAddsValidationDataAndADocumentTimeStamp() {
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        const QString output = folder.filePath(QStringLiteral("assinado.pdf"));
+        QCOMPARE(
+            sign(QString::fromUtf8(kInes), book, output, {PadesLevel::B_LTA, service_->url(), {}}),
+            PadesLevel::B_LTA);
+        const QByteArray signedBytes = readAll(output);
+        const int before = service_->requests();
+        signing::renewValidation(output, service_->url());
+        QCOMPARE(service_->requests() - before, 1);
+        const QByteArray bytes = readAll(output);
+        QVERIFY(bytes.startsWith(signedBytes));
+        QCOMPARE(revisionEnds(bytes).size(), revisionEnds(signedBytes).size() + 2);
+        QCOMPARE(bytes.count("/ETSI.RFC3161"), 2);
+        QVERIFY(bytes.lastIndexOf("/DSS") > signedBytes.size());
+        QVERIFY(dssObjects(bytes, QStringLiteral("/OCSPs")).size() >
+                dssObjects(signedBytes, QStringLiteral("/OCSPs")).size());
+        const QStringList stampFaults =
+            documentStampFaults(output, service_->authority(), service_->certificate());
+        QVERIFY2(stampFaults.isEmpty(), qPrintable(stampFaults.join('\n')));
+        const QStringList faults = independentFaults(output, token_->authority(), "sha256");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        QCOMPARE(pdfsigVerdicts(output, token_->databaseFolder()).value(0),
+                 QStringLiteral("valid trusted"));
+        const QList<SignatureReport> reports = signing::checkSignatures(output);
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(reports[0].holds());
+        QCOMPARE(reports[0].format, SignatureReport::Format::PadesBLTA);
+        const QStringList pdfA = printing::test::preflightFaults({output});
+        QVERIFY2(pdfA.isEmpty(), qPrintable(pdfA.join('\n')));
+
+        const QString longTerm = folder.filePath(QStringLiteral("B-LT.pdf"));
+        QCOMPARE(
+            sign(QString::fromUtf8(kInes), book, longTerm, {PadesLevel::B_LT, service_->url(), {}}),
+            PadesLevel::B_LT);
+        const QByteArray kept = readAll(longTerm);
+        QString told;
+        try {
+            signing::renewValidation(longTerm, service_->url());
+        } catch (const signing::ESigning& e) {
+            told = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(told.contains(QStringLiteral("B-LTA")), qPrintable(told));
+        QCOMPARE(readAll(longTerm), kept);
+    }
+
+    // "Verificar assinaturas" on a B-LTA file says until when its last time
+    // stamp's certificate holds and offers "Renovar validação...", which
+    // renews it with the service "Assinar" keeps and counts the request; on
+    // a B-LT file it is not offered.
+    void theCheckWindowRenewsABLtaFile() {
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        const QString archived = folder.filePath(QStringLiteral("B-LTA.pdf"));
+        const QString longTerm = folder.filePath(QStringLiteral("B-LT.pdf"));
+        QCOMPARE(sign(QString::fromUtf8(kInes), book, archived,
+                      {PadesLevel::B_LTA, service_->url(), {}}),
+                 PadesLevel::B_LTA);
+        QCOMPARE(
+            sign(QString::fromUtf8(kInes), book, longTerm, {PadesLevel::B_LT, service_->url(), {}}),
+            PadesLevel::B_LT);
+        signing::keepSigningChoice({PadesLevel::B_LTA, service_->url()});
+        {
+            signing::TAssinaturasWnd check(longTerm);
+            QVERIFY(!check.findChild<QPushButton*>(QStringLiteral("ButtonRenovar"))->isEnabled());
+        }
+        signing::TAssinaturasWnd check(archived);
+        auto* renew = check.findChild<QPushButton*>(QStringLiteral("ButtonRenovar"));
+        QVERIFY(renew->isEnabled());
+        const QString due = QLocale(QLocale::Portuguese, QLocale::Portugal)
+                                .toString(expiryOf(service_->certificate()).toLocalTime(),
+                                          QStringLiteral("dd/MM/yyyy"));
+        auto* tree = check.findChild<QTreeWidget*>(QStringLiteral("TreeAssinaturas"));
+        QVERIFY2(tree->topLevelItem(0)->text(6).endsWith(
+                     QStringLiteral("renovar a validação antes de ") + due),
+                 qPrintable(tree->topLevelItem(0)->text(6)));
+        const qsizetype revisions = revisionEnds(readAll(archived)).size();
+        const int before = service_->requests();
+        frame::test::ModalDriver driver;
+        driver.expectBox();
+        QTest::mouseClick(renew, Qt::LeftButton);
+        QTRY_COMPARE(driver.pending(), 0);
+        QVERIFY2(driver.texts().value(0).contains(QStringLiteral("foi renovada")),
+                 qPrintable(driver.texts().join('|')));
+        QCOMPARE(service_->requests() - before, 1);
+        QCOMPARE(revisionEnds(readAll(archived)).size(), revisions + 2);
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QCOMPARE(tree->topLevelItem(0)->text(5), QStringLiteral("PAdES B-LTA"));
     }
 
     // A service that answers the signature's time stamp but not the
