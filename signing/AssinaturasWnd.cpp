@@ -33,6 +33,8 @@ QString bytesText(Bytes bytes) {
             return text(kIntact);
         case Bytes::Altered:
             return text(kAltered);
+        case Bytes::Missing:
+            return text(kMissing);
         case Bytes::Unreadable:
             break;
     }

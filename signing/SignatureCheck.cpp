@@ -11,6 +11,7 @@
 
 #include "printing/PdfDocument.h"
 #include "signing/Revocation.h"
+#include "signing/SignatureRecord.h"
 #include "signing/TimeStampCheck.h"
 
 namespace signing::nss {
@@ -288,6 +289,13 @@ QList<SignatureReport> checkSignatures(const QString& path) {
         one.report.changedAfter = !revisionsAfterAreSignatures ||
                                   (!tailIsRevision && pdf->bytes().size() > one.signedEnd + 2);
         reports << one.report;
+    }
+    for (const RecordedSignature& recorded : missingSignatures(pdf->bytes())) {
+        SignatureReport report;
+        report.signer = recorded.signer;
+        report.signedAt = recorded.at.toLocalTime();
+        report.bytes = Bytes::Missing;
+        reports << report;
     }
     return reports;
 }

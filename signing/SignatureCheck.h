@@ -8,7 +8,11 @@ namespace signing {
 
 // One signature of a PDF file, as checked now.
 struct SignatureReport {
-    enum class Bytes { Intact, Altered, Unreadable };
+    // Missing: a signature this desk recorded making on this file (or on
+    // one made from it) that the file, signed, does not hold: the file was
+    // cut back to an earlier revision (or is a copy the later signer
+    // signed).
+    enum class Bytes { Intact, Altered, Unreadable, Missing };
     enum class Chain { Trusted, UnknownIssuer, UntrustedIssuer, Revoked, Expired, NotChecked };
     // The signature's format and PAdES baseline level: the PDF standard's
     // PKCS#7 (no PAdES level), PAdES B-B, B-T (with a time stamp over the

@@ -59,6 +59,8 @@ inline constexpr char kSignedSuffix[] = " - assinado";
 inline constexpr char kIntact[] = "Íntegro";
 inline constexpr char kAltered[] = "Alterado";
 inline constexpr char kUnreadable[] = "Ilegível";
+// A signature recorded here that the file does not hold.
+inline constexpr char kMissing[] = "Em falta (registada)";
 inline constexpr char kYes[] = "Sim";
 inline constexpr char kNo[] = "Não";
 inline constexpr char kTrusted[] = "Confiável";

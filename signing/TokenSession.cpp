@@ -23,6 +23,7 @@
 #include "settings/SigningModules.h"
 #include "signing/Cades.h"
 #include "signing/Revocation.h"
+#include "signing/SignatureRecord.h"
 #include "signing/SignatureUpdate.h"
 #include "signing/SigningException.h"
 #include "signing/TimeStamp.h"
@@ -296,6 +297,19 @@ QByteArray signedDocument(const printing::PdfDocument& pdf, CERTCertificate* cer
     return document;
 }
 
+// The signature of original into document recorded in the desk's store.
+// The file is written by then: a store that cannot be written leaves it
+// signed, unrecorded.
+void record(const QByteArray& original, const QByteArray& document,
+            const SigningCertificate& certificate) {
+    try {
+        recordSignature(original, {certificate.holder, QDateTime::currentDateTimeUtc(),
+                                   QCryptographicHash::hash(document, QCryptographicHash::Sha256),
+                                   signatureCount(document)});
+    } catch (const std::exception&) {
+    }
+}
+
 bool sameFile(const QString& a, const QString& b) {
     const QFileInfo first(a);
     const QFileInfo second(b);
@@ -486,6 +500,7 @@ QList<SigningOutcome> TokenSession::signAll(const SigningCertificate& certificat
             const QByteArray document = signedDocument(*documents[k], cert.get(), key.get(),
                                                        certificate, options, outcomes[k]);
             printing::pdfLibrary().replaceFile(jobs[k].output, document);
+            record(documents[k]->bytes(), document, certificate);
         } catch (const std::exception&) {
             outcomes[k].failure = std::current_exception();
         }

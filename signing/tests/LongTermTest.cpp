@@ -314,6 +314,53 @@ class LongTermTest : public QObject {
         QCOMPARE(tree->topLevelItem(0)->text(5), QStringLiteral("PAdES B-LTA"));
     }
 
+    // Each signature made is recorded in the desk's store: the file cut
+    // back to an earlier revision (byte for byte the file the later
+    // signature was made on) is told as missing the signatures recorded
+    // after it, its own still sound; the whole file misses none, and a copy
+    // signed apart from the same book does not count against either.
+    void aFileCutBackMissesTheRecordedSignatures_data() {
+        QTest::addColumn<int>("kept");  // the signatures the cut file keeps
+        QTest::addColumn<QStringList>("missing");
+        QTest::newRow("whole") << 2 << QStringList();
+        QTest::newRow("one stripped") << 1 << QStringList({kJoao});
+        // The book as it was: unsigned, told so, whatever was made of it.
+        QTest::newRow("both stripped") << 0 << QStringList();
+    }
+    void aFileCutBackMissesTheRecordedSignatures() {
+        QFETCH(int, kept);
+        QFETCH(QStringList, missing);
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        const QString first = folder.filePath(QStringLiteral("primeira.pdf"));
+        const QString second = folder.filePath(QStringLiteral("segunda.pdf"));
+        const QString apart = folder.filePath(QStringLiteral("outra.pdf"));
+        QCOMPARE(sign(QString::fromUtf8(kInes), book, first, {}), PadesLevel::B_B);
+        QCOMPARE(sign(QString::fromUtf8(kJoao), first, second, {}), PadesLevel::B_B);
+        QCOMPARE(sign(QString::fromUtf8(kRita), book, apart, {}), PadesLevel::B_B);
+        // The later signature's revision stripped: what is left is a prefix.
+        const QByteArray whole = readAll(second);
+        const qsizetype keptSize = kept == 2   ? whole.size()
+                                   : kept == 1 ? readAll(first).size()
+                                               : readAll(book).size();
+        const QString cut = folder.filePath(QStringLiteral("cortado.pdf"));
+        QVERIFY(writeAll(cut, whole.left(keptSize)));
+        const QList<SignatureReport> reports = signing::checkSignatures(cut);
+        QCOMPARE(reports.size(), kept + missing.size());
+        QStringList told;
+        for (qsizetype k = 0; k < reports.size(); ++k) {
+            if (k < kept) {
+                QVERIFY(reports[k].holds());
+                continue;
+            }
+            QCOMPARE(reports[k].bytes, SignatureReport::Bytes::Missing);
+            QVERIFY(!reports[k].holds());
+            QVERIFY(reports[k].signedAt.isValid());
+            told << reports[k].signer;
+        }
+        QCOMPARE(told, missing);
+    }
+
     // A service that answers the signature's time stamp but not the
     // document's: asked whether to keep the signature at B-LT; no, nothing
     // written; yes, the file with its validation data and no document time
