@@ -123,6 +123,8 @@ class LongTermTest : public QObject {
         service_->setCrl(token_->crl());
         settings::addSigningModule(QString::fromUtf8(TestToken::kModule));
     }
+    // No signature another case recorded (SignedFiles.h).
+    void init() { forgetRecordedSignatures(); }
 
     // The signature at B-LT: a /DSS with the certificates and the signer's
     // status (an OCSP response that says "good", or the CRL), added after

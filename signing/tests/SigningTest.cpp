@@ -19,15 +19,14 @@
 
 #include "frame/tests/support/ModalDriver.h"
 #include "printing/PrinterException.h"
-#include "settings/Registry.h"
 #include "settings/SigningModules.h"
 #include "signing/AssinarWnd.h"
 #include "signing/AssinaturasWnd.h"
 #include "signing/SignatureCheck.h"
-#include "signing/SignatureRecord.h"
 #include "signing/SigningException.h"
 #include "signing/SigningTexts.h"
 #include "signing/TokenSession.h"
+#include "signing/tests/support/SignedFiles.h"
 #include "signing/tests/support/TestToken.h"
 
 using frame::test::ModalDriver;
@@ -105,22 +104,6 @@ QStringList pdfsigVerdicts(const QString& path, const QString& database) {
     return verdicts;
 }
 
-// The desk's records of the signatures it made, removed.
-void forgetRecordedSignatures() {
-    settings::Registry registry;
-    if (!registry.OpenKey(signing::nss::recordsKey(), false)) {
-        return;
-    }
-    QStringList names;
-    registry.ReadEachValue([&names](QByteArrayView name, std::uint32_t, QByteArrayView) {
-        names << QString::fromUtf8(name);
-    });
-    for (const QString& name : names) {
-        registry.DeleteValue(name);
-    }
-    registry.CloseKey();
-}
-
 QString failureOf(const std::function<void()>& f) {
     try {
         f();
@@ -150,7 +133,7 @@ class SigningTest : public QObject {
     // the desk, and files of the same bytes signed by another case (the
     // same term, signed within the same second) would be told as missing
     // its signatures.
-    void init() { forgetRecordedSignatures(); }
+    void init() { signing::test::forgetRecordedSignatures(); }
 
     void listsTheTokensCertificatesByHolderAndIssuer() {
         TokenSession session;

@@ -10,6 +10,8 @@
 
 #include "printing/PdfLibrary.h"
 #include "printing/Printer.h"
+#include "settings/Registry.h"
+#include "signing/SignatureRecord.h"
 
 namespace signing::test {
 
@@ -366,6 +368,21 @@ QStringList documentStampFaults(const QString& path, const QString& authority,
         faults << QStringLiteral("the last document time stamp does not cover the whole file");
     }
     return faults;
+}
+
+void forgetRecordedSignatures() {
+    settings::Registry registry;
+    if (!registry.OpenKey(signing::nss::recordsKey(), false)) {
+        return;
+    }
+    QStringList names;
+    registry.ReadEachValue([&names](QByteArrayView name, std::uint32_t, QByteArrayView) {
+        names << QString::fromUtf8(name);
+    });
+    for (const QString& name : names) {
+        registry.DeleteValue(name);
+    }
+    registry.CloseKey();
 }
 
 }  // namespace signing::test

@@ -12,6 +12,11 @@
 namespace signing::test {
 
 QByteArray readAll(const QString& path);
+
+// The desk's records of the signatures it made, removed: for a test case
+// that must not see another's (files of the same bytes, signed within the
+// same second, are the same file to them).
+void forgetRecordedSignatures();
 bool writeAll(const QString& path, const QByteArray& bytes);
 
 // A book of two sheets as "Livro em PDF..." writes one, PDF/A-1b, in
