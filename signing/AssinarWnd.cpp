@@ -29,12 +29,28 @@ QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
+// The question whether to keep a signature at kept, the level a failure
+// leaves.
+const char* acceptText(PadesLevel kept) {
+    switch (kept) {
+        case PadesLevel::B_B:
+            return kAcceptLower;
+        case PadesLevel::B_T:
+            return kAcceptBT;
+        default:
+            break;
+    }
+    return kAcceptBLT;
+}
+
 QString levelText(PadesLevel level) {
     switch (level) {
         case PadesLevel::B_T:
             return text(kLevelBT);
         case PadesLevel::B_LT:
             return text(kLevelBLT);
+        case PadesLevel::B_LTA:
+            return text(kLevelBLTA);
         case PadesLevel::B_B:
             break;
     }
@@ -246,33 +262,25 @@ void TAssinarWnd::ComboNivelChange() {
 
 SigningOptions TAssinarWnd::chosenOptions(int count) {
     SigningChoice choice;
-    choice.level = static_cast<PadesLevel>(std::clamp(ui->ComboNivel->currentIndex(), 0, 2));
+    choice.level = static_cast<PadesLevel>(
+        std::clamp(ui->ComboNivel->currentIndex(), 0, int(PadesLevel::B_LTA)));
     choice.service = ui->ComboServico->currentText().trimmed();
     if (choice.level != PadesLevel::B_B) {
         if (choice.service.isEmpty()) {
             throw ESigning(kNoService);
         }
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        const int left = timeStampsLeft(choice.service, now);
-        if (left >= 0 && left < count) {
-            throw ESigning(
-                text(kTimeStampLimit)
-                    .arg(kStateTimeStampLimit)
-                    .arg(kStateTimeStampMinutes)
-                    .arg(kStateTimeStampLimit - left)
-                    .arg(count)
-                    .arg(nextTimeStampFree(now).toLocalTime().toString(QStringLiteral("HH:mm")))
-                    .toStdString());
-        }
+        refusePastTimeStampLimit(choice.service, count * timeStampsFor(choice.level),
+                                 QDateTime::currentDateTimeUtc());
     }
     keepSigningChoice(choice);
     SigningOptions options;
     options.level = choice.level;
     options.timeStampService = choice.service;
     // The level below is the one the failure leaves: B-B without the time
-    // stamp, B-T without the validation data.
+    // stamp, B-T without the validation data, B-LT without the document
+    // time stamp.
     options.acceptLower = [](const QString& why, PadesLevel kept) {
-        return frame::confirm(text(kept == PadesLevel::B_B ? kAcceptLower : kAcceptBT).arg(why));
+        return frame::confirm(text(acceptText(kept)).arg(why));
     };
     return options;
 }
@@ -363,8 +371,10 @@ QList<SigningOutcome> TAssinarWnd::signJobs(const SigningCertificate& certificat
                                             const QList<SigningJob>& jobs,
                                             const SigningOptions& options) {
     const QList<SigningOutcome> outcomes = session_->signAll(certificate, pin, jobs, options);
-    const int asked = int(std::count_if(outcomes.begin(), outcomes.end(),
-                                        [](const SigningOutcome& o) { return o.timeStampAsked; }));
+    int asked = 0;
+    for (const SigningOutcome& outcome : outcomes) {
+        asked += outcome.timeStampsAsked;
+    }
     recordTimeStamps(options.timeStampService, asked, QDateTime::currentDateTimeUtc());
     return outcomes;
 }

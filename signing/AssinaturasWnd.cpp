@@ -4,12 +4,16 @@
 
 #include <QDir>
 #include <QLocale>
+#include <QScopeGuard>
+
+#include <algorithm>
 
 #include "frame/ExceptionHandler.h"
 #include "frame/FileChoice.h"
 #include "signing/AssinarWnd.h"
 #include "signing/CertificateDb.h"
 #include "signing/SignatureCheck.h"
+#include "signing/SigningChoices.h"
 #include "signing/SigningTexts.h"
 
 namespace signing {
@@ -29,6 +33,8 @@ QString bytesText(Bytes bytes) {
             return text(kIntact);
         case Bytes::Altered:
             return text(kAltered);
+        case Bytes::Missing:
+            return text(kMissing);
         case Bytes::Unreadable:
             break;
     }
@@ -43,6 +49,8 @@ QString formatText(SignatureReport::Format format) {
             return text(kFormatPadesBT);
         case SignatureReport::Format::PadesBLT:
             return text(kFormatPadesBLT);
+        case SignatureReport::Format::PadesBLTA:
+            return text(kFormatPadesBLTA);
         case SignatureReport::Format::Pkcs7:
             break;
     }
@@ -50,13 +58,22 @@ QString formatText(SignatureReport::Format format) {
 }
 
 QString timeStampText(const SignatureReport& report, const QLocale& locale) {
+    if (report.timeStampDamaged) {
+        return text(kTimeStampDamaged);
+    }
     if (!report.timeStampedAt.isValid()) {
         return text(kNoTimeStamp);
     }
-    return text(kTimeStamped)
-        .arg(locale.toString(report.timeStampedAt.toLocalTime(),
-                             QStringLiteral("dd/MM/yyyy HH:mm:ss")),
-             report.timeStampAuthority);
+    const QString stamped = text(kTimeStamped)
+                                .arg(locale.toString(report.timeStampedAt.toLocalTime(),
+                                                     QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                                     report.timeStampAuthority);
+    if (!report.renewalDue.isValid()) {
+        return stamped;
+    }
+    return text(kRenewalDue)
+        .arg(stamped,
+             locale.toString(report.renewalDue.toLocalTime(), QStringLiteral("dd/MM/yyyy")));
 }
 
 QString chainText(Chain chain) {
@@ -107,6 +124,8 @@ TAssinaturasWnd::TAssinaturasWnd(const QString& document)
     ui->LabelRaizes->setText(text(kRoots).arg(QDir::toNativeSeparators(certificateDbFolder())));
     frame::bindHandler(ui->ButtonAbrir, &QPushButton::clicked, this,
                        &TAssinaturasWnd::ButtonAbrirClick);
+    frame::bindHandler(ui->ButtonRenovar, &QPushButton::clicked, this,
+                       &TAssinaturasWnd::ButtonRenovarClick);
     connect(ui->ButtonFechar, &QPushButton::clicked, this, &QDialog::reject);
     ui->ButtonAbrir->setFocus();
     runCreationHandler([this, document] {
@@ -129,9 +148,21 @@ void TAssinaturasWnd::ButtonAbrirClick() {
     }
 }
 
+void TAssinaturasWnd::ButtonRenovarClick() {
+    const QString service = readSigningChoice().service;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    refusePastTimeStampLimit(service, 1, now);
+    const auto record = qScopeGuard([&service, &now] { recordTimeStamps(service, 1, now); });
+    renewValidation(document_, service);
+    showSignatures(document_);
+    frame::showInformation(text(kRenewed).arg(QDir::toNativeSeparators(document_)));
+}
+
 void TAssinaturasWnd::showSignatures(const QString& path) {
     ui->TreeAssinaturas->clear();
     ui->LabelResumo->clear();
+    ui->ButtonRenovar->setEnabled(false);
+    document_ = path;
     showPath(*ui->LabelFicheiro, path);
     const QList<SignatureReport> reports = checkSignatures(path);
     const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
@@ -151,6 +182,10 @@ void TAssinaturasWnd::showSignatures(const QString& path) {
         ui->TreeAssinaturas->setFocus();
     }
     ui->LabelResumo->setText(summaryOf(reports));
+    ui->ButtonRenovar->setEnabled(
+        std::any_of(reports.begin(), reports.end(), [](const SignatureReport& report) {
+            return report.format == SignatureReport::Format::PadesBLTA;
+        }));
 }
 
 }  // namespace signing

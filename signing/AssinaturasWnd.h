@@ -11,7 +11,7 @@ class AssinaturasWnd;
 namespace signing {
 
 // "Verificar assinaturas": every signature of a PDF, whether it holds and
-// why not.
+// why not; a B-LTA document's validation renewed.
 class TAssinaturasWnd : public frame::Form {
     Q_OBJECT
     const std::unique_ptr<Ui::AssinaturasWnd> ui;
@@ -23,8 +23,13 @@ class TAssinaturasWnd : public frame::Form {
 
   private:
     void ButtonAbrirClick();
+    // "Renovar validação...": the document's validation renewed with the
+    // time-stamping service "Assinar" keeps, then shown again.
+    void ButtonRenovarClick();
 
     void showSignatures(const QString& path);
+
+    QString document_;  // the document shown
 };
 
 // A PDF to sign or check, chosen in the toolkit's dialog with proposed

@@ -213,4 +213,78 @@ QList<QByteArray> certificatesOfToken(const QByteArray& token) {
     return certificates;
 }
 
+namespace {
+
+// Whether one of the responses says something of the certificate issuer
+// issued.
+bool hasOcspFor(const QList<QByteArray>& responses, X509* certificate, X509* issuer) {
+    const std::unique_ptr<OCSP_CERTID, IdDeleter> id(OCSP_cert_to_id(nullptr, certificate, issuer));
+    for (const QByteArray& der : responses) {
+        const auto* at = reinterpret_cast<const unsigned char*>(der.constData());
+        const std::unique_ptr<OCSP_RESPONSE, ResponseDeleter> response(
+            d2i_OCSP_RESPONSE(nullptr, &at, long(der.size())));
+        const std::unique_ptr<OCSP_BASICRESP, BasicDeleter> basic(
+            response ? OCSP_response_get1_basic(response.get()) : nullptr);
+        int status = -1;
+        int reason = 0;
+        ASN1_GENERALIZEDTIME* revoked = nullptr;
+        ASN1_GENERALIZEDTIME* thisUpdate = nullptr;
+        ASN1_GENERALIZEDTIME* nextUpdate = nullptr;
+        if (id && basic &&
+            OCSP_resp_find_status(basic.get(), id.get(), &status, &reason, &revoked, &thisUpdate,
+                                  &nextUpdate) == 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether one of the lists is of the certificate's issuer.
+bool hasCrlFor(const QList<QByteArray>& lists, X509* certificate) {
+    for (const QByteArray& der : lists) {
+        const auto* at = reinterpret_cast<const unsigned char*>(der.constData());
+        const std::unique_ptr<X509_CRL, CrlDeleter> list(
+            d2i_X509_CRL(nullptr, &at, long(der.size())));
+        if (list && X509_NAME_cmp(X509_CRL_get_issuer(list.get()),
+                                  X509_get_issuer_name(certificate)) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool covers(const ValidationData& data, const QList<QByteArray>& certificates) {
+    std::vector<Certificate> held;
+    for (const QByteArray& der : data.certificates) {
+        if (Certificate certificate = certificateOf(der)) {
+            held.push_back(std::move(certificate));
+        }
+    }
+    for (const QByteArray& der : certificates) {
+        const Certificate certificate = certificateOf(der);
+        if (!certificate || !data.certificates.contains(der)) {
+            return false;
+        }
+        if (X509_check_issued(certificate.get(), certificate.get()) == X509_V_OK) {
+            continue;  // a root
+        }
+        X509* issuer = nullptr;
+        for (const Certificate& candidate : held) {
+            if (X509_cmp(candidate.get(), certificate.get()) != 0 &&
+                X509_check_issued(candidate.get(), certificate.get()) == X509_V_OK) {
+                issuer = candidate.get();
+            }
+        }
+        const bool status =
+            (issuer != nullptr && hasOcspFor(data.ocsps, certificate.get(), issuer)) ||
+            hasCrlFor(data.crls, certificate.get());
+        if (!status) {
+            return false;
+        }
+    }
+    return !certificates.isEmpty();
+}
+
 }  // namespace signing::nss

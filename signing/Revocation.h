@@ -23,7 +23,13 @@ struct ValidationData {
 // it says a certificate was revoked.
 ValidationData fetchValidationData(const QList<QByteArray>& certificates);
 
-// The certificates a time-stamp token (a whole ContentInfo) carries.
+// The certificates a time-stamp token or a CMS signature (a whole
+// ContentInfo) carries.
 QList<QByteArray> certificatesOfToken(const QByteArray& token);
+
+// Whether data validates each of certificates (DER) without the network:
+// each is among its certificates and, but for a root, has its status
+// there: an OCSP response about it, or a CRL of its issuer.
+bool covers(const ValidationData& data, const QList<QByteArray>& certificates);
 
 }  // namespace signing::nss

@@ -10,6 +10,8 @@
 #include <map>
 
 #include "printing/PdfDocument.h"
+#include "signing/Revocation.h"
+#include "signing/SignatureRecord.h"
 #include "signing/TimeStampCheck.h"
 
 namespace signing::nss {
@@ -147,9 +149,66 @@ qint64 validationDataEnd(const QByteArray& bytes, const QList<qint64>& ends) {
     return found;
 }
 
+// The validation data the file's catalogue holds in its /DSS; empty when
+// it cannot be read.
+ValidationData validationDataOf(const QByteArray& bytes) {
+    ValidationData data;
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processMemoryFile("document", bytes.constData(), size_t(bytes.size()));
+        QPDFObjectHandle dss = pdf.getRoot().getKey("/DSS");
+        const std::pair<const char*, QList<QByteArray>*> kinds[] = {
+            {"/Certs", &data.certificates}, {"/OCSPs", &data.ocsps}, {"/CRLs", &data.crls}};
+        for (const auto& [key, items] : kinds) {
+            QPDFObjectHandle list = dss.isDictionary() ? dss.getKey(key) : dss;
+            if (!list.isArray()) {
+                continue;
+            }
+            for (QPDFObjectHandle item : list.getArrayAsVector()) {
+                if (item.isStream()) {
+                    const std::shared_ptr<Buffer> stream = item.getStreamData();
+                    *items << QByteArray(reinterpret_cast<const char*>(stream->getBuffer()),
+                                         qsizetype(stream->getSize()));
+                }
+            }
+        }
+    } catch (const std::exception&) {
+        return {};
+    }
+    return data;
+}
+
+// Whether a document time stamp's covered bytes end at end.
+bool isDocumentStamp(const QList<DocumentStampFound>& stamps, qint64 end) {
+    return std::any_of(stamps.begin(), stamps.end(), [end](const DocumentStampFound& stamp) {
+        return stamp.end > 0 && endsRevision(stamp.end, end);
+    });
+}
+
+// A B-LT report made B-LTA when a document time stamp covers the
+// validation data (which ends at validated), damaged when one that does
+// fails; its renewal due when the last one's certificate expires.
+void markArchived(SignatureReport& report, const QList<DocumentStampFound>& stamps,
+                  qint64 validated) {
+    bool covered = false;
+    for (const DocumentStampFound& stamp : stamps) {
+        if (stamp.end < validated) {
+            continue;
+        }
+        covered = true;
+        report.timeStampDamaged = report.timeStampDamaged || !stamp.holds;
+        report.renewalDue = stamp.authorityExpires;
+    }
+    if (covered) {
+        report.format = SignatureReport::Format::PadesBLTA;
+    }
+}
+
 struct Found {
     SignatureReport report;
     qint64 signedEnd = 0;
+    QByteArray cms;
 };
 
 }  // namespace
@@ -158,6 +217,7 @@ QList<SignatureReport> checkSignatures(const QString& path) {
     const std::shared_ptr<const printing::PdfDocument> pdf = printing::PdfDocument::open(path);
     openCertificateDb();
     std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(pdf->bytes());
+    const QList<DocumentStampFound> stamps = documentStampsOf(pdf->bytes());
     QList<Found> found;
     if (document) {
         for (const std::unique_ptr<Poppler::FormFieldSignature>& field : document->signatures()) {
@@ -173,17 +233,22 @@ QList<SignatureReport> checkSignatures(const QString& path) {
             }
             one.report.bytes = bytesOf(validation.signatureStatus());
             one.report.chain = chainOf(validation.certificateStatus());
+            const QList<qint64> bounds = validation.signedRangeBounds();
+            one.signedEnd = bounds.isEmpty() ? 0 : bounds.last();
+            one.cms = validation.signature();
+            if (isDocumentStamp(stamps, one.signedEnd)) {
+                continue;  // the file's, not a signer's
+            }
             if (field->signatureType() == Poppler::FormFieldSignature::EtsiCAdESdetached) {
                 const StampFound stamp = stampOf(validation.signature());
-                one.report.format = stamp.holds ? SignatureReport::Format::PadesBT
-                                                : SignatureReport::Format::PadesBB;
+                one.report.format = stamp.present ? SignatureReport::Format::PadesBT
+                                                  : SignatureReport::Format::PadesBB;
+                one.report.timeStampDamaged = stamp.present && !stamp.holds;
                 if (stamp.holds) {
                     one.report.timeStampedAt = stamp.time;
                     one.report.timeStampAuthority = stamp.authority;
                 }
             }
-            const QList<qint64> bounds = validation.signedRangeBounds();
-            one.signedEnd = bounds.isEmpty() ? 0 : bounds.last();
             found << one;
         }
     }
@@ -191,7 +256,8 @@ QList<SignatureReport> checkSignatures(const QString& path) {
                      [](const Found& a, const Found& b) { return a.signedEnd < b.signedEnd; });
     const QList<qint64> ends = revisionEnds(pdf->bytes());
     const auto bySignature = [&](qint64 end) {
-        return std::any_of(found.begin(), found.end(),
+        return isDocumentStamp(stamps, end) ||
+               std::any_of(found.begin(), found.end(),
                            [&](const Found& f) { return endsRevision(f.signedEnd, end); });
     };
     // Each revision's end, and whether it adds validation data alone.
@@ -201,10 +267,15 @@ QList<SignatureReport> checkSignatures(const QString& path) {
                            addsValidationDataOnly(pdf->bytes(), ends[k - 1], ends[k]));
     }
     const qint64 validated = validationDataEnd(pdf->bytes(), ends);
+    const ValidationData dss = validationDataOf(pdf->bytes());
     QList<SignatureReport> reports;
     for (Found& one : found) {
-        if (one.report.format == SignatureReport::Format::PadesBT && validated > one.signedEnd) {
+        // B-LT when the validation data, added after the signature, covers
+        // its signer's chain.
+        if (one.report.format == SignatureReport::Format::PadesBT && validated > one.signedEnd &&
+            covers(dss, certificatesOfToken(one.cms))) {
             one.report.format = SignatureReport::Format::PadesBLT;
+            markArchived(one.report, stamps, validated);
         }
         // The revisions after the signed range: each another signature, or
         // validation data.
@@ -218,6 +289,13 @@ QList<SignatureReport> checkSignatures(const QString& path) {
         one.report.changedAfter = !revisionsAfterAreSignatures ||
                                   (!tailIsRevision && pdf->bytes().size() > one.signedEnd + 2);
         reports << one.report;
+    }
+    for (const RecordedSignature& recorded : missingSignatures(pdf->bytes())) {
+        SignatureReport report;
+        report.signer = recorded.signer;
+        report.signedAt = recorded.at.toLocalTime();
+        report.bytes = Bytes::Missing;
+        reports << report;
     }
     return reports;
 }

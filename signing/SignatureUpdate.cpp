@@ -146,6 +146,22 @@ std::string trailerOf(Handle old, Handle root, int size, qint64 previous) {
 
 SignatureUpdate::SignatureUpdate(const QByteArray& original, int room, const char* subFilter,
                                  const QDateTime& at, const QString& name) {
+    build(original, room,
+          std::string("/Type /Sig /Filter /Adobe.PPKLite /SubFilter /") + subFilter + " /M " +
+              Handle::newString(pdfDate(at)).unparse(),
+          name);
+}
+
+SignatureUpdate SignatureUpdate::documentTimeStamp(const QByteArray& original, int room,
+                                                   const QString& name) {
+    SignatureUpdate update;
+    update.build(original, room,
+                 "/Type /DocTimeStamp /Filter /Adobe.PPKLite /SubFilter /ETSI.RFC3161", name);
+    return update;
+}
+
+void SignatureUpdate::build(const QByteArray& original, int room, const std::string& head,
+                            const QString& name) {
     std::vector<Written> objects;
     int size = 0;
     std::string trailer;
@@ -205,9 +221,7 @@ SignatureUpdate::SignatureUpdate(const QByteArray& original, int room, const cha
                            "<< /Type /XObject /Subtype /Form /BBox [0 0 0 0] /Length 0 >>\n"
                            "stream\n\nendstream"});
         objects.push_back({signature, 0,
-                           std::string("<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /") +
-                               subFilter + " /M " + Handle::newString(pdfDate(at)).unparse() +
-                               " /ByteRange [" + std::string(kByteRangeRoom, ' ') +
+                           "<< " + head + " /ByteRange [" + std::string(kByteRangeRoom, ' ') +
                                "] /Contents <" + std::string(size_t(room) * 2, '0') + "> >>"});
 
         trailer = trailerOf(oldTrailer, root, size + 3, previous);

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <string>
+
 #include "signing/Revocation.h"
 
 // A signature written into a PDF as an incremental update the program
@@ -25,6 +27,12 @@ class SignatureUpdate {
     // structure cannot take one (message naming name).
     SignatureUpdate(const QByteArray& original, int room, const char* subFilter,
                     const QDateTime& at, const QString& name);
+    // The update of original with room for a document time stamp of room
+    // bytes (PAdES B-LTA: /Type /DocTimeStamp, /SubFilter /ETSI.RFC3161,
+    // its /Contents an RFC 3161 token over the bytes it covers), in a field
+    // of its own as a signature's. Raises ESigning as the constructor does.
+    static SignatureUpdate documentTimeStamp(const QByteArray& original, int room,
+                                             const QString& name);
 
     // The digest of the bytes the signature covers.
     QByteArray signedDigest(QCryptographicHash::Algorithm algorithm) const;
@@ -34,6 +42,11 @@ class SignatureUpdate {
     int room() const { return int((contentsEnd_ - contentsStart_ - 2) / 2); }
 
   private:
+    SignatureUpdate() = default;
+    // Appends the field and its dictionary, whose text begins with head
+    // (its /Type, /Filter, /SubFilter and what else it holds).
+    void build(const QByteArray& original, int room, const std::string& head, const QString& name);
+
     QByteArray bytes_;
     qsizetype contentsStart_ = 0;  // at the '<' of /Contents
     qsizetype contentsEnd_ = 0;    // after its '>'

@@ -6,6 +6,8 @@
 
 #include "settings/Registry.h"
 #include "settings/SigningModules.h"
+#include "signing/SigningException.h"
+#include "signing/SigningTexts.h"
 
 namespace signing {
 
@@ -52,7 +54,8 @@ SigningChoice readSigningChoice() {
         const int level = registry.ValueExists(QLatin1String(kLevelName))
                               ? registry.ReadInteger(QLatin1String(kLevelName))
                               : 0;
-        choice.level = level == 2   ? PadesLevel::B_LT
+        choice.level = level == 3   ? PadesLevel::B_LTA
+                       : level == 2 ? PadesLevel::B_LT
                        : level == 1 ? PadesLevel::B_T
                                     : PadesLevel::B_B;
         if (registry.ValueExists(QLatin1String(kServiceName))) {
@@ -117,6 +120,20 @@ QDateTime nextTimeStampFree(const QDateTime& now) {
     const qint64 leaving = times[times.size() - kStateTimeStampLimit];
     return QDateTime::fromSecsSinceEpoch(leaving + qint64(kStateTimeStampMinutes) * 60 + 1,
                                          Qt::UTC);
+}
+
+void refusePastTimeStampLimit(const QString& service, int needed, const QDateTime& now) {
+    const int left = timeStampsLeft(service, now);
+    if (left >= 0 && left < needed) {
+        throw ESigning(
+            QString::fromUtf8(kTimeStampLimit)
+                .arg(kStateTimeStampLimit)
+                .arg(kStateTimeStampMinutes)
+                .arg(kStateTimeStampLimit - left)
+                .arg(needed)
+                .arg(nextTimeStampFree(now).toLocalTime().toString(QStringLiteral("HH:mm")))
+                .toStdString());
+    }
 }
 
 }  // namespace signing

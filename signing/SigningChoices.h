@@ -32,6 +32,9 @@ void keepSigningChoice(const SigningChoice& choice);
 int timeStampsLeft(const QString& service, const QDateTime& now);
 // count requests of service made at now, recorded for timeStampsLeft.
 void recordTimeStamps(const QString& service, int count, const QDateTime& now);
+// Raises ESigning, saying how many were asked and when one more may be,
+// when asking service for needed time stamps at now would pass its limit.
+void refusePastTimeStampLimit(const QString& service, int needed, const QDateTime& now);
 // When the oldest request recorded of the state's service leaves its
 // window: when one more may be asked.
 QDateTime nextTimeStampFree(const QDateTime& now);

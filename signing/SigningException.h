@@ -87,5 +87,8 @@ inline constexpr char kCertificateRevoked[] =
 inline constexpr char kCrlUnreachable[] = "A lista de revogação «%1» não foi obtida (%2).";
 inline constexpr char kCrlNotOne[] = "«%1» não é uma lista de revogação (CRL) de %2.";
 inline constexpr char kSigningFailed[] = "Não foi possível assinar «%1». Nada foi escrito.";
+inline constexpr char kNotArchived[] =
+    "O documento «%1» não tem carimbo temporal do documento (PAdES B-LTA): não há validação a "
+    "renovar.";
 
 }  // namespace signing::messages

@@ -54,4 +54,8 @@ QList<SignatureReport> checkSignatures(const QString& path) {
     return signingLibrary().checkSignatures(path);
 }
 
+void renewValidation(const QString& path, const QString& service) {
+    signingLibrary().renewValidation(path, service);
+}
+
 }  // namespace signing

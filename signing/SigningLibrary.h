@@ -35,6 +35,8 @@ class SigningLibrary {
     virtual std::unique_ptr<Tokens> openTokens() = 0;
     // What checkSignatures does.
     virtual QList<SignatureReport> checkSignatures(const QString& path) = 0;
+    // What renewValidation does.
+    virtual void renewValidation(const QString& path, const QString& service) = 0;
 
     // The module's file name.
     static constexpr char kFileName[] = "libortavel-signing.so";

@@ -11,6 +11,9 @@ class Library final : public SigningLibrary {
     QList<SignatureReport> checkSignatures(const QString& path) override {
         return nss::checkSignatures(path);
     }
+    void renewValidation(const QString& path, const QString& service) override {
+        nss::renewValidation(path, service);
+    }
 };
 
 }  // namespace

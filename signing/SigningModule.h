@@ -27,6 +27,7 @@ QStringList installedModules();
 void openCertificateDb();
 
 QList<SignatureReport> checkSignatures(const QString& path);
+void renewValidation(const QString& path, const QString& service);
 
 class TokenSession final : public Tokens {
   public:

@@ -27,12 +27,15 @@ inline constexpr char kSigned[] = "O documento assinado foi guardado em «%1» (
 inline constexpr char kLevelBB[] = "B-B";
 inline constexpr char kLevelBT[] = "B-T";
 inline constexpr char kLevelBLT[] = "B-LT";
+inline constexpr char kLevelBLTA[] = "B-LTA";
 inline constexpr char kNoService[] = "Escreva o endereço do serviço de carimbo temporal.";
 // %1: why the time stamp could not be had.
 inline constexpr char kAcceptLower[] =
     "%1\n\nGuardar o documento assinado sem carimbo temporal (PAdES B-B)?";
 inline constexpr char kAcceptBT[] =
     "%1\n\nGuardar o documento assinado sem os dados de validação (PAdES B-T)?";
+inline constexpr char kAcceptBLT[] =
+    "%1\n\nGuardar o documento assinado sem o carimbo temporal do documento (PAdES B-LT)?";
 // %1: the limit; %2: its minutes; %3: the requests made in them; %4: those
 // the signing would make; %5: the time one more may be asked.
 inline constexpr char kTimeStampLimit[] =
@@ -56,6 +59,8 @@ inline constexpr char kSignedSuffix[] = " - assinado";
 inline constexpr char kIntact[] = "Íntegro";
 inline constexpr char kAltered[] = "Alterado";
 inline constexpr char kUnreadable[] = "Ilegível";
+// A signature recorded here that the file does not hold.
+inline constexpr char kMissing[] = "Em falta (registada)";
 inline constexpr char kYes[] = "Sim";
 inline constexpr char kNo[] = "Não";
 inline constexpr char kTrusted[] = "Confiável";
@@ -69,9 +74,19 @@ inline constexpr char kFormatPkcs7[] = "PKCS#7 (não PAdES)";
 inline constexpr char kFormatPadesBB[] = "PAdES B-B";
 inline constexpr char kFormatPadesBT[] = "PAdES B-T";
 inline constexpr char kFormatPadesBLT[] = "PAdES B-LT";
+inline constexpr char kFormatPadesBLTA[] = "PAdES B-LTA";
 inline constexpr char kNoTimeStamp[] = "Sem carimbo";
 // %1: the time stamp's time; %2: the service that stamped it.
 inline constexpr char kTimeStamped[] = "%1, por %2";
+inline constexpr char kTimeStampDamaged[] = "Carimbo danificado (não confere)";
+// %1: the time stamp as kTimeStamped tells it; %2: when the certificate of
+// the file's last document time stamp expires.
+inline constexpr char kRenewalDue[] = "%1; renovar a validação antes de %2";
+
+// %1: the document.
+inline constexpr char kRenewed[] =
+    "A validação de «%1» foi renovada: dados de validação atuais e um novo carimbo temporal do "
+    "documento.";
 
 inline constexpr char kNoSignatures[] = "O documento não tem assinaturas.";
 // By the signatures (%1); some failing, by those that fail (%1 of %2).

@@ -12,11 +12,16 @@
 
 #include "signing/Der.h"
 #include "signing/Http.h"
+#include "signing/SignatureUpdate.h"
 #include "signing/SigningException.h"
 
 namespace signing::nss {
 
 namespace {
+
+// The room a document time stamp's token is given: the token and the
+// service's certificates it carries.
+constexpr int kDocumentTimeStampRoom = 16 * 1024;
 
 [[noreturn]] void refuse(const char* message, const QString& url, const QString& why = {}) {
     QString text = QString::fromUtf8(message).arg(url);
@@ -136,6 +141,15 @@ TimeStamp askTimeStamp(const QString& url, cades::Digest digest, const QByteArra
     }
     stamp.time = timeOf(TS_TST_INFO_get_time(info));
     return stamp;
+}
+
+QByteArray withDocumentTimeStamp(const QByteArray& file, const QString& url, cades::Digest digest,
+                                 const QString& name) {
+    const SignatureUpdate update =
+        SignatureUpdate::documentTimeStamp(file, kDocumentTimeStampRoom, name);
+    const TimeStamp stamp =
+        askTimeStamp(url, digest, update.signedDigest(cades::algorithmOf(digest)));
+    return update.withSignature(stamp.token);
 }
 
 }  // namespace signing::nss

@@ -22,4 +22,12 @@ struct TimeStamp {
 // stamps another imprint.
 TimeStamp askTimeStamp(const QString& url, cades::Digest digest, const QByteArray& imprint);
 
+// file (a sound PDF) with a document time stamp of the service at url
+// (PAdES B-LTA) appended as a revision of its own over all of it: the
+// service's token over the digest of the bytes it covers. Raises
+// ETimeStamp as askTimeStamp does, ESigning (naming name) when the file
+// cannot take one.
+QByteArray withDocumentTimeStamp(const QByteArray& file, const QString& url, cades::Digest digest,
+                                 const QString& name);
+
 }  // namespace signing::nss

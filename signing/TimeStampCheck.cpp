@@ -6,6 +6,10 @@
 #include <openssl/ts.h>
 #include <openssl/x509.h>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <algorithm>
 #include <memory>
 
 namespace signing::nss {
@@ -41,23 +45,94 @@ QString commonName(X509* certificate) {
     return QString::fromUtf8(name);
 }
 
-// Whether the token's imprint is the hash of value, by the token's own
+// Whether the token's imprint is the hash of data, by the token's own
 // algorithm.
-bool stamps(TS_TST_INFO* info, const ASN1_OCTET_STRING* value) {
+bool stamps(TS_TST_INFO* info, const unsigned char* data, size_t size) {
     TS_MSG_IMPRINT* imprint = TS_TST_INFO_get_msg_imprint(info);
     const ASN1_OBJECT* algorithm = nullptr;
     X509_ALGOR_get0(&algorithm, nullptr, nullptr, TS_MSG_IMPRINT_get_algo(imprint));
     const EVP_MD* digest = EVP_get_digestbyobj(algorithm);
     unsigned char hash[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (digest == nullptr ||
-        EVP_Digest(ASN1_STRING_get0_data(value), size_t(ASN1_STRING_length(value)), hash, &length,
-                   digest, nullptr) != 1) {
+    if (digest == nullptr || EVP_Digest(data, size, hash, &length, digest, nullptr) != 1) {
         return false;
     }
     const ASN1_OCTET_STRING* stamped = TS_MSG_IMPRINT_get_msg(imprint);
     return ASN1_STRING_length(stamped) == int(length) &&
            memcmp(ASN1_STRING_get0_data(stamped), hash, length) == 0;
+}
+
+bool stamps(TS_TST_INFO* info, const ASN1_OCTET_STRING* value) {
+    return stamps(info, ASN1_STRING_get0_data(value), size_t(ASN1_STRING_length(value)));
+}
+
+// A time-stamp token read: its content, whether its own signature verifies
+// over what it holds by the certificate it carries (whether that chains to
+// a trusted root is the chain's check), and that certificate's name and
+// expiry.
+struct Token {
+    std::unique_ptr<PKCS7, Pkcs7Deleter> p7;
+    std::unique_ptr<TS_TST_INFO, InfoDeleter> info;
+    bool verified = false;
+    QString authority;
+    QDateTime authorityExpires;
+};
+
+Token tokenOf(const unsigned char* at, long size) {
+    Token token;
+    token.p7.reset(d2i_PKCS7(nullptr, &at, size));
+    token.info.reset(token.p7 ? PKCS7_to_TS_TST_INFO(token.p7.get()) : nullptr);
+    if (!token.info) {
+        return token;
+    }
+    STACK_OF(X509)* signers = PKCS7_get0_signers(token.p7.get(), nullptr, 0);
+    token.verified = signers != nullptr && PKCS7_verify(token.p7.get(), nullptr, nullptr, nullptr,
+                                                        nullptr, PKCS7_NOVERIFY) == 1;
+    X509* signer =
+        signers != nullptr && sk_X509_num(signers) > 0 ? sk_X509_value(signers, 0) : nullptr;
+    token.authority = commonName(signer);
+    if (signer != nullptr) {
+        token.authorityExpires = timeOf(X509_get0_notAfter(signer));
+    }
+    sk_X509_free(signers);
+    return token;
+}
+
+// The document time stamp of the signature dictionary value, when it is
+// one, over bytes.
+bool readDocumentStamp(QPDFObjectHandle value, const QByteArray& bytes, DocumentStampFound& found) {
+    if (!value.isDictionary() || !value.getKey("/SubFilter").isNameAndEquals("/ETSI.RFC3161")) {
+        return false;
+    }
+    QPDFObjectHandle range = value.getKey("/ByteRange");
+    QPDFObjectHandle contents = value.getKey("/Contents");
+    if (!range.isArray() || range.getArrayNItems() != 4 || !contents.isString()) {
+        return true;  // one, unreadable: it holds nothing
+    }
+    qint64 r[4];
+    for (int k = 0; k < 4; ++k) {
+        QPDFObjectHandle item = range.getArrayItem(k);
+        r[k] = item.isInteger() ? item.getIntValue() : -1;
+    }
+    found.end = r[2] + r[3];
+    if (r[0] != 0 || r[1] < 0 || r[2] < r[1] || r[3] < 0 || found.end > bytes.size()) {
+        return true;
+    }
+    const std::string token = contents.getStringValue();
+    const Token read =
+        tokenOf(reinterpret_cast<const unsigned char*>(token.data()), long(token.size()));
+    if (!read.info) {
+        return true;
+    }
+    QByteArray covered = bytes.left(r[1]);
+    covered += bytes.mid(r[2], r[3]);
+    found.holds = read.verified &&
+                  stamps(read.info.get(), reinterpret_cast<const unsigned char*>(covered.data()),
+                         size_t(covered.size()));
+    found.time = timeOf(TS_TST_INFO_get_time(read.info.get()));
+    found.authority = read.authority;
+    found.authorityExpires = read.authorityExpires;
+    return true;
 }
 
 }  // namespace
@@ -80,27 +155,42 @@ StampFound stampOf(const QByteArray& cms) {
         return found;
     }
     found.present = true;
-    const auto* tokenAt = token->value.sequence->data;
-    const std::unique_ptr<PKCS7, Pkcs7Deleter> p7(
-        d2i_PKCS7(nullptr, &tokenAt, token->value.sequence->length));
-    const std::unique_ptr<TS_TST_INFO, InfoDeleter> info(p7 ? PKCS7_to_TS_TST_INFO(p7.get())
-                                                            : nullptr);
-    if (!info) {
+    found.token = QByteArray(reinterpret_cast<const char*>(token->value.sequence->data),
+                             token->value.sequence->length);
+    const Token read = tokenOf(token->value.sequence->data, token->value.sequence->length);
+    if (!read.info) {
         return found;
     }
-    // The token's own signature, over what it holds, by the certificate it
-    // carries (whether that chains to a trusted root is the chain's check).
-    STACK_OF(X509)* tokenSigners = PKCS7_get0_signers(p7.get(), nullptr, 0);
-    const bool verified =
-        tokenSigners != nullptr &&
-        PKCS7_verify(p7.get(), nullptr, nullptr, nullptr, nullptr, PKCS7_NOVERIFY) == 1;
-    found.authority = commonName(tokenSigners != nullptr && sk_X509_num(tokenSigners) > 0
-                                     ? sk_X509_value(tokenSigners, 0)
-                                     : nullptr);
-    sk_X509_free(tokenSigners);
-    found.holds = verified && stamps(info.get(), CMS_SignerInfo_get0_signature(signer));
-    found.time = timeOf(TS_TST_INFO_get_time(info.get()));
+    found.authority = read.authority;
+    found.holds = read.verified && stamps(read.info.get(), CMS_SignerInfo_get0_signature(signer));
+    found.time = timeOf(TS_TST_INFO_get_time(read.info.get()));
     return found;
+}
+
+QList<DocumentStampFound> documentStampsOf(const QByteArray& bytes) {
+    QList<DocumentStampFound> all;
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processMemoryFile("document", bytes.constData(), size_t(bytes.size()));
+        QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm");
+        QPDFObjectHandle fields = form.isDictionary() ? form.getKey("/Fields") : form;
+        if (!fields.isArray()) {
+            return all;
+        }
+        for (QPDFObjectHandle field : fields.getArrayAsVector()) {
+            DocumentStampFound found;
+            if (field.isDictionary() && readDocumentStamp(field.getKey("/V"), bytes, found)) {
+                all << found;
+            }
+        }
+    } catch (const std::exception&) {
+        return {};
+    }
+    std::stable_sort(
+        all.begin(), all.end(),
+        [](const DocumentStampFound& a, const DocumentStampFound& b) { return a.end < b.end; });
+    return all;
 }
 
 }  // namespace signing::nss

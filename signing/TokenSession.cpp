@@ -23,6 +23,7 @@
 #include "settings/SigningModules.h"
 #include "signing/Cades.h"
 #include "signing/Revocation.h"
+#include "signing/SignatureRecord.h"
 #include "signing/SignatureUpdate.h"
 #include "signing/SigningException.h"
 #include "signing/TimeStamp.h"
@@ -230,8 +231,9 @@ QByteArray signWith(SECKEYPrivateKey* key, const cades::Signer& signer, const QB
 
 // The signed document: the CAdES signature of the update that holds it,
 // made with the certificate's key, time-stamped from B-T, its validation
-// data added after it for B-LT; outcome, the level it has and whether the
-// time-stamping service was asked.
+// data added after it for B-LT, a document time stamp over all that for
+// B-LTA; outcome, the level it has and how many requests the
+// time-stamping service was sent.
 QByteArray signedDocument(const printing::PdfDocument& pdf, CERTCertificate* cert,
                           SECKEYPrivateKey* key, const SigningCertificate& certificate,
                           const SigningOptions& options, SigningOutcome& outcome) {
@@ -249,7 +251,7 @@ QByteArray signedDocument(const printing::PdfDocument& pdf, CERTCertificate* cer
     outcome.level = PadesLevel::B_B;
     QByteArray token;
     if (stamped) {
-        outcome.timeStampAsked = true;
+        ++outcome.timeStampsAsked;
         try {
             token = askTimeStamp(options.timeStampService, signer.digest,
                                  cades::hash(signer.digest, signature.signatureValue()))
@@ -264,7 +266,8 @@ QByteArray signedDocument(const printing::PdfDocument& pdf, CERTCertificate* cer
         }
     }
     QByteArray document = update.withSignature(signature.encoded());
-    if (options.level == PadesLevel::B_LT && outcome.level == PadesLevel::B_T) {
+    const bool longTerm = options.level == PadesLevel::B_LT || options.level == PadesLevel::B_LTA;
+    if (longTerm && outcome.level == PadesLevel::B_T) {
         try {
             QList<QByteArray> certificates{signer.certificate};
             certificates << signer.chain << certificatesOfToken(token);
@@ -278,7 +281,33 @@ QByteArray signedDocument(const printing::PdfDocument& pdf, CERTCertificate* cer
             }
         }
     }
+    if (options.level == PadesLevel::B_LTA && outcome.level == PadesLevel::B_LT) {
+        ++outcome.timeStampsAsked;
+        try {
+            document = withDocumentTimeStamp(document, options.timeStampService, signer.digest,
+                                             pdf.fileName());
+            outcome.level = PadesLevel::B_LTA;
+        } catch (const ETimeStamp& e) {
+            if (!options.acceptLower ||
+                !options.acceptLower(QString::fromUtf8(e.what()), PadesLevel::B_LT)) {
+                throw;
+            }
+        }
+    }
     return document;
+}
+
+// The signature of original into document recorded in the desk's store.
+// The file is written by then: a store that cannot be written leaves it
+// signed, unrecorded.
+void record(const QByteArray& original, const QByteArray& document,
+            const SigningCertificate& certificate) {
+    try {
+        recordSignature(original, {certificate.holder, QDateTime::currentDateTimeUtc(),
+                                   QCryptographicHash::hash(document, QCryptographicHash::Sha256),
+                                   signatureCount(document)});
+    } catch (const std::exception&) {
+    }
 }
 
 bool sameFile(const QString& a, const QString& b) {
@@ -471,6 +500,7 @@ QList<SigningOutcome> TokenSession::signAll(const SigningCertificate& certificat
             const QByteArray document = signedDocument(*documents[k], cert.get(), key.get(),
                                                        certificate, options, outcomes[k]);
             printing::pdfLibrary().replaceFile(jobs[k].output, document);
+            record(documents[k]->bytes(), document, certificate);
         } catch (const std::exception&) {
             outcomes[k].failure = std::current_exception();
         }

@@ -28,8 +28,15 @@ struct SigningCertificate {
 // The PAdES baseline levels a signature is made at: B-B, the signature
 // alone; B-T, with a time stamp of a time-stamping service over it; B-LT,
 // with the validation data of its certificates and its time stamp's (their
-// OCSP responses or CRLs) added to the file after it.
-enum class PadesLevel { B_B, B_T, B_LT };
+// OCSP responses or CRLs) added to the file after it; B-LTA, and a
+// document time stamp of the same service over all that, after it.
+enum class PadesLevel { B_B, B_T, B_LT, B_LTA };
+
+// The time stamps a file signed at level asks for: none for B-B, the
+// signature's from B-T, and the document's for B-LTA.
+inline int timeStampsFor(PadesLevel level) {
+    return level == PadesLevel::B_B ? 0 : level == PadesLevel::B_LTA ? 2 : 1;
+}
 
 // How a document is signed: the level asked and, from B-T, the
 // time-stamping service's address. When the time stamp or the validation
@@ -52,7 +59,7 @@ struct SigningJob {
 // was not signed (then nothing was written for it).
 struct SigningOutcome {
     PadesLevel level = PadesLevel::B_B;
-    bool timeStampAsked = false;  // the time-stamping service was asked for it
+    int timeStampsAsked = 0;  // the requests the time-stamping service was sent for it
     std::exception_ptr failure;
     bool signedIt() const { return !failure; }
 };

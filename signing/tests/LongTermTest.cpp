@@ -1,18 +1,26 @@
 // Signatures at PAdES B-LT: after the time-stamped signature, the file
 // holds what validates it without the network (the certificates, an OCSP
 // response from the authority's responder, `openssl ocsp` on 127.0.0.1, or
-// its CRL, served on 127.0.0.1), as a revision of its own.
+// its CRL, served on 127.0.0.1), as a revision of its own; at B-LTA, a
+// document time stamp of the same service over all that, after it.
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
+#include "frame/tests/support/ModalDriver.h"
 #include "printing/tests/support/Preflight.h"
 #include "settings/SigningModules.h"
+#include "signing/AssinaturasWnd.h"
 #include "signing/SignatureCheck.h"
+#include "signing/SigningChoices.h"
 #include "signing/SigningException.h"
 #include "signing/TokenSession.h"
 #include "signing/tests/support/SignedFiles.h"
@@ -64,6 +72,31 @@ QByteArray streamOf(const QString& path, const QString& number) {
     return qpdf.readAllStandardOutput();
 }
 
+// The file at path with the last byte (of the service's signature value)
+// of a time-stamp token changed: the signature's at index 0 (within its
+// CMS), the file's document time stamp at 1. No signature covers those
+// bytes: only the token breaks.
+QByteArray withTokenBroken(const QString& path, int index) {
+    QByteArray bytes = readAll(path);
+    const Signature signature = signaturesIn(bytes).value(index);
+    const QByteArray token = index == 0 ? timeStampTokenOf(signature.cms) : signature.cms;
+    const qsizetype start = index == 0 ? signature.cms.indexOf(token) : 0;
+    const qsizetype at = signature.contentsAt + 1 + 2 * (start + derSize(token) - 1);
+    bytes[at] = bytes[at] == '0' ? '1' : '0';
+    return bytes;
+}
+
+// The certificate's expiry, as OpenSSL reads it (PEM at path).
+QDateTime expiryOf(const QString& path) {
+    const QString date =
+        runTool(QStringLiteral("openssl"), {"x509", "-in", path, "-noout", "-enddate"})
+            .output.section(QLatin1Char('='), 1)
+            .simplified();
+    QDateTime expiry = QDateTime::fromString(date, QStringLiteral("MMM d HH:mm:ss yyyy 'GMT'"));
+    expiry.setTimeSpec(Qt::UTC);
+    return expiry;
+}
+
 }  // namespace
 
 class LongTermTest : public QObject {
@@ -90,6 +123,8 @@ class LongTermTest : public QObject {
         service_->setCrl(token_->crl());
         settings::addSigningModule(QString::fromUtf8(TestToken::kModule));
     }
+    // No signature another case recorded (SignedFiles.h).
+    void init() { forgetRecordedSignatures(); }
 
     // The signature at B-LT: a /DSS with the certificates and the signer's
     // status (an OCSP response that says "good", or the CRL), added after
@@ -142,6 +177,283 @@ class LongTermTest : public QObject {
         QCOMPARE(report.format, SignatureReport::Format::PadesBLT);
         const QStringList pdfA = printing::test::preflightFaults({output});
         QVERIFY2(pdfA.isEmpty(), qPrintable(pdfA.join('\n')));
+    }
+
+    // The signature at B-LTA: after the /DSS, a document time stamp of the
+    // same service (/Type /DocTimeStamp, /SubFilter /ETSI.RFC3161) as a
+    // revision of its own over the whole file, its token verified by OpenSSL
+    // over the bytes it covers; the signature still sound for pdfsig and
+    // OpenSSL; the program tells B-LTA and when the time stamp's
+    // certificate expires; the book still PDF/A-1b.
+    void aDocumentTimeStampCoversTheValidationData_data() {
+        QTest::addColumn<QString>("holder");
+        QTest::newRow("RSA, OCSP") << kInes;
+        QTest::newRow("EC, CRL") << kJoao;
+    }
+    void aDocumentTimeStampCoversTheValidationData() {
+        QFETCH(QString, holder);
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        const QString output = folder.filePath(QStringLiteral("assinado.pdf"));
+        const int before = service_->requests();
+        QCOMPARE(sign(holder, book, output, {PadesLevel::B_LTA, service_->url(), {}}),
+                 PadesLevel::B_LTA);
+        QCOMPARE(service_->requests() - before, signing::timeStampsFor(PadesLevel::B_LTA));
+        const QByteArray bytes = readAll(output);
+        // The signature, the validation data, the document time stamp.
+        QCOMPARE(revisionEnds(bytes).size(), revisionEnds(readAll(book)).size() + 3);
+        QVERIFY(bytes.indexOf("/DSS") < bytes.lastIndexOf("/ETSI.RFC3161"));
+        const QStringList stampFaults =
+            documentStampFaults(output, service_->authority(), service_->certificate());
+        QVERIFY2(stampFaults.isEmpty(), qPrintable(stampFaults.join('\n')));
+        const QStringList faults = independentFaults(output, token_->authority(), "sha256");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        QCOMPARE(runTool(QStringLiteral("qpdf"), {"--check", output}).code, 0);
+        QCOMPARE(pdfsigVerdicts(output, token_->databaseFolder()).value(0),
+                 QStringLiteral("valid trusted"));
+        const QList<SignatureReport> reports = signing::checkSignatures(output);
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(reports[0].holds());
+        QCOMPARE(reports[0].format, SignatureReport::Format::PadesBLTA);
+        QCOMPARE(reports[0].renewalDue, expiryOf(service_->certificate()));
+        const QStringList pdfA = printing::test::preflightFaults({output});
+        QVERIFY2(pdfA.isEmpty(), qPrintable(pdfA.join('\n')));
+    }
+
+    // "Renovar validação" on a B-LTA file: fresh validation data and a new
+    // document time stamp, each a revision of its own appended to the file
+    // in place; both document time stamps verified by OpenSSL, the last over
+    // the whole file; still B-LTA, sound, PDF/A-1b. A file without a
+    // document time stamp is refused, untouched.
+    void renewingAddsValidationDataAndADocumentTimeStamp() {
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        const QString output = folder.filePath(QStringLiteral("assinado.pdf"));
+        QCOMPARE(
+            sign(QString::fromUtf8(kInes), book, output, {PadesLevel::B_LTA, service_->url(), {}}),
+            PadesLevel::B_LTA);
+        const QByteArray signedBytes = readAll(output);
+        const int before = service_->requests();
+        signing::renewValidation(output, service_->url());
+        QCOMPARE(service_->requests() - before, 1);
+        const QByteArray bytes = readAll(output);
+        QVERIFY(bytes.startsWith(signedBytes));
+        QCOMPARE(revisionEnds(bytes).size(), revisionEnds(signedBytes).size() + 2);
+        QCOMPARE(bytes.count("/ETSI.RFC3161"), 2);
+        QVERIFY(bytes.lastIndexOf("/DSS") > signedBytes.size());
+        QVERIFY(dssObjects(bytes, QStringLiteral("/OCSPs")).size() >
+                dssObjects(signedBytes, QStringLiteral("/OCSPs")).size());
+        const QStringList stampFaults =
+            documentStampFaults(output, service_->authority(), service_->certificate());
+        QVERIFY2(stampFaults.isEmpty(), qPrintable(stampFaults.join('\n')));
+        const QStringList faults = independentFaults(output, token_->authority(), "sha256");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        QCOMPARE(pdfsigVerdicts(output, token_->databaseFolder()).value(0),
+                 QStringLiteral("valid trusted"));
+        const QList<SignatureReport> reports = signing::checkSignatures(output);
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(reports[0].holds());
+        QCOMPARE(reports[0].format, SignatureReport::Format::PadesBLTA);
+        const QStringList pdfA = printing::test::preflightFaults({output});
+        QVERIFY2(pdfA.isEmpty(), qPrintable(pdfA.join('\n')));
+
+        const QString longTerm = folder.filePath(QStringLiteral("B-LT.pdf"));
+        QCOMPARE(
+            sign(QString::fromUtf8(kInes), book, longTerm, {PadesLevel::B_LT, service_->url(), {}}),
+            PadesLevel::B_LT);
+        const QByteArray kept = readAll(longTerm);
+        QString told;
+        try {
+            signing::renewValidation(longTerm, service_->url());
+        } catch (const signing::ESigning& e) {
+            told = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(told.contains(QStringLiteral("B-LTA")), qPrintable(told));
+        QCOMPARE(readAll(longTerm), kept);
+    }
+
+    // "Verificar assinaturas" on a B-LTA file says until when its last time
+    // stamp's certificate holds and offers "Renovar validação...", which
+    // renews it with the service "Assinar" keeps and counts the request; on
+    // a B-LT file it is not offered.
+    void theCheckWindowRenewsABLtaFile() {
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        const QString archived = folder.filePath(QStringLiteral("B-LTA.pdf"));
+        const QString longTerm = folder.filePath(QStringLiteral("B-LT.pdf"));
+        QCOMPARE(sign(QString::fromUtf8(kInes), book, archived,
+                      {PadesLevel::B_LTA, service_->url(), {}}),
+                 PadesLevel::B_LTA);
+        QCOMPARE(
+            sign(QString::fromUtf8(kInes), book, longTerm, {PadesLevel::B_LT, service_->url(), {}}),
+            PadesLevel::B_LT);
+        signing::keepSigningChoice({PadesLevel::B_LTA, service_->url()});
+        {
+            signing::TAssinaturasWnd check(longTerm);
+            QVERIFY(!check.findChild<QPushButton*>(QStringLiteral("ButtonRenovar"))->isEnabled());
+        }
+        signing::TAssinaturasWnd check(archived);
+        auto* renew = check.findChild<QPushButton*>(QStringLiteral("ButtonRenovar"));
+        QVERIFY(renew->isEnabled());
+        const QString due = QLocale(QLocale::Portuguese, QLocale::Portugal)
+                                .toString(expiryOf(service_->certificate()).toLocalTime(),
+                                          QStringLiteral("dd/MM/yyyy"));
+        auto* tree = check.findChild<QTreeWidget*>(QStringLiteral("TreeAssinaturas"));
+        QVERIFY2(tree->topLevelItem(0)->text(6).endsWith(
+                     QStringLiteral("renovar a validação antes de ") + due),
+                 qPrintable(tree->topLevelItem(0)->text(6)));
+        const qsizetype revisions = revisionEnds(readAll(archived)).size();
+        const int before = service_->requests();
+        frame::test::ModalDriver driver;
+        driver.expectBox();
+        QTest::mouseClick(renew, Qt::LeftButton);
+        QTRY_COMPARE(driver.pending(), 0);
+        QVERIFY2(driver.texts().value(0).contains(QStringLiteral("foi renovada")),
+                 qPrintable(driver.texts().join('|')));
+        QCOMPARE(service_->requests() - before, 1);
+        QCOMPARE(revisionEnds(readAll(archived)).size(), revisions + 2);
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QCOMPARE(tree->topLevelItem(0)->text(5), QStringLiteral("PAdES B-LTA"));
+    }
+
+    // Each signature made is recorded in the desk's store: the file cut
+    // back to an earlier revision (byte for byte the file the later
+    // signature was made on) is told as missing the signatures recorded
+    // after it, its own still sound; the whole file misses none, and a copy
+    // signed apart from the same book does not count against either.
+    void aFileCutBackMissesTheRecordedSignatures_data() {
+        QTest::addColumn<int>("kept");  // the signatures the cut file keeps
+        QTest::addColumn<QStringList>("missing");
+        QTest::newRow("whole") << 2 << QStringList();
+        QTest::newRow("one stripped") << 1 << QStringList({kJoao});
+        // The book as it was: unsigned, told so, whatever was made of it.
+        QTest::newRow("both stripped") << 0 << QStringList();
+    }
+    void aFileCutBackMissesTheRecordedSignatures() {
+        QFETCH(int, kept);
+        QFETCH(QStringList, missing);
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        const QString first = folder.filePath(QStringLiteral("primeira.pdf"));
+        const QString second = folder.filePath(QStringLiteral("segunda.pdf"));
+        const QString apart = folder.filePath(QStringLiteral("outra.pdf"));
+        QCOMPARE(sign(QString::fromUtf8(kInes), book, first, {}), PadesLevel::B_B);
+        QCOMPARE(sign(QString::fromUtf8(kJoao), first, second, {}), PadesLevel::B_B);
+        QCOMPARE(sign(QString::fromUtf8(kRita), book, apart, {}), PadesLevel::B_B);
+        // The later signature's revision stripped: what is left is a prefix.
+        const QByteArray whole = readAll(second);
+        const qsizetype keptSize = kept == 2   ? whole.size()
+                                   : kept == 1 ? readAll(first).size()
+                                               : readAll(book).size();
+        const QString cut = folder.filePath(QStringLiteral("cortado.pdf"));
+        QVERIFY(writeAll(cut, whole.left(keptSize)));
+        const QList<SignatureReport> reports = signing::checkSignatures(cut);
+        QCOMPARE(reports.size(), kept + missing.size());
+        QStringList told;
+        for (qsizetype k = 0; k < reports.size(); ++k) {
+            if (k < kept) {
+                QVERIFY(reports[k].holds());
+                continue;
+            }
+            QCOMPARE(reports[k].bytes, SignatureReport::Bytes::Missing);
+            QVERIFY(!reports[k].holds());
+            QVERIFY(reports[k].signedAt.isValid());
+            told << reports[k].signer;
+        }
+        QCOMPARE(told, missing);
+    }
+
+    // A service that answers the signature's time stamp but not the
+    // document's: asked whether to keep the signature at B-LT; no, nothing
+    // written; yes, the file with its validation data and no document time
+    // stamp.
+    void aMissingDocumentTimeStampWritesNothingUnlessAccepted_data() {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("não") << false;
+        QTest::newRow("sim") << true;
+    }
+    void aMissingDocumentTimeStampWritesNothingUnlessAccepted() {
+        QFETCH(bool, accepted);
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        const QString output = folder.filePath(QStringLiteral("assinado.pdf"));
+        QList<PadesLevel> kept;
+        const SigningOptions options{PadesLevel::B_LTA, service_->url(),
+                                     [&](const QString&, PadesLevel level) {
+                                         kept << level;
+                                         return accepted;
+                                     }};
+        service_->setAnswerAfter(1, TestTimeStampService::Answer::Garbage);
+        const auto answerAgain =
+            qScopeGuard([this] { service_->setAnswer(TestTimeStampService::Answer::TimeStamp); });
+        bool refused = false;
+        PadesLevel reached = PadesLevel::B_B;
+        try {
+            reached = sign(QString::fromUtf8(kInes), book, output, options);
+        } catch (const signing::ETimeStamp&) {
+            refused = true;
+        }
+        QCOMPARE(kept, QList<PadesLevel>({PadesLevel::B_LT}));
+        if (!accepted) {
+            QVERIFY(refused);
+            QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"Livro.pdf"}));
+            return;
+        }
+        QCOMPARE(reached, PadesLevel::B_LT);
+        QVERIFY(!readAll(output).contains("/ETSI.RFC3161"));
+        QCOMPARE(signing::checkSignatures(output).value(0).format,
+                 SignatureReport::Format::PadesBLT);
+    }
+
+    // A time stamp whose token no longer verifies (its signature value
+    // changed, in bytes no signature covers): the signature is told damaged,
+    // not valid, at the level it claims, not one lower.
+    void aBrokenTimeStampIsDamaged_data() {
+        QTest::addColumn<PadesLevel>("level");
+        QTest::addColumn<int>("token");  // 0: the signature's; 1: the document's
+        QTest::addColumn<SignatureReport::Format>("format");
+        QTest::newRow("B-T, the signature's")
+            << PadesLevel::B_T << 0 << SignatureReport::Format::PadesBT;
+        QTest::newRow("B-LTA, the document's")
+            << PadesLevel::B_LTA << 1 << SignatureReport::Format::PadesBLTA;
+    }
+    void aBrokenTimeStampIsDamaged() {
+        QFETCH(PadesLevel, level);
+        QFETCH(int, token);
+        QFETCH(SignatureReport::Format, format);
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        const QString output = folder.filePath(QStringLiteral("assinado.pdf"));
+        QCOMPARE(sign(QString::fromUtf8(kInes), book, output, {level, service_->url(), {}}), level);
+        QVERIFY(signing::checkSignatures(output).value(0).holds());
+        const QString broken = folder.filePath(QStringLiteral("danificado.pdf"));
+        QVERIFY(writeAll(broken, withTokenBroken(output, token)));
+        const SignatureReport report = signing::checkSignatures(broken).value(0);
+        QCOMPARE(report.bytes, SignatureReport::Bytes::Intact);
+        QVERIFY(report.timeStampDamaged);
+        QVERIFY(!report.holds());
+        QCOMPARE(report.format, format);
+    }
+
+    // A /DSS that a later signer added, with the certificates and status of
+    // that signer's chain alone, does not make the earlier signature B-LT:
+    // it stays B-T, and the later one is B-LT.
+    void validationDataForAnotherSignerLeavesBT() {
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        const QString first = folder.filePath(QStringLiteral("primeira.pdf"));
+        const QString second = folder.filePath(QStringLiteral("segunda.pdf"));
+        QCOMPARE(
+            sign(QString::fromUtf8(kJoao), book, first, {PadesLevel::B_T, service_->url(), {}}),
+            PadesLevel::B_T);
+        QCOMPARE(
+            sign(QString::fromUtf8(kInes), first, second, {PadesLevel::B_LT, service_->url(), {}}),
+            PadesLevel::B_LT);
+        const QList<SignatureReport> reports = signing::checkSignatures(second);
+        QCOMPARE(reports.size(), 2);
+        QCOMPARE(reports[0].format, SignatureReport::Format::PadesBT);
+        QCOMPARE(reports[1].format, SignatureReport::Format::PadesBLT);
+        QVERIFY(reports[0].holds() && reports[1].holds());
     }
 
     // A responder that does not answer: asked whether to keep the signature

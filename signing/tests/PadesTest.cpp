@@ -137,6 +137,8 @@ class PadesTest : public QObject {
         token_->addSigner(QString::fromUtf8(kLuis), QStringLiteral("ec:nistp384"));
         settings::addSigningModule(QString::fromUtf8(TestToken::kModule));
     }
+    // No signature another case recorded (SignedFiles.h).
+    void init() { forgetRecordedSignatures(); }
 
     // A PDF/A-1b book signed three times, each signature an update appended
     // to the file before it: each file still PDF/A-1b, read by qpdf without

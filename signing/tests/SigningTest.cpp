@@ -26,6 +26,7 @@
 #include "signing/SigningException.h"
 #include "signing/SigningTexts.h"
 #include "signing/TokenSession.h"
+#include "signing/tests/support/SignedFiles.h"
 #include "signing/tests/support/TestToken.h"
 
 using frame::test::ModalDriver;
@@ -128,6 +129,11 @@ class SigningTest : public QObject {
         token_->addCertificateWithoutKey(QString::fromUtf8(kSemChave));
         settings::addSigningModule(QString::fromUtf8(TestToken::kModule));
     }
+    // Each case with no signature recorded: what one signs is recorded on
+    // the desk, and files of the same bytes signed by another case (the
+    // same term, signed within the same second) would be told as missing
+    // its signatures.
+    void init() { signing::test::forgetRecordedSignatures(); }
 
     void listsTheTokensCertificatesByHolderAndIssuer() {
         TokenSession session;

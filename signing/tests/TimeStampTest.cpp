@@ -157,7 +157,8 @@ class TimeStampTest : public QObject {
         QCOMPARE(report.timeStampAuthority, QStringLiteral("Ortavel Teste TSA"));
         QVERIFY(qAbs(report.timeStampedAt.secsTo(QDateTime::currentDateTimeUtc())) < 600);
 
-        // A time stamp changed after: the signature holds, at B-B only.
+        // A time stamp changed after: the signature is damaged, told at the
+        // B-T it claims, not taken for a sound B-B.
         QByteArray bytes = readAll(output);
         const Signature signature = signaturesIn(bytes).value(0);
         const QByteArray token = timeStampTokenOf(signature.cms);
@@ -174,7 +175,9 @@ class TimeStampTest : public QObject {
         QVERIFY(writeAll(altered, bytes));
         const signing::SignatureReport broken = signing::checkSignatures(altered).value(0);
         QCOMPARE(broken.bytes, signing::SignatureReport::Bytes::Intact);
-        QCOMPARE(broken.format, signing::SignatureReport::Format::PadesBB);
+        QCOMPARE(broken.format, signing::SignatureReport::Format::PadesBT);
+        QVERIFY(broken.timeStampDamaged);
+        QVERIFY(!broken.holds());
         QVERIFY(!broken.timeStampedAt.isValid());
     }
 
@@ -365,22 +368,35 @@ class TimeStampTest : public QObject {
                  signing::kStateTimeStampLimit);
     }
 
-    // At the state's limit, "Assinar" at B-T says so before it asks for the
-    // PIN, and signs nothing.
+    // At the state's limit, "Assinar" says so before it asks for the PIN,
+    // and signs nothing: at B-T, one time stamp a file; at B-LTA, two (the
+    // signature's and the document's), so one left is not enough. (The
+    // requests recorded add up, row after row.)
+    void theWindowStopsBeforeTheStatesLimit_data() {
+        QTest::addColumn<int>("level");  // the index in "Nível"
+        QTest::addColumn<int>("recorded");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("B-LTA, one left") << 3 << signing::kStateTimeStampLimit - 1
+                                         << "pediu-lhe 19 nos últimos 20 minutos, e assinar agora "
+                                            "pediria mais 2";
+        QTest::newRow("B-T, none left") << 1 << 1 << "pediu-lhe 20";
+    }
     void theWindowStopsBeforeTheStatesLimit() {
+        QFETCH(int, level);
+        QFETCH(int, recorded);
+        QFETCH(QString, told);
         const QString state = QString::fromLatin1(signing::kStateTimeStampService);
-        signing::recordTimeStamps(state, signing::kStateTimeStampLimit,
-                                  QDateTime::currentDateTimeUtc());
+        signing::recordTimeStamps(state, recorded, QDateTime::currentDateTimeUtc());
         QTemporaryDir folder;
         const QString book = pdfABook(folder.path());
         Window window(book);
-        window.choose(1, state);
+        window.choose(level, state);
         ModalDriver driver;
         driver.expectBox();
         window.clickAssinar();
         QTRY_COMPARE(driver.pending(), 0);
         QVERIFY2(driver.texts().value(0).contains(QStringLiteral("24 horas")) &&
-                     driver.texts().value(0).contains(QStringLiteral("pediu-lhe 20")),
+                     driver.texts().value(0).contains(told),
                  qPrintable(driver.texts().join('|')));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"Livro.pdf"}));
     }

@@ -10,6 +10,8 @@
 
 #include "printing/PdfLibrary.h"
 #include "printing/Printer.h"
+#include "settings/Registry.h"
+#include "signing/SignatureRecord.h"
 
 namespace signing::test {
 
@@ -213,6 +215,9 @@ QStringList independentFaults(const QString& path, const QString& authority,
     for (qsizetype k = 0; k < signatures.size(); ++k) {
         const Signature& s = signatures[k];
         const QString tag = QStringLiteral("signature %1: ").arg(k + 1);
+        if (s.subFilter == QLatin1String("ETSI.RFC3161")) {
+            continue;  // a document time stamp: documentStampFaults
+        }
         if (s.subFilter != QLatin1String("ETSI.CAdES.detached")) {
             faults << tag + QStringLiteral("SubFilter ") + s.subFilter;
         }
@@ -267,6 +272,10 @@ QStringList independentFaults(const QString& path, const QString& authority,
     return faults;
 }
 
+qsizetype derSize(const QByteArray& der) {
+    return elementAt(der, 0).end;
+}
+
 QByteArray signedAttributesOf(const QByteArray& cms) {
     for (const Element& field : signerInfo(cms)) {
         if (field.tag == 0xa0) {
@@ -306,6 +315,74 @@ QByteArray timeStampTokenOf(const QByteArray& cms) {
         }
     }
     return {};
+}
+
+QStringList documentStampFaults(const QString& path, const QString& authority,
+                                const QString& service) {
+    QStringList faults;
+    const QByteArray bytes = readAll(path);
+    const QList<qint64> ends = revisionEnds(bytes);
+    QList<Signature> stamps;
+    for (const Signature& s : signaturesIn(bytes)) {
+        if (s.subFilter == QLatin1String("ETSI.RFC3161")) {
+            stamps << s;
+        }
+    }
+    if (stamps.isEmpty()) {
+        return {QStringLiteral("no document time stamp")};
+    }
+    QTemporaryDir work;
+    for (qsizetype k = 0; k < stamps.size(); ++k) {
+        const Signature& s = stamps[k];
+        const QString tag = QStringLiteral("document time stamp %1: ").arg(k + 1);
+        const qint64 end = s.range[2] + s.range[3];
+        if (s.range[0] != 0 || s.range[1] != s.contentsAt || s.range[2] != s.contentsEnd ||
+            !ends.contains(end)) {
+            faults << tag + QStringLiteral(
+                                "the byte range does not cover its revision but /Contents");
+            continue;
+        }
+        const qsizetype dictionary = bytes.lastIndexOf("<<", s.contentsAt);
+        if (!bytes.mid(dictionary, s.contentsAt - dictionary).contains("/Type /DocTimeStamp")) {
+            faults << tag + QStringLiteral("not of /Type /DocTimeStamp");
+        }
+        const qsizetype dss = bytes.lastIndexOf("/DSS", s.range[1]);
+        if (dss < 0) {
+            faults << tag + QStringLiteral("no /DSS before it");
+        }
+        const QString content = work.filePath(QStringLiteral("content%1").arg(k));
+        const QString token = work.filePath(QStringLiteral("token%1.der").arg(k));
+        // The token without the zeros that pad the room it was given.
+        QByteArray der = s.cms;
+        der.truncate(derSize(der));
+        writeAll(content, bytes.left(s.range[1]) + bytes.mid(s.range[2], s.range[3]));
+        writeAll(token, der);
+        const Ran verified = runTool(QStringLiteral("openssl"),
+                                     {"ts", "-verify", "-data", content, "-in", token, "-token_in",
+                                      "-CAfile", authority, "-untrusted", service});
+        if (verified.code != 0 || !verified.output.contains(QLatin1String("Verification: OK"))) {
+            faults << tag + QStringLiteral("OpenSSL does not verify it: ") + verified.output;
+        }
+    }
+    if (!stamps.isEmpty() && stamps.last().range[2] + stamps.last().range[3] != bytes.size()) {
+        faults << QStringLiteral("the last document time stamp does not cover the whole file");
+    }
+    return faults;
+}
+
+void forgetRecordedSignatures() {
+    settings::Registry registry;
+    if (!registry.OpenKey(signing::nss::recordsKey(), false)) {
+        return;
+    }
+    QStringList names;
+    registry.ReadEachValue([&names](QByteArrayView name, std::uint32_t, QByteArrayView) {
+        names << QString::fromUtf8(name);
+    });
+    for (const QString& name : names) {
+        registry.DeleteValue(name);
+    }
+    registry.CloseKey();
 }
 
 }  // namespace signing::test

@@ -12,6 +12,11 @@
 namespace signing::test {
 
 QByteArray readAll(const QString& path);
+
+// The desk's records of the signatures it made, removed: for a test case
+// that must not see another's (files of the same bytes, signed within the
+// same second, are the same file to them).
+void forgetRecordedSignatures();
 bool writeAll(const QString& path, const QByteArray& bytes);
 
 // A book of two sheets as "Livro em PDF..." writes one, PDF/A-1b, in
@@ -56,6 +61,19 @@ QString asn1(const QString& folder, const QByteArray& der);
 // ("sha256"); it names its certificate in signing-certificate-v2, has no
 // signing time, and carries the chain.
 QStringList independentFaults(const QString& path, const QString& authority, const QString& digest);
+
+// The checks, made with OpenSSL alone, of every document time stamp of the
+// file at path (PAdES B-LTA): what fails, empty when all hold. Each is
+// /Type /DocTimeStamp, /SubFilter /ETSI.RFC3161, after a /DSS; covers the
+// whole of its revision but its /Contents; its token verifies against the
+// service's authority and its certificate (service, PEM) and its imprint
+// is the hash of those bytes; the last covers the whole file.
+QStringList documentStampFaults(const QString& path, const QString& authority,
+                                const QString& service);
+
+// The size of the DER element der begins with (0 when it is not one):
+// what a /Contents holds before the zeros that pad it.
+qsizetype derSize(const QByteArray& der);
 
 // The signed attributes of a CMS SignedData's one signer (as a SET, as
 // signed), its signature value, and the time-stamp

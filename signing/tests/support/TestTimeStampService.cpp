@@ -160,17 +160,24 @@ void TestTimeStampService::answer(int connection) {
                     QByteArray::number(crl_.size()) + "\r\nConnection: close\r\n\r\n" + crl_);
         return;
     }
+    const Answer now = answerNow();
     ++requests_;
-    const QByteArray body = reply(received.mid(bodyAt, length));
-    const QByteArray type =
-        answer_ == Answer::Garbage ? "text/html" : "application/timestamp-reply";
+    const QByteArray body = reply(received.mid(bodyAt, length), now);
+    const QByteArray type = now == Answer::Garbage ? "text/html" : "application/timestamp-reply";
     sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Type: " + type +
                             "\r\nContent-Length: " + QByteArray::number(body.size()) +
                             "\r\nConnection: close\r\n\r\n" + body);
 }
 
-QByteArray TestTimeStampService::reply(const QByteArray& query) {
-    if (answer_ == Answer::Garbage) {
+TestTimeStampService::Answer TestTimeStampService::answerNow() const {
+    if (answerAfter_ < 0) {
+        return answer_;
+    }
+    return requests_ >= answerAfter_ ? later_.load() : Answer::TimeStamp;
+}
+
+QByteArray TestTimeStampService::reply(const QByteArray& query, Answer answer) {
+    if (answer == Answer::Garbage) {
         return "<html><body>Servi\xc3\xa7o em manuten\xc3\xa7\xc3\xa3o</body></html>";
     }
     const QString asked = dir_.filePath(QStringLiteral("asked.tsq"));
@@ -180,7 +187,7 @@ QByteArray TestTimeStampService::reply(const QByteArray& query) {
     openssl.start(
         QStringLiteral("openssl"),
         {"ts", "-reply", "-config", dir_.filePath(QStringLiteral("ts.cnf")), "-queryfile",
-         answer_ == Answer::OtherImprint ? dir_.filePath(QStringLiteral("other.tsq")) : asked,
+         answer == Answer::OtherImprint ? dir_.filePath(QStringLiteral("other.tsq")) : asked,
          "-out", replied});
     openssl.waitForFinished(60000);
     QFile file(replied);

@@ -29,7 +29,16 @@ class TestTimeStampService {
     TestTimeStampService& operator=(const TestTimeStampService&) = delete;
 
     QString url() const;
-    void setAnswer(Answer answer) { answer_ = answer; }
+    void setAnswer(Answer answer) {
+        answer_ = answer;
+        answerAfter_ = -1;
+    }
+    // The time stamps asked for the next count requests, answer to those
+    // after.
+    void setAnswerAfter(int count, Answer answer) {
+        later_ = answer;
+        answerAfter_ = requests_ + count;
+    }
     // The requests it answered.
     int requests() const { return requests_; }
     // Its authority's certificate and its own, PEM.
@@ -46,12 +55,15 @@ class TestTimeStampService {
   private:
     void serve();
     void answer(int connection);
-    QByteArray reply(const QByteArray& query);
+    QByteArray reply(const QByteArray& query, Answer answer);
+    Answer answerNow() const;
 
     QTemporaryDir dir_;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<Answer> answer_{Answer::TimeStamp};
+    std::atomic<Answer> later_{Answer::TimeStamp};
+    std::atomic<int> answerAfter_{-1};
     std::atomic<int> requests_{0};
     std::atomic<bool> stop_{false};
     std::mutex crlMutex_;
