@@ -150,7 +150,8 @@ void TLivrosWnd::showBooks() {
 }
 
 // A book's commands wait for a book of the register chosen in the list;
-// closing it and placing a minute on it, for an open one.
+// closing it and placing a minute on it, for an open one; spoiling a
+// sheet, for an open one with sheets used.
 void TLivrosWnd::enableBookCommands() {
     const std::optional<settings::Book> book = selectedBook();
     const bool registered = book && book->registered;
@@ -158,7 +159,7 @@ void TLivrosWnd::enableBookCommands() {
     ui->ButtonColocarAta->setEnabled(registered && book->isOpen());
     ui->ButtonLivroPdf->setEnabled(registered);
     ui->ButtonIndice->setEnabled(registered);
-    ui->ButtonInutilizar->setEnabled(registered && book->isOpen());
+    ui->ButtonInutilizar->setEnabled(registered && book->isOpen() && book->sheetsUsed() > 0);
 }
 
 void TLivrosWnd::showMinutes() {
