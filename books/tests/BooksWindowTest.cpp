@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QFile>
@@ -354,6 +355,35 @@ class BooksWindowTest : public QObject {
                      indexText.contains(QStringLiteral("(reimpressa como inutilizada): papel")) &&
                      indexText.contains(QStringLiteral("(guardada a folha estragada): rasgada")),
                  qPrintable(indexText));
+
+        // Closed stating the book, its closing term counts the spoiled
+        // sheets among the four used and lists them with their reasons.
+        const QString atClosing = path("no encerramento com folhas inutilizadas.pdf");
+        driver.expect([](QWidget* modal) {
+            child<QCheckBox>(*modal, "CheckBoxTermoCompleto")->setChecked(true);
+            QMetaObject::invokeMethod(child<QPushButton>(*modal, "ButtonImprimir"), "click",
+                                      Qt::QueuedConnection);
+        });
+        driver.expect(answeringBox(QMessageBox::Yes));
+        driver.expect(sheets::test::saveAt(atClosing));
+        child<QPushButton>(w, "ButtonEncerrarLivro")->click();
+        QCOMPARE(driver.pending(), 0);
+        QVERIFY2(scheduler_->waitForJobs(6, 20000), qPrintable(scheduler_->errorLog()));
+        const QString closing = printing::test::pdfToText(scheduler_->jobFiles().value(5));
+        const QString today = QLocale(QLocale::Portuguese, QLocale::Portugal)
+                                  .toString(spoiled[0].when.date(), "d 'de' MMMM 'de' yyyy");
+        QVERIFY2(
+            closing.contains(QStringLiteral("4 (quatro) folhas")) &&
+                closing.contains(
+                    QStringLiteral("Folhas inutilizadas, que fazem parte do livro:")) &&
+                closing.contains(
+                    QStringLiteral("Folha 2, inutilizada em %1: papel encravado").arg(today)) &&
+                closing.contains(
+                    QStringLiteral("Folha 1, inutilizada em %1: rasgada").arg(today)) &&
+                closing.contains(sha256Of(atClosing)),
+            qPrintable(closing));
+        QCOMPARE(printing::test::pdfToText(atClosing).count(QStringLiteral("FOLHA INUTILIZADA")),
+                 2);
     }
 
     // The opening window proposes the diagonal for the blank rest of the
