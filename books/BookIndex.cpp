@@ -8,7 +8,8 @@
 
 namespace books {
 
-QStringList indexLines(const settings::Book& book, const QList<settings::PlacedMinute>& minutes) {
+QStringList indexLines(const settings::Book& book, const QList<settings::PlacedMinute>& minutes,
+                       const QList<settings::SpoiledSheet>& spoiled) {
     const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
     QStringList lines{
         QString::fromUtf8(kIndexTitle), QString(),
@@ -24,6 +25,17 @@ QStringList indexLines(const settings::Book& book, const QList<settings::PlacedM
             {QString::number(m + 1),
              portuguese.toString(minute.placed.date(), QString::fromUtf8(kStatementDate)),
              QString::number(minute.first), QString::number(minute.last), minute.fileName});
+    }
+    if (!spoiled.isEmpty()) {
+        lines << QString() << QString::fromUtf8(kIndexSpoiled);
+    }
+    for (const settings::SpoiledSheet& sheet : spoiled) {
+        lines << QString::fromUtf8(kIndexSpoiledSheet)
+                     .arg(QString::number(sheet.sheet),
+                          portuguese.toString(sheet.when.date(), QString::fromUtf8(kStatementDate)),
+                          sheet.who,
+                          QString::fromUtf8(sheet.reprinted ? kIndexReprinted : kIndexKept),
+                          sheet.reason);
     }
     return lines;
 }

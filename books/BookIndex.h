@@ -11,8 +11,11 @@
 namespace books {
 
 // The index's lines: its title, the book, then each minute in order with
-// the date it was placed, its sheets and its file's name.
-QStringList indexLines(const settings::Book& book, const QList<settings::PlacedMinute>& minutes);
+// the date it was placed, its sheets and its file's name, then, when it has
+// any, its spoiled sheets with when, by whom, what became of the paper and
+// why.
+QStringList indexLines(const settings::Book& book, const QList<settings::PlacedMinute>& minutes,
+                       const QList<settings::SpoiledSheet>& spoiled = {});
 
 // The lines on sheets in the book's font, from a tenth of the sheet's width
 // and a twelfth of its height, a line step apart (drawn from the last up),

@@ -1,5 +1,7 @@
 #include "books/BookSheets.h"
 
+#include <QLocale>
+
 #include "books/BookTexts.h"
 #include "office/SharedData.h"
 #include "printing/BlankRest.h"
@@ -66,6 +68,39 @@ void closeBlankRest(printing::TCanvas& canvas, const QRect& rest, settings::Rest
         canvas.MoveTo(rest.right(), rest.top());
         canvas.LineTo(rest.left(), rest.bottom());
     }
+}
+
+void drawSpoiledSheet(printing::TCanvas& canvas, QSize page, const settings::Book& book,
+                      const settings::CompanyTexts& company,
+                      const settings::SpoiledSheet& spoiled) {
+    const header::HeaderSheet heading = headingOf(book, company, spoiled.sheet);
+    header::drawHeaderSheet(canvas, page, heading);
+    const QRect body = header::bodyArea(canvas.Font, page, heading);
+    const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
+    const QString title = QString::fromUtf8(kSpoiledSheetTitle);
+    const QStringList below{
+        QString::fromUtf8(kSpoiledSheetReason).arg(spoiled.reason),
+        QString::fromUtf8(kSpoiledSheetDate)
+            .arg(portuguese.toString(spoiled.when.date(), QString::fromUtf8(kStatementDate)))};
+    const int step = printing::lineStep(canvas.Font);
+    // From the last line up, so that no line's white cell covers the one
+    // above it.
+    for (qsizetype i = below.size() - 1; i >= 0; --i) {
+        canvas.TextOut(body.left(), body.top() + int(i + 2) * step, below[i]);
+    }
+    canvas.TextOut(body.left() + std::max((body.width() - canvas.TextWidth(title)) / 2, 0),
+                   body.top(), title);
+    const int written = body.top() + int(below.size() + 2) * step;
+    closeBlankRest(
+        canvas, QRect(QPoint(body.left(), written), body.bottomRight()),
+        book.restLine == settings::RestLine::None ? settings::RestLine::Diagonal : book.restLine);
+}
+
+sheets::SheetRun spoiledRun(const settings::Book& book, const settings::CompanyTexts& company,
+                            const settings::SpoiledSheet& spoiled) {
+    return {bookFont(), 1, [=](printing::TCanvas& canvas, QSize page, int) {
+                drawSpoiledSheet(canvas, page, book, company, spoiled);
+            }};
 }
 
 printing::TFont bookFont() {
@@ -162,7 +197,8 @@ QList<MinuteOnSheets> minutesOnSheets(const QList<settings::PlacedMinute>& minut
 }
 
 sheets::SheetRun bookRun(const settings::Book& book, const settings::CompanyTexts& company,
-                         const QList<MinuteOnSheets>& minutes, const QStringList& statement) {
+                         const QList<MinuteOnSheets>& minutes, const QStringList& statement,
+                         const QList<settings::SpoiledSheet>& spoiled) {
     // Sheet k of the run: the opening term, a minute's page, or the closing
     // term.
     struct Part {
@@ -190,7 +226,14 @@ sheets::SheetRun bookRun(const settings::Book& book, const settings::CompanyText
     return {bookFont(), static_cast<int>(parts->size()),
             [=](printing::TCanvas& canvas, QSize page, int k) {
                 const Part& part = (*parts)[k];
-                if (part.minute != nullptr) {
+                const auto spoiledSheet =
+                    std::find_if(spoiled.begin(), spoiled.end(), [&](const auto& s) {
+                        return part.minute != nullptr &&
+                               s.sheet == part.minute->firstPage + part.page;
+                    });
+                if (spoiledSheet != spoiled.end()) {
+                    drawSpoiledSheet(canvas, page, book, company, *spoiledSheet);
+                } else if (part.minute != nullptr) {
                     (void)held;  // keeps the minutes the parts point at
                     drawMinuteSheet(canvas, page,
                                     headingOf(book, company, part.minute->firstPage + part.page),

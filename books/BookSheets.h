@@ -62,10 +62,21 @@ void closeBlankRest(printing::TCanvas& canvas, const QRect& rest, settings::Rest
 sheets::SheetRun minuteRun(const settings::Book& book, const settings::CompanyTexts& company,
                            const MinuteOnSheets& minute);
 
+// A spoiled sheet under its heading, with its own number: "FOLHA
+// INUTILIZADA" across the top of its body, why and when below it, the rest
+// of the body closed with the book's line.
+void drawSpoiledSheet(printing::TCanvas& canvas, QSize page, const settings::Book& book,
+                      const settings::CompanyTexts& company, const settings::SpoiledSheet& spoiled);
+// The spoiled sheet as a run of its one sheet, for the printer.
+sheets::SheetRun spoiledRun(const settings::Book& book, const settings::CompanyTexts& company,
+                            const settings::SpoiledSheet& spoiled);
+
 // The whole book as one run: its opening term, each minute's sheets in
-// order, and its closing term when it is closed, with the statement its
-// closing term gave (termText).
+// order (a sheet among spoiled drawn as spoiled, drawSpoiledSheet), and its
+// closing term when it is closed, with the statement its closing term gave
+// (termText).
 sheets::SheetRun bookRun(const settings::Book& book, const settings::CompanyTexts& company,
-                         const QList<MinuteOnSheets>& minutes, const QStringList& statement = {});
+                         const QList<MinuteOnSheets>& minutes, const QStringList& statement = {},
+                         const QList<settings::SpoiledSheet>& spoiled = {});
 
 }  // namespace books

@@ -7,7 +7,8 @@
 
 namespace books {
 
-QStringList bookStatement(const QList<settings::PlacedMinute>& minutes, const QString& bookSha256) {
+QStringList bookStatement(const QList<settings::PlacedMinute>& minutes, const QString& bookSha256,
+                          const QList<settings::SpoiledSheet>& spoiled) {
     const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
     QStringList lines;
     lines << QString::fromUtf8(minutes.isEmpty() ? kStatementNoMinutes : kStatementMinutes);
@@ -19,16 +20,26 @@ QStringList bookStatement(const QList<settings::PlacedMinute>& minutes, const QS
                                     {QString::number(m + 1), date, QString::number(minute.first),
                                      QString::number(minute.last)});
     }
+    if (!spoiled.isEmpty()) {
+        lines << QString::fromUtf8(kStatementSpoiled);
+    }
+    for (const settings::SpoiledSheet& sheet : spoiled) {
+        lines << QString::fromUtf8(kStatementSpoiledSheet)
+                     .arg(QString::number(sheet.sheet),
+                          portuguese.toString(sheet.when.date(), QString::fromUtf8(kStatementDate)),
+                          sheet.reason);
+    }
     lines << QString() << QString::fromUtf8(kStatementHash) << bookSha256;
     return lines;
 }
 
 QStringList closingStatement(const settings::Book& book,
-                             const QList<settings::PlacedMinute>& minutes) {
+                             const QList<settings::PlacedMinute>& minutes,
+                             const QList<settings::SpoiledSheet>& spoiled) {
     if (book.state != settings::BookState::Closed || !book.closingStatesBook) {
         return {};
     }
-    return bookStatement(minutes, book.closingSha256);
+    return bookStatement(minutes, book.closingSha256, spoiled);
 }
 
 }  // namespace books

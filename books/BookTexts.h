@@ -49,6 +49,10 @@ inline constexpr char kStatementNoMinutes[] = "Não contém atas.";
 inline constexpr settings::CountForms kStatementMinute = {"Ata n.º %1, de %2, folha %3",
                                                           "Ata n.º %1, de %2, folhas %3 a %4"};
 inline constexpr char kStatementDate[] = "d 'de' MMMM 'de' yyyy";
+// The spoiled sheets, when the book has any, after its minutes: %1 the
+// sheet, %2 the date it was spoiled, %3 why.
+inline constexpr char kStatementSpoiled[] = "Folhas inutilizadas, que fazem parte do livro:";
+inline constexpr char kStatementSpoiledSheet[] = "Folha %1, inutilizada em %2: %3";
 inline constexpr char kStatementHash[] = "SHA-256 do ficheiro PDF do livro no encerramento:";
 // Where the statement goes: before the line of the term's place and date.
 inline constexpr char kPlaceDateField[] = "«LOCAL»";
@@ -66,6 +70,12 @@ inline constexpr char kIndexBook[] = "%1 n.º %2 de %3 (%4)";
 inline constexpr char kIndexNoMinutes[] = "O livro ainda não tem atas.";
 inline constexpr settings::CountForms kIndexMinute = {"Ata n.º %1, de %2, folha %3: %5",
                                                       "Ata n.º %1, de %2, folhas %3 a %4: %5"};
+// Its spoiled sheets: %1 the sheet, %2 the date, %3 who, %4 what became of
+// the paper, %5 why.
+inline constexpr char kIndexSpoiled[] = "Folhas inutilizadas:";
+inline constexpr char kIndexSpoiledSheet[] = "Folha %1, inutilizada em %2 por %3 (%4): %5";
+inline constexpr char kIndexReprinted[] = "reimpressa como inutilizada";
+inline constexpr char kIndexKept[] = "guardada a folha estragada";
 inline constexpr char kIndexFile[] = "Índice - %1 n.º %2 - %3";
 inline constexpr char kIndexSubject[] = "Índice do livro %1 n.º %2 de %3";
 
@@ -75,6 +85,21 @@ inline constexpr char kClosingFile[] = "Termo de Encerramento - %1 - %2";
 inline constexpr char kBookFile[] = "%1 n.º %2 - %3";
 inline constexpr char kBookSubject[] = "Livro %1 n.º %2 de %3";
 inline constexpr char kProgressCaption[] = "Ata nas folhas";
+
+// A spoiled sheet reprinted under its heading, and in the book's file: its
+// title and, below, why (%1) and when (%2).
+inline constexpr char kSpoiledSheetTitle[] = "FOLHA INUTILIZADA";
+inline constexpr char kSpoiledSheetReason[] = "Motivo: %1";
+inline constexpr char kSpoiledSheetDate[] = "Inutilizada em %1";
+
+// "Inutilizar folha...": %1 the book, %2 its number, %3 and %4 its first
+// and last sheets used; none used yet, the book and its number.
+inline constexpr char kSpoilCaption[] = "Folha inutilizada";
+inline constexpr char kSpoilNoSheets[] =
+    "O livro «%1» n.º %2 ainda não tem folhas usadas: não há nenhuma folha a inutilizar.";
+inline constexpr char kSpoilBook[] = "Livro «%1» n.º %2, folhas usadas de %3 a %4";
+// Who spoiled it: %1 the desk, %2 the user.
+inline constexpr char kSpoilWho[] = "%1 (%2)";
 
 // "Colocar ata nas folhas..."
 inline constexpr char kChooseMinute[] = "Escolher a ata (PDF)";

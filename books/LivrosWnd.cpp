@@ -11,6 +11,7 @@
 #include "books/BookSheets.h"
 #include "books/BookStatement.h"
 #include "books/BookTexts.h"
+#include "books/InutilizarFolhaWnd.h"
 #include "books/TermoLivroWnd.h"
 #include "frame/ExceptionHandler.h"
 #include "frame/ModalWindow.h"
@@ -81,6 +82,8 @@ TLivrosWnd::TLivrosWnd(Start start)
                        &TLivrosWnd::ButtonLivroPdfClick);
     frame::bindHandler(ui->ButtonIndice, &QPushButton::clicked, this,
                        &TLivrosWnd::ButtonIndiceClick);
+    frame::bindHandler(ui->ButtonInutilizar, &QPushButton::clicked, this,
+                       &TLivrosWnd::ButtonInutilizarClick);
     connect(ui->ButtonFechar, &QPushButton::clicked, this, &QDialog::close);
     setEscapeButton(ui->ButtonFechar);
     runCreationHandler([this] { FormCreate(); });
@@ -147,7 +150,8 @@ void TLivrosWnd::showBooks() {
 }
 
 // A book's commands wait for a book of the register chosen in the list;
-// closing it and placing a minute on it, for an open one.
+// closing it and placing a minute on it, for an open one; spoiling a
+// sheet, for an open one with sheets used.
 void TLivrosWnd::enableBookCommands() {
     const std::optional<settings::Book> book = selectedBook();
     const bool registered = book && book->registered;
@@ -155,6 +159,7 @@ void TLivrosWnd::enableBookCommands() {
     ui->ButtonColocarAta->setEnabled(registered && book->isOpen());
     ui->ButtonLivroPdf->setEnabled(registered);
     ui->ButtonIndice->setEnabled(registered);
+    ui->ButtonInutilizar->setEnabled(registered && book->isOpen() && book->sheetsUsed() > 0);
 }
 
 void TLivrosWnd::showMinutes() {
@@ -283,9 +288,11 @@ void TLivrosWnd::ButtonLivroPdfClick() {
     options.pdfA = true;
     options.subject =
         QString::fromUtf8(kBookSubject).arg(book->name).arg(book->number).arg(book->company);
+    const QList<settings::SpoiledSheet> spoiled =
+        office::readSpoiledSheets(book->company, book->name, book->number);
     if (sheets::saveAsPdf(this, name + QStringLiteral(".pdf"), name,
                           bookRun(*book, companyTexts(book->company), minutes,
-                                  closingStatement(*book, placedMinutes)),
+                                  closingStatement(*book, placedMinutes, spoiled), spoiled),
                           options) &&
         !notPdfA.isEmpty()) {
         frame::showInformation(
@@ -308,8 +315,22 @@ void TLivrosWnd::ButtonIndiceClick() {
         QString::fromUtf8(kIndexSubject).arg(book->name).arg(book->number).arg(book->company);
     sheets::saveAsPdf(
         this, name + QStringLiteral(".pdf"), name,
-        indexRun(indexLines(*book, office::readMinutes(book->company, book->name, book->number))),
+        indexRun(indexLines(*book, office::readMinutes(book->company, book->name, book->number),
+                            office::readSpoiledSheets(book->company, book->name, book->number))),
         options);
+}
+
+// A sheet of the selected open book's used range spoiled, in its own
+// window; the register shown again after.
+void TLivrosWnd::ButtonInutilizarClick() {
+    const settings::Book book = openBookSelected();
+    if (book.sheetsUsed() == 0) {
+        throw settings::EBookRefused(
+            QString::fromUtf8(kSpoilNoSheets).arg(book.name, QString::number(book.number)));
+    }
+    TInutilizarFolhaWnd window(book);
+    frame::showModal(window);
+    showBooks();
 }
 
 void TLivrosWnd::closeEvent(QCloseEvent* event) {

@@ -48,6 +48,7 @@ class TLivrosWnd : public frame::Form {
     void ButtonColocarAtaClick();
     void ButtonLivroPdfClick();
     void ButtonIndiceClick();
+    void ButtonInutilizarClick();
 
     void FormCreate();
     void showBooks();

@@ -136,7 +136,8 @@ settings::Book TTermoLivroWnd::bookOfFields() const {
 // The book's file as it stands, saved where the user chooses: the SHA-256
 // of what was written, or "" when nothing was.
 QString TTermoLivroWnd::saveBookAtClosing(const settings::Book& book,
-                                          const QList<settings::PlacedMinute>& minutes) {
+                                          const QList<settings::PlacedMinute>& minutes,
+                                          const QList<settings::SpoiledSheet>& spoiled) {
     const QString name =
         QString::fromUtf8(kClosingBookFile).arg(book.name).arg(book.number).arg(book.company);
     sheets::PdfOptions options;
@@ -144,7 +145,8 @@ QString TTermoLivroWnd::saveBookAtClosing(const settings::Book& book,
     options.subject =
         QString::fromUtf8(kBookSubject).arg(book.name).arg(book.number).arg(book.company);
     if (!sheets::saveAsPdf(this, name + QStringLiteral(".pdf"), name,
-                           bookRun(book, company_, minutesOnSheets(minutes)), options)) {
+                           bookRun(book, company_, minutesOnSheets(minutes), {}, spoiled),
+                           options)) {
         return {};
     }
     QFile saved(sheets::lastSavedPdf());
@@ -179,11 +181,13 @@ void TTermoLivroWnd::finish(bool toPrinter) {
     if (kind_ == Kind::Closing && ui->CheckBoxTermoCompleto->isChecked()) {
         const QList<settings::PlacedMinute> minutes =
             office::readMinutes(book.company, book.name, book.number, true);
-        bookSha256 = saveBookAtClosing(book, minutes);
+        const QList<settings::SpoiledSheet> spoiled =
+            office::readSpoiledSheets(book.company, book.name, book.number);
+        bookSha256 = saveBookAtClosing(book, minutes, spoiled);
         if (bookSha256.isEmpty()) {
             return;
         }
-        statement = bookStatement(minutes, bookSha256);
+        statement = bookStatement(minutes, bookSha256, spoiled);
     }
     const sheets::SheetRun run =
         termRun(termText(dataOf(kind_).term(), book, company_, sheets, date, statement));

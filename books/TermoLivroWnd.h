@@ -39,7 +39,8 @@ class TTermoLivroWnd : public frame::Form {
     void finish(bool toPrinter);
     QString fileName(const settings::Book& book) const;
     QString saveBookAtClosing(const settings::Book& book,
-                              const QList<settings::PlacedMinute>& minutes);
+                              const QList<settings::PlacedMinute>& minutes,
+                              const QList<settings::SpoiledSheet>& spoiled);
 
     Kind kind_;
     settings::CompanyTexts company_;

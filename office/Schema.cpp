@@ -237,6 +237,20 @@ ALTER TABLE ortavel.livros ADD COLUMN termo_completo boolean NOT NULL DEFAULT fa
 ALTER TABLE ortavel.livros ADD COLUMN sha256_livro text NOT NULL DEFAULT '';
 ALTER TABLE ortavel.atas ADD COLUMN traco integer NOT NULL DEFAULT 0;
 )sql",
+    // "folhas_inutilizadas": the book's log of its spoiled sheets, one row a
+    // sheet of a book's used range ("folha"), with why ("motivo"), the desk
+    // and user who spoiled it ("quem"), when ("data", ISO) and whether it was
+    // reprinted as spoiled ("reimpressa") or the spoiled paper kept; a
+    // sheet of a book is spoiled once.
+    R"sql(
+CREATE TABLE ortavel.folhas_inutilizadas (
+  id serial PRIMARY KEY,
+  empresa text NOT NULL, livro text NOT NULL,
+  chave_empresa text NOT NULL, chave_livro text NOT NULL, numero_livro integer NOT NULL,
+  folha integer NOT NULL, motivo text NOT NULL, quem text NOT NULL, data text NOT NULL,
+  reimpressa boolean NOT NULL,
+  UNIQUE (chave_empresa, chave_livro, numero_livro, folha));
+)sql",
 };
 
 constexpr int kUpgradeCount = static_cast<int>(std::size(kUpgrades));

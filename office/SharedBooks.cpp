@@ -189,6 +189,73 @@ void recordMinute(const PlacedMinute& minute) {
          minute.sha256, Param::bytes(minute.document), static_cast<int>(minute.restLine)});
 }
 
+namespace {
+
+QList<settings::SpoiledSheet> spoiledIn(Connection& db, const QString& company, const QString& book,
+                                        int bookNumber) {
+    const Result rows = db.exec(
+        "SELECT empresa, livro, numero_livro, folha, motivo, quem, data, reimpressa "
+        "FROM ortavel.folhas_inutilizadas WHERE chave_empresa = $1 AND chave_livro = $2 AND "
+        "numero_livro = $3 ORDER BY id",
+        {keyOf(company), keyOf(book), bookNumber});
+    QList<settings::SpoiledSheet> found;
+    for (int row = 0; row < rows.rows(); ++row) {
+        found << settings::SpoiledSheet{rows.text(row, 0),
+                                        rows.text(row, 1),
+                                        rows.integer(row, 2),
+                                        rows.integer(row, 3),
+                                        rows.text(row, 4),
+                                        rows.text(row, 5),
+                                        QDateTime::fromString(rows.text(row, 6), Qt::ISODate),
+                                        rows.boolean(row, 7)};
+    }
+    return found;
+}
+
+}  // namespace
+
+void recordSpoiledSheet(const settings::SpoiledSheet& spoiled) {
+    if (!enabled()) {
+        settings::recordSpoiledSheet(spoiled);
+        return;
+    }
+    Connection& db = connection();
+    Transaction update(db);
+    lockBookForUpdate(db, spoiled.company, spoiled.book);
+    QList<qint64> ids;
+    const QList<Book> entries = entriesOf(db, spoiled.company, &ids);
+    const std::optional<int> record = recordOf(db, spoiled.company, spoiled.book);
+    Book book;
+    book.company = spoiled.company;
+    book.name = spoiled.book;
+    book.registered = false;
+    for (const Book& entry : entries) {
+        if (entry.state == BookState::Open && settings::sameBookName(entry.name, spoiled.book) &&
+            entry.number == spoiled.bookNumber) {
+            book = entry;
+            book.lastSheet = record.value_or(entry.firstSheet - 1);
+        }
+    }
+    settings::checkSpoiling(book, spoiledIn(db, spoiled.company, spoiled.book, spoiled.bookNumber),
+                            spoiled.sheet, spoiled.reason);
+    db.exec(
+        "INSERT INTO ortavel.folhas_inutilizadas (empresa, livro, chave_empresa, chave_livro, "
+        "numero_livro, folha, motivo, quem, data, reimpressa) "
+        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
+        {book.company, book.name, keyOf(book.company), keyOf(book.name), book.number, spoiled.sheet,
+         spoiled.reason.trimmed(), spoiled.who, spoiled.when.toString(Qt::ISODate),
+         spoiled.reprinted});
+    update.commit();
+}
+
+QList<settings::SpoiledSheet> readSpoiledSheets(const QString& company, const QString& book,
+                                                int bookNumber) {
+    if (!enabled()) {
+        return settings::readSpoiledSheets(company, book, bookNumber);
+    }
+    return spoiledIn(connection(), company, book, bookNumber);
+}
+
 QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int bookNumber,
                                 bool withDocuments) {
     if (!enabled()) {

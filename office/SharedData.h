@@ -48,5 +48,10 @@ void closeBook(const QString& company, const QString& name, const QDate& date,
 void recordMinute(const settings::PlacedMinute& minute);
 QList<settings::PlacedMinute> readMinutes(const QString& company, const QString& book,
                                           int bookNumber, bool withDocuments = false);
+// In the office, checked against the book as the office holds it, kept
+// from the other desks while it is checked and written.
+void recordSpoiledSheet(const settings::SpoiledSheet& spoiled);
+QList<settings::SpoiledSheet> readSpoiledSheets(const QString& company, const QString& book,
+                                                int bookNumber);
 
 }  // namespace office

@@ -33,6 +33,11 @@ constexpr char kHashName[] = "Sha256";
 constexpr char kDocumentName[] = "Documento";
 constexpr char kContentName[] = "Conteudo";
 
+constexpr char kSheetName[] = "Folha";
+constexpr char kReasonName[] = "Motivo";
+constexpr char kWhoName[] = "Quem";
+constexpr char kReprintedName[] = "Reimpressa";
+
 QString dateText(const QDate& date) {
     return date.isValid() ? date.toString(Qt::ISODate) : QString();
 }
@@ -134,7 +139,107 @@ QByteArray documentOf(Registry& registry, int m) {
                              : readMinuteBytes(content);
 }
 
+// The spoiled sheets of the company's book of that name and number, read
+// in the registry's current state.
+QList<SpoiledSheet> readSpoiled(Registry& registry, const QString& company, const QString& book,
+                                int bookNumber) {
+    QList<SpoiledSheet> found;
+    if (!registry.OpenKey(QLatin1String(kInutilizadasKey), false)) {
+        return found;
+    }
+    const int count = entryCount(registry, kSpoiledEntryValues);
+    for (int s = 0; s < count; ++s) {
+        SpoiledSheet spoiled;
+        spoiled.company = registry.ReadString(indexed(kCompanyName, s));
+        spoiled.book = registry.ReadString(indexed(kBookName, s));
+        spoiled.bookNumber = registry.ReadInteger(indexed(kNumberName, s));
+        if (!sameCompanyName(spoiled.company, company) || !sameBookName(spoiled.book, book) ||
+            spoiled.bookNumber != bookNumber) {
+            continue;
+        }
+        spoiled.sheet = registry.ReadInteger(indexed(kSheetName, s));
+        spoiled.reason = registry.ReadString(indexed(kReasonName, s));
+        spoiled.who = registry.ReadString(indexed(kWhoName, s));
+        spoiled.when =
+            QDateTime::fromString(registry.ReadString(indexed(kDateName, s)), Qt::ISODate);
+        spoiled.reprinted = registry.ReadInteger(indexed(kReprintedName, s)) == 1;
+        found << spoiled;
+    }
+    return found;
+}
+
+// The message with its fields put in (those it names): the book's name last,
+// so that a name holding "%1" stays as it is.
+QString spoilRefusal(const char* message, const Book& book, int sheet) {
+    return QString::fromUtf8(message)
+        .replace(QLatin1String("%1"), QString::number(sheet))
+        .replace(QLatin1String("%2"), QString::number(book.firstSheet))
+        .replace(QLatin1String("%3"), QString::number(book.lastSheet))
+        .replace(QLatin1String("%4"), book.name);
+}
+
 }  // namespace
+
+bool isSpoiled(const QList<SpoiledSheet>& spoiled, int sheet) {
+    return std::any_of(spoiled.begin(), spoiled.end(),
+                       [sheet](const SpoiledSheet& s) { return s.sheet == sheet; });
+}
+
+void checkSpoiling(const Book& book, const QList<SpoiledSheet>& spoiled, int sheet,
+                   const QString& reason) {
+    if (!book.isOpen()) {
+        throw EBookRefused(spoilRefusal(messages::kSpoilNotOpen, book, sheet));
+    }
+    if (book.sheetsUsed() == 0) {
+        throw EBookRefused(spoilRefusal(messages::kSpoilNothingUsed, book, sheet));
+    }
+    if (sheet < book.firstSheet || sheet > book.lastSheet) {
+        throw EBookRefused(spoilRefusal(messages::kSpoilOutsideUsed, book, sheet));
+    }
+    if (isSpoiled(spoiled, sheet)) {
+        throw EBookRefused(spoilRefusal(messages::kSpoilAlready, book, sheet));
+    }
+    if (reason.trimmed().isEmpty()) {
+        throw EBookRefused(refusal(messages::kSpoilWithoutReason));
+    }
+}
+
+void recordSpoiledSheet(const SpoiledSheet& spoiled) {
+    Registry registry;
+    registry.BeginUpdate();
+    const QList<Book> entries = readEntries(registry);
+    const int index = openEntry(entries, spoiled.company, spoiled.book);
+    Book book;
+    book.company = spoiled.company;
+    book.name = spoiled.book;
+    book.registered = false;
+    if (index >= 0 && entries[index].number == spoiled.bookNumber) {
+        book = withRecord(entries[index], readLastPage(registry, spoiled.company, spoiled.book));
+    }
+    checkSpoiling(book, readSpoiled(registry, spoiled.company, spoiled.book, spoiled.bookNumber),
+                  spoiled.sheet, spoiled.reason);
+    const bool existed = registry.OpenKey(QLatin1String(kInutilizadasKey), false);
+    registry.OpenKey(QLatin1String(kInutilizadasKey), true);
+    const int s = existed ? entryCount(registry, kSpoiledEntryValues) : 0;
+    registry.WriteInteger(QLatin1String(kEntryCountName), s + 1);
+    registry.WriteString(indexed(kCompanyName, s), book.company);
+    registry.WriteString(indexed(kBookName, s), book.name);
+    registry.WriteInteger(indexed(kNumberName, s), book.number);
+    registry.WriteInteger(indexed(kSheetName, s), spoiled.sheet);
+    registry.WriteString(indexed(kReasonName, s), spoiled.reason.trimmed());
+    registry.WriteString(indexed(kWhoName, s), spoiled.who);
+    registry.WriteString(indexed(kDateName, s), spoiled.when.toString(Qt::ISODate));
+    registry.WriteInteger(indexed(kReprintedName, s), spoiled.reprinted ? 1 : 0);
+    registry.CommitUpdate();
+    registry.CloseKey();
+}
+
+QList<SpoiledSheet> readSpoiledSheets(const QString& company, const QString& book, int bookNumber) {
+    Registry registry;
+    QList<SpoiledSheet> found = readSpoiled(registry, company, book, bookNumber);
+    registry.CloseKey();
+    return found;
+}
 
 RestLine restLineOf(int stored, RestLine fallback) {
     switch (stored) {

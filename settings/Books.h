@@ -43,6 +43,15 @@ inline constexpr char kAtasKey[] = "\\Software\\KELMARO Lda\\ORV\\Atas";
 // kept holds nine).
 inline constexpr int kMinuteEntryValues = 9;
 
+// The sheets spoiled in the books (torn or misprinted), in the order they
+// were spoiled: "Numero" (the count S) and, for s = 0 ... S - 1,
+// "Empresa<s>", "Livro<s>", "NumeroLivro<s>", "Folha<s>" (its number),
+// "Motivo<s>" (why), "Quem<s>" (the desk and user who spoiled it), "Data<s>"
+// (ISO date and time) and "Reimpressa<s>" (1 when it was reprinted as a
+// spoiled sheet, 0 when the spoiled paper itself is kept).
+inline constexpr char kInutilizadasKey[] = "\\Software\\KELMARO Lda\\ORV\\Inutilizadas";
+inline constexpr int kSpoiledEntryValues = 8;
+
 enum class BookState { Open = 0, Closed = 1 };
 
 // The line that closes what a minute's last page leaves blank of its sheet's
@@ -95,6 +104,19 @@ struct PlacedMinute {
     RestLine restLine = RestLine::None;  // as its last page was printed
 };
 
+// A sheet of a book's used range spoiled: it stays in the book and in its
+// count, never numbered again, and no minute goes on it.
+struct SpoiledSheet {
+    QString company;
+    QString book;
+    int bookNumber = 1;
+    int sheet = 0;
+    QString reason;
+    QString who;
+    QDateTime when;
+    bool reprinted = false;
+};
+
 // The company's books: its register's entries in stored order, then each
 // numbering record of the company that no register entry names.
 QList<Book> readBooks(const QString& company);
@@ -139,6 +161,21 @@ void recordMinute(const PlacedMinute& minute);
 // first; their documents only when asked for.
 QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int bookNumber,
                                 bool withDocuments = false);
+
+// Checks that the sheet of the book (as readBooks gives it) can be spoiled,
+// raising EBookRefused when it cannot: the book is not open in the
+// register, the sheet is outside its used range, it is spoiled already
+// (among spoiled, the book's), or no reason is given.
+void checkSpoiling(const Book& book, const QList<SpoiledSheet>& spoiled, int sheet,
+                   const QString& reason);
+// Records the spoiled sheet in the book's log, checked again inside the
+// update against the book as the store then holds it; all or nothing.
+void recordSpoiledSheet(const SpoiledSheet& spoiled);
+// The sheets spoiled in the company's book of that name and number, in the
+// order they were spoiled.
+QList<SpoiledSheet> readSpoiledSheets(const QString& company, const QString& book, int bookNumber);
+// Whether sheet is among spoiled.
+bool isSpoiled(const QList<SpoiledSheet>& spoiled, int sheet);
 
 // The upgrade of a store written before the minutes' bytes were kept apart:
 // each entry's "Documento<m>" moved to its own file and named by

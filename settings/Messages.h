@@ -37,6 +37,17 @@ inline constexpr char kBookNothingUsed[] =
     "O livro «%1» ainda não tem nenhuma folha usada: não pode ser encerrado.";
 inline constexpr char kClosingBeforeOpening[] =
     "A data de encerramento (%1) é anterior à de abertura do livro (%2).";
+// A sheet refused as spoiled: %1 the sheet, %2 the book's first sheet used,
+// %3 its last one, %4 the book's name.
+inline constexpr char kSpoilNotOpen[] =
+    "Só se inutiliza uma folha de um livro aberto do registo; o livro «%4» não o está.";
+inline constexpr char kSpoilNothingUsed[] =
+    "O livro «%4» ainda não tem folhas usadas: não há nenhuma folha a inutilizar.";
+inline constexpr char kSpoilOutsideUsed[] =
+    "A folha %1 não é uma folha usada do livro «%4», que vai da folha %2 à %3.";
+inline constexpr char kSpoilAlready[] = "A folha %1 do livro «%4» já está inutilizada.";
+inline constexpr char kSpoilWithoutReason[] = "Escreva o motivo por que a folha é inutilizada.";
+
 // A numbered run of a book whose last one of that name is closed: %1 the
 // name, %2 the company, %3 its number, %4 its sheets, %5 the next number.
 inline constexpr CountForms kBookClosedTakesNoSheets = {

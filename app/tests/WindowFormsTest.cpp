@@ -10,6 +10,7 @@
 #include "app/AboutWnd.h"
 #include "app/AjudaWnd.h"
 #include "app/MainWnd.h"
+#include "books/InutilizarFolhaWnd.h"
 #include "books/LivrosWnd.h"
 #include "books/TermoLivroWnd.h"
 #include "desks/EscritorioWnd.h"
@@ -113,6 +114,15 @@ const QList<Window>& everyWindow() {
                                 "5432/escritorio) perdeu-se. O servidor respondeu: server closed "
                                 "the connection unexpectedly. This probably means the server "
                                 "terminated abnormally before or while processing the request."));
+         }},
+        {"Inutilizar folha",
+         [] {
+             settings::Book book;
+             book.company = QStringLiteral("Sol, Lda");
+             book.name = QStringLiteral("A C T A S");
+             book.firstSheet = 1;
+             book.lastSheet = 12;
+             return std::make_unique<books::TInutilizarFolhaWnd>(book);
          }},
     };
     return windows;
@@ -228,7 +238,7 @@ class WindowFormsTest : public QObject {
         rowsOfEveryWindow<QString>(
             "frame", {menuWindow, menuWindow, menuWindow, menuWindow, menuWindow, menuWindow,
                       dialog, dialog, preview, menuWindow, menuWindow, dialog, menuWindow,
-                      menuWindow, menuWindow, menuWindow, menuWindow, dialog});
+                      menuWindow, menuWindow, menuWindow, menuWindow, dialog, menuWindow});
     }
     void framesAndTitleBarButtons() {
         QFETCH(WindowMaker, make);
@@ -277,7 +287,9 @@ class WindowFormsTest : public QObject {
              QStringList{"EditServidor", "SpinBoxPorta", "EditBaseDados", "EditUtilizador",
                          "ComboBoxTLS", "EditPosto", "ButtonTestar", "ButtonGuardar",
                          "ButtonFechar", "EditServidor"},
-             QStringList{"ButtonEsperar", "ButtonCancelar", "ButtonEsperar"}});
+             QStringList{"ButtonEsperar", "ButtonCancelar", "ButtonEsperar"},
+             QStringList{"SpinBoxFolha", "EditMotivo", "RadioReimprimir", "ButtonInutilizar",
+                         "ButtonCancelar", "SpinBoxFolha"}});
     }
     void firstFocusAndTabOrder() {
         QFETCH(WindowMaker, make);
@@ -291,7 +303,7 @@ class WindowFormsTest : public QObject {
     void escapeClosesWhatHasACloseButton_data() {
         rowsOfEveryWindow<bool>(
             "closes", {false, false, false, true, false, true, false, false, true, true, true,
-                       false, true, true, true, true, true, true});
+                       false, true, true, true, true, true, true, true});
     }
     void escapeClosesWhatHasACloseButton() {
         QFETCH(WindowMaker, make);
@@ -462,6 +474,13 @@ class WindowFormsTest : public QObject {
              NamedList{{"LabelMotivo", "QLabel"},
                        {"LabelEspera", "QLabel"},
                        {"ButtonEsperar", "QPushButton"},
+                       {"ButtonCancelar", "QPushButton"}},
+             NamedList{{"LabelLivro", "QLabel"},
+                       {"SpinBoxFolha", "QSpinBox"},
+                       {"EditMotivo", "QLineEdit"},
+                       {"RadioReimprimir", "QRadioButton"},
+                       {"RadioGuardar", "QRadioButton"},
+                       {"ButtonInutilizar", "QPushButton"},
                        {"ButtonCancelar", "QPushButton"}}});
     }
     void everyNamedControlIsInItsForm() {

@@ -1,3 +1,4 @@
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -339,6 +340,84 @@ class BookSheetsTest : public QObject {
         QCOMPARE(linesAfterThePage(sheets[1]).size(), 0);
         QCOMPARE(linesAfterThePage(sheets[2]).size(), 3);
         QCOMPARE(linesAfterThePage(sheets[3]).size(), 1);
+    }
+
+    // A spoiled sheet: in the book's file, under its heading with its own
+    // number, "FOLHA INUTILIZADA", why and when, the rest of its body
+    // closed, the minute's page not placed on it; the sheets around it as
+    // they were. The closing term that states the book and the index list
+    // it with its reason; a book with none states and lists as before.
+    void aSpoiledSheetIsDrawnAndStatedAsSpoiled() {
+        settings::test::StoreFixture store;
+        const QString path = dir_.filePath(QStringLiteral("ata.pdf"));
+        books::test::writeMinute(
+            path, {QStringLiteral("um"), QStringLiteral("dois"), QStringLiteral("três")});
+        settings::Book book = actas(settings::BookState::Closed);
+        book.closingStatesBook = true;
+        book.closingSha256 = QString(64, QLatin1Char('e'));
+        const settings::SpoiledSheet spoiled{book.company,
+                                             book.name,
+                                             2,
+                                             2,
+                                             QStringLiteral("papel encravado"),
+                                             QStringLiteral("posto 1 (ana)"),
+                                             QDateTime(QDate(2027, 3, 16), QTime(9, 0)),
+                                             true};
+        const QList<RecordingDevice::Sheet> sheets = drawn(
+            books::bookRun(book, sol(), {{printing::PdfDocument::open(path), 1}}, {}, {spoiled}));
+        QCOMPARE(sheets.size(), 5);
+        const QStringList texts = sheets[2].texts();
+        QVERIFY2(texts.contains(QStringLiteral("FOLHA INUTILIZADA")) &&
+                     texts.contains(QStringLiteral("Motivo: papel encravado")) &&
+                     texts.contains(QStringLiteral("Inutilizada em 16 de março de 2027")) &&
+                     texts.contains(QStringLiteral("2")),
+                 qPrintable(texts.join('|')));
+        QVERIFY(!sheets[2].drawing().join('|').contains(QStringLiteral("page ")));
+        const QStringList drawing = sheets[2].drawing();
+        const qsizetype title = drawing.indexOf(QRegularExpression(".* FOLHA INUTILIZADA"));
+        QVERIFY(title > 0);
+        QCOMPARE(drawing.mid(title + 1).filter(QStringLiteral("rule ")).size(), 1);
+        QVERIFY(sheets[1].drawing().join('|').contains(QStringLiteral("page 0 of ata.pdf")));
+        QVERIFY(sheets[3].drawing().join('|').contains(QStringLiteral("page 2 of ata.pdf")));
+        QVERIFY(!sheets[3].texts().contains(QStringLiteral("FOLHA INUTILIZADA")));
+        // The spoiled sheet alone, for the printer, is the file's sheet.
+        const QList<RecordingDevice::Sheet> reprint =
+            drawn(books::spoiledRun(book, sol(), spoiled));
+        QCOMPARE(reprint.size(), 1);
+        QCOMPARE(reprint[0].drawing(), sheets[2].drawing());
+
+        settings::PlacedMinute minute;
+        minute.placed = QDateTime(QDate(2027, 3, 15), QTime(10, 0));
+        minute.first = 1;
+        minute.last = 3;
+        minute.fileName = QStringLiteral("ata.pdf");
+        const QStringList stated = books::closingStatement(book, {minute}, {spoiled});
+        QCOMPARE(stated,
+                 (QStringList{QStringLiteral("Contém as atas seguintes:"),
+                              QStringLiteral("Ata n.º 1, de 15 de março de 2027, folhas 1 a 3"),
+                              QStringLiteral("Folhas inutilizadas, que fazem parte do livro:"),
+                              QStringLiteral("Folha 2, inutilizada em 16 de março de 2027: papel "
+                                             "encravado"),
+                              QString(),
+                              QStringLiteral("SHA-256 do ficheiro PDF do livro no encerramento:"),
+                              book.closingSha256}));
+        QVERIFY(!books::closingStatement(book, {minute})
+                     .join('|')
+                     .contains(QStringLiteral("inutilizada")));
+        settings::SpoiledSheet kept = spoiled;
+        kept.sheet = 3;
+        kept.reason = QStringLiteral("rasgada, 100% perdida %1");
+        kept.reprinted = false;
+        const QStringList index = books::indexLines(book, {minute}, {spoiled, kept});
+        QCOMPARE(index.mid(5),
+                 (QStringList{QString(), QStringLiteral("Folhas inutilizadas:"),
+                              QStringLiteral("Folha 2, inutilizada em 16 de março de 2027 por "
+                                             "posto 1 (ana) (reimpressa como inutilizada): papel "
+                                             "encravado"),
+                              QStringLiteral("Folha 3, inutilizada em 16 de março de 2027 por "
+                                             "posto 1 (ana) (guardada a folha estragada): rasgada, "
+                                             "100% perdida %1")}));
+        QCOMPARE(books::indexLines(book, {minute}).size(), 5);
     }
 };
 

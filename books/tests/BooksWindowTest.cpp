@@ -1,15 +1,19 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -255,6 +259,131 @@ class BooksWindowTest : public QObject {
                 text.contains(QStringLiteral("Ata n.º 1, de %1, folhas 1 a 2: ata de abril.pdf")
                                   .arg(placedOn)),
             qPrintable(text));
+    }
+
+    // "Inutilizar folha..." on a sheet of the book's used range, reprinted:
+    // the queue receives that sheet under its heading with its own number
+    // as "FOLHA INUTILIZADA" and why; the book's log has it with the desk
+    // and user; the book's record and count do not move, and the next
+    // minute goes on the next free sheet. A sheet kept as spoiled paper
+    // prints nothing. The book's file shows the spoiled sheet and is still
+    // PDF/A-1b; the index lists both.
+    void aSpoiledSheetIsReprintedUnderItsNumberAndStaysInTheBook() {
+        openActas(10);
+        books::TLivrosWnd w;
+        w.show();
+        QVERIFY(!child<QPushButton>(w, "ButtonInutilizar")->isEnabled());
+        const QString minute = path("ata de maio.pdf");
+        books::test::writeMinute(minute, {QStringLiteral("Aos três dias de maio"),
+                                          QStringLiteral("reuniu a assembleia")});
+        ModalDriver driver;
+        const auto printFromPreview = [] {
+            return sheets::test::inPreview([](sheets::PreviewWindow& preview) {
+                child<QPushButton>(preview, "ButtonImprimir")->click();
+            });
+        };
+        driver.expect(printFromPreview());
+        w.placeMinute(minute);
+        QVERIFY2(scheduler_->waitForJobs(2, 20000), qPrintable(scheduler_->errorLog()));
+        QVERIFY(child<QPushButton>(w, "ButtonInutilizar")->isEnabled());
+
+        const auto spoiling = [](int sheet, const QString& reason, const char* choice) {
+            return [=](QWidget* modal) {
+                QCOMPARE(child<QSpinBox>(*modal, "SpinBoxFolha")->minimum(), 1);
+                QCOMPARE(child<QSpinBox>(*modal, "SpinBoxFolha")->maximum(), 2);
+                child<QSpinBox>(*modal, "SpinBoxFolha")->setValue(sheet);
+                child<QLineEdit>(*modal, "EditMotivo")->setText(reason);
+                child<QRadioButton>(*modal, choice)->setChecked(true);
+                QMetaObject::invokeMethod(child<QPushButton>(*modal, "ButtonInutilizar"), "click",
+                                          Qt::QueuedConnection);
+            };
+        };
+        driver.expect(spoiling(2, QStringLiteral("papel encravado"), "RadioReimprimir"));
+        child<QPushButton>(w, "ButtonInutilizar")->click();
+        QCOMPARE(driver.pending(), 0);
+        QVERIFY2(scheduler_->waitForJobs(3, 20000), qPrintable(scheduler_->errorLog()));
+        const QString reprint = printing::test::pdfToText(scheduler_->jobFiles().value(2));
+        QVERIFY2(
+            reprint.contains(QStringLiteral("FOLHA INUTILIZADA")) &&
+                reprint.contains(QStringLiteral("Motivo: papel encravado")) &&
+                reprint.contains(kCompany) &&
+                QRegularExpression(QStringLiteral("(^|\\s)2(\\s|$)")).match(reprint).hasMatch(),
+            qPrintable(reprint));
+        const QList<settings::SpoiledSheet> spoiled =
+            settings::readSpoiledSheets(kCompany, kBook, 1);
+        QCOMPARE(spoiled.size(), 1);
+        QCOMPARE(spoiled[0].sheet, 2);
+        QVERIFY(spoiled[0].reprinted);
+        QVERIFY2(spoiled[0].who.startsWith(QSysInfo::machineHostName() + QStringLiteral(" (")),
+                 qPrintable(spoiled[0].who));
+        QVERIFY(qAbs(spoiled[0].when.secsTo(QDateTime::currentDateTime())) < 600);
+        QCOMPARE(settings::readOpenBook(kCompany, kBook)->lastSheet, 2);
+
+        // Kept as it is: nothing printed, logged all the same.
+        driver.expect(spoiling(1, QStringLiteral("rasgada"), "RadioGuardar"));
+        child<QPushButton>(w, "ButtonInutilizar")->click();
+        QCOMPARE(driver.pending(), 0);
+        QTest::qWait(1000);
+        QCOMPARE(scheduler_->documentsReceived(), 3);
+        QCOMPARE(settings::readSpoiledSheets(kCompany, kBook, 1).value(1).sheet, 1);
+        QVERIFY(!settings::readSpoiledSheets(kCompany, kBook, 1).value(1).reprinted);
+
+        driver.expect(printFromPreview());
+        w.placeMinute(minute);
+        QVERIFY2(scheduler_->waitForJobs(5, 20000), qPrintable(scheduler_->errorLog()));
+        QCOMPARE(settings::readMinutes(kCompany, kBook, 1).value(1).first, 3);
+        QCOMPARE(settings::readOpenBook(kCompany, kBook)->lastSheet, 4);
+
+        const QString book = path("livro com folha inutilizada.pdf");
+        driver.expect(sheets::test::saveAt(book));
+        child<QPushButton>(w, "ButtonLivroPdf")->click();
+        QCOMPARE(driver.pending(), 0);
+        QStringList faults = printing::test::preflightFaults({book});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        const QString bookText = printing::test::pdfToText(book);
+        QCOMPARE(bookText.count(QStringLiteral("FOLHA INUTILIZADA")), 2);
+        QVERIFY2(bookText.contains(QStringLiteral("Motivo: rasgada")), qPrintable(bookText));
+
+        const QString index = path("índice com folhas inutilizadas.pdf");
+        driver.expect(sheets::test::saveAt(index));
+        child<QPushButton>(w, "ButtonIndice")->click();
+        QCOMPARE(driver.pending(), 0);
+        faults = printing::test::preflightFaults({index});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        const QString indexText = printing::test::pdfToText(index);
+        QVERIFY2(indexText.contains(QStringLiteral("Folhas inutilizadas:")) &&
+                     indexText.contains(QStringLiteral("(reimpressa como inutilizada): papel")) &&
+                     indexText.contains(QStringLiteral("(guardada a folha estragada): rasgada")),
+                 qPrintable(indexText));
+
+        // Closed stating the book, its closing term counts the spoiled
+        // sheets among the four used and lists them with their reasons.
+        const QString atClosing = path("no encerramento com folhas inutilizadas.pdf");
+        driver.expect([](QWidget* modal) {
+            child<QCheckBox>(*modal, "CheckBoxTermoCompleto")->setChecked(true);
+            QMetaObject::invokeMethod(child<QPushButton>(*modal, "ButtonImprimir"), "click",
+                                      Qt::QueuedConnection);
+        });
+        driver.expect(answeringBox(QMessageBox::Yes));
+        driver.expect(sheets::test::saveAt(atClosing));
+        child<QPushButton>(w, "ButtonEncerrarLivro")->click();
+        QCOMPARE(driver.pending(), 0);
+        QVERIFY2(scheduler_->waitForJobs(6, 20000), qPrintable(scheduler_->errorLog()));
+        const QString closing = printing::test::pdfToText(scheduler_->jobFiles().value(5));
+        const QString today = QLocale(QLocale::Portuguese, QLocale::Portugal)
+                                  .toString(spoiled[0].when.date(), "d 'de' MMMM 'de' yyyy");
+        QVERIFY2(
+            closing.contains(QStringLiteral("4 (quatro) folhas")) &&
+                closing.contains(
+                    QStringLiteral("Folhas inutilizadas, que fazem parte do livro:")) &&
+                closing.contains(
+                    QStringLiteral("Folha 2, inutilizada em %1: papel encravado").arg(today)) &&
+                closing.contains(
+                    QStringLiteral("Folha 1, inutilizada em %1: rasgada").arg(today)) &&
+                closing.contains(sha256Of(atClosing)),
+            qPrintable(closing));
+        QCOMPARE(printing::test::pdfToText(atClosing).count(QStringLiteral("FOLHA INUTILIZADA")),
+                 2);
     }
 
     // The opening window proposes the diagonal for the blank rest of the

@@ -54,6 +54,7 @@ class DataTest : public QObject {
     void theTablesAreMadeOnceAndANewerOneRefused();
     void tablesOfVersionOneAreUpgradedWithTheirRuns();
     void tablesOfVersionTwoAreUpgradedWithTheirBooks();
+    void spoiledSheetsAreTheOfficesAndTablesOfVersionThreeTakeThem();
     void aRefusedConnectionIsToldAndTheDeskKeepsItsStore_data();
     void aRefusedConnectionIsToldAndTheDeskKeepsItsStore();
 };
@@ -173,6 +174,7 @@ DROP FUNCTION ortavel.registar(text, text, text, text, text, integer, integer, i
 CREATE FUNCTION ortavel.registar(text, text, text, text, text, integer, integer, integer, integer,
                                  text, integer, boolean, text, text, boolean)
 RETURNS void LANGUAGE sql AS '';
+DROP TABLE ortavel.folhas_inutilizadas;
 UPDATE ortavel.versao SET versao = 1;
 )sql");
     }
@@ -216,6 +218,7 @@ ALTER TABLE ortavel.livros DROP COLUMN traco;
 ALTER TABLE ortavel.livros DROP COLUMN termo_completo;
 ALTER TABLE ortavel.livros DROP COLUMN sha256_livro;
 ALTER TABLE ortavel.atas DROP COLUMN traco;
+DROP TABLE ortavel.folhas_inutilizadas;
 UPDATE ortavel.versao SET versao = 2;
 )sql");
     }
@@ -245,6 +248,67 @@ UPDATE ortavel.versao SET versao = 2;
     QCOMPARE(closed.state, settings::BookState::Closed);
     QVERIFY(closed.closingStatesBook);
     QCOMPARE(closed.closingSha256, sha);
+    QString versions;
+    QVERIFY(office.server().psql(QStringLiteral("SELECT versao FROM ortavel.versao"),
+                                 QLatin1String(OfficeFixture::kDatabase), &versions));
+    QCOMPARE(versions.trimmed(), QString::number(office::kSchemaVersion));
+}
+
+// A spoiled sheet is logged in the office, for every desk, and checked
+// there as on a desk of its own; tables of version 3, made before, take the
+// log on the first connection, their books kept.
+void DataTest::spoiledSheetsAreTheOfficesAndTablesOfVersionThreeTakeThem() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    settings::Book book;
+    book.company = kRibeira[0];
+    book.name = QStringLiteral("A C T A S");
+    book.body = QStringLiteral("Assembleia geral");
+    book.opened = QDate(2026, 3, 1);
+    book.sheetsPlanned = 100;
+    office::openBook(book);
+    {
+        office::Connection older(office.officeSettings());
+        older.run(R"sql(
+DROP TABLE ortavel.folhas_inutilizadas;
+UPDATE ortavel.versao SET versao = 3;
+)sql");
+    }
+    office::settingsChanged();
+    settings::PrintedRun run;
+    run.company = book.company;
+    run.book = book.name;
+    run.when = QDateTime::currentDateTime();
+    run.first = 1;
+    run.last = 3;
+    run.sent = 3;
+    run.recorded = 3;
+    QCOMPARE(office::recordRun(run), std::optional<int>(3));
+    const QDateTime when(QDate(2026, 4, 2), QTime(9, 15));
+    office::recordSpoiledSheet({book.company, QStringLiteral(" a c t a s"), 1, 2,
+                                QStringLiteral("tinta borrada"), QStringLiteral("posto 3 (ana)"),
+                                when, true});
+    const QList<settings::SpoiledSheet> spoiled =
+        office::readSpoiledSheets(book.company, book.name, 1);
+    QCOMPARE(spoiled.size(), 1);
+    QCOMPARE(spoiled[0].book, book.name);
+    QCOMPARE(spoiled[0].sheet, 2);
+    QCOMPARE(spoiled[0].reason, QStringLiteral("tinta borrada"));
+    QCOMPARE(spoiled[0].who, QStringLiteral("posto 3 (ana)"));
+    QCOMPARE(spoiled[0].when, when);
+    QVERIFY(spoiled[0].reprinted);
+    QVERIFY(settings::readSpoiledSheets(book.company, book.name, 1).isEmpty());
+    // Refused as on a desk: twice, and past the record.
+    QVERIFY_THROWS_EXCEPTION(
+        settings::EBookRefused,
+        office::recordSpoiledSheet(
+            {book.company, book.name, 1, 2, QStringLiteral("outra vez"), QString(), when, false}));
+    QVERIFY_THROWS_EXCEPTION(
+        settings::EBookRefused,
+        office::recordSpoiledSheet(
+            {book.company, book.name, 1, 4, QStringLiteral("por usar"), QString(), when, false}));
+    QCOMPARE(office::readSpoiledSheets(book.company, book.name, 1).size(), 1);
+    QCOMPARE(office::readOpenBook(book.company, book.name)->lastSheet, 3);
     QString versions;
     QVERIFY(office.server().psql(QStringLiteral("SELECT versao FROM ortavel.versao"),
                                  QLatin1String(OfficeFixture::kDatabase), &versions));

@@ -378,6 +378,105 @@ class BooksTest : public QObject {
         QVERIFY(readBooks(kCompany).value(0).closingStatesBook);
         QCOMPARE(readBooks(kCompany).value(0).closingSha256, QString(64, QLatin1Char('d')));
     }
+
+    // A sheet of the book's used range is spoiled with who, when and why,
+    // in the book's log; the book's count and record do not move, and a
+    // later one follows on the next sheet.
+    void aSpoiledSheetStaysInTheBook() {
+        StoreFixture store;
+        openBook(newBook());
+        printed(kActas, 1, 4);
+        const QDateTime when(QDate(2026, 4, 7), QTime(10, 30));
+        recordSpoiledSheet({kCompany, kActas, 1, 3, QStringLiteral("  papel encravado "),
+                            QStringLiteral("posto 2 (ana)"), when, true});
+        printed(kActas, 5, 6);
+        recordSpoiledSheet({kCompany, kActas, 1, 6, QStringLiteral("rasgada"),
+                            QStringLiteral("posto 1 (rui)"), when.addDays(1), false});
+        const QList<SpoiledSheet> spoiled = readSpoiledSheets(kCompany, kActas, 1);
+        QCOMPARE(spoiled.size(), 2);
+        QCOMPARE(spoiled[0].sheet, 3);
+        QCOMPARE(spoiled[0].reason, QStringLiteral("papel encravado"));
+        QCOMPARE(spoiled[0].who, QStringLiteral("posto 2 (ana)"));
+        QCOMPARE(spoiled[0].when, when);
+        QVERIFY(spoiled[0].reprinted);
+        QCOMPARE(spoiled[1].sheet, 6);
+        QVERIFY(!spoiled[1].reprinted);
+        QVERIFY(isSpoiled(spoiled, 6) && !isSpoiled(spoiled, 5));
+        const Book book = readOpenBook(kCompany, kActas).value();
+        QCOMPARE(book.lastSheet, 6);
+        QCOMPARE(book.sheetsUsed(), 6);
+        QCOMPARE(readLastPage(kCompany, kActas), std::optional<int>(6));
+        // Another book of the same name is another log.
+        QVERIFY(readSpoiledSheets(kCompany, kActas, 2).isEmpty());
+    }
+
+    // What cannot be spoiled is refused and stores nothing: a sheet
+    // outside the used range (below, above, the next free one), one spoiled
+    // already, no reason, a book with no sheet used or not open.
+    void spoilingRefusals_data() {
+        QTest::addColumn<int>("used");
+        QTest::addColumn<int>("bookNumber");
+        QTest::addColumn<int>("sheet");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("message");
+        const QString outside = QString::fromUtf8(
+            "A folha %1 não é uma folha usada do livro «A C T A S», que vai da folha 5 à 8.");
+        QTest::newRow("below the first") << 4 << 1 << 4 << "x" << outside.arg(4);
+        QTest::newRow("the next free one") << 4 << 1 << 9 << "x" << outside.arg(9);
+        QTest::newRow("spoiled already")
+            << 4 << 1 << 6 << "x"
+            << QString::fromUtf8("A folha 6 do livro «A C T A S» já está inutilizada.");
+        QTest::newRow("no reason")
+            << 4 << 1 << 7 << " "
+            << QString::fromUtf8("Escreva o motivo por que a folha é inutilizada.");
+        QTest::newRow("nothing used")
+            << 0 << 1 << 5 << "x"
+            << QString::fromUtf8(
+                   "O livro «A C T A S» ainda não tem folhas usadas: não há nenhuma folha a "
+                   "inutilizar.");
+        QTest::newRow("another number")
+            << 4 << 2 << 6 << "x"
+            << QString::fromUtf8(
+                   "Só se inutiliza uma folha de um livro aberto do registo; o "
+                   "livro «A C T A S» não o está.");
+    }
+    void spoilingRefusals() {
+        QFETCH(int, used);
+        QFETCH(int, bookNumber);
+        QFETCH(int, sheet);
+        QFETCH(QString, reason);
+        QFETCH(QString, message);
+        StoreFixture store;
+        openBook(newBook(kActas, 100, 5));
+        if (used > 0) {
+            printed(kActas, 5, 4 + used);
+            recordSpoiledSheet({kCompany, kActas, 1, 6, QStringLiteral("manchada"), QString(),
+                                QDateTime::currentDateTime(), false});
+        }
+        const QString before = store.dump();
+        QCOMPARE(refusalOf([&] {
+                     recordSpoiledSheet({kCompany, kActas, bookNumber, sheet, reason, QString(),
+                                         QDateTime::currentDateTime(), false});
+                 }),
+                 message);
+        QCOMPARE(store.dump(), before);
+    }
+
+    // A closed book takes no spoiled sheet: its closing term has stated it.
+    void aClosedBookTakesNoSpoiledSheet() {
+        StoreFixture store;
+        openBook(newBook());
+        printed(kActas, 1, 2);
+        closeBook(kCompany, kActas, QDate(2026, 5, 1));
+        const QString before = store.dump();
+        QCOMPARE(refusalOf([] {
+                     recordSpoiledSheet({kCompany, kActas, 1, 2, QStringLiteral("rasgada"),
+                                         QString(), QDateTime::currentDateTime(), false});
+                 }),
+                 QString::fromUtf8("Só se inutiliza uma folha de um livro aberto do registo; o "
+                                   "livro «A C T A S» não o está."));
+        QCOMPARE(store.dump(), before);
+    }
 };
 
 QTEST_GUILESS_MAIN(BooksTest)
