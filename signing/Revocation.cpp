@@ -1,7 +1,9 @@
 #include "signing/Revocation.h"
 
+#include <QDateTime>
 #include <QString>
 
+#include <openssl/cms.h>
 #include <openssl/ocsp.h>
 #include <openssl/pkcs7.h>
 #include <openssl/x509.h>
@@ -97,8 +99,9 @@ QString crlUrl(X509* certificate) {
     return url;
 }
 
-// The responder's good word on certificate, as its whole response.
-QByteArray ocspResponse(const QString& url, X509* certificate, X509* issuer) {
+// The responder's word on certificate, as its whole response: its good
+// word, or (when refuseRevoked is off) that it was revoked.
+QByteArray ocspResponse(const QString& url, X509* certificate, X509* issuer, bool refuseRevoked) {
     const std::unique_ptr<OCSP_CERTID, IdDeleter> id(OCSP_cert_to_id(nullptr, certificate, issuer));
     const std::unique_ptr<OCSP_REQUEST, RequestDeleter> request(OCSP_REQUEST_new());
     if (!id || !request ||
@@ -130,7 +133,7 @@ QByteArray ocspResponse(const QString& url, X509* certificate, X509* issuer) {
         status == V_OCSP_CERTSTATUS_UNKNOWN) {
         refuse(messages::kOcspNotOne, url, holderOf(certificate));
     }
-    if (status == V_OCSP_CERTSTATUS_REVOKED) {
+    if (status == V_OCSP_CERTSTATUS_REVOKED && refuseRevoked) {
         throw ESigning(QString::fromUtf8(messages::kCertificateRevoked)
                            .arg(url, holderOf(certificate))
                            .toStdString());
@@ -138,8 +141,9 @@ QByteArray ocspResponse(const QString& url, X509* certificate, X509* issuer) {
     return answer;
 }
 
-// The certificate's CRL, naming it not revoked, in DER.
-QByteArray crl(const QString& url, X509* certificate) {
+// The certificate's CRL, in DER: naming it not revoked, or (when
+// refuseRevoked is off) either way.
+QByteArray crl(const QString& url, X509* certificate, bool refuseRevoked) {
     QByteArray answer;
     QString why;
     if (!fetch(url, nullptr, {}, answer, why)) {
@@ -153,7 +157,7 @@ QByteArray crl(const QString& url, X509* certificate) {
         refuse(messages::kCrlNotOne, url, holderOf(certificate));
     }
     X509_REVOKED* entry = nullptr;
-    if (X509_CRL_get0_by_cert(list.get(), &entry, certificate) == 1) {
+    if (refuseRevoked && X509_CRL_get0_by_cert(list.get(), &entry, certificate) == 1) {
         throw ESigning(QString::fromUtf8(messages::kCertificateRevoked)
                            .arg(url, holderOf(certificate))
                            .toStdString());
@@ -161,9 +165,7 @@ QByteArray crl(const QString& url, X509* certificate) {
     return answer;
 }
 
-}  // namespace
-
-ValidationData fetchValidationData(const QList<QByteArray>& certificates) {
+ValidationData validationData(const QList<QByteArray>& certificates, bool refuseRevoked) {
     ValidationData data;
     std::vector<Certificate> parsed;
     for (const QByteArray& der : certificates) {
@@ -189,15 +191,25 @@ ValidationData fetchValidationData(const QList<QByteArray>& certificates) {
         }
         const QString ocsp = ocspUrl(certificate.get());
         if (issuer != nullptr && !ocsp.isEmpty()) {
-            data.ocsps << ocspResponse(ocsp, certificate.get(), issuer);
+            data.ocsps << ocspResponse(ocsp, certificate.get(), issuer, refuseRevoked);
             continue;
         }
         const QString list = crlUrl(certificate.get());
         if (!list.isEmpty()) {
-            data.crls << crl(list, certificate.get());
+            data.crls << crl(list, certificate.get(), refuseRevoked);
         }
     }
     return data;
+}
+
+}  // namespace
+
+ValidationData fetchValidationData(const QList<QByteArray>& certificates) {
+    return validationData(certificates, true);
+}
+
+ValidationData askStatus(const QList<QByteArray>& certificates) {
+    return validationData(certificates, false);
 }
 
 QList<QByteArray> certificatesOfToken(const QByteArray& token) {
@@ -285,6 +297,120 @@ bool covers(const ValidationData& data, const QList<QByteArray>& certificates) {
         }
     }
     return !certificates.isEmpty();
+}
+
+QByteArray signerCertificateOf(const QByteArray& cms) {
+    const auto* at = reinterpret_cast<const unsigned char*>(cms.constData());
+    CMS_ContentInfo* content = d2i_CMS_ContentInfo(nullptr, &at, long(cms.size()));
+    QByteArray der;
+    if (content != nullptr && CMS_set1_signers_certs(content, nullptr, 0) >= 0) {
+        STACK_OF(CMS_SignerInfo)* signers = CMS_get0_SignerInfos(content);
+        X509* signer = nullptr;
+        if (signers != nullptr && sk_CMS_SignerInfo_num(signers) > 0) {
+            CMS_SignerInfo_get0_algs(sk_CMS_SignerInfo_value(signers, 0), nullptr, &signer, nullptr,
+                                     nullptr);
+        }
+        if (signer != nullptr) {
+            der = derOf(i2d_X509, signer);
+        }
+    }
+    CMS_ContentInfo_free(content);
+    if (der.isEmpty()) {
+        // A signer named otherwise than OpenSSL finds it: the one
+        // certificate carried that is no authority's.
+        for (const QByteArray& carried : certificatesOfToken(cms)) {
+            const Certificate certificate = certificateOf(carried);
+            if (certificate && X509_check_ca(certificate.get()) == 0) {
+                der = carried;
+            }
+        }
+    }
+    return der;
+}
+
+namespace {
+
+QDateTime timeOf(const ASN1_TIME* time) {
+    struct tm parts {};
+    if (time == nullptr || ASN1_TIME_to_tm(time, &parts) != 1) {
+        return {};
+    }
+    return QDateTime(QDate(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday),
+                     QTime(parts.tm_hour, parts.tm_min, parts.tm_sec), Qt::UTC);
+}
+
+// What one of the responses says of the certificate issuer issued.
+void readOcsp(const QList<QByteArray>& responses, X509* certificate, X509* issuer,
+              Revocation& found) {
+    const std::unique_ptr<OCSP_CERTID, IdDeleter> id(OCSP_cert_to_id(nullptr, certificate, issuer));
+    for (const QByteArray& der : responses) {
+        const auto* at = reinterpret_cast<const unsigned char*>(der.constData());
+        const std::unique_ptr<OCSP_RESPONSE, ResponseDeleter> response(
+            d2i_OCSP_RESPONSE(nullptr, &at, long(der.size())));
+        const std::unique_ptr<OCSP_BASICRESP, BasicDeleter> basic(
+            response ? OCSP_response_get1_basic(response.get()) : nullptr);
+        int status = -1;
+        int reason = 0;
+        ASN1_GENERALIZEDTIME* revoked = nullptr;
+        ASN1_GENERALIZEDTIME* thisUpdate = nullptr;
+        ASN1_GENERALIZEDTIME* nextUpdate = nullptr;
+        if (!id || !basic ||
+            OCSP_resp_find_status(basic.get(), id.get(), &status, &reason, &revoked, &thisUpdate,
+                                  &nextUpdate) != 1 ||
+            status == V_OCSP_CERTSTATUS_UNKNOWN) {
+            continue;
+        }
+        found.known = true;
+        if (status == V_OCSP_CERTSTATUS_REVOKED) {
+            found.revokedAt = timeOf(revoked);
+            return;
+        }
+    }
+}
+
+// What one of the lists of the certificate's issuer says of it.
+void readCrls(const QList<QByteArray>& lists, X509* certificate, Revocation& found) {
+    for (const QByteArray& der : lists) {
+        const auto* at = reinterpret_cast<const unsigned char*>(der.constData());
+        const std::unique_ptr<X509_CRL, CrlDeleter> list(
+            d2i_X509_CRL(nullptr, &at, long(der.size())));
+        if (!list || X509_NAME_cmp(X509_CRL_get_issuer(list.get()),
+                                   X509_get_issuer_name(certificate)) != 0) {
+            continue;
+        }
+        found.known = true;
+        X509_REVOKED* entry = nullptr;
+        if (X509_CRL_get0_by_cert(list.get(), &entry, certificate) == 1) {
+            found.revokedAt = timeOf(X509_REVOKED_get0_revocationDate(entry));
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+Revocation revocationOf(const ValidationData& data, const QByteArray& certificate,
+                        const QList<QByteArray>& chain) {
+    Revocation found;
+    const Certificate subject = certificateOf(certificate);
+    if (!subject) {
+        return found;
+    }
+    QList<QByteArray> candidates = data.certificates;
+    candidates << chain;
+    for (const QByteArray& der : candidates) {
+        const Certificate issuer = certificateOf(der);
+        if (issuer && X509_cmp(issuer.get(), subject.get()) != 0 &&
+            X509_check_issued(issuer.get(), subject.get()) == X509_V_OK) {
+            readOcsp(data.ocsps, subject.get(), issuer.get(), found);
+            break;
+        }
+    }
+    if (!found.revokedAt.isValid()) {
+        readCrls(data.crls, subject.get(), found);
+    }
+    found.known = found.known || found.revokedAt.isValid();
+    return found;
 }
 
 }  // namespace signing::nss

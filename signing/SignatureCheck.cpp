@@ -10,8 +10,10 @@
 #include <map>
 
 #include "printing/PdfDocument.h"
+#include "signing/ChainCheck.h"
 #include "signing/Revocation.h"
 #include "signing/SignatureRecord.h"
+#include "signing/SigningException.h"
 #include "signing/TimeStampCheck.h"
 
 namespace signing::nss {
@@ -30,23 +32,6 @@ Bytes bytesOf(Validation::SignatureStatus status) {
             return Bytes::Altered;
         default:
             return Bytes::Unreadable;
-    }
-}
-
-Chain chainOf(Validation::CertificateStatus status) {
-    switch (status) {
-        case Validation::CertificateTrusted:
-            return Chain::Trusted;
-        case Validation::CertificateUnknownIssuer:
-            return Chain::UnknownIssuer;
-        case Validation::CertificateUntrustedIssuer:
-            return Chain::UntrustedIssuer;
-        case Validation::CertificateRevoked:
-            return Chain::Revoked;
-        case Validation::CertificateExpired:
-            return Chain::Expired;
-        default:
-            return Chain::NotChecked;
     }
 }
 
@@ -209,11 +194,55 @@ struct Found {
     SignatureReport report;
     qint64 signedEnd = 0;
     QByteArray cms;
+    QByteArray certificate;  // the signer's, DER
 };
+
+// The check of the signature's bytes; its chain is checked apart
+// (chainAt), without the network.
+Validation validateBytes(const Poppler::FormFieldSignature& field) {
+    // Its certificate's details are read only with a check of its chain,
+    // whose status is left aside.
+    return field.validate(Poppler::FormFieldSignature::ValidateVerifyCertificate |
+                              Poppler::FormFieldSignature::ValidateWithoutOCSPRevocationCheck,
+                          QDateTime());
+}
+
+// The status of the signer's chain, from the file's validation data and,
+// when asked, from the network.
+ValidationData statusOf(const ValidationData& dss, const QList<QByteArray>& chain,
+                        Network network) {
+    ValidationData status = dss;
+    if (network == Network::Ask) {
+        try {
+            const ValidationData asked = askStatus(chain);
+            status.certificates << asked.certificates;
+            status.ocsps << asked.ocsps;
+            status.crls << asked.crls;
+        } catch (const EValidationData&) {
+            // the file's word stands
+        }
+    }
+    return status;
+}
+
+// The report's chain, now and at signing, revoked where the status says
+// so: at signing only when revoked by then.
+void markRevocation(SignatureReport& report, const Revocation& revocation) {
+    if (!revocation.revokedAt.isValid()) {
+        return;
+    }
+    report.revokedAt = revocation.revokedAt;
+    report.chain = Chain::Revoked;
+    const QDateTime signedAt =
+        report.timeStampedAt.isValid() ? report.timeStampedAt : report.signedAt;
+    if (!signedAt.isValid() || revocation.revokedAt <= signedAt) {
+        report.chainAtSigning = Chain::Revoked;
+    }
+}
 
 }  // namespace
 
-QList<SignatureReport> checkSignatures(const QString& path) {
+QList<SignatureReport> checkSignatures(const QString& path, Network network) {
     const std::shared_ptr<const printing::PdfDocument> pdf = printing::PdfDocument::open(path);
     openCertificateDb();
     std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(pdf->bytes());
@@ -224,18 +253,20 @@ QList<SignatureReport> checkSignatures(const QString& path) {
             if (field->signatureType() == Poppler::FormFieldSignature::UnsignedSignature) {
                 continue;
             }
-            const Validation validation = field->validate(
-                Poppler::FormFieldSignature::ValidateVerifyCertificate, QDateTime());
+            const Validation validation = validateBytes(*field);
             Found one;
             one.report.signer = validation.signerName();
             if (validation.signingTime() > 0) {
                 one.report.signedAt = QDateTime::fromSecsSinceEpoch(validation.signingTime());
             }
             one.report.bytes = bytesOf(validation.signatureStatus());
-            one.report.chain = chainOf(validation.certificateStatus());
             const QList<qint64> bounds = validation.signedRangeBounds();
             one.signedEnd = bounds.isEmpty() ? 0 : bounds.last();
             one.cms = validation.signature();
+            one.certificate = validation.certificateInfo().certificateData();
+            if (one.certificate.isEmpty()) {
+                one.certificate = signerCertificateOf(one.cms);
+            }
             if (isDocumentStamp(stamps, one.signedEnd)) {
                 continue;  // the file's, not a signer's
             }
@@ -249,6 +280,13 @@ QList<SignatureReport> checkSignatures(const QString& path) {
                     one.report.timeStampAuthority = stamp.authority;
                 }
             }
+            const QDateTime signingTime =
+                one.report.timeStampedAt.isValid() ? one.report.timeStampedAt : one.report.signedAt;
+            const QList<QByteArray> chain = certificatesOfToken(one.cms);
+            one.report.chain = chainAt(one.certificate, chain, QDateTime());
+            one.report.chainAtSigning = signingTime.isValid()
+                                            ? chainAt(one.certificate, chain, signingTime)
+                                            : one.report.chain;
             found << one;
         }
     }
@@ -270,6 +308,10 @@ QList<SignatureReport> checkSignatures(const QString& path) {
     const ValidationData dss = validationDataOf(pdf->bytes());
     QList<SignatureReport> reports;
     for (Found& one : found) {
+        const QList<QByteArray> chain = certificatesOfToken(one.cms);
+        one.report.validationInFile = covers(dss, chain);
+        markRevocation(one.report,
+                       revocationOf(statusOf(dss, chain, network), one.certificate, chain));
         // B-LT when the validation data, added after the signature, covers
         // its signer's chain.
         if (one.report.format == SignatureReport::Format::PadesBT && validated > one.signedEnd &&

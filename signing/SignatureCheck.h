@@ -38,6 +38,16 @@ struct SignatureReport {
     // verify (its token broken, or of another imprint): the signature is
     // damaged, whatever level it would have.
     bool timeStampDamaged = false;
+    // The chain as it stood when the signature was made: at its time
+    // stamp's time when it has one, else at the time it claims (chain is
+    // the chain now). Revoked, at either time, from the status the file
+    // holds (or a service gave, when the check asked the network).
+    Chain chainAtSigning = Chain::NotChecked;
+    QDateTime revokedAt;
+    // Whether the file holds the certificate and the status (an OCSP
+    // response, or its issuer's CRL) of each certificate of the signer's
+    // chain: the check needed no network.
+    bool validationInFile = false;
     // For B-LTA: when the certificate of the file's last document time
     // stamp expires; a new one is due before.
     QDateTime renewalDue;
@@ -57,7 +67,14 @@ struct SignatureReport {
 // encrypted; ESigning when the certificate database cannot be opened. The
 // first check loads the signing module (SigningLibrary.h): raises ESigning
 // when it cannot be loaded.
-QList<SignatureReport> checkSignatures(const QString& path);
+//
+// The check asks nothing of the network by itself: the chain and the
+// certificates' status are those of the file's validation data and the
+// database's roots. With network Ask, and only then, the status of each
+// certificate is also asked of the services it names (OCSP, or its CRL);
+// a service that does not answer leaves what the file holds.
+enum class Network { FileOnly, Ask };
+QList<SignatureReport> checkSignatures(const QString& path, Network network = Network::FileOnly);
 
 // Renews the validation of the B-LTA file at path, in place (the file
 // replaced whole, its earlier bytes untouched): fresh validation data for

@@ -50,8 +50,8 @@ QList<SigningOutcome> TokenSession::signAll(const SigningCertificate& certificat
     return tokens_->signAll(certificate, pin, jobs, options);
 }
 
-QList<SignatureReport> checkSignatures(const QString& path) {
-    return signingLibrary().checkSignatures(path);
+QList<SignatureReport> checkSignatures(const QString& path, Network network) {
+    return signingLibrary().checkSignatures(path, network);
 }
 
 void renewValidation(const QString& path, const QString& service) {

@@ -34,7 +34,7 @@ class SigningLibrary {
     // The tokens of a new TokenSession.
     virtual std::unique_ptr<Tokens> openTokens() = 0;
     // What checkSignatures does.
-    virtual QList<SignatureReport> checkSignatures(const QString& path) = 0;
+    virtual QList<SignatureReport> checkSignatures(const QString& path, Network network) = 0;
     // What renewValidation does.
     virtual void renewValidation(const QString& path, const QString& service) = 0;
 

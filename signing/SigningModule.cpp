@@ -8,8 +8,8 @@ namespace {
 class Library final : public SigningLibrary {
   public:
     std::unique_ptr<Tokens> openTokens() override { return std::make_unique<TokenSession>(); }
-    QList<SignatureReport> checkSignatures(const QString& path) override {
-        return nss::checkSignatures(path);
+    QList<SignatureReport> checkSignatures(const QString& path, Network network) override {
+        return nss::checkSignatures(path, network);
     }
     void renewValidation(const QString& path, const QString& service) override {
         nss::renewValidation(path, service);

@@ -26,7 +26,7 @@ QStringList installedModules();
 // the user typed. Raises ESigning.
 void openCertificateDb();
 
-QList<SignatureReport> checkSignatures(const QString& path);
+QList<SignatureReport> checkSignatures(const QString& path, Network network);
 void renewValidation(const QString& path, const QString& service);
 
 class TokenSession final : public Tokens {

@@ -35,10 +35,11 @@ using namespace signing::test;
 
 namespace {
 
-constexpr char kInes[] = "Ines Teste Lopes";   // an OCSP responder named
-constexpr char kJoao[] = "Joao Teste Dias";    // a CRL named
-constexpr char kRita[] = "Rita Teste Alves";   // a responder that does not answer
-constexpr char kCarla[] = "Carla Teste Reis";  // revoked
+constexpr char kInes[] = "Ines Teste Lopes";    // an OCSP responder named
+constexpr char kJoao[] = "Joao Teste Dias";     // a CRL named
+constexpr char kRita[] = "Rita Teste Alves";    // a responder that does not answer
+constexpr char kCarla[] = "Carla Teste Reis";   // revoked
+constexpr char kPaulo[] = "Paulo Teste Sousa";  // revoked after signing
 
 PadesLevel sign(const QString& holder, const QString& input, const QString& output,
                 const SigningOptions& options) {
@@ -117,6 +118,8 @@ class LongTermTest : public QObject {
         token_->addSigner(QString::fromUtf8(kRita), QStringLiteral("rsa:2048"),
                           {TestTimeStampService::deadUrl(), {}});
         token_->addSigner(QString::fromUtf8(kCarla), QStringLiteral("rsa:2048"),
+                          {token_->ocspUrl(), {}});
+        token_->addSigner(QString::fromUtf8(kPaulo), QStringLiteral("rsa:2048"),
                           {token_->ocspUrl(), {}});
         token_->revoke(QString::fromUtf8(kCarla));
         token_->startOcspResponder();
@@ -498,6 +501,103 @@ class LongTermTest : public QObject {
         QVERIFY(!readAll(output).contains("/DSS"));
         QCOMPARE(signing::checkSignatures(output).value(0).format,
                  SignatureReport::Format::PadesBT);
+    }
+
+    // A B-LT file is checked from what it holds: its signer's responder
+    // stopped, the chain is trusted at signing and now, the status read
+    // from the file.
+    void aBLtFileIsCheckedFromWhatItHolds_data() {
+        QTest::addColumn<QString>("holder");
+        QTest::newRow("OCSP") << kInes;
+        QTest::newRow("CRL") << kJoao;
+    }
+    void aBLtFileIsCheckedFromWhatItHolds() {
+        QFETCH(QString, holder);
+        QTemporaryDir folder;
+        const QString output = folder.filePath(QStringLiteral("assinado.pdf"));
+        QCOMPARE(
+            sign(holder, pdfABook(folder.path()), output, {PadesLevel::B_LT, service_->url(), {}}),
+            PadesLevel::B_LT);
+        token_->stopOcspResponder();
+        service_->setCrl({});
+        const auto restart = qScopeGuard([this] {
+            token_->startOcspResponder();
+            service_->setCrl(token_->crl());
+        });
+        const SignatureReport report = signing::checkSignatures(output).value(0);
+        QVERIFY(report.validationInFile);
+        QCOMPARE(report.chain, SignatureReport::Chain::Trusted);
+        QCOMPARE(report.chainAtSigning, SignatureReport::Chain::Trusted);
+        QVERIFY(!report.revokedAt.isValid());
+        QVERIFY(report.holds());
+    }
+
+    // A file without validation data is told so, and its check asks the
+    // signer's responder nothing unless asked to: then it does.
+    void aFileWithoutValidationDataAsksTheNetworkOnlyWhenAsked() {
+        QTemporaryDir folder;
+        const QString output = folder.filePath(QStringLiteral("assinado.pdf"));
+        QCOMPARE(sign(QString::fromUtf8(kInes), pdfABook(folder.path()), output,
+                      {PadesLevel::B_T, service_->url(), {}}),
+                 PadesLevel::B_T);
+        token_->stopOcspResponder();
+        token_->startOcspResponder();
+        const SignatureReport report = signing::checkSignatures(output).value(0);
+        QVERIFY(!report.validationInFile);
+        QCOMPARE(report.chain, SignatureReport::Chain::Trusted);
+        QVERIFY(!token_->ocspAsked());
+        const SignatureReport asked =
+            signing::checkSignatures(output, signing::Network::Ask).value(0);
+        QVERIFY(token_->ocspAsked());
+        QVERIFY(!asked.validationInFile);
+        QCOMPARE(asked.chain, SignatureReport::Chain::Trusted);
+    }
+
+    // A certificate revoked after the signature was time-stamped reads
+    // trusted at signing and revoked now, and when; one revoked before
+    // reads revoked at both.
+    void aRevocationIsToldAtSigningAndNow_data() {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<PadesLevel>("level");
+        QTest::addColumn<bool>("revokeAfter");
+        QTest::addColumn<SignatureReport::Chain>("atSigning");
+        QTest::newRow("revoked after, B-LT")
+            << kPaulo << PadesLevel::B_LT << true << SignatureReport::Chain::Trusted;
+        QTest::newRow("revoked before, B-T")
+            << kCarla << PadesLevel::B_T << false << SignatureReport::Chain::Revoked;
+    }
+    void aRevocationIsToldAtSigningAndNow() {
+        QFETCH(QString, holder);
+        QFETCH(PadesLevel, level);
+        QFETCH(bool, revokeAfter);
+        QFETCH(SignatureReport::Chain, atSigning);
+        QTemporaryDir folder;
+        const QString output = folder.filePath(QStringLiteral("assinado.pdf"));
+        QCOMPARE(sign(holder, pdfABook(folder.path()), output, {level, service_->url(), {}}),
+                 level);
+        QDateTime revoked;
+        if (revokeAfter) {
+            QTest::qWait(1500);
+            revoked = QDateTime::currentDateTimeUtc();
+            token_->stopOcspResponder();
+            token_->revoke(holder, revoked);
+            token_->startOcspResponder();
+        }
+        const SignatureReport fromFile = signing::checkSignatures(output).value(0);
+        // The file holds its good word from signing, or nothing.
+        QCOMPARE(fromFile.chain, SignatureReport::Chain::Trusted);
+        QVERIFY(!fromFile.revokedAt.isValid());
+        const SignatureReport report =
+            signing::checkSignatures(output, signing::Network::Ask).value(0);
+        QCOMPARE(report.chain, SignatureReport::Chain::Revoked);
+        QCOMPARE(report.chainAtSigning, atSigning);
+        QVERIFY(report.revokedAt.isValid());
+        QVERIFY(report.timeStampedAt.isValid());
+        QCOMPARE(report.revokedAt > report.timeStampedAt, revokeAfter);
+        if (revokeAfter) {
+            QVERIFY(qAbs(report.revokedAt.secsTo(revoked)) <= 1);
+        }
+        QVERIFY(!report.holds());
     }
 
     // A certificate its responder says was revoked stops the signing: it is

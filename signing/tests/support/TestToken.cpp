@@ -109,12 +109,13 @@ QString TestToken::ocspUrl() {
 
 void TestToken::startOcspResponder() {
     ocspUrl();
+    QFile::remove(path(QStringLiteral("ocsp-request.der")));
     responder_ = std::make_unique<QProcess>();
     responder_->setProcessChannelMode(QProcess::MergedChannels);
-    responder_->start(
-        QStringLiteral("openssl"),
-        {"ocsp", "-index", path("index.txt"), "-port", QString::number(ocspPort_), "-rsigner",
-         path("ca.pem"), "-rkey", path("ca.key"), "-CA", path("ca.pem"), "-ignore_err"});
+    responder_->start(QStringLiteral("openssl"),
+                      {"ocsp", "-index", path("index.txt"), "-port", QString::number(ocspPort_),
+                       "-rsigner", path("ca.pem"), "-rkey", path("ca.key"), "-CA", path("ca.pem"),
+                       "-ignore_err", "-reqout", path("ocsp-request.der")});
     // Ready once it says so (a connection made to find out would hold it).
     QByteArray said;
     while (responder_->waitForReadyRead(10000)) {
@@ -126,7 +127,20 @@ void TestToken::startOcspResponder() {
     qFatal("the OCSP responder did not start");
 }
 
-void TestToken::revoke(const QString& holder) {
+void TestToken::stopOcspResponder() {
+    if (responder_) {
+        responder_->kill();
+        responder_->waitForFinished(5000);
+        responder_.reset();
+    }
+}
+
+bool TestToken::ocspAsked() const {
+    // The responder writes each request it reads there.
+    return QFile::exists(path(QStringLiteral("ocsp-request.der")));
+}
+
+void TestToken::revoke(const QString& holder, const QDateTime& at) {
     QFile index(path(QStringLiteral("index.txt")));
     if (!index.open(QIODevice::ReadOnly)) {
         qFatal("no index of the authority");
@@ -137,8 +151,8 @@ void TestToken::revoke(const QString& holder) {
         QList<QByteArray> fields = line.split('\t');
         if (fields.size() == 6 && fields[5].endsWith("CN=" + holder.toUtf8())) {
             fields[0] = "R";
-            fields[2] =
-                QDateTime::currentDateTimeUtc().addSecs(-60).toString("yyMMddHHmmss'Z'").toLatin1();
+            const QDateTime when = at.isValid() ? at : QDateTime::currentDateTimeUtc().addSecs(-60);
+            fields[2] = when.toUTC().toString("yyMMddHHmmss'Z'").toLatin1();
             line = fields.join('\t');
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -41,9 +42,14 @@ class TestToken {
     // and the responder started, for the certificates issued before.
     QString ocspUrl();
     void startOcspResponder();
-    // The holder's certificate revoked in the authority's records, now
-    // (before its responder starts).
-    void revoke(const QString& holder);
+    // The responder stopped (started again with startOcspResponder, which
+    // reads the authority's records anew).
+    void stopOcspResponder();
+    // Whether the responder was asked anything since it started.
+    bool ocspAsked() const;
+    // The holder's certificate revoked in the authority's records, a minute
+    // ago, or at at (before its responder starts).
+    void revoke(const QString& holder, const QDateTime& at = {});
     // The authority's CRL of the certificates it issued, those revoked
     // listed, DER.
     QByteArray crl();
