@@ -2,6 +2,7 @@
 
 #include "ui_AssinaturasWnd.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLocale>
 #include <QScopeGuard>
@@ -94,6 +95,15 @@ QString chainText(Chain chain) {
     return text(kNotChecked);
 }
 
+// The chain as told at a time: revoked with its date when it was.
+QString chainText(Chain chain, const QDateTime& revokedAt, const QLocale& locale) {
+    if (chain == Chain::Revoked && revokedAt.isValid()) {
+        return text(kRevokedAt)
+            .arg(locale.toString(revokedAt.toLocalTime(), QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    }
+    return chainText(chain);
+}
+
 QString summaryOf(const QList<SignatureReport>& reports) {
     if (reports.isEmpty()) {
         return text(kNoSignatures);
@@ -127,6 +137,9 @@ TAssinaturasWnd::TAssinaturasWnd(const QString& document)
     frame::bindHandler(ui->ButtonRenovar, &QPushButton::clicked, this,
                        &TAssinaturasWnd::ButtonRenovarClick);
     connect(ui->ButtonFechar, &QPushButton::clicked, this, &QDialog::reject);
+    // Asking the network, or no longer, checks the document again.
+    frame::bindHandler(ui->CheckRede, &QCheckBox::toggled, this,
+                       &TAssinaturasWnd::CheckRedeToggled);
     ui->ButtonAbrir->setFocus();
     runCreationHandler([this, document] {
         if (!document.isEmpty()) {
@@ -148,6 +161,12 @@ void TAssinaturasWnd::ButtonAbrirClick() {
     }
 }
 
+void TAssinaturasWnd::CheckRedeToggled() {
+    if (!document_.isEmpty()) {
+        showSignatures(document_);
+    }
+}
+
 void TAssinaturasWnd::ButtonRenovarClick() {
     const QString service = readSigningChoice().service;
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -164,7 +183,8 @@ void TAssinaturasWnd::showSignatures(const QString& path) {
     ui->ButtonRenovar->setEnabled(false);
     document_ = path;
     showPath(*ui->LabelFicheiro, path);
-    const QList<SignatureReport> reports = checkSignatures(path);
+    const QList<SignatureReport> reports =
+        checkSignatures(path, ui->CheckRede->isChecked() ? Network::Ask : Network::FileOnly);
     const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
     for (const SignatureReport& report : reports) {
         auto* item = new QTreeWidgetItem(
@@ -172,8 +192,10 @@ void TAssinaturasWnd::showSignatures(const QString& path) {
             {report.signer,
              portuguese.toString(report.signedAt, QStringLiteral("dd/MM/yyyy HH:mm")),
              bytesText(report.bytes), text(report.changedAfter ? kYes : kNo),
-             chainText(report.chain), formatText(report.format),
-             timeStampText(report, portuguese)});
+             chainText(report.chain, report.revokedAt, portuguese), formatText(report.format),
+             timeStampText(report, portuguese),
+             chainText(report.chainAtSigning, report.revokedAt, portuguese),
+             text(report.validationInFile ? kValidationInFile : kNoValidationInFile)});
         item->setToolTip(6, item->text(6));
         item->setToolTip(0, report.signer);
     }

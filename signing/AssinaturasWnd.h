@@ -27,6 +27,9 @@ class TAssinaturasWnd : public frame::Form {
     // time-stamping service "Assinar" keeps, then shown again.
     void ButtonRenovarClick();
 
+    // "Consultar na rede", on or off: the document checked again, asking
+    // the certificates' services for their status, or not.
+    void CheckRedeToggled();
     void showSignatures(const QString& path);
 
     QString document_;  // the document shown

@@ -69,6 +69,10 @@ inline constexpr char kUntrustedIssuer[] = "Raiz não confiável";
 inline constexpr char kRevoked[] = "Revogado";
 inline constexpr char kExpired[] = "Expirado";
 inline constexpr char kNotChecked[] = "Não verificado";
+// %1: when the certificate was revoked.
+inline constexpr char kRevokedAt[] = "Revogado em %1";
+inline constexpr char kValidationInFile[] = "No ficheiro";
+inline constexpr char kNoValidationInFile[] = "Sem dados de validação no ficheiro";
 
 inline constexpr char kFormatPkcs7[] = "PKCS#7 (não PAdES)";
 inline constexpr char kFormatPadesBB[] = "PAdES B-B";

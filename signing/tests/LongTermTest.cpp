@@ -4,6 +4,7 @@
 // its CRL, served on 127.0.0.1), as a revision of its own; at B-LTA, a
 // document time stamp of the same service over all that, after it.
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -598,6 +599,30 @@ class LongTermTest : public QObject {
             QVERIFY(qAbs(report.revokedAt.secsTo(revoked)) <= 1);
         }
         QVERIFY(!report.holds());
+    }
+
+    // The check window tells a file without validation data so, asking the
+    // network nothing; "Consultar na rede" asks it, and the revoked
+    // certificate reads revoked now, with its date, and at signing.
+    void theCheckWindowAsksTheNetworkWhenTold() {
+        QTemporaryDir folder;
+        const QString output = folder.filePath(QStringLiteral("assinado.pdf"));
+        QCOMPARE(sign(QString::fromUtf8(kCarla), pdfABook(folder.path()), output,
+                      {PadesLevel::B_T, service_->url(), {}}),
+                 PadesLevel::B_T);
+        token_->stopOcspResponder();
+        token_->startOcspResponder();
+        signing::TAssinaturasWnd check(output);
+        auto* tree = check.findChild<QTreeWidget*>(QStringLiteral("TreeAssinaturas"));
+        QCOMPARE(tree->topLevelItem(0)->text(4), QStringLiteral("Confiável"));
+        QCOMPARE(tree->topLevelItem(0)->text(8),
+                 QStringLiteral("Sem dados de validação no ficheiro"));
+        QVERIFY(!token_->ocspAsked());
+        QTest::mouseClick(check.findChild<QCheckBox*>(QStringLiteral("CheckRede")), Qt::LeftButton);
+        QVERIFY(token_->ocspAsked());
+        QVERIFY2(tree->topLevelItem(0)->text(4).startsWith(QStringLiteral("Revogado em ")),
+                 qPrintable(tree->topLevelItem(0)->text(4)));
+        QCOMPARE(tree->topLevelItem(0)->text(7), tree->topLevelItem(0)->text(4));
     }
 
     // A certificate its responder says was revoked stops the signing: it is
