@@ -1,8 +1,9 @@
 // Signing the book of 1,000 sheets ("Assinar..."), with a certificate on a
 // token (SoftHSM2), against poppler's own tool signing the same file with the
 // same token (`pdfsig -add-signature`, its process included), alternated: at
-// B-B, what each adds to the file, and at B-T with a time-stamping service of
-// the bench's own on 127.0.0.1 (the service's round trip is in it).
+// B-B, what each adds to the file, and at B-T, B-LT and B-LTA with a
+// time-stamping service, an OCSP responder (`openssl ocsp`) of the bench's
+// own on 127.0.0.1 (their round trips are in it), and what each level adds.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "bench/BenchSupport.h"
@@ -85,7 +87,9 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     signing::test::TestToken token;
-    token.addSigner(QString::fromUtf8(kHolder));
+    // Its status told by the authority's responder, for B-LT and B-LTA.
+    token.addSigner(QString::fromUtf8(kHolder), QStringLiteral("rsa:2048"), {token.ocspUrl(), {}});
+    token.startOcspResponder();
     settings::addSigningModule(QString::fromUtf8(signing::test::TestToken::kModule));
     const QString book = writeBook(folder.path());
 
@@ -105,12 +109,22 @@ int main(int argc, char** argv) {
     const QString theirFile = folder.filePath(QStringLiteral("pdfsig.pdf"));
     std::vector<double> ours;
     std::vector<double> floor;
+    const signing::SigningOptions longTerm{signing::PadesLevel::B_LT, service.url(), {}};
+    const signing::SigningOptions archived{signing::PadesLevel::B_LTA, service.url(), {}};
+    const QString stampedFile = folder.filePath(QStringLiteral("carimbo.pdf"));
+    const QString longTermFile = folder.filePath(QStringLiteral("B-LT.pdf"));
+    const QString archivedFile = folder.filePath(QStringLiteral("B-LTA.pdf"));
     std::vector<double> ourStamped;
+    std::vector<double> ourLongTerm;
+    std::vector<double> ourArchived;
     for (int round = 0; round < kRounds; ++round) {
         ours.push_back(signWithTheProgram(session, certificate, book, ourFile));
         floor.push_back(signWithPdfsig(token, certificate, book, theirFile));
-        ourStamped.push_back(signWithTheProgram(
-            session, certificate, book, folder.filePath(QStringLiteral("carimbo.pdf")), stamped));
+        ourStamped.push_back(signWithTheProgram(session, certificate, book, stampedFile, stamped));
+        ourLongTerm.push_back(
+            signWithTheProgram(session, certificate, book, longTermFile, longTerm));
+        ourArchived.push_back(
+            signWithTheProgram(session, certificate, book, archivedFile, archived));
     }
     const double bookSize = double(QFile(book).size());
     const double ourGrowth = (double(QFile(ourFile).size()) - bookSize) / 1024;
@@ -135,5 +149,24 @@ int main(int argc, char** argv) {
         "| %.2f | beside the service's round trip |\n",
         kRounds, bench::median(ourStamped), bench::median(ours),
         bench::median(ourStamped) / bench::median(ours));
+    const std::pair<const char*, const std::vector<double>*> levels[] = {
+        {"B-LT (and the signer's status from an OCSP responder on 127.0.0.1, in a /DSS)",
+         &ourLongTerm},
+        {"B-LTA (and a document time stamp over that /DSS)", &ourArchived}};
+    for (const auto& [level, times] : levels) {
+        std::printf(
+            "| The book signed at %s, median of %d | %.0f ms | %.0f ms (the program at B-B; the "
+            "rest is the services' round trips) | %.2f | beside the services' round trips |\n",
+            level, kRounds, bench::median(*times), bench::median(ours),
+            bench::median(*times) / bench::median(ours));
+    }
+    const auto growth = [bookSize](const QString& path) {
+        return (double(QFile(path).size()) - bookSize) / 1024;
+    };
+    std::printf(
+        "| What signing adds to the book at B-B / B-T / B-LT / B-LTA | %.1f / %.1f / %.1f / "
+        "%.1f KB | %.1f KB (pdfsig -add-signature, B-B alone) | %.2f (B-LTA) | told |\n",
+        ourGrowth, growth(stampedFile), growth(longTermFile), growth(archivedFile), theirGrowth,
+        growth(archivedFile) / theirGrowth);
     return 0;
 }
