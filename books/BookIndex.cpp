@@ -22,8 +22,8 @@ QStringList indexLines(const settings::Book& book, const QList<settings::PlacedM
         const settings::PlacedMinute& minute = minutes[m];
         lines << settings::agreeing(
             minute.last - minute.first + 1, kIndexMinute,
-            {QString::number(m + 1),
-             portuguese.toString(minute.placed.date(), QString::fromUtf8(kStatementDate)),
+            {QString::number(settings::minuteNumber(minute, m + 1)),
+             portuguese.toString(settings::minuteDate(minute), QString::fromUtf8(kStatementDate)),
              QString::number(minute.first), QString::number(minute.last), minute.fileName});
     }
     if (!spoiled.isEmpty()) {

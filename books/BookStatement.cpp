@@ -15,10 +15,10 @@ QStringList bookStatement(const QList<settings::PlacedMinute>& minutes, const QS
     for (int m = 0; m < minutes.size(); ++m) {
         const settings::PlacedMinute& minute = minutes[m];
         const QString date =
-            portuguese.toString(minute.placed.date(), QString::fromUtf8(kStatementDate));
+            portuguese.toString(settings::minuteDate(minute), QString::fromUtf8(kStatementDate));
         lines << settings::agreeing(minute.last - minute.first + 1, kStatementMinute,
-                                    {QString::number(m + 1), date, QString::number(minute.first),
-                                     QString::number(minute.last)});
+                                    {QString::number(settings::minuteNumber(minute, m + 1)), date,
+                                     QString::number(minute.first), QString::number(minute.last)});
     }
     if (!spoiled.isEmpty()) {
         lines << QString::fromUtf8(kStatementSpoiled);

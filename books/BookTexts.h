@@ -134,4 +134,9 @@ inline constexpr std::array<const char*, 5> kPdfAFaults = {
     "interpoladas, funções de transferência)",
 };
 
+// The meeting a minute about to be placed records ("Colocar ata"): %1 the
+// minute's file; the number left at none reads as below.
+inline constexpr char kMeetingOf[] = "Reunião cuja ata é «%1»:";
+inline constexpr char kMeetingNoNumber[] = "sem número";
+
 }  // namespace books

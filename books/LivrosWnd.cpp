@@ -4,9 +4,11 @@
 
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
 
+#include "books/AtaWnd.h"
 #include "books/BookIndex.h"
 #include "books/BookSheets.h"
 #include "books/BookStatement.h"
@@ -220,15 +222,25 @@ void TLivrosWnd::ButtonColocarAtaClick() {
         this, QString::fromUtf8(kChooseMinute),
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
         QString::fromUtf8(kPdfFilter));
-    if (!path.isEmpty()) {
-        placeMinute(path);
+    if (path.isEmpty()) {
+        return;
+    }
+    const settings::Book book = openBookSelected();
+    const QList<settings::PlacedMinute> placed =
+        office::readMinutes(book.company, book.name, book.number);
+    const int next =
+        placed.isEmpty() ? 1 : settings::minuteNumber(placed.last(), int(placed.size())) + 1;
+    TAtaWnd meeting(QFileInfo(path).fileName(), next, QDate::currentDate());
+    frame::showModal(meeting);
+    if (meeting.result() == QDialog::Accepted) {
+        placeMinute(path, meeting.number(), meeting.date());
     }
 }
 
 // Nothing is printed or recorded before the minute is read whole and fits
 // the sheets the book has left; the sheets printed advance the book's
 // record, and the minute is listed with the sheets it took.
-void TLivrosWnd::placeMinute(const QString& path) {
+void TLivrosWnd::placeMinute(const QString& path, int meetingNumber, const QDate& meetingDate) {
     const settings::Book book = openBookSelected();
     const std::shared_ptr<const printing::PdfDocument> document = printing::PdfDocument::open(path);
     if (document->pageCount() > book.sheetsLeft()) {
@@ -252,10 +264,19 @@ void TLivrosWnd::placeMinute(const QString& path) {
             {book.company, book.name, first, 0, sheets::RunPlan::OnRecordAhead::Refuse},
             [&run](int) { return std::optional<sheets::SheetRun>(run); });
         if (outcome.printed && outcome.recorded >= first) {
-            office::recordMinute({book.company, book.name, book.number, outcome.when,
-                                  document->fileName(), first,
-                                  std::min(outcome.recorded, outcome.last), document->sha256(),
-                                  document->bytes(), book.restLine});
+            settings::PlacedMinute minute{book.company,
+                                          book.name,
+                                          book.number,
+                                          outcome.when,
+                                          document->fileName(),
+                                          first,
+                                          std::min(outcome.recorded, outcome.last),
+                                          document->sha256(),
+                                          document->bytes(),
+                                          book.restLine};
+            minute.meetingNumber = meetingNumber;
+            minute.meetingDate = meetingDate;
+            office::recordMinute(minute);
         }
     });
     showBooks();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
 
 #include <memory>
@@ -34,8 +35,10 @@ class TLivrosWnd : public frame::Form {
     // The company whose books are shown.
     QString company() const;
     // Places the minute at path on the selected book's next sheets: checked,
-    // shown in the preview, printed from there. For tests and the button.
-    void placeMinute(const QString& path);
+    // shown in the preview, printed from there, and listed with the meeting
+    // it records when given (its number, 0 for none, and its date, invalid
+    // for none). For tests and the button.
+    void placeMinute(const QString& path, int meetingNumber = 0, const QDate& meetingDate = {});
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -306,11 +306,13 @@ void Merge::minutes() {
                 m < withDocuments.size() ? withDocuments[m].document : QByteArray();
             db_.exec(
                 "INSERT INTO ortavel.atas (empresa, livro, chave_empresa, chave_livro, "
-                "numero_livro, data, ficheiro, primeira, ultima, sha256, documento, traco) "
-                "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)",
+                "numero_livro, data, ficheiro, primeira, ultima, sha256, documento, traco, "
+                "numero_ata, data_ata) "
+                "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)",
                 {company, minute.book, keyOf(company), keyOf(minute.book), minute.bookNumber,
                  minute.placed.toString(Qt::ISODate), minute.fileName, minute.first, minute.last,
-                 minute.sha256, Param::bytes(document), static_cast<int>(minute.restLine)});
+                 minute.sha256, Param::bytes(document), static_cast<int>(minute.restLine),
+                 minute.meetingNumber, minute.meetingDate.toString(Qt::ISODate)});
             ++report_.minutesAdded;
         }
     }

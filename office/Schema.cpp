@@ -251,6 +251,13 @@ CREATE TABLE ortavel.folhas_inutilizadas (
   reimpressa boolean NOT NULL,
   UNIQUE (chave_empresa, chave_livro, numero_livro, folha));
 )sql",
+    // "numero_ata" and "data_ata": the meeting a minute records, as given
+    // when it was placed: its number ("Ata n.º 12") and date (ISO); 0 and
+    // '' for a minute placed without them, or before they were asked.
+    R"sql(
+ALTER TABLE ortavel.atas ADD COLUMN numero_ata integer NOT NULL DEFAULT 0;
+ALTER TABLE ortavel.atas ADD COLUMN data_ata text NOT NULL DEFAULT '';
+)sql",
 };
 
 constexpr int kUpgradeCount = static_cast<int>(std::size(kUpgrades));

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "office/Connection.h"
 #include "office/Session.h"
 #include "office/SharedData.h"
@@ -182,11 +184,12 @@ void recordMinute(const PlacedMinute& minute) {
     }
     connection().exec(
         "INSERT INTO ortavel.atas (empresa, livro, chave_empresa, chave_livro, numero_livro, data, "
-        "ficheiro, primeira, ultima, sha256, documento, traco) "
-        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)",
+        "ficheiro, primeira, ultima, sha256, documento, traco, numero_ata, data_ata) "
+        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)",
         {minute.company, minute.book, keyOf(minute.company), keyOf(minute.book), minute.bookNumber,
          minute.placed.toString(Qt::ISODate), minute.fileName, minute.first, minute.last,
-         minute.sha256, Param::bytes(minute.document), static_cast<int>(minute.restLine)});
+         minute.sha256, Param::bytes(minute.document), static_cast<int>(minute.restLine),
+         std::max(minute.meetingNumber, 0), minute.meetingDate.toString(Qt::ISODate)});
 }
 
 namespace {
@@ -262,12 +265,14 @@ QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int
         return settings::readMinutes(company, book, bookNumber, withDocuments);
     }
     const char* sql =
-        withDocuments ? "SELECT empresa, livro, numero_livro, data, ficheiro, primeira, ultima, "
-                        "sha256, traco, documento FROM ortavel.atas WHERE chave_empresa = $1 AND "
-                        "chave_livro = $2 AND numero_livro = $3 ORDER BY id"
-                      : "SELECT empresa, livro, numero_livro, data, ficheiro, primeira, ultima, "
-                        "sha256, traco FROM ortavel.atas WHERE chave_empresa = $1 AND "
-                        "chave_livro = $2 AND numero_livro = $3 ORDER BY id";
+        withDocuments
+            ? "SELECT empresa, livro, numero_livro, data, ficheiro, primeira, ultima, "
+              "sha256, traco, numero_ata, data_ata, documento FROM ortavel.atas WHERE "
+              "chave_empresa = $1 AND "
+              "chave_livro = $2 AND numero_livro = $3 ORDER BY id"
+            : "SELECT empresa, livro, numero_livro, data, ficheiro, primeira, ultima, "
+              "sha256, traco, numero_ata, data_ata FROM ortavel.atas WHERE chave_empresa = $1 AND "
+              "chave_livro = $2 AND numero_livro = $3 ORDER BY id";
     const Result rows = connection().exec(sql, {keyOf(company), keyOf(book), bookNumber});
     QList<PlacedMinute> minutes;
     for (int row = 0; row < rows.rows(); ++row) {
@@ -281,8 +286,10 @@ QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int
         minute.last = rows.integer(row, 6);
         minute.sha256 = rows.text(row, 7);
         minute.restLine = settings::restLineOf(rows.integer(row, 8), settings::RestLine::None);
+        minute.meetingNumber = rows.integer(row, 9);
+        minute.meetingDate = QDate::fromString(rows.text(row, 10), Qt::ISODate);
         if (withDocuments) {
-            minute.document = rows.bytes(row, 9);
+            minute.document = rows.bytes(row, 11);
         }
         minutes << minute;
     }

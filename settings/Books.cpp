@@ -32,6 +32,8 @@ constexpr char kFileName[] = "Ficheiro";
 constexpr char kHashName[] = "Sha256";
 constexpr char kDocumentName[] = "Documento";
 constexpr char kContentName[] = "Conteudo";
+constexpr char kMeetingNumberName[] = "NumeroAta";
+constexpr char kMeetingDateName[] = "DataAta";
 
 constexpr char kSheetName[] = "Folha";
 constexpr char kReasonName[] = "Motivo";
@@ -239,6 +241,14 @@ QList<SpoiledSheet> readSpoiledSheets(const QString& company, const QString& boo
     QList<SpoiledSheet> found = readSpoiled(registry, company, book, bookNumber);
     registry.CloseKey();
     return found;
+}
+
+int minuteNumber(const PlacedMinute& minute, int order) {
+    return minute.meetingNumber > 0 ? minute.meetingNumber : order;
+}
+
+QDate minuteDate(const PlacedMinute& minute) {
+    return minute.meetingDate.isValid() ? minute.meetingDate : minute.placed.date();
 }
 
 RestLine restLineOf(int stored, RestLine fallback) {
@@ -454,6 +464,33 @@ void closeBook(const QString& company, const QString& name, const QDate& date,
     registry.CloseKey();
 }
 
+namespace {
+
+// The meeting's number and date, each only when given: a minute placed
+// without them is kept as one placed before they were asked.
+void writeMeeting(Registry& registry, int m, const PlacedMinute& minute) {
+    registry.DeleteValue(indexed(kMeetingNumberName, m));
+    registry.DeleteValue(indexed(kMeetingDateName, m));
+    if (minute.meetingNumber > 0) {
+        registry.WriteInteger(indexed(kMeetingNumberName, m), minute.meetingNumber);
+    }
+    if (minute.meetingDate.isValid()) {
+        registry.WriteString(indexed(kMeetingDateName, m), dateText(minute.meetingDate));
+    }
+}
+
+void readMeeting(Registry& registry, int m, PlacedMinute& minute) {
+    const QString number = indexed(kMeetingNumberName, m);
+    const QString date = indexed(kMeetingDateName, m);
+    minute.meetingNumber =
+        registry.ValueExists(number) ? std::max(registry.ReadInteger(number), 0) : 0;
+    minute.meetingDate = registry.ValueExists(date)
+                             ? QDate::fromString(registry.ReadString(date), Qt::ISODate)
+                             : QDate();
+}
+
+}  // namespace
+
 // The minute's bytes go to their own file first: a save that fails then
 // leaves a file no entry names, which harms nothing.
 void recordMinute(const PlacedMinute& minute) {
@@ -475,6 +512,7 @@ void recordMinute(const PlacedMinute& minute) {
     registry.WriteString(indexed(kContentName, m), content);
     registry.DeleteValue(indexed(kDocumentName, m));
     registry.WriteInteger(indexed(kRestLineName, m), static_cast<int>(minute.restLine));
+    writeMeeting(registry, m, minute);
     registry.CommitUpdate();
     registry.CloseKey();
 }
@@ -503,6 +541,7 @@ QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int
         minute.last = registry.ReadInteger(indexed(kLastName, m));
         minute.sha256 = registry.ReadString(indexed(kHashName, m));
         minute.restLine = readRestLine(registry, m, RestLine::None);
+        readMeeting(registry, m, minute);
         if (withDocuments) {
             minute.document = documentOf(registry, m);
         }

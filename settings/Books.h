@@ -37,7 +37,10 @@ inline constexpr int kBookEntryValues = 10;
 // which are kept apart in their own file (settings/MinuteFiles.h), from
 // which the book's PDF places it again. A store written before the bytes
 // were kept apart, and a backup copy, hold them in the entry itself as
-// "Documento<m>" (binary) instead of "Conteudo<m>".
+// "Documento<m>" (binary) instead of "Conteudo<m>". A minute whose meeting
+// was given as it was placed also holds "NumeroAta<m>" (its number, "Ata
+// n.º 12") and "DataAta<m>" (the meeting's ISO date); one placed without
+// them, or before they were asked, holds neither.
 inline constexpr char kAtasKey[] = "\\Software\\KELMARO Lda\\ORV\\Atas";
 // The fewest values a minute's entry holds (one placed before its line was
 // kept holds nine).
@@ -102,7 +105,17 @@ struct PlacedMinute {
     QString sha256;
     QByteArray document;                 // the file's bytes as placed
     RestLine restLine = RestLine::None;  // as its last page was printed
+    // The meeting it records, as given when it was placed: its number
+    // ("Ata n.º 12"; 0 when none was given) and date (invalid when none).
+    int meetingNumber = 0;
+    QDate meetingDate = QDate();
 };
+
+// The number and date a minute states for its meeting: those given as it
+// was placed, or else its place in the book (order, from 1) and the day it
+// was placed.
+int minuteNumber(const PlacedMinute& minute, int order);
+QDate minuteDate(const PlacedMinute& minute);
 
 // A sheet of a book's used range spoiled: it stays in the book and in its
 // count, never numbered again, and no minute goes on it.

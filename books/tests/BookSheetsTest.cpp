@@ -419,6 +419,38 @@ class BookSheetsTest : public QObject {
                                              "100% perdida %1")}));
         QCOMPARE(books::indexLines(book, {minute}).size(), 5);
     }
+
+    // A minute whose meeting was given as it was placed is stated and
+    // indexed with that number and date; the others by their place in the
+    // book and the day they were placed, as before.
+    void theMeetingGivenNumbersAndDatesTheMinute() {
+        settings::test::StoreFixture store;
+        settings::Book book = actas(settings::BookState::Closed);
+        book.closingStatesBook = true;
+        book.closingSha256 = QString(64, QLatin1Char('a'));
+        QList<settings::PlacedMinute> minutes(2);
+        minutes[0].placed = QDateTime(QDate(2027, 3, 15), QTime(10, 0));
+        minutes[0].first = 1;
+        minutes[0].last = 3;
+        minutes[0].fileName = QStringLiteral("a.pdf");
+        minutes[1].placed = QDateTime(QDate(2027, 4, 2), QTime(18, 30));
+        minutes[1].first = 4;
+        minutes[1].last = 4;
+        minutes[1].fileName = QStringLiteral("b.pdf");
+        minutes[1].meetingNumber = 12;
+        minutes[1].meetingDate = QDate(2027, 3, 30);
+        const QStringList stated = books::closingStatement(book, minutes);
+        QCOMPARE(stated.mid(1, 2),
+                 (QStringList{QStringLiteral("Ata n.º 1, de 15 de março de 2027, folhas 1 a 3"),
+                              QStringLiteral("Ata n.º 12, de 30 de março de 2027, folha 4")}));
+        const QStringList index = books::indexLines(book, minutes);
+        QVERIFY2(index.contains(
+                     QStringLiteral("Ata n.º 1, de 15 de março de 2027, folhas 1 a 3: a.pdf")),
+                 qPrintable(index.join('|')));
+        QVERIFY2(
+            index.contains(QStringLiteral("Ata n.º 12, de 30 de março de 2027, folha 4: b.pdf")),
+            qPrintable(index.join('|')));
+    }
 };
 
 QTEST_MAIN(BookSheetsTest)

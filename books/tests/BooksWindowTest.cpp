@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDateEdit>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -222,6 +223,84 @@ class BooksWindowTest : public QObject {
         QCOMPARE(refusalOf([&] { w.placeMinute(minute); }),
                  QString::fromUtf8("O livro «A C T A S» está encerrado: não recebe mais folhas."));
         QCOMPARE(store_->dump(), before);
+    }
+
+    // "Colocar ata..." asks the meeting the minute records, after its file:
+    // its number (the next after the book's last proposed) and date, kept
+    // with the minute and stated in the book's index; left at no number and
+    // no date, the minute is placed as before; cancelled, nothing is.
+    void placingAMinuteAsksItsMeeting() {
+        openActas(10);
+        books::TLivrosWnd w;
+        w.show();
+        const QString minute = path("ata de março.pdf");
+        books::test::writeMinute(minute, {QStringLiteral("Aos trinta dias de março"),
+                                          QStringLiteral("reuniu a assembleia")});
+        const auto printing = [] {
+            return sheets::test::inPreview([](sheets::PreviewWindow& preview) {
+                child<QPushButton>(preview, "ButtonImprimir")->click();
+            });
+        };
+        const auto meeting = [](int* proposed, int number, const QDate& date, QString* label,
+                                const char* button) {
+            return [=](QWidget* modal) {
+                *proposed = child<QSpinBox>(*modal, "SpinBoxNumero")->value();
+                *label = child<QLabel>(*modal, "LabelFicheiro")->text();
+                child<QSpinBox>(*modal, "SpinBoxNumero")->setValue(number);
+                child<QCheckBox>(*modal, "CheckData")->setChecked(date.isValid());
+                if (date.isValid()) {
+                    child<QDateEdit>(*modal, "DateEditData")->setDate(date);
+                }
+                QMetaObject::invokeMethod(child<QPushButton>(*modal, button), "click",
+                                          Qt::QueuedConnection);
+            };
+        };
+        ModalDriver driver;
+        int proposed = 0;
+        QString label;
+        driver.expect(frame::test::choosing(minute));
+        driver.expect(meeting(&proposed, 12, QDate(2027, 3, 30), &label, "ButtonContinuar"));
+        driver.expect(printing());
+        child<QPushButton>(w, "ButtonColocarAta")->click();
+        QCOMPARE(driver.pending(), 0);
+        QCOMPARE(proposed, 1);
+        QCOMPARE(label, QStringLiteral("Reunião cuja ata é «ata de março.pdf»:"));
+        QVERIFY2(scheduler_->waitForJobs(2, 20000), qPrintable(scheduler_->errorLog()));
+
+        driver.expect(frame::test::choosing(minute));
+        driver.expect(meeting(&proposed, 0, QDate(), &label, "ButtonCancelar"));
+        child<QPushButton>(w, "ButtonColocarAta")->click();
+        QCOMPARE(driver.pending(), 0);
+        QCOMPARE(proposed, 13);
+        QCOMPARE(settings::readMinutes(kCompany, kBook, 1).size(), 1);
+        QCOMPARE(settings::readOpenBook(kCompany, kBook)->lastSheet, 2);
+
+        driver.expect(frame::test::choosing(minute));
+        driver.expect(meeting(&proposed, 0, QDate(), &label, "ButtonContinuar"));
+        driver.expect(printing());
+        child<QPushButton>(w, "ButtonColocarAta")->click();
+        QCOMPARE(driver.pending(), 0);
+        QVERIFY2(scheduler_->waitForJobs(3, 20000), qPrintable(scheduler_->errorLog()));
+        const QList<settings::PlacedMinute> placed = settings::readMinutes(kCompany, kBook, 1);
+        QCOMPARE(placed.size(), 2);
+        QCOMPARE(placed[0].meetingNumber, 12);
+        QCOMPARE(placed[0].meetingDate, QDate(2027, 3, 30));
+        QCOMPARE(placed[1].meetingNumber, 0);
+        QVERIFY(!placed[1].meetingDate.isValid());
+
+        const QString index = path("índice das reuniões.pdf");
+        driver.expect(sheets::test::saveAt(index));
+        child<QPushButton>(w, "ButtonIndice")->click();
+        QCOMPARE(driver.pending(), 0);
+        const QString text = printing::test::pdfToText(index);
+        const QString placedOn = QLocale(QLocale::Portuguese, QLocale::Portugal)
+                                     .toString(placed[1].placed.date(), "d 'de' MMMM 'de' yyyy");
+        QVERIFY2(
+            text.contains(QStringLiteral(
+                "Ata n.º 12, de 30 de março de 2027, folhas 1 a 2: ata de março.pdf")) &&
+                text.contains(QStringLiteral("Ata n.º 2, de %1, folhas 3 a 4: ata de março.pdf")
+                                  .arg(placedOn)),
+            qPrintable(text));
     }
 
     // "Índice..." saves the selected book's index as a PDF/A file: the

@@ -55,6 +55,7 @@ class DataTest : public QObject {
     void tablesOfVersionOneAreUpgradedWithTheirRuns();
     void tablesOfVersionTwoAreUpgradedWithTheirBooks();
     void spoiledSheetsAreTheOfficesAndTablesOfVersionThreeTakeThem();
+    void aMinutesMeetingIsKeptAndTablesOfVersionFourTakeIt();
     void aRefusedConnectionIsToldAndTheDeskKeepsItsStore_data();
     void aRefusedConnectionIsToldAndTheDeskKeepsItsStore();
 };
@@ -175,6 +176,8 @@ CREATE FUNCTION ortavel.registar(text, text, text, text, text, integer, integer,
                                  text, integer, boolean, text, text, boolean)
 RETURNS void LANGUAGE sql AS '';
 DROP TABLE ortavel.folhas_inutilizadas;
+ALTER TABLE ortavel.atas DROP COLUMN numero_ata;
+ALTER TABLE ortavel.atas DROP COLUMN data_ata;
 UPDATE ortavel.versao SET versao = 1;
 )sql");
     }
@@ -219,6 +222,8 @@ ALTER TABLE ortavel.livros DROP COLUMN termo_completo;
 ALTER TABLE ortavel.livros DROP COLUMN sha256_livro;
 ALTER TABLE ortavel.atas DROP COLUMN traco;
 DROP TABLE ortavel.folhas_inutilizadas;
+ALTER TABLE ortavel.atas DROP COLUMN numero_ata;
+ALTER TABLE ortavel.atas DROP COLUMN data_ata;
 UPDATE ortavel.versao SET versao = 2;
 )sql");
     }
@@ -271,6 +276,8 @@ void DataTest::spoiledSheetsAreTheOfficesAndTablesOfVersionThreeTakeThem() {
         office::Connection older(office.officeSettings());
         older.run(R"sql(
 DROP TABLE ortavel.folhas_inutilizadas;
+ALTER TABLE ortavel.atas DROP COLUMN numero_ata;
+ALTER TABLE ortavel.atas DROP COLUMN data_ata;
 UPDATE ortavel.versao SET versao = 3;
 )sql");
     }
@@ -351,6 +358,61 @@ void DataTest::aRefusedConnectionIsToldAndTheDeskKeepsItsStore() {
     QVERIFY(
         !officeFailure([] { office::readLastPages([](const settings::LastPage&) {}); }).isEmpty());
     QCOMPARE(office.store().dump(), before);
+}
+
+// The meeting a minute records (its number and date, as given when it was
+// placed) is kept in the office; a minute placed without them reads none,
+// and tables of version 4, made before, take the columns on the first
+// connection, their minutes read as placed without them.
+void DataTest::aMinutesMeetingIsKeptAndTablesOfVersionFourTakeIt() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    const settings::Book book = ribeiraActas();
+    office::openBook(book);
+    const QDateTime when(QDate(2026, 4, 2), QTime(9, 15));
+    settings::PlacedMinute before{book.company,
+                                  book.name,
+                                  1,
+                                  when,
+                                  QStringLiteral("ata 1.pdf"),
+                                  1,
+                                  2,
+                                  QStringLiteral("ab12"),
+                                  QByteArray("%PDF-1.7")};
+    office::recordMinute(before);
+    {
+        office::Connection older(office.officeSettings());
+        older.run(R"sql(
+ALTER TABLE ortavel.atas DROP COLUMN numero_ata;
+ALTER TABLE ortavel.atas DROP COLUMN data_ata;
+UPDATE ortavel.versao SET versao = 4;
+)sql");
+    }
+    office::settingsChanged();
+    settings::PlacedMinute given = before;
+    given.fileName = QStringLiteral("ata 12.pdf");
+    given.first = 3;
+    given.last = 3;
+    given.meetingNumber = 12;
+    given.meetingDate = QDate(2026, 3, 30);
+    office::recordMinute(given);
+    for (const bool withDocuments : {false, true}) {
+        const QList<settings::PlacedMinute> minutes =
+            office::readMinutes(book.company, book.name, 1, withDocuments);
+        QCOMPARE(minutes.size(), 2);
+        QCOMPARE(minutes[0].meetingNumber, 0);
+        QVERIFY(!minutes[0].meetingDate.isValid());
+        QCOMPARE(settings::minuteNumber(minutes[0], 1), 1);
+        QCOMPARE(settings::minuteDate(minutes[0]), when.date());
+        QCOMPARE(minutes[1].meetingNumber, 12);
+        QCOMPARE(minutes[1].meetingDate, QDate(2026, 3, 30));
+        QCOMPARE(minutes[1].first, 3);
+        QCOMPARE(minutes[1].document.isEmpty(), !withDocuments);
+    }
+    QString versions;
+    QVERIFY(office.server().psql(QStringLiteral("SELECT versao FROM ortavel.versao"),
+                                 QLatin1String(OfficeFixture::kDatabase), &versions));
+    QCOMPARE(versions.trimmed(), QString::number(office::kSchemaVersion));
 }
 
 QTEST_GUILESS_MAIN(DataTest)

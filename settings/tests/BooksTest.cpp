@@ -477,6 +477,47 @@ class BooksTest : public QObject {
                                    "livro «A C T A S» não o está."));
         QCOMPARE(store.dump(), before);
     }
+    // The meeting a minute records, given as it is placed, is kept with it;
+    // a minute placed without it holds no value of it, and reads as one
+    // placed before it was asked: numbered by its place in the book and
+    // dated the day it was placed.
+    void aMinutesMeetingIsKeptWithIt() {
+        StoreFixture store;
+        openBook(newBook());
+        const QDateTime when(QDate(2026, 4, 1), QTime(10, 30));
+        recordMinute({kCompany, kActas, 1, when, QStringLiteral("ata 1.pdf"), 1, 3,
+                      QStringLiteral("ab12"), QByteArray()});
+        QVERIFY(!store.dump().contains(QStringLiteral("NumeroAta")));
+        QVERIFY(!store.dump().contains(QStringLiteral("DataAta")));
+        PlacedMinute given{kCompany,
+                           kActas,
+                           1,
+                           when.addDays(1),
+                           QStringLiteral("ata 12.pdf"),
+                           4,
+                           4,
+                           QStringLiteral("cd34"),
+                           QByteArray()};
+        given.meetingNumber = 12;
+        given.meetingDate = QDate(2026, 3, 28);
+        recordMinute(given);
+        PlacedMinute dateOnly = given;
+        dateOnly.meetingNumber = 0;
+        dateOnly.first = dateOnly.last = 5;
+        recordMinute(dateOnly);
+        const QList<PlacedMinute> minutes = readMinutes(kCompany, kActas, 1);
+        QCOMPARE(minutes.size(), 3);
+        QCOMPARE(minutes[0].meetingNumber, 0);
+        QVERIFY(!minutes[0].meetingDate.isValid());
+        QCOMPARE(minuteNumber(minutes[0], 1), 1);
+        QCOMPARE(minuteDate(minutes[0]), when.date());
+        QCOMPARE(minutes[1].meetingNumber, 12);
+        QCOMPARE(minutes[1].meetingDate, QDate(2026, 3, 28));
+        QCOMPARE(minuteNumber(minutes[1], 2), 12);
+        QCOMPARE(minuteDate(minutes[1]), QDate(2026, 3, 28));
+        QCOMPARE(minuteNumber(minutes[2], 3), 3);
+        QCOMPARE(minuteDate(minutes[2]), QDate(2026, 3, 28));
+    }
 };
 
 QTEST_GUILESS_MAIN(BooksTest)
