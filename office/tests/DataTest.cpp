@@ -1,4 +1,5 @@
 #include <QTest>
+#include <iterator>
 
 #include "office/Connection.h"
 #include "office/OfficeException.h"
@@ -32,6 +33,39 @@ settings::Book ribeiraActas() {
     book.opened = QDate(2026, 3, 1);
     book.sheetsPlanned = 100;
     return book;
+}
+
+// The office's tables taken back to version, as a program of that version
+// left them: each later upgrade step undone, the newest first. Entry n
+// undoes the step from version n to n + 1.
+void rollBackTo(OfficeFixture& office, int version) {
+    static const char* const kUndo[] = {
+        "",
+        R"sql(
+ALTER TABLE ortavel.impressoes DROP COLUMN retidas;
+DROP FUNCTION ortavel.registar(text, text, text, text, text, integer, integer, integer, integer,
+                               text, integer, boolean, text, text, boolean, integer);
+CREATE FUNCTION ortavel.registar(text, text, text, text, text, integer, integer, integer, integer,
+                                 text, integer, boolean, text, text, boolean)
+RETURNS void LANGUAGE sql AS '';
+)sql",
+        R"sql(
+ALTER TABLE ortavel.livros DROP COLUMN traco;
+ALTER TABLE ortavel.livros DROP COLUMN termo_completo;
+ALTER TABLE ortavel.livros DROP COLUMN sha256_livro;
+ALTER TABLE ortavel.atas DROP COLUMN traco;
+)sql", "DROP TABLE ortavel.folhas_inutilizadas;",
+        R"sql(
+ALTER TABLE ortavel.atas DROP COLUMN numero_ata;
+ALTER TABLE ortavel.atas DROP COLUMN data_ata;
+)sql",
+    };
+    static_assert(std::size(kUndo) == std::size_t(office::kSchemaVersion));
+    office::Connection older(office.officeSettings());
+    for (int step = office::kSchemaVersion - 1; step >= version; --step) {
+        older.run(kUndo[step]);
+    }
+    older.exec("UPDATE ortavel.versao SET versao = $1", {version});
 }
 
 QString officeFailure(const std::function<void()>& f) {
@@ -162,25 +196,7 @@ void DataTest::tablesOfVersionOneAreUpgradedWithTheirRuns() {
     run.sent = 4;
     run.recorded = 4;
     QCOMPARE(office::recordRun(run), std::optional<int>(4));
-    {
-        office::Connection older(office.officeSettings());
-        older.run(R"sql(
-ALTER TABLE ortavel.livros DROP COLUMN traco;
-ALTER TABLE ortavel.livros DROP COLUMN termo_completo;
-ALTER TABLE ortavel.livros DROP COLUMN sha256_livro;
-ALTER TABLE ortavel.atas DROP COLUMN traco;
-ALTER TABLE ortavel.impressoes DROP COLUMN retidas;
-DROP FUNCTION ortavel.registar(text, text, text, text, text, integer, integer, integer, integer,
-                               text, integer, boolean, text, text, boolean, integer);
-CREATE FUNCTION ortavel.registar(text, text, text, text, text, integer, integer, integer, integer,
-                                 text, integer, boolean, text, text, boolean)
-RETURNS void LANGUAGE sql AS '';
-DROP TABLE ortavel.folhas_inutilizadas;
-ALTER TABLE ortavel.atas DROP COLUMN numero_ata;
-ALTER TABLE ortavel.atas DROP COLUMN data_ata;
-UPDATE ortavel.versao SET versao = 1;
-)sql");
-    }
+    rollBackTo(office, 1);
     office::settingsChanged();
     run.first = 5;
     run.last = 8;
@@ -214,19 +230,7 @@ void DataTest::tablesOfVersionTwoAreUpgradedWithTheirBooks() {
     QCOMPARE(office::readBooks(book.company).value(0).restLine, settings::RestLine::Z);
     QCOMPARE(office::readMinutes(book.company, book.name, 1).value(0).restLine,
              settings::RestLine::Z);
-    {
-        office::Connection older(office.officeSettings());
-        older.run(R"sql(
-ALTER TABLE ortavel.livros DROP COLUMN traco;
-ALTER TABLE ortavel.livros DROP COLUMN termo_completo;
-ALTER TABLE ortavel.livros DROP COLUMN sha256_livro;
-ALTER TABLE ortavel.atas DROP COLUMN traco;
-DROP TABLE ortavel.folhas_inutilizadas;
-ALTER TABLE ortavel.atas DROP COLUMN numero_ata;
-ALTER TABLE ortavel.atas DROP COLUMN data_ata;
-UPDATE ortavel.versao SET versao = 2;
-)sql");
-    }
+    rollBackTo(office, 2);
     office::settingsChanged();
     const QList<settings::Book> books = office::readBooks(book.company);
     QCOMPARE(books.size(), 1);
@@ -265,22 +269,9 @@ UPDATE ortavel.versao SET versao = 2;
 void DataTest::spoiledSheetsAreTheOfficesAndTablesOfVersionThreeTakeThem() {
     OfficeFixture office;
     QVERIFY2(office.ok(), qPrintable(office.error()));
-    settings::Book book;
-    book.company = kRibeira[0];
-    book.name = QStringLiteral("A C T A S");
-    book.body = QStringLiteral("Assembleia geral");
-    book.opened = QDate(2026, 3, 1);
-    book.sheetsPlanned = 100;
+    const settings::Book book = ribeiraActas();
     office::openBook(book);
-    {
-        office::Connection older(office.officeSettings());
-        older.run(R"sql(
-DROP TABLE ortavel.folhas_inutilizadas;
-ALTER TABLE ortavel.atas DROP COLUMN numero_ata;
-ALTER TABLE ortavel.atas DROP COLUMN data_ata;
-UPDATE ortavel.versao SET versao = 3;
-)sql");
-    }
+    rollBackTo(office, 3);
     office::settingsChanged();
     settings::PrintedRun run;
     run.company = book.company;
@@ -380,14 +371,7 @@ void DataTest::aMinutesMeetingIsKeptAndTablesOfVersionFourTakeIt() {
                                   QStringLiteral("ab12"),
                                   QByteArray("%PDF-1.7")};
     office::recordMinute(before);
-    {
-        office::Connection older(office.officeSettings());
-        older.run(R"sql(
-ALTER TABLE ortavel.atas DROP COLUMN numero_ata;
-ALTER TABLE ortavel.atas DROP COLUMN data_ata;
-UPDATE ortavel.versao SET versao = 4;
-)sql");
-    }
+    rollBackTo(office, 4);
     office::settingsChanged();
     settings::PlacedMinute given = before;
     given.fileName = QStringLiteral("ata 12.pdf");
