@@ -102,18 +102,20 @@ class StoreBackupTest : public QObject {
     // one whole save of the series.
     void backupWhileAnotherInstanceSavesIsWhole() {
         QProcess saver;
-        saver.start(QStringLiteral(STORE_SAVER), {"B", "400", "abertura"});
+        saver.start(QStringLiteral(STORE_SAVER), {"B", "4000", "abertura"});
         QVERIFY(saver.waitForReadyRead(30000));
         int copies = 0;
+        int takenWhileSaving = 0;  // copies that ended before the saver did
         while (saver.state() != QProcess::NotRunning || copies < 3) {
             const QString copy = outside(QStringLiteral("copia-%1.db").arg(copies++));
             settings::backUpStore(copy);
+            takenWhileSaving += saver.state() != QProcess::NotRunning ? 1 : 0;
             const QStringList lines = termIn(copy);
             QVERIFY2(settings::test::termSaveOf(lines), qPrintable(lines.join('|')));
             saver.waitForFinished(5);
         }
         QCOMPARE(saver.exitCode(), 0);
-        QVERIFY(copies > 3);
+        QVERIFY2(takenWhileSaving >= 3, qPrintable(QString::number(takenWhileSaving)));
     }
 
     // A copy put back is what the store held when it was taken; the store
