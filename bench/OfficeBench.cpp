@@ -167,7 +167,7 @@ void windowRow(office::test::OfficeFixture& fixture) {
     QElapsedTimer timer;
     timer.start();
     useOffice(fixture, true);
-    if (office::importCompanies(list) != kCompanies) {
+    if (office::theRegister().importCompanies(list) != kCompanies) {
         bench::fail(QStringLiteral("the office took fewer companies than given"));
     }
     const double officeImport = msSince(timer);
@@ -407,13 +407,15 @@ QString checkBook(const QString& book, const Contention& contention, int runsEac
             .arg(printed.size())
             .arg(sheets);
     }
-    const std::optional<int> record = office::readLastPage(QString::fromUtf8(kCompany), book);
+    const std::optional<int> record =
+        office::theRegister().readLastPage(QString::fromUtf8(kCompany), book);
     if (record.value_or(0) != sheets) {
         return QStringLiteral("the record is %1 after %2 sheets")
             .arg(record.value_or(0))
             .arg(sheets);
     }
-    const QList<settings::PrintedRun> logged = office::readRuns(QString::fromUtf8(kCompany), book);
+    const QList<settings::PrintedRun> logged =
+        office::theRegister().readRuns(QString::fromUtf8(kCompany), book);
     if (logged.size() != runs || runs != contention.desks.size() * runsEach) {
         return QStringLiteral("%1 runs logged, %2 printed").arg(logged.size()).arg(runs);
     }

@@ -115,7 +115,7 @@ settings::CompanyTexts companyTexts(const QString& name) {
     settings::CompanyTexts found;
     found[static_cast<std::size_t>(settings::CompanyField::Empresa)] = name;
     bool seen = false;
-    office::readCompanies([&](const settings::CompanyTexts& company) {
+    office::theRegister().readCompanies([&](const settings::CompanyTexts& company) {
         if (!seen &&
             settings::sameCompanyName(
                 company[static_cast<std::size_t>(settings::CompanyField::Empresa)], name)) {

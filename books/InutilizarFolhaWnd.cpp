@@ -51,9 +51,9 @@ void TInutilizarFolhaWnd::ButtonInutilizarClick() {
                                          whoIsHere(),
                                          QDateTime::currentDateTime(),
                                          ui->RadioReimprimir->isChecked()};
-    settings::checkSpoiling(book_,
-                            office::readSpoiledSheets(book_.company, book_.name, book_.number),
-                            spoiled.sheet, spoiled.reason);
+    settings::checkSpoiling(
+        book_, office::theRegister().readSpoiledSheets(book_.company, book_.name, book_.number),
+        spoiled.sheet, spoiled.reason);
     if (spoiled.reprinted) {
         const sheets::RunResult result =
             runPrinter_.print(spoiledRun(book_, companyTexts(book_.company), spoiled));
@@ -62,7 +62,7 @@ void TInutilizarFolhaWnd::ButtonInutilizarClick() {
             return;
         }
     }
-    office::recordSpoiledSheet(spoiled);
+    office::theRegister().recordSpoiledSheet(spoiled);
     accept();
 }
 

@@ -103,7 +103,7 @@ TLivrosWnd::~TLivrosWnd() = default;
 
 void TLivrosWnd::FormCreate() {
     const QSignalBlocker quiet(ui->ComboBoxEmpresa);
-    office::readCompanies([this](const settings::CompanyTexts& company) {
+    office::theRegister().readCompanies([this](const settings::CompanyTexts& company) {
         ui->ComboBoxEmpresa->addItem(
             company[static_cast<std::size_t>(settings::CompanyField::Empresa)]);
     });
@@ -129,7 +129,8 @@ void TLivrosWnd::ListViewLivrosChange() {
 void TLivrosWnd::showBooks() {
     const int kept = ui->ListViewLivros->currentIndex().row();
     ui->ListViewLivros->clear();
-    books_ = company().isEmpty() ? QList<settings::Book>() : office::readBooks(company());
+    books_ =
+        company().isEmpty() ? QList<settings::Book>() : office::theRegister().readBooks(company());
     for (const settings::Book& book : books_) {
         auto* item = new QTreeWidgetItem(ui->ListViewLivros);
         item->setText(0, book.name);
@@ -172,7 +173,7 @@ void TLivrosWnd::showMinutes() {
     }
     const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
     for (const settings::PlacedMinute& minute :
-         office::readMinutes(book->company, book->name, book->number)) {
+         office::theRegister().readMinutes(book->company, book->name, book->number)) {
         auto* item = new QTreeWidgetItem(ui->ListViewAtas);
         item->setText(0, portuguese.toString(minute.placed, QStringLiteral("dd/MM/yyyy HH:mm")));
         item->setText(1, minute.fileName);
@@ -227,7 +228,7 @@ void TLivrosWnd::ButtonColocarAtaClick() {
     }
     const settings::Book book = openBookSelected();
     const QList<settings::PlacedMinute> placed =
-        office::readMinutes(book.company, book.name, book.number);
+        office::theRegister().readMinutes(book.company, book.name, book.number);
     const int next =
         placed.isEmpty() ? 1 : settings::minuteNumber(placed.last(), int(placed.size())) + 1;
     TAtaWnd meeting(QFileInfo(path).fileName(), next, QDate::currentDate());
@@ -276,7 +277,7 @@ void TLivrosWnd::placeMinute(const QString& path, int meetingNumber, const QDate
                                           book.restLine};
             minute.meetingNumber = meetingNumber;
             minute.meetingDate = meetingDate;
-            office::recordMinute(minute);
+            office::theRegister().recordMinute(minute);
         }
     });
     showBooks();
@@ -293,7 +294,7 @@ void TLivrosWnd::ButtonLivroPdfClick() {
     QList<MinuteOnSheets> minutes;
     QStringList notPdfA;
     const QList<settings::PlacedMinute> placedMinutes =
-        office::readMinutes(book->company, book->name, book->number, true);
+        office::theRegister().readMinutes(book->company, book->name, book->number, true);
     for (const settings::PlacedMinute& placed : placedMinutes) {
         const auto document = printing::PdfDocument::openData(placed.document, placed.fileName);
         minutes << MinuteOnSheets{document, placed.first, placed.restLine};
@@ -310,7 +311,7 @@ void TLivrosWnd::ButtonLivroPdfClick() {
     options.subject =
         QString::fromUtf8(kBookSubject).arg(book->name).arg(book->number).arg(book->company);
     const QList<settings::SpoiledSheet> spoiled =
-        office::readSpoiledSheets(book->company, book->name, book->number);
+        office::theRegister().readSpoiledSheets(book->company, book->name, book->number);
     if (sheets::saveAsPdf(this, name + QStringLiteral(".pdf"), name,
                           bookRun(*book, companyTexts(book->company), minutes,
                                   closingStatement(*book, placedMinutes, spoiled), spoiled),
@@ -336,8 +337,9 @@ void TLivrosWnd::ButtonIndiceClick() {
         QString::fromUtf8(kIndexSubject).arg(book->name).arg(book->number).arg(book->company);
     sheets::saveAsPdf(
         this, name + QStringLiteral(".pdf"), name,
-        indexRun(indexLines(*book, office::readMinutes(book->company, book->name, book->number),
-                            office::readSpoiledSheets(book->company, book->name, book->number))),
+        indexRun(indexLines(
+            *book, office::theRegister().readMinutes(book->company, book->name, book->number),
+            office::theRegister().readSpoiledSheets(book->company, book->name, book->number))),
         options);
 }
 

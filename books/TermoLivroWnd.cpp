@@ -103,8 +103,8 @@ TTermoLivroWnd::~TTermoLivroWnd() = default;
 // A new book of a name takes the number after the company's last of it.
 void TTermoLivroWnd::ComboBoxLivroChange() {
     if (kind_ == Kind::Opening) {
-        ui->SpinBoxNumero->setValue(
-            office::nextBookNumber(companyName(company_), ui->ComboBoxLivro->currentText()));
+        ui->SpinBoxNumero->setValue(office::theRegister().nextBookNumber(
+            companyName(company_), ui->ComboBoxLivro->currentText()));
     }
 }
 
@@ -165,9 +165,9 @@ void TTermoLivroWnd::finish(bool toPrinter) {
     const settings::Book book = bookOfFields();
     const QDate date = ui->DateEditData->date();
     if (kind_ == Kind::Opening) {
-        office::checkNewBook(book);
+        office::theRegister().checkNewBook(book);
     } else {
-        office::checkClosing(book.company, book.name, date);
+        office::theRegister().checkClosing(book.company, book.name, date);
     }
     const int sheets = kind_ == Kind::Opening ? book.sheetsPlanned : book.sheetsUsed();
     if (kind_ == Kind::Closing &&
@@ -180,9 +180,9 @@ void TTermoLivroWnd::finish(bool toPrinter) {
     QString bookSha256;
     if (kind_ == Kind::Closing && ui->CheckBoxTermoCompleto->isChecked()) {
         const QList<settings::PlacedMinute> minutes =
-            office::readMinutes(book.company, book.name, book.number, true);
+            office::theRegister().readMinutes(book.company, book.name, book.number, true);
         const QList<settings::SpoiledSheet> spoiled =
-            office::readSpoiledSheets(book.company, book.name, book.number);
+            office::theRegister().readSpoiledSheets(book.company, book.name, book.number);
         bookSha256 = saveBookAtClosing(book, minutes, spoiled);
         if (bookSha256.isEmpty()) {
             return;
@@ -204,9 +204,9 @@ void TTermoLivroWnd::finish(bool toPrinter) {
         return;
     }
     if (kind_ == Kind::Opening) {
-        office::openBook(book);
+        office::theRegister().openBook(book);
     } else {
-        office::closeBook(book.company, book.name, date, bookSha256);
+        office::theRegister().closeBook(book.company, book.name, date, bookSha256);
     }
     accept();
 }

@@ -271,7 +271,8 @@ void TEmpresasWnd::reload(const QString& select) {
             window->selectByName(select);
         }
     } show{this, select};
-    office::readCompanies([this](const CompanyTexts& company) { companies_ << company; });
+    office::theRegister().readCompanies(
+        [this](const CompanyTexts& company) { companies_ << company; });
 }
 
 // With no saved company of that name, none is selected: the warning line
@@ -365,7 +366,7 @@ void TEmpresasWnd::ButtonGuardaratualClick() {
         frame::showInformation(QString::fromUtf8(empresas::kNoName));
         return;
     }
-    office::saveCompany(current_);
+    office::theRegister().saveCompany(current_);
     ui->EditProcurar->clear();
     reload(name);
 }
@@ -379,7 +380,7 @@ void TEmpresasWnd::ButtonApagarClick() {
     if (!frame::confirm(QString::fromUtf8(empresas::kConfirmDelete).arg(name))) {
         return;
     }
-    office::deleteCompany(name);
+    office::theRegister().deleteCompany(name);
     reload(QString());
 }
 
@@ -422,7 +423,7 @@ void TEmpresasWnd::ButtonImportarCSVClick() {
 
 QList<CompanyTexts> TEmpresasWnd::listedNow() {
     QList<CompanyTexts> listed;
-    office::readCompanies([&](const CompanyTexts& company) { listed << company; });
+    office::theRegister().readCompanies([&](const CompanyTexts& company) { listed << company; });
     return listed;
 }
 
@@ -460,7 +461,7 @@ void TEmpresasWnd::importRows(const settings::ImportedRows& rows,
     if (!window.importing()) {
         return;
     }
-    const int changed = office::importCompanies(toStore);
+    const int changed = office::theRegister().importCompanies(toStore);
     ui->EditProcurar->clear();
     reload(field(current_, CompanyField::Empresa));
     frame::showInformation(QString::fromUtf8(empresas::kImported).arg(changed));

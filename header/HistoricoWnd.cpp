@@ -64,7 +64,7 @@ THistoricoWnd::THistoricoWnd(const QString& company, const QString& book)
 THistoricoWnd::~THistoricoWnd() = default;
 
 void THistoricoWnd::FormCreate(const QString& company, const QString& book) {
-    const QList<PrintedRun> runs = office::readRuns(company, book);
+    const QList<PrintedRun> runs = office::theRegister().readRuns(company, book);
     ui->LabelLivro->setText(
         QString::fromUtf8(runs.isEmpty() ? empresas::kHistoryEmpty : empresas::kHistoryOf)
             .arg(book, company));

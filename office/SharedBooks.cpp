@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include "office/Connection.h"
+#include "office/OfficeRegister.h"
 #include "office/Session.h"
-#include "office/SharedData.h"
 #include "office/SharedNumbering.h"
 
 namespace office {
@@ -76,10 +76,7 @@ void insertEntry(Connection& db, const Book& book) {
 
 }  // namespace
 
-QList<Book> readBooks(const QString& company) {
-    if (!enabled()) {
-        return settings::readBooks(company);
-    }
+QList<Book> OfficeRegister::readBooks(const QString& company) {
     Connection& db = connection();
     // One state of the database for both.
     Transaction read(db);
@@ -90,37 +87,17 @@ QList<Book> readBooks(const QString& company) {
     return settings::booksOf(company, entries, records);
 }
 
-std::optional<Book> readOpenBook(const QString& company, const QString& name) {
-    return settings::openBookNamed(readBooks(company), name);
-}
-
-int nextBookNumber(const QString& company, const QString& name) {
-    return settings::nextNumberAmong(readBooks(company), name);
-}
-
-void checkNewBook(const Book& book) {
-    if (!enabled()) {
-        settings::checkNewBook(book);
-        return;
-    }
+void OfficeRegister::checkNewBook(const Book& book) {
     settings::checkNewBookAgainst(entriesOf(connection(), book.company), book);
 }
 
-void checkTakesSheets(const QString& company, const QString& name) {
-    if (!enabled()) {
-        settings::checkTakesSheets(settings::readBooks(company), company, name);
-        return;
-    }
+void OfficeRegister::checkTakesSheets(const QString& company, const QString& name) {
     settings::checkTakesSheets(entriesOf(connection(), company), company, name);
 }
 
 // As on a desk of its own, with the book kept from the other desks while
 // it is checked and written.
-void openBook(const Book& book) {
-    if (!enabled()) {
-        settings::openBook(book);
-        return;
-    }
+void OfficeRegister::openBook(const Book& book) {
     Connection& db = connection();
     Transaction update(db);
     lockBookForUpdate(db, book.company, book.name);
@@ -144,23 +121,15 @@ void openBook(const Book& book) {
     update.commit();
 }
 
-void checkClosing(const QString& company, const QString& name, const QDate& date) {
-    if (!enabled()) {
-        settings::checkClosing(company, name, date);
-        return;
-    }
+void OfficeRegister::checkClosing(const QString& company, const QString& name, const QDate& date) {
     Connection& db = connection();
     int index = -1;
     settings::checkedClosing(entriesOf(db, company), recordOf(db, company, name), company, name,
                              date, index);
 }
 
-void closeBook(const QString& company, const QString& name, const QDate& date,
-               const QString& bookSha256) {
-    if (!enabled()) {
-        settings::closeBook(company, name, date, bookSha256);
-        return;
-    }
+void OfficeRegister::closeBook(const QString& company, const QString& name, const QDate& date,
+                               const QString& bookSha256) {
     Connection& db = connection();
     Transaction update(db);
     lockBookForUpdate(db, company, name);
@@ -177,11 +146,7 @@ void closeBook(const QString& company, const QString& name, const QDate& date,
     update.commit();
 }
 
-void recordMinute(const PlacedMinute& minute) {
-    if (!enabled()) {
-        settings::recordMinute(minute);
-        return;
-    }
+void OfficeRegister::recordMinute(const PlacedMinute& minute) {
     connection().exec(
         "INSERT INTO ortavel.atas (empresa, livro, chave_empresa, chave_livro, numero_livro, data, "
         "ficheiro, primeira, ultima, sha256, documento, traco, numero_ata, data_ata) "
@@ -217,11 +182,7 @@ QList<settings::SpoiledSheet> spoiledIn(Connection& db, const QString& company, 
 
 }  // namespace
 
-void recordSpoiledSheet(const settings::SpoiledSheet& spoiled) {
-    if (!enabled()) {
-        settings::recordSpoiledSheet(spoiled);
-        return;
-    }
+void OfficeRegister::recordSpoiledSheet(const settings::SpoiledSheet& spoiled) {
     Connection& db = connection();
     Transaction update(db);
     lockBookForUpdate(db, spoiled.company, spoiled.book);
@@ -251,19 +212,14 @@ void recordSpoiledSheet(const settings::SpoiledSheet& spoiled) {
     update.commit();
 }
 
-QList<settings::SpoiledSheet> readSpoiledSheets(const QString& company, const QString& book,
-                                                int bookNumber) {
-    if (!enabled()) {
-        return settings::readSpoiledSheets(company, book, bookNumber);
-    }
+QList<settings::SpoiledSheet> OfficeRegister::readSpoiledSheets(const QString& company,
+                                                                const QString& book,
+                                                                int bookNumber) {
     return spoiledIn(connection(), company, book, bookNumber);
 }
 
-QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int bookNumber,
-                                bool withDocuments) {
-    if (!enabled()) {
-        return settings::readMinutes(company, book, bookNumber, withDocuments);
-    }
+QList<PlacedMinute> OfficeRegister::readMinutes(const QString& company, const QString& book,
+                                                int bookNumber, bool withDocuments) {
     const char* sql =
         withDocuments
             ? "SELECT empresa, livro, numero_livro, data, ficheiro, primeira, ultima, "

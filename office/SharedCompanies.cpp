@@ -1,8 +1,8 @@
 #include <QSet>
 
 #include "office/Connection.h"
+#include "office/OfficeRegister.h"
 #include "office/Session.h"
-#include "office/SharedData.h"
 
 namespace office {
 
@@ -43,32 +43,21 @@ void upsert(Connection& db, const CompanyTexts& company) {
 
 }  // namespace
 
-void readCompanies(const std::function<void(const CompanyTexts&)>& add) {
-    if (!enabled()) {
-        settings::readCompanies(add);
-        return;
-    }
+void OfficeRegister::readCompanies(const std::function<void(const CompanyTexts&)>& add) {
     const Result rows = connection().exec(kSelectCompanies);
     for (int row = 0; row < rows.rows(); ++row) {
         add(companyAt(rows, row));
     }
 }
 
-void saveCompany(const CompanyTexts& company) {
-    if (!enabled()) {
-        settings::saveCompany(company);
-        return;
-    }
+void OfficeRegister::saveCompany(const CompanyTexts& company) {
     upsert(connection(), company);
 }
 
 // The list is read and written in one transaction, the table locked
 // against another desk's import meanwhile; a company is matched as the
 // desk's own import matches it.
-int importCompanies(const QList<CompanyTexts>& companies) {
-    if (!enabled()) {
-        return settings::importCompanies(companies);
-    }
+int OfficeRegister::importCompanies(const QList<CompanyTexts>& companies) {
     Connection& db = connection();
     Transaction import(db);
     db.exec("LOCK TABLE ortavel.empresas IN SHARE ROW EXCLUSIVE MODE");
@@ -111,11 +100,7 @@ int importCompanies(const QList<CompanyTexts>& companies) {
     return static_cast<int>(changed.size());
 }
 
-void deleteCompany(const QString& name) {
-    if (!enabled()) {
-        settings::deleteCompany(name);
-        return;
-    }
+void OfficeRegister::deleteCompany(const QString& name) {
     connection().exec("DELETE FROM ortavel.empresas WHERE chave = $1", {keyOf(name)});
 }
 

@@ -1,10 +1,10 @@
 #include "office/SharedNumbering.h"
 #include "office/Connection.h"
 #include "office/OfficeException.h"
+#include "office/OfficeRegister.h"
 #include "office/OfficeTexts.h"
 #include "office/Schema.h"
 #include "office/Session.h"
-#include "office/SharedData.h"
 
 namespace office {
 
@@ -103,18 +103,11 @@ void setRecord(Connection& db, const QString& company, const QString& book, int 
     appendRun(db, correction);
 }
 
-std::optional<int> readLastPage(const QString& company, const QString& book) {
-    if (!enabled()) {
-        return settings::readLastPage(company, book);
-    }
+std::optional<int> OfficeRegister::readLastPage(const QString& company, const QString& book) {
     return recordOf(connection(), company, book);
 }
 
-void readLastPages(const std::function<void(const settings::LastPage&)>& add) {
-    if (!enabled()) {
-        settings::readLastPages(add);
-        return;
-    }
+void OfficeRegister::readLastPages(const std::function<void(const settings::LastPage&)>& add) {
     const Result rows = connection().exec(
         "SELECT empresa, livro, folha FROM ortavel.numeracao WHERE folha IS NOT NULL ORDER BY id");
     for (int row = 0; row < rows.rows(); ++row) {
@@ -122,11 +115,7 @@ void readLastPages(const std::function<void(const settings::LastPage&)>& add) {
     }
 }
 
-void correctLastPage(const QString& company, const QString& book, int page) {
-    if (!enabled()) {
-        settings::correctLastPage(company, book, page);
-        return;
-    }
+void OfficeRegister::correctLastPage(const QString& company, const QString& book, int page) {
     Connection& db = connection();
     Transaction correction(db);
     lockBookForUpdate(db, company, book);
@@ -153,17 +142,14 @@ std::optional<int> registerRun(Connection& db, const PrintedRun& run, bool giveB
     return row.integer(0, 0);
 }
 
-std::optional<int> recordRun(const PrintedRun& run, bool waitIfBusy, bool giveBack) {
-    if (!enabled()) {
-        return settings::recordRun(run, waitIfBusy);
-    }
+// waitIfBusy is for a desk's store that another program holds; the server
+// has no such wait.
+std::optional<int> OfficeRegister::recordRun(const PrintedRun& run, bool /*waitIfBusy*/,
+                                             bool giveBack) {
     return registerRun(connection(), run, giveBack);
 }
 
-QList<PrintedRun> readRuns(const QString& company, const QString& book) {
-    if (!enabled()) {
-        return settings::readRuns(company, book);
-    }
+QList<PrintedRun> OfficeRegister::readRuns(const QString& company, const QString& book) {
     const QByteArray sql = QByteArrayLiteral("SELECT ") + kRunColumns +
                            " FROM ortavel.impressoes WHERE chave_empresa = $1 AND "
                            "chave_livro = $2 ORDER BY id";
@@ -173,6 +159,22 @@ QList<PrintedRun> readRuns(const QString& company, const QString& book) {
         runs << runAt(rows, row);
     }
     return runs;
+}
+
+QList<settings::Reservation> OfficeRegister::readLeftReservations() {
+    const Result rows = connection().exec(
+        "SELECT reserva, empresa, livro, extract(epoch FROM reserva_desde)::bigint, "
+        "reserva_primeira, reserva_ultima FROM ortavel.numeracao "
+        "WHERE reserva IS NOT NULL AND reserva_posto = $1 ORDER BY reserva_desde, id",
+        {deskName()});
+    QList<settings::Reservation> left;
+    for (int row = 0; row < rows.rows(); ++row) {
+        left << settings::Reservation{
+            rows.text(row, 0),    rows.text(row, 1),
+            rows.text(row, 2),    QDateTime::fromSecsSinceEpoch(rows.integer64(row, 3)),
+            rows.integer(row, 4), rows.integer(row, 5)};
+    }
+    return left;
 }
 
 }  // namespace office

@@ -110,7 +110,7 @@ RunOutcome NumberedRun::print(const RunPlan& plan, const SheetsFrom& sheets) {
     // read now (another program holds it, or it is damaged) cannot be
     // asked: the run goes on, as its record then waits for the store.
     try {
-        office::checkTakesSheets(plan.company, plan.book);
+        office::theRegister().checkTakesSheets(plan.company, plan.book);
     } catch (const settings::ERegistryException&) {
     }
     const bool settled = settleLeftRun(*hold, plan);
@@ -149,7 +149,8 @@ void NumberedRun::readRecords() {
         NumberedRun* run;
         ~Changed() { emit run->recordsChanged(); }
     } changed{this};
-    office::readLastPages([this](const settings::LastPage& entry) { known_ << entry; });
+    office::theRegister().readLastPages(
+        [this](const settings::LastPage& entry) { known_ << entry; });
 }
 
 std::optional<int> NumberedRun::lastPage(const QString& company, const QString& book) const {
@@ -173,7 +174,7 @@ bool NumberedRun::pendingFor(const QString& company, const QString& book) const 
 }
 
 void NumberedRun::correct(const QString& company, const QString& book, int page) {
-    office::correctLastPage(company, book, page);
+    office::theRegister().correctLastPage(company, book, page);
     note(company, book, page);
     emit recordsChanged();
 }
@@ -181,7 +182,7 @@ void NumberedRun::correct(const QString& company, const QString& book, int page)
 QList<settings::PrintedRun> NumberedRun::runsNumberedAgain(const QString& company,
                                                            const QString& book, int page) const {
     QList<settings::PrintedRun> again;
-    for (settings::PrintedRun run : office::readRuns(company, book)) {
+    for (settings::PrintedRun run : office::theRegister().readRuns(company, book)) {
         const int top = std::min(run.recorded, run.last);
         if (run.ending == settings::RunEnding::Corrected || run.recorded < run.first ||
             top <= page) {

@@ -123,7 +123,8 @@ bool RunRecords::writePending(QString* why, bool waitIfBusy) {
         while (!pending_.isEmpty()) {
             const Pending entry = pending_.first();
             const settings::PrintedRun& run = entry.run;
-            const std::optional<int> record = office::recordRun(run, waitIfBusy, entry.givesBack);
+            const std::optional<int> record =
+                office::theRegister().recordRun(run, waitIfBusy, entry.givesBack);
             pending_.removeFirst();
             if (noted_) {
                 noted_(run.company, run.book, record);

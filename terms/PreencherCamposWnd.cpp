@@ -56,7 +56,8 @@ TPreencherCamposWnd::~TPreencherCamposWnd() = default;
 // their last page. The list is offered as soon as it is read, whatever the
 // reads after it meet.
 void TPreencherCamposWnd::FormCreate() {
-    office::readCompanies([this](const CompanyTexts& company) { companies_ << company; });
+    office::theRegister().readCompanies(
+        [this](const CompanyTexts& company) { companies_ << company; });
     QCollator collator(QLocale(QLocale::Portuguese, QLocale::Portugal));
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(companies_.begin(), companies_.end(),
@@ -66,7 +67,8 @@ void TPreencherCamposWnd::FormCreate() {
     for (const CompanyTexts& company : companies_) {
         ui->ComboBoxEmpresa->addItem(nameOf(company));
     }
-    office::readLastPages([this](const settings::LastPage& entry) { lastPages_ << entry; });
+    office::theRegister().readLastPages(
+        [this](const settings::LastPage& entry) { lastPages_ << entry; });
     ComboBoxEmpresaChange();
     CompanyTexts header;
     settings::readCompanyFields([&header](CompanyField field, const QString& text) {

@@ -47,14 +47,15 @@ void OfficeBooksTest::aMinuteIsPlacedOnTheOfficesBook() {
     QVERIFY2(office.ok(), qPrintable(office.error()));
     TestScheduler scheduler(printing::test::paperQueue("A4", 150, false));
     QTemporaryDir dir;
-    office::saveCompany({kCompany, QStringLiteral("Rua das Flores, 10, 4000-100 Porto"),
-                         QStringLiteral("500000000"), QStringLiteral("Porto n.º 1234")});
+    office::theRegister().saveCompany(
+        {kCompany, QStringLiteral("Rua das Flores, 10, 4000-100 Porto"),
+         QStringLiteral("500000000"), QStringLiteral("Porto n.º 1234")});
     settings::Book book;
     book.company = kCompany;
     book.name = kBook;
     book.opened = QDate::currentDate();
     book.sheetsPlanned = 10;
-    office::openBook(book);
+    office::theRegister().openBook(book);
     const QString before = office.store().dump();
 
     books::TLivrosWnd w;
@@ -65,8 +66,8 @@ void OfficeBooksTest::aMinuteIsPlacedOnTheOfficesBook() {
     driver.expect(printingFromThePreview());
     w.placeMinute(minute);
     QVERIFY2(scheduler.waitForJobs(2, 20000), qPrintable(scheduler.errorLog()));
-    QCOMPARE(office::readLastPage(kCompany, kBook), std::optional<int>(2));
-    QCOMPARE(office::readMinutes(kCompany, kBook, 1).value(0).last, 2);
+    QCOMPARE(office::theRegister().readLastPage(kCompany, kBook), std::optional<int>(2));
+    QCOMPARE(office::theRegister().readMinutes(kCompany, kBook, 1).value(0).last, 2);
     QCOMPARE(office.store().dump(), before);
 
     // Another desk numbers sheet 3 while this window still lists the book
@@ -76,7 +77,7 @@ void OfficeBooksTest::aMinuteIsPlacedOnTheOfficesBook() {
     desk.start(QStringLiteral(OFFICE_DESK),
                {"1", "1", "1", dir.filePath("b.txt"), kCompany, kBook, "0"});
     QVERIFY(desk.waitForFinished(30000));
-    QCOMPARE(office::readLastPage(kCompany, kBook), std::optional<int>(3));
+    QCOMPARE(office::theRegister().readLastPage(kCompany, kBook), std::optional<int>(3));
     driver.expect([](QWidget* preview) {
         QMetaObject::invokeMethod(child<QPushButton>(*preview, "ButtonImprimir"), "click",
                                   Qt::QueuedConnection);
@@ -90,14 +91,14 @@ void OfficeBooksTest::aMinuteIsPlacedOnTheOfficesBook() {
              qPrintable(driver.texts().value(0)));
     QTest::qWait(500);
     QCOMPARE(scheduler.jobFiles().size(), 2);
-    QCOMPARE(office::readMinutes(kCompany, kBook, 1).size(), 1);
+    QCOMPARE(office::theRegister().readMinutes(kCompany, kBook, 1).size(), 1);
 
     // Placed again, it goes on sheets 4 and 5.
     driver.expect(printingFromThePreview());
     w.placeMinute(minute);
     QVERIFY2(scheduler.waitForJobs(4, 20000), qPrintable(scheduler.errorLog()));
-    QCOMPARE(office::readMinutes(kCompany, kBook, 1).value(1).first, 4);
-    QCOMPARE(office::readLastPage(kCompany, kBook), std::optional<int>(5));
+    QCOMPARE(office::theRegister().readMinutes(kCompany, kBook, 1).value(1).first, 4);
+    QCOMPARE(office::theRegister().readLastPage(kCompany, kBook), std::optional<int>(5));
 }
 
 QTEST_MAIN(OfficeBooksTest)

@@ -43,7 +43,7 @@ const QString kActas = QStringLiteral("A C T A S");
 
 QList<CompanyTexts> officeCompanies() {
     QList<CompanyTexts> companies;
-    office::readCompanies([&](const CompanyTexts& company) { companies << company; });
+    office::theRegister().readCompanies([&](const CompanyTexts& company) { companies << company; });
     return companies;
 }
 
@@ -115,7 +115,7 @@ void CopyToOfficeTest::companiesMatchByTaxpayerNumberThenName() {
     const CompanyTexts condominio = {"Condomínio do Prédio Sol", "Faro", "", "M1"};
     const CompanyTexts sol = {"Sol Nascente, Lda", "Lagos", "", ""};
     for (const CompanyTexts& company : {ribeira, condominio, sol}) {
-        office::saveCompany(company);
+        office::theRegister().saveCompany(company);
     }
     const CompanyTexts ribeiraHere = {"Tipografia Ribeira, S.A.", "Rua do Almada, 12, Porto",
                                       "PT503004219", "C.R.C. Porto 4410"};
@@ -137,8 +137,8 @@ void CopyToOfficeTest::companiesMatchByTaxpayerNumberThenName() {
     const CompanyTexts ribeiraCompleted = {"Tipografia Ribeira, Lda", "Rua do Almada, 12, Porto",
                                            "503 004 219", "C.R.C. Porto 4410"};
     QCOMPARE(officeCompanies(), (QList<CompanyTexts>{ribeiraCompleted, condominio, sol, central}));
-    QCOMPARE(office::readLastPage(ribeira[0], kActas), std::optional<int>(7));
-    QCOMPARE(office::readBooks(ribeiraHere[0]).size(), 0);
+    QCOMPARE(office::theRegister().readLastPage(ribeira[0], kActas), std::optional<int>(7));
+    QCOMPARE(office::theRegister().readBooks(ribeiraHere[0]).size(), 0);
 }
 
 // Two companies of one name and different taxpayer numbers are two: the
@@ -150,9 +150,9 @@ void CopyToOfficeTest::aCompanyOfTheSameNameAndAnotherNumberIsRefusedAndNamed() 
     QVERIFY2(office.ok(), qPrintable(office.error()));
     const CompanyTexts alfa = {"Alfa, Lda", "Porto", "503 004 219", ""};
     const CompanyTexts sol = {"Sol Nascente, Lda", "", "", ""};
-    office::saveCompany(alfa);
-    office::saveCompany(sol);
-    office::recordRun(aRun(alfa[0], kActas, 1, 7));
+    office::theRegister().saveCompany(alfa);
+    office::theRegister().saveCompany(sol);
+    office::theRegister().recordRun(aRun(alfa[0], kActas, 1, 7));
     const CompanyTexts otherAlfa = {"alfa, lda ", "Faro", "507 312 450", ""};
     const CompanyTexts solHere = {"Sol Nascente, Lda", "Lagos", "509 442 013", ""};
     settings::saveCompany(otherAlfa);
@@ -171,9 +171,9 @@ void CopyToOfficeTest::aCompanyOfTheSameNameAndAnotherNumberIsRefusedAndNamed() 
     QCOMPARE(office::copyToOffice(), expected);
     const CompanyTexts solCompleted = {"Sol Nascente, Lda", "Lagos", "509 442 013", ""};
     QCOMPARE(officeCompanies(), (QList<CompanyTexts>{alfa, solCompleted}));
-    QCOMPARE(office::readLastPage(alfa[0], kActas), std::optional<int>(7));
-    QCOMPARE(office::readRuns(alfa[0], kActas).size(), 1);
-    const QList<settings::Book> alfaBooks = office::readBooks(alfa[0]);
+    QCOMPARE(office::theRegister().readLastPage(alfa[0], kActas), std::optional<int>(7));
+    QCOMPARE(office::theRegister().readRuns(alfa[0], kActas).size(), 1);
+    const QList<settings::Book> alfaBooks = office::theRegister().readBooks(alfa[0]);
     QCOMPARE(alfaBooks.size(), 1);  // its own record, no register entry
     QVERIFY(!alfaBooks[0].registered);
     QCOMPARE(office::copyToOffice(), (CopyReport{.companiesSame = 1, .refused = expected.refused}));
@@ -187,8 +187,8 @@ void CopyToOfficeTest::recordsRiseAndNeverFall() {
     const QString sol = QStringLiteral("Sol Nascente, Lda");
     const QString diario = QStringLiteral("D I Á R I O");
     const QString inventario = QStringLiteral("I N V E N T Á R I O");
-    office::recordRun(aRun(sol, kActas, 1, 10));
-    office::recordRun(aRun(sol, diario, 1, 3));
+    office::theRegister().recordRun(aRun(sol, kActas, 1, 10));
+    office::theRegister().recordRun(aRun(sol, diario, 1, 3));
     settings::recordRun(aRun(sol, kActas, 1, 10));  // the same run, logged here too
     settings::recordRun(aRun(sol, diario, 4, 8));
     settings::recordRun(aRun(sol, diario, 4, 8));
@@ -200,12 +200,13 @@ void CopyToOfficeTest::recordsRiseAndNeverFall() {
     expected.recordsSame = 1;
     expected.runsCopied = 3;
     QCOMPARE(office::copyToOffice(), expected);
-    QCOMPARE(office::readLastPage(sol, kActas), std::optional<int>(10));
-    QCOMPARE(office::readLastPage(sol, diario), std::optional<int>(8));
-    QCOMPARE(office::readLastPage(sol, inventario), std::optional<int>(4));
-    QCOMPARE(office::readRuns(sol, kActas).size(), 1);
-    QCOMPARE(office::readRuns(sol, diario).size(), 3);
-    QCOMPARE(office::readRuns(sol, inventario).value(0).desk, QStringLiteral("Posto A"));
+    QCOMPARE(office::theRegister().readLastPage(sol, kActas), std::optional<int>(10));
+    QCOMPARE(office::theRegister().readLastPage(sol, diario), std::optional<int>(8));
+    QCOMPARE(office::theRegister().readLastPage(sol, inventario), std::optional<int>(4));
+    QCOMPARE(office::theRegister().readRuns(sol, kActas).size(), 1);
+    QCOMPARE(office::theRegister().readRuns(sol, diario).size(), 3);
+    QCOMPARE(office::theRegister().readRuns(sol, inventario).value(0).desk,
+             QStringLiteral("Posto A"));
 }
 
 void CopyToOfficeTest::everythingArrivesOnceAndASecondCopyChangesNothing() {
@@ -236,9 +237,11 @@ void CopyToOfficeTest::everythingArrivesOnceAndASecondCopyChangesNothing() {
     expected.booksAdded = 2;
     expected.minutesAdded = 1;
     QCOMPARE(office::copyToOffice(), expected);
-    QCOMPARE(booksOf(office::readBooks(book.company)).size(), 2);
-    QCOMPARE(booksOf(office::readBooks(book.company)), booksOf(settings::readBooks(book.company)));
-    QCOMPARE(office::readMinutes(book.company, kActas, 1, true).value(0).document, pdf);
+    QCOMPARE(booksOf(office::theRegister().readBooks(book.company)).size(), 2);
+    QCOMPARE(booksOf(office::theRegister().readBooks(book.company)),
+             booksOf(settings::readBooks(book.company)));
+    QCOMPARE(office::theRegister().readMinutes(book.company, kActas, 1, true).value(0).document,
+             pdf);
 
     const QString before = officeDump(office);
     CopyReport nothing;

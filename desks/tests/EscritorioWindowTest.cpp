@@ -195,7 +195,8 @@ void EscritorioWindowTest::copiesAndLeavesTheOffice() {
     QVERIFY2(report.contains(QStringLiteral("\nEmpresas acrescentadas: 1.\n")), qPrintable(report));
     QVERIFY2(report.contains(QStringLiteral("\nAtas acrescentadas: 0.")), qPrintable(report));
     QList<settings::CompanyTexts> companies;
-    office::readCompanies([&](const settings::CompanyTexts& company) { companies << company; });
+    office::theRegister().readCompanies(
+        [&](const settings::CompanyTexts& company) { companies << company; });
     QCOMPARE(companies.value(0)[0], QStringLiteral("Papelaria Central"));
 
     QString asked;
@@ -261,8 +262,8 @@ void EscritorioWindowTest::theCopyNamesWhatItLeavesToSettle() {
     office.user = kRole;
     settings::writeOfficeSettings(office);
     office::settingsChanged();
-    office::saveCompany({"Alfa, Lda", "Porto", "503 004 219", ""});
-    office::saveCompany({"Beta, S.A.", "Braga", "", ""});
+    office::theRegister().saveCompany({"Alfa, Lda", "Porto", "503 004 219", ""});
+    office::theRegister().saveCompany({"Beta, S.A.", "Braga", "", ""});
     settings::saveCompany({"Alfa, Lda", "Faro", "507 312 450", ""});
     settings::saveCompany({"Beta, S.A.", "Lisboa", "", ""});
     auto w = openWindow();

@@ -115,13 +115,13 @@ void OfficeRunTest::sheetsAnotherDeskNumberedAreNumberedAgainOnlyByTheCorrection
         qPrintable(asked));
     QVERIFY2(asked.contains(QStringLiteral("; a folha 2, no posto Posto B em ")),
              qPrintable(asked));
-    QCOMPARE(office::readLastPage(kSol, kActas), std::optional<int>(0));
+    QCOMPARE(office::theRegister().readLastPage(kSol, kActas), std::optional<int>(0));
 
     // Corrected, the sheets as set print with no question.
     child<QPushButton>(*w, "ButtonImprimir")->click();
     QCOMPARE(driver.texts(), QStringList());
     QCOMPARE(printer.sheets.size(), 2);
-    QCOMPARE(office::readLastPage(kSol, kActas), std::optional<int>(2));
+    QCOMPARE(office::theRegister().readLastPage(kSol, kActas), std::optional<int>(2));
 }
 
 // The office's register holds the book closed: the run is refused before
@@ -136,9 +136,9 @@ void OfficeRunTest::aBookClosedInTheOfficeTakesNoSheets() {
     actas.name = kActas;
     actas.opened = QDate::currentDate();
     actas.sheetsPlanned = 10;
-    office::openBook(actas);
+    office::theRegister().openBook(actas);
     otherDeskPrints(office, dir, 0)->waitForFinished(30000);  // sheet 1
-    office::closeBook(kSol, kActas, QDate::currentDate());
+    office::theRegister().closeBook(kSol, kActas, QDate::currentDate());
 
     auto w = numberedRun(2, 1);
     ModalDriver driver;
@@ -150,8 +150,8 @@ void OfficeRunTest::aBookClosedInTheOfficeTakesNoSheets() {
                                    "encerrado com 1 folha e não recebe mais folhas numeradas.")),
              qPrintable(driver.texts().first()));
     QCOMPARE(printer.sheets.size(), 0);
-    QCOMPARE(office::readLastPage(kSol, kActas), std::optional<int>(1));
-    QCOMPARE(office::readRuns(kSol, kActas).size(), 1);
+    QCOMPARE(office::theRegister().readLastPage(kSol, kActas), std::optional<int>(1));
+    QCOMPARE(office::theRegister().readRuns(kSol, kActas).size(), 1);
     office::Holder holder;
     QVERIFY(office::BookHold::take(kSol, kActas, &holder) != nullptr);
 }
@@ -173,7 +173,7 @@ void OfficeRunTest::aBookAnotherDeskPrintsWaitsOrCancels() {
              qPrintable(told));
     QCOMPARE(printer.sheets.size(), 0);
     QVERIFY(desk->waitForFinished(30000));
-    QCOMPARE(office::readRuns(kSol, kActas).size(), 1);  // the other desk's alone
+    QCOMPARE(office::theRegister().readRuns(kSol, kActas).size(), 1);  // the other desk's alone
 
     // Waiting: the run starts as the other desk gives the book back, after
     // the sheet it printed meanwhile (2).
@@ -184,8 +184,8 @@ void OfficeRunTest::aBookAnotherDeskPrintsWaitsOrCancels() {
     child<QPushButton>(*w, "ButtonImprimir")->click();
     QVERIFY2(asked.contains(QStringLiteral("já vai na folha 2")), qPrintable(asked));
     QCOMPARE(printer.sheets.size(), 2);
-    QCOMPARE(office::readLastPage(kSol, kActas), std::optional<int>(4));
-    QCOMPARE(office::readRuns(kSol, kActas).last().desk, QStringLiteral("Posto A"));
+    QCOMPARE(office::theRegister().readLastPage(kSol, kActas), std::optional<int>(4));
+    QCOMPARE(office::theRegister().readRuns(kSol, kActas).last().desk, QStringLiteral("Posto A"));
 }
 
 void OfficeRunTest::aFirstSheetAnotherDeskNumberedIsAsked() {
@@ -204,14 +204,14 @@ void OfficeRunTest::aFirstSheetAnotherDeskNumberedIsAsked() {
              qPrintable(asked));
     QCOMPARE(child<widgets::SpinEdit>(*w, "SpinEditPage")->text(), QStringLiteral("2"));
     QCOMPARE(printer.sheets.size(), 2);
-    QCOMPARE(office::readLastPage(kSol, kActas), std::optional<int>(3));
+    QCOMPARE(office::theRegister().readLastPage(kSol, kActas), std::optional<int>(3));
 
     // "Cancelar" prints nothing.
     child<widgets::SpinEdit>(*w, "SpinEditPage")->setText(QStringLiteral("1"));
     driver.expect(answeringBox(QMessageBox::Cancel, &asked));
     child<QPushButton>(*w, "ButtonImprimir")->click();
     QCOMPARE(printer.sheets.size(), 2);
-    QCOMPARE(office::readRuns(kSol, kActas).size(), 2);
+    QCOMPARE(office::theRegister().readRuns(kSol, kActas).size(), 2);
 }
 
 // The server down: an unnumbered run prints; a numbered one is told why
@@ -243,7 +243,7 @@ void OfficeRunTest::aNumberedRunWaitsForTheServer() {
                                             "escritório")),
              qPrintable(told));
     QCOMPARE(printer.sheets.size(), 4);
-    QCOMPARE(office::readLastPage(kSol, kActas), std::optional<int>(2));
+    QCOMPARE(office::theRegister().readLastPage(kSol, kActas), std::optional<int>(2));
     QCOMPARE(office.store().dump(), before);
 }
 

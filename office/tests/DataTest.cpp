@@ -20,7 +20,7 @@ const CompanyTexts kRibeira = {QStringLiteral("Tipografia Ribeira, Lda"),
 
 QList<CompanyTexts> officeCompanies() {
     QList<CompanyTexts> companies;
-    office::readCompanies([&](const CompanyTexts& company) { companies << company; });
+    office::theRegister().readCompanies([&](const CompanyTexts& company) { companies << company; });
     return companies;
 }
 
@@ -99,10 +99,10 @@ class DataTest : public QObject {
 void DataTest::companiesAreTheOfficesNotTheDesks() {
     OfficeFixture office;
     QVERIFY2(office.ok(), qPrintable(office.error()));
-    office::saveCompany(kRibeira);
+    office::theRegister().saveCompany(kRibeira);
     CompanyTexts renamed = kRibeira;
     renamed[1] = QStringLiteral("Avenida da Boavista, 1");
-    office::saveCompany(renamed);  // the same name: in its place
+    office::theRegister().saveCompany(renamed);  // the same name: in its place
     QCOMPARE(officeCompanies(), QList<CompanyTexts>{renamed});
     QList<CompanyTexts> local;
     settings::readCompanies([&](const CompanyTexts& company) { local << company; });
@@ -113,9 +113,9 @@ void DataTest::companiesAreTheOfficesNotTheDesks() {
     byNumber[0] = QStringLiteral("Tipografia Ribeira, S.A.");
     const CompanyTexts other = {QStringLiteral("Condomínio do Prédio Sol"), QString(), QString(),
                                 QString()};
-    QCOMPARE(office::importCompanies({byNumber, other, other}), 2);
+    QCOMPARE(office::theRegister().importCompanies({byNumber, other, other}), 2);
     QCOMPARE(officeCompanies(), (QList<CompanyTexts>{byNumber, other}));
-    office::deleteCompany(QStringLiteral(" condomínio do prédio sol "));
+    office::theRegister().deleteCompany(QStringLiteral(" condomínio do prédio sol "));
     QCOMPARE(officeCompanies(), QList<CompanyTexts>{byNumber});
 }
 
@@ -123,9 +123,9 @@ void DataTest::booksOpenAndCloseInTheOffice() {
     OfficeFixture office;
     QVERIFY2(office.ok(), qPrintable(office.error()));
     settings::Book book = ribeiraActas();
-    office::openBook(book);
-    QVERIFY_THROWS_EXCEPTION(settings::EBookRefused, office::openBook(book));
-    QCOMPARE(office::nextBookNumber(book.company, book.name), 2);
+    office::theRegister().openBook(book);
+    QVERIFY_THROWS_EXCEPTION(settings::EBookRefused, office::theRegister().openBook(book));
+    QCOMPARE(office::theRegister().nextBookNumber(book.company, book.name), 2);
 
     settings::PrintedRun run;
     run.company = book.company;
@@ -136,17 +136,19 @@ void DataTest::booksOpenAndCloseInTheOffice() {
     run.sent = 4;
     run.recorded = 4;
     run.held = 3;  // the printer stopped after the first
-    QCOMPARE(office::recordRun(run), std::optional<int>(4));
-    QCOMPARE(office::readRuns(book.company, book.name).value(0).held, 3);
+    QCOMPARE(office::theRegister().recordRun(run), std::optional<int>(4));
+    QCOMPARE(office::theRegister().readRuns(book.company, book.name).value(0).held, 3);
     static const char kBytes[] = "%PDF-1.7 \x00\xff bytes";
     const QByteArray pdf(kBytes, sizeof kBytes - 1);
-    office::recordMinute({book.company, book.name, 1, run.when, QStringLiteral("ata 1.pdf"), 1, 4,
-                          QStringLiteral("ab12"), pdf});
-    QCOMPARE(office::readMinutes(book.company, book.name, 1, true).value(0).document, pdf);
-    QCOMPARE(office::readOpenBook(book.company, book.name)->lastSheet, 4);
+    office::theRegister().recordMinute({book.company, book.name, 1, run.when,
+                                        QStringLiteral("ata 1.pdf"), 1, 4, QStringLiteral("ab12"),
+                                        pdf});
+    QCOMPARE(office::theRegister().readMinutes(book.company, book.name, 1, true).value(0).document,
+             pdf);
+    QCOMPARE(office::theRegister().readOpenBook(book.company, book.name)->lastSheet, 4);
 
-    office::closeBook(book.company, book.name, QDate(2026, 12, 31));
-    const QList<settings::Book> books = office::readBooks(book.company);
+    office::theRegister().closeBook(book.company, book.name, QDate(2026, 12, 31));
+    const QList<settings::Book> books = office::theRegister().readBooks(book.company);
     QCOMPARE(books.size(), 1);
     QCOMPARE(books[0].state, settings::BookState::Closed);
     QCOMPARE(books[0].lastSheet, 4);
@@ -154,9 +156,9 @@ void DataTest::booksOpenAndCloseInTheOffice() {
     // The next book of that name starts after the closed one's sheets.
     book.number = 2;
     book.firstSheet = 1;
-    office::openBook(book);
-    QCOMPARE(office::readOpenBook(book.company, book.name)->lastSheet, 0);
-    QCOMPARE(office::readRuns(book.company, book.name).last().ending,
+    office::theRegister().openBook(book);
+    QCOMPARE(office::theRegister().readOpenBook(book.company, book.name)->lastSheet, 0);
+    QCOMPARE(office::theRegister().readRuns(book.company, book.name).last().ending,
              settings::RunEnding::Corrected);
     QVERIFY(settings::readBooks(book.company).isEmpty());
 }
@@ -164,7 +166,7 @@ void DataTest::booksOpenAndCloseInTheOffice() {
 void DataTest::theTablesAreMadeOnceAndANewerOneRefused() {
     OfficeFixture office;
     QVERIFY2(office.ok(), qPrintable(office.error()));
-    office::saveCompany(kRibeira);
+    office::theRegister().saveCompany(kRibeira);
     office::Connection again(office.officeSettings());
     office::ensureSchema(again);
     QCOMPARE(officeCompanies().size(), 1);
@@ -195,15 +197,15 @@ void DataTest::tablesOfVersionOneAreUpgradedWithTheirRuns() {
     run.last = 4;
     run.sent = 4;
     run.recorded = 4;
-    QCOMPARE(office::recordRun(run), std::optional<int>(4));
+    QCOMPARE(office::theRegister().recordRun(run), std::optional<int>(4));
     rollBackTo(office, 1);
     office::settingsChanged();
     run.first = 5;
     run.last = 8;
     run.recorded = 8;
     run.held = 2;
-    QCOMPARE(office::recordRun(run), std::optional<int>(8));
-    const QList<settings::PrintedRun> runs = office::readRuns(run.company, run.book);
+    QCOMPARE(office::theRegister().recordRun(run), std::optional<int>(8));
+    const QList<settings::PrintedRun> runs = office::theRegister().readRuns(run.company, run.book);
     QCOMPARE(runs.size(), 2);
     QCOMPARE(runs[0].last, 4);
     QCOMPARE(runs[0].held, 0);
@@ -223,20 +225,22 @@ void DataTest::tablesOfVersionTwoAreUpgradedWithTheirBooks() {
     QVERIFY2(office.ok(), qPrintable(office.error()));
     settings::Book book = ribeiraActas();
     book.restLine = settings::RestLine::Z;
-    office::openBook(book);
-    office::recordMinute({book.company, book.name, 1, QDateTime::currentDateTime(),
-                          QStringLiteral("ata 1.pdf"), 1, 2, QStringLiteral("ab12"),
-                          QByteArray("%PDF-1.7"), settings::RestLine::Z});
-    QCOMPARE(office::readBooks(book.company).value(0).restLine, settings::RestLine::Z);
-    QCOMPARE(office::readMinutes(book.company, book.name, 1).value(0).restLine,
+    office::theRegister().openBook(book);
+    office::theRegister().recordMinute({book.company, book.name, 1, QDateTime::currentDateTime(),
+                                        QStringLiteral("ata 1.pdf"), 1, 2, QStringLiteral("ab12"),
+                                        QByteArray("%PDF-1.7"), settings::RestLine::Z});
+    QCOMPARE(office::theRegister().readBooks(book.company).value(0).restLine,
+             settings::RestLine::Z);
+    QCOMPARE(office::theRegister().readMinutes(book.company, book.name, 1).value(0).restLine,
              settings::RestLine::Z);
     rollBackTo(office, 2);
     office::settingsChanged();
-    const QList<settings::Book> books = office::readBooks(book.company);
+    const QList<settings::Book> books = office::theRegister().readBooks(book.company);
     QCOMPARE(books.size(), 1);
     QCOMPARE(books[0].name, book.name);
     QCOMPARE(books[0].restLine, settings::RestLine::Diagonal);
-    const QList<settings::PlacedMinute> minutes = office::readMinutes(book.company, book.name, 1);
+    const QList<settings::PlacedMinute> minutes =
+        office::theRegister().readMinutes(book.company, book.name, 1);
     QCOMPARE(minutes.size(), 1);
     QCOMPARE(minutes[0].last, 2);
     QCOMPARE(minutes[0].restLine, settings::RestLine::None);
@@ -250,10 +254,10 @@ void DataTest::tablesOfVersionTwoAreUpgradedWithTheirBooks() {
     run.last = 2;
     run.sent = 2;
     run.recorded = 2;
-    QCOMPARE(office::recordRun(run), std::optional<int>(2));
+    QCOMPARE(office::theRegister().recordRun(run), std::optional<int>(2));
     const QString sha(64, QLatin1Char('c'));
-    office::closeBook(book.company, book.name, QDate(2026, 5, 1), sha);
-    const settings::Book closed = office::readBooks(book.company).value(0);
+    office::theRegister().closeBook(book.company, book.name, QDate(2026, 5, 1), sha);
+    const settings::Book closed = office::theRegister().readBooks(book.company).value(0);
     QCOMPARE(closed.state, settings::BookState::Closed);
     QVERIFY(closed.closingStatesBook);
     QCOMPARE(closed.closingSha256, sha);
@@ -270,7 +274,7 @@ void DataTest::spoiledSheetsAreTheOfficesAndTablesOfVersionThreeTakeThem() {
     OfficeFixture office;
     QVERIFY2(office.ok(), qPrintable(office.error()));
     const settings::Book book = ribeiraActas();
-    office::openBook(book);
+    office::theRegister().openBook(book);
     rollBackTo(office, 3);
     office::settingsChanged();
     settings::PrintedRun run;
@@ -281,13 +285,13 @@ void DataTest::spoiledSheetsAreTheOfficesAndTablesOfVersionThreeTakeThem() {
     run.last = 3;
     run.sent = 3;
     run.recorded = 3;
-    QCOMPARE(office::recordRun(run), std::optional<int>(3));
+    QCOMPARE(office::theRegister().recordRun(run), std::optional<int>(3));
     const QDateTime when(QDate(2026, 4, 2), QTime(9, 15));
-    office::recordSpoiledSheet({book.company, QStringLiteral(" a c t a s"), 1, 2,
-                                QStringLiteral("tinta borrada"), QStringLiteral("posto 3 (ana)"),
-                                when, true});
+    office::theRegister().recordSpoiledSheet({book.company, QStringLiteral(" a c t a s"), 1, 2,
+                                              QStringLiteral("tinta borrada"),
+                                              QStringLiteral("posto 3 (ana)"), when, true});
     const QList<settings::SpoiledSheet> spoiled =
-        office::readSpoiledSheets(book.company, book.name, 1);
+        office::theRegister().readSpoiledSheets(book.company, book.name, 1);
     QCOMPARE(spoiled.size(), 1);
     QCOMPARE(spoiled[0].book, book.name);
     QCOMPARE(spoiled[0].sheet, 2);
@@ -299,14 +303,14 @@ void DataTest::spoiledSheetsAreTheOfficesAndTablesOfVersionThreeTakeThem() {
     // Refused as on a desk: twice, and past the record.
     QVERIFY_THROWS_EXCEPTION(
         settings::EBookRefused,
-        office::recordSpoiledSheet(
+        office::theRegister().recordSpoiledSheet(
             {book.company, book.name, 1, 2, QStringLiteral("outra vez"), QString(), when, false}));
     QVERIFY_THROWS_EXCEPTION(
         settings::EBookRefused,
-        office::recordSpoiledSheet(
+        office::theRegister().recordSpoiledSheet(
             {book.company, book.name, 1, 4, QStringLiteral("por usar"), QString(), when, false}));
-    QCOMPARE(office::readSpoiledSheets(book.company, book.name, 1).size(), 1);
-    QCOMPARE(office::readOpenBook(book.company, book.name)->lastSheet, 3);
+    QCOMPARE(office::theRegister().readSpoiledSheets(book.company, book.name, 1).size(), 1);
+    QCOMPARE(office::theRegister().readOpenBook(book.company, book.name)->lastSheet, 3);
     QString versions;
     QVERIFY(office.server().psql(QStringLiteral("SELECT versao FROM ortavel.versao"),
                                  QLatin1String(OfficeFixture::kDatabase), &versions));
@@ -346,8 +350,9 @@ void DataTest::aRefusedConnectionIsToldAndTheDeskKeepsItsStore() {
     QVERIFY2(message.contains(told), qPrintable(message));
     QVERIFY(!message.contains(QLatin1String(OfficeFixture::kPassword)));
     // Never counted on the desk instead.
-    QVERIFY(
-        !officeFailure([] { office::readLastPages([](const settings::LastPage&) {}); }).isEmpty());
+    QVERIFY(!officeFailure([] {
+                 office::theRegister().readLastPages([](const settings::LastPage&) {});
+             }).isEmpty());
     QCOMPARE(office.store().dump(), before);
 }
 
@@ -359,7 +364,7 @@ void DataTest::aMinutesMeetingIsKeptAndTablesOfVersionFourTakeIt() {
     OfficeFixture office;
     QVERIFY2(office.ok(), qPrintable(office.error()));
     const settings::Book book = ribeiraActas();
-    office::openBook(book);
+    office::theRegister().openBook(book);
     const QDateTime when(QDate(2026, 4, 2), QTime(9, 15));
     settings::PlacedMinute before{book.company,
                                   book.name,
@@ -370,7 +375,7 @@ void DataTest::aMinutesMeetingIsKeptAndTablesOfVersionFourTakeIt() {
                                   2,
                                   QStringLiteral("ab12"),
                                   QByteArray("%PDF-1.7")};
-    office::recordMinute(before);
+    office::theRegister().recordMinute(before);
     rollBackTo(office, 4);
     office::settingsChanged();
     settings::PlacedMinute given = before;
@@ -379,10 +384,10 @@ void DataTest::aMinutesMeetingIsKeptAndTablesOfVersionFourTakeIt() {
     given.last = 3;
     given.meetingNumber = 12;
     given.meetingDate = QDate(2026, 3, 30);
-    office::recordMinute(given);
+    office::theRegister().recordMinute(given);
     for (const bool withDocuments : {false, true}) {
         const QList<settings::PlacedMinute> minutes =
-            office::readMinutes(book.company, book.name, 1, withDocuments);
+            office::theRegister().readMinutes(book.company, book.name, 1, withDocuments);
         QCOMPARE(minutes.size(), 2);
         QCOMPARE(minutes[0].meetingNumber, 0);
         QVERIFY(!minutes[0].meetingDate.isValid());

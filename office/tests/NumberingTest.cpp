@@ -111,8 +111,9 @@ void NumberingTest::eightDesksNumberEverySheetOnce() {
     for (int k = 0; k < pages.size(); ++k) {
         QCOMPARE(pages[k], k + 1);
     }
-    QCOMPARE(office::readLastPage(kCompany, kBook), std::optional<int>(int(pages.size())));
-    QCOMPARE(office::readRuns(kCompany, kBook).size(), 400);
+    QCOMPARE(office::theRegister().readLastPage(kCompany, kBook),
+             std::optional<int>(int(pages.size())));
+    QCOMPARE(office::theRegister().readRuns(kCompany, kBook).size(), 400);
 }
 
 void NumberingTest::aDeskHoldingTheBookIsNamed() {
@@ -185,7 +186,7 @@ void NumberingTest::aKilledDeskLeavesOnlyWhatItConfirmed() {
     QCOMPARE(hold->leftRun()->desk, QStringLiteral("Posto C"));
     QCOMPARE(hold->leftRun()->first, 3);
     QCOMPARE(hold->leftRun()->last, last);
-    QCOMPARE(office::readLastPage(kCompany, kBook), std::optional<int>(2));
+    QCOMPARE(office::theRegister().readLastPage(kCompany, kBook), std::optional<int>(2));
 
     const int printed = static_cast<int>(printedIn({dir.filePath("c.txt")}).size());
     hold->settleLeftRun(2 + printed);
@@ -194,7 +195,7 @@ void NumberingTest::aKilledDeskLeavesOnlyWhatItConfirmed() {
     hold->release();
     const std::unique_ptr<BookHold> next = takeSoon();
     QVERIFY(!next->leftRun());
-    QCOMPARE(office::readRuns(kCompany, kBook).last().failure,
+    QCOMPARE(office::theRegister().readRuns(kCompany, kBook).last().failure,
              QStringLiteral("Impressão não registada pelo posto Posto C"));
 }
 
@@ -231,7 +232,7 @@ void NumberingTest::aServerRestartEndsTheRunAndNumbersNothingTwice() {
     QCOMPARE(other.process->exitCode(), 0);
 
     // This desk reconnects by itself to record: the record never goes back.
-    QCOMPARE(office::recordRun(run), std::optional<int>(11));
+    QCOMPARE(office::theRegister().recordRun(run), std::optional<int>(11));
     hold->release();
     const std::unique_ptr<BookHold> next = takeSoon();
     QCOMPARE(next->record(), std::optional<int>(11));
@@ -247,14 +248,14 @@ void NumberingTest::correctingWaitsForTheBookToBeFree() {
                            dir.filePath("b.txt"));
     QCOMPARE(runStarted(*other.process), std::pair(1, 1));
     try {
-        office::correctLastPage(kCompany, kBook, 40);
+        office::theRegister().correctLastPage(kCompany, kBook, 40);
         QFAIL("corrected a book another desk prints");
     } catch (const office::EOffice& e) {
         QVERIFY(QString::fromUtf8(e.what()).contains(QStringLiteral("(Posto B)")));
     }
     QVERIFY(other.process->waitForFinished(30000));
-    office::correctLastPage(kCompany, kBook, 40);
-    QCOMPARE(office::readLastPage(kCompany, kBook), std::optional<int>(40));
+    office::theRegister().correctLastPage(kCompany, kBook, 40);
+    QCOMPARE(office::theRegister().readLastPage(kCompany, kBook), std::optional<int>(40));
 }
 
 QTEST_GUILESS_MAIN(NumberingTest)

@@ -49,7 +49,8 @@ using Entry = std::tuple<RunEnding, int, int, int>;
 
 QList<Entry> logOf(const QString& company) {
     QList<Entry> entries;
-    for (const PrintedRun& run : office::readRuns(company, QStringLiteral("A C T A S"))) {
+    for (const PrintedRun& run :
+         office::theRegister().readRuns(company, QStringLiteral("A C T A S"))) {
         entries << Entry{run.ending, run.first, run.last, run.recorded};
     }
     return entries;
@@ -98,36 +99,40 @@ void RegisterRulesTest::bothStoresKeepTheRules_data() {
     };
     const QList<Case> cases = {
         {"a whole run raises the record",
-         [](const QString& c) { office::recordRun(aRun(c, 1, 10, 10)); },
+         [](const QString& c) { office::theRegister().recordRun(aRun(c, 1, 10, 10)); },
          10,
          {{RunEnding::Whole, 1, 10, 10}}},
         {"a record never goes back",
          [](const QString& c) {
-             office::recordRun(aRun(c, 1, 10, 10));
-             office::recordRun(aRun(c, 3, 5, 5));
+             office::theRegister().recordRun(aRun(c, 1, 10, 10));
+             office::theRegister().recordRun(aRun(c, 3, 5, 5));
          },
          10,
          {{RunEnding::Whole, 1, 10, 10}, {RunEnding::Whole, 3, 5, 5}}},
         {"a run that printed nothing leaves the record",
          [](const QString& c) {
-             office::recordRun(aRun(c, 1, 10, 10));
-             office::recordRun(aRun(c, 11, 12, 10, RunEnding::Failed));
+             office::theRegister().recordRun(aRun(c, 1, 10, 10));
+             office::theRegister().recordRun(aRun(c, 11, 12, 10, RunEnding::Failed));
          },
          10,
          {{RunEnding::Whole, 1, 10, 10}, {RunEnding::Failed, 11, 12, 10}}},
         {"a first run that printed nothing records none",
-         [](const QString& c) { office::recordRun(aRun(c, 1, 3, 0, RunEnding::Cancelled)); },
+         [](const QString& c) {
+             office::theRegister().recordRun(aRun(c, 1, 3, 0, RunEnding::Cancelled));
+         },
          std::nullopt,
          {{RunEnding::Cancelled, 1, 3, 0}}},
         {"a correction lowers the record, logged",
          [](const QString& c) {
-             office::recordRun(aRun(c, 1, 10, 10));
-             office::correctLastPage(c, QStringLiteral("A C T A S"), 4);
+             office::theRegister().recordRun(aRun(c, 1, 10, 10));
+             office::theRegister().correctLastPage(c, QStringLiteral("A C T A S"), 4);
          },
          4,
          {{RunEnding::Whole, 1, 10, 10}, {RunEnding::Corrected, 10, 4, 4}}},
         {"a correction of a book with no record raises it, logged",
-         [](const QString& c) { office::correctLastPage(c, QStringLiteral("A C T A S"), 20); },
+         [](const QString& c) {
+             office::theRegister().correctLastPage(c, QStringLiteral("A C T A S"), 20);
+         },
          20,
          {{RunEnding::Corrected, 0, 20, 20}}},
         {"one book whatever the case and blanks of its names",
@@ -135,19 +140,19 @@ void RegisterRulesTest::bothStoresKeepTheRules_data() {
              PrintedRun run =
                  aRun(QStringLiteral("  ") + c.toUpper() + QStringLiteral(" "), 1, 2, 2);
              run.book = QStringLiteral(" a c t a s ");
-             office::recordRun(run);
-             office::recordRun(aRun(c, 3, 4, 4));
+             office::theRegister().recordRun(run);
+             office::theRegister().recordRun(aRun(c, 3, 4, 4));
          },
          4,
          {{RunEnding::Whole, 1, 2, 2}, {RunEnding::Whole, 3, 4, 4}}},
         {"a closed book takes no sheets, the next of its name does",
          [](const QString& c) {
-             office::openBook(aBook(c, 1));
-             office::recordRun(aRun(c, 1, 4, 4));
-             office::closeBook(c, QStringLiteral("A C T A S"), QDate(2026, 6, 30));
+             office::theRegister().openBook(aBook(c, 1));
+             office::theRegister().recordRun(aRun(c, 1, 4, 4));
+             office::theRegister().closeBook(c, QStringLiteral("A C T A S"), QDate(2026, 6, 30));
              QString refused;
              try {
-                 office::checkTakesSheets(c, QStringLiteral("A C T A S"));
+                 office::theRegister().checkTakesSheets(c, QStringLiteral("A C T A S"));
              } catch (const settings::EBookRefused& e) {
                  refused = QString::fromUtf8(e.what());
              }
@@ -155,9 +160,9 @@ void RegisterRulesTest::bothStoresKeepTheRules_data() {
                                                         "encerrado com 4 folhas")
                                              .arg(c)),
                       qPrintable(refused));
-             QCOMPARE(office::nextBookNumber(c, QStringLiteral("A C T A S")), 2);
-             office::openBook(aBook(c, 2));
-             office::checkTakesSheets(c, QStringLiteral("A C T A S"));
+             QCOMPARE(office::theRegister().nextBookNumber(c, QStringLiteral("A C T A S")), 2);
+             office::theRegister().openBook(aBook(c, 2));
+             office::theRegister().checkTakesSheets(c, QStringLiteral("A C T A S"));
          },
          0,  // the next book starts on its first sheet, its record set back, logged
          {{RunEnding::Whole, 1, 4, 4}, {RunEnding::Corrected, 4, 0, 0}}},
@@ -168,7 +173,7 @@ void RegisterRulesTest::bothStoresKeepTheRules_data() {
              std::unique_ptr<office::BookHold> hold = office::BookHold::take(c, run.book, &holder);
              QVERIFY(hold != nullptr);
              hold->reserve(run);
-             office::recordRun(run);
+             office::theRegister().recordRun(run);
              hold->release();
              hold = office::BookHold::take(c, run.book, &holder);
              QVERIFY(hold != nullptr);
@@ -225,7 +230,7 @@ void RegisterRulesTest::bothStoresKeepTheRules() {
     if (QTest::currentTestFailed()) {
         return;
     }
-    QCOMPARE(office::readLastPage(company, QStringLiteral("A C T A S")), record);
+    QCOMPARE(office::theRegister().readLastPage(company, QStringLiteral("A C T A S")), record);
     QCOMPARE(logOf(company), log);
 }
 

@@ -181,7 +181,7 @@ void NumberedRunTest::aRecordTriedAgainKeepsTheBookOfTheNextRun() {
     QVERIFY(second != nullptr && second->waitForFinished(30000));
     QCOMPARE(second->exitCode(), 0);
     QCOMPARE(printedIn(dir.filePath("b.txt")), QList<int>({4, 7}));
-    QCOMPARE(office::readLastPage(kSol, kActas), std::optional<int>(7));
+    QCOMPARE(office::theRegister().readLastPage(kSol, kActas), std::optional<int>(7));
 }
 
 // The server back, this desk's own run cut off is no left run to ask about:
@@ -199,8 +199,8 @@ void NumberedRunTest::aRunThisDeskLeftIsSettledByItsPendingRecord() {
     QCOMPARE(window.refused, QString());
     QCOMPARE(next.first, 2);
     QCOMPARE(window.printer.printed, QList<int>({1, 2, 3}));
-    QCOMPARE(office::readLastPage(kSol, kActas), std::optional<int>(3));
-    const QList<settings::PrintedRun> runs = office::readRuns(kSol, kActas);
+    QCOMPARE(office::theRegister().readLastPage(kSol, kActas), std::optional<int>(3));
+    const QList<settings::PrintedRun> runs = office::theRegister().readRuns(kSol, kActas);
     QCOMPARE(runs.size(), 2);
     QCOMPARE(runs[0].first, 1);
     QCOMPARE(runs[0].recorded, 1);

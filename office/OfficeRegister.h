@@ -1,0 +1,53 @@
+#pragma once
+
+#include "settings/Register.h"
+
+namespace office {
+
+// The register shared by the desks of an office, in its PostgreSQL
+// database (raising EOffice when it cannot be reached). Written in
+// SharedCompanies.cpp, SharedNumbering.cpp and SharedBooks.cpp, by what it
+// keeps.
+class OfficeRegister : public settings::Register {
+  public:
+    void readCompanies(const std::function<void(const settings::CompanyTexts&)>& add) override;
+    void saveCompany(const settings::CompanyTexts& company) override;
+    // The list is read and written in one transaction, the table locked
+    // against another desk's import meanwhile.
+    int importCompanies(const QList<settings::CompanyTexts>& companies) override;
+    void deleteCompany(const QString& name) override;
+
+    std::optional<int> readLastPage(const QString& company, const QString& book) override;
+    void readLastPages(const std::function<void(const settings::LastPage&)>& add) override;
+    void correctLastPage(const QString& company, const QString& book, int page) override;
+    std::optional<int> recordRun(const settings::PrintedRun& run, bool waitIfBusy,
+                                 bool giveBack) override;
+    QList<settings::PrintedRun> readRuns(const QString& company, const QString& book) override;
+
+    // One state of the database for the entries and the records.
+    QList<settings::Book> readBooks(const QString& company) override;
+    void checkNewBook(const settings::Book& book) override;
+    // In one statement: the register's entries alone say whether the book
+    // takes sheets.
+    void checkTakesSheets(const QString& company, const QString& name) override;
+    // The book kept from the other desks while it is checked and written.
+    void openBook(const settings::Book& book) override;
+    void checkClosing(const QString& company, const QString& name, const QDate& date) override;
+    void closeBook(const QString& company, const QString& name, const QDate& date,
+                   const QString& bookSha256) override;
+
+    void recordMinute(const settings::PlacedMinute& minute) override;
+    QList<settings::PlacedMinute> readMinutes(const QString& company, const QString& book,
+                                              int bookNumber, bool withDocuments) override;
+    // Checked against the book as the office holds it, kept from the other
+    // desks while it is checked and written.
+    void recordSpoiledSheet(const settings::SpoiledSheet& spoiled) override;
+    QList<settings::SpoiledSheet> readSpoiledSheets(const QString& company, const QString& book,
+                                                    int bookNumber) override;
+
+    // The runs this desk reserved on the office's books and never recorded,
+    // whose books no desk holds now.
+    QList<settings::Reservation> readLeftReservations() override;
+};
+
+}  // namespace office

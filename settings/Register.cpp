@@ -1,0 +1,103 @@
+#include "settings/Register.h"
+
+namespace settings {
+
+std::optional<Book> Register::readOpenBook(const QString& company, const QString& name) {
+    return openBookNamed(readBooks(company), name);
+}
+
+int Register::nextBookNumber(const QString& company, const QString& name) {
+    return nextNumberAmong(readBooks(company), name);
+}
+
+void DeskRegister::readCompanies(const std::function<void(const CompanyTexts&)>& add) {
+    settings::readCompanies(add);
+}
+
+void DeskRegister::saveCompany(const CompanyTexts& company) {
+    settings::saveCompany(company);
+}
+
+int DeskRegister::importCompanies(const QList<CompanyTexts>& companies) {
+    return settings::importCompanies(companies);
+}
+
+void DeskRegister::deleteCompany(const QString& name) {
+    settings::deleteCompany(name);
+}
+
+std::optional<int> DeskRegister::readLastPage(const QString& company, const QString& book) {
+    return settings::readLastPage(company, book);
+}
+
+void DeskRegister::readLastPages(const std::function<void(const LastPage&)>& add) {
+    settings::readLastPages(add);
+}
+
+void DeskRegister::correctLastPage(const QString& company, const QString& book, int page) {
+    settings::correctLastPage(company, book, page);
+}
+
+// A desk holds no book from others: there is none to give back.
+std::optional<int> DeskRegister::recordRun(const PrintedRun& run, bool waitIfBusy,
+                                           bool /*giveBack*/) {
+    return settings::recordRun(run, waitIfBusy);
+}
+
+QList<PrintedRun> DeskRegister::readRuns(const QString& company, const QString& book) {
+    return settings::readRuns(company, book);
+}
+
+QList<Book> DeskRegister::readBooks(const QString& company) {
+    return settings::readBooks(company);
+}
+
+void DeskRegister::checkNewBook(const Book& book) {
+    settings::checkNewBook(book);
+}
+
+void DeskRegister::checkTakesSheets(const QString& company, const QString& name) {
+    settings::checkTakesSheets(settings::readBooks(company), company, name);
+}
+
+void DeskRegister::openBook(const Book& book) {
+    settings::openBook(book);
+}
+
+void DeskRegister::checkClosing(const QString& company, const QString& name, const QDate& date) {
+    settings::checkClosing(company, name, date);
+}
+
+void DeskRegister::closeBook(const QString& company, const QString& name, const QDate& date,
+                             const QString& bookSha256) {
+    settings::closeBook(company, name, date, bookSha256);
+}
+
+void DeskRegister::recordMinute(const PlacedMinute& minute) {
+    settings::recordMinute(minute);
+}
+
+QList<PlacedMinute> DeskRegister::readMinutes(const QString& company, const QString& book,
+                                              int bookNumber, bool withDocuments) {
+    return settings::readMinutes(company, book, bookNumber, withDocuments);
+}
+
+void DeskRegister::recordSpoiledSheet(const SpoiledSheet& spoiled) {
+    settings::recordSpoiledSheet(spoiled);
+}
+
+QList<SpoiledSheet> DeskRegister::readSpoiledSheets(const QString& company, const QString& book,
+                                                    int bookNumber) {
+    return settings::readSpoiledSheets(company, book, bookNumber);
+}
+
+QList<Reservation> DeskRegister::readLeftReservations() {
+    return settings::readLeftReservations();
+}
+
+Register& deskRegister() {
+    static DeskRegister desk;
+    return desk;
+}
+
+}  // namespace settings

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "settings/Books.h"
+#include "settings/Companies.h"
+#include "settings/Reservations.h"
+
+// The register of books and their numbering, over whichever store keeps it:
+// the companies, the books, their records, the log of runs and corrections,
+// the minutes placed, the spoiled sheets and the reservations of runs. A
+// desk of its own keeps it in its SQLite store (DeskRegister); the desks of
+// an office share it through PostgreSQL (office::OfficeRegister). Each
+// function does what the settings function of the same name describes
+// (settings/Companies.h, settings/Books.h), and the rules both stores
+// follow are in settings/RegisterRules.h.
+namespace settings {
+
+class Register {
+  public:
+    virtual ~Register() = default;
+
+    // The companies.
+    virtual void readCompanies(const std::function<void(const CompanyTexts&)>& add) = 0;
+    virtual void saveCompany(const CompanyTexts& company) = 0;
+    virtual int importCompanies(const QList<CompanyTexts>& companies) = 0;
+    virtual void deleteCompany(const QString& name) = 0;
+
+    // The records and the log. In an office, a book another desk is printing
+    // is not corrected; a run's record clears its reservation and, with
+    // giveBack, gives the book back when this desk holds it.
+    virtual std::optional<int> readLastPage(const QString& company, const QString& book) = 0;
+    virtual void readLastPages(const std::function<void(const LastPage&)>& add) = 0;
+    virtual void correctLastPage(const QString& company, const QString& book, int page) = 0;
+    virtual std::optional<int> recordRun(const PrintedRun& run, bool waitIfBusy = true,
+                                         bool giveBack = true) = 0;
+    virtual QList<PrintedRun> readRuns(const QString& company, const QString& book) = 0;
+
+    // The books.
+    virtual QList<Book> readBooks(const QString& company) = 0;
+    std::optional<Book> readOpenBook(const QString& company, const QString& name);
+    int nextBookNumber(const QString& company, const QString& name);
+    virtual void checkNewBook(const Book& book) = 0;
+    virtual void checkTakesSheets(const QString& company, const QString& name) = 0;
+    virtual void openBook(const Book& book) = 0;
+    virtual void checkClosing(const QString& company, const QString& name, const QDate& date) = 0;
+    virtual void closeBook(const QString& company, const QString& name, const QDate& date,
+                           const QString& bookSha256 = {}) = 0;
+
+    // The minutes and the spoiled sheets.
+    virtual void recordMinute(const PlacedMinute& minute) = 0;
+    virtual QList<PlacedMinute> readMinutes(const QString& company, const QString& book,
+                                            int bookNumber, bool withDocuments = false) = 0;
+    virtual void recordSpoiledSheet(const SpoiledSheet& spoiled) = 0;
+    virtual QList<SpoiledSheet> readSpoiledSheets(const QString& company, const QString& book,
+                                                  int bookNumber) = 0;
+
+    // The reservations of runs this desk made and never recorded (its
+    // program killed during them), oldest first, to be asked about before
+    // their books are numbered again.
+    virtual QList<Reservation> readLeftReservations() = 0;
+};
+
+// The register in this desk's own store.
+class DeskRegister : public Register {
+  public:
+    void readCompanies(const std::function<void(const CompanyTexts&)>& add) override;
+    void saveCompany(const CompanyTexts& company) override;
+    int importCompanies(const QList<CompanyTexts>& companies) override;
+    void deleteCompany(const QString& name) override;
+
+    std::optional<int> readLastPage(const QString& company, const QString& book) override;
+    void readLastPages(const std::function<void(const LastPage&)>& add) override;
+    void correctLastPage(const QString& company, const QString& book, int page) override;
+    std::optional<int> recordRun(const PrintedRun& run, bool waitIfBusy, bool giveBack) override;
+    QList<PrintedRun> readRuns(const QString& company, const QString& book) override;
+
+    QList<Book> readBooks(const QString& company) override;
+    void checkNewBook(const Book& book) override;
+    void checkTakesSheets(const QString& company, const QString& name) override;
+    void openBook(const Book& book) override;
+    void checkClosing(const QString& company, const QString& name, const QDate& date) override;
+    void closeBook(const QString& company, const QString& name, const QDate& date,
+                   const QString& bookSha256) override;
+
+    void recordMinute(const PlacedMinute& minute) override;
+    QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int bookNumber,
+                                    bool withDocuments) override;
+    void recordSpoiledSheet(const SpoiledSheet& spoiled) override;
+    QList<SpoiledSheet> readSpoiledSheets(const QString& company, const QString& book,
+                                          int bookNumber) override;
+
+    QList<Reservation> readLeftReservations() override;
+};
+
+// The desk's own register, one for the program.
+Register& deskRegister();
+
+}  // namespace settings
