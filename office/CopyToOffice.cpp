@@ -11,6 +11,7 @@
 #include "settings/Companies.h"
 #include "settings/DeskContents.h"
 #include "settings/Nipc.h"
+#include "settings/RegisterRules.h"
 
 namespace office {
 
@@ -104,10 +105,8 @@ void Merge::companies() {
     settings::readCompanies([&](const CompanyTexts& company) { desk << company; });
     for (const CompanyTexts& company : desk) {
         const QString& name = field(company, CompanyField::Empresa);
-        int index = settings::matchingCompany(listed, company);
-        if (index < 0) {
-            index = withKey(name);  // the office keeps one company of a name
-        }
+        // The office keeps one company of a name.
+        int index = settings::companyToMerge(listed, company);
         if (index >= 0 && settings::otherTaxpayers(listed[index], company)) {
             refused_.insert(keyOf(name));
             report_.refused << name.trimmed();
@@ -179,7 +178,7 @@ void Merge::records() {
         const QString company = inOffice(record.company);
         lockBookForUpdate(db_, company, record.book);
         const std::optional<int> held = recordOf(db_, company, record.book);
-        if (held && *held >= record.page) {
+        if (!settings::raisesRecord(held, record.page)) {
             ++report_.recordsSame;
             continue;
         }

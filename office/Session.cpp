@@ -7,6 +7,7 @@
 
 #include "office/Connection.h"
 #include "office/Schema.h"
+#include "settings/Companies.h"
 
 namespace office {
 namespace {
@@ -91,7 +92,7 @@ void disconnect() noexcept {
 }
 
 QString keyOf(const QString& name) {
-    return name.trimmed().toCaseFolded();
+    return settings::companyNameKey(name);
 }
 
 }  // namespace office

@@ -4,6 +4,7 @@
 #include "office/OfficeRegister.h"
 #include "office/Session.h"
 #include "office/SharedNumbering.h"
+#include "settings/RegisterRules.h"
 
 namespace office {
 
@@ -104,14 +105,9 @@ void OfficeRegister::openBook(const Book& book) {
     QList<qint64> ids;
     const QList<Book> entries = entriesOf(db, book.company, &ids);
     settings::checkNewBookAgainst(entries, book);
-    const bool followsAClosedBook = std::any_of(
-        entries.begin(), entries.end(),
-        [&](const Book& entry) { return settings::sameBookName(entry.name, book.name); });
-    if (followsAClosedBook) {
-        const std::optional<int> record = recordOf(db, book.company, book.name);
-        if (record && *record != book.firstSheet - 1) {
-            setRecord(db, book.company, book.name, book.firstSheet - 1);
-        }
+    if (const std::optional<int> record =
+            settings::recordOnOpening(entries, book, recordOf(db, book.company, book.name))) {
+        setRecord(db, book.company, book.name, *record);
     }
     Book opened = book;
     opened.state = BookState::Open;

@@ -3,6 +3,7 @@
 #include "office/Connection.h"
 #include "office/OfficeRegister.h"
 #include "office/Session.h"
+#include "settings/RegisterRules.h"
 
 namespace office {
 
@@ -68,36 +69,26 @@ int OfficeRegister::importCompanies(const QList<CompanyTexts>& companies) {
         listed << companyAt(rows, row);
         ids << rows.integer64(row, 4);
     }
-    QSet<int> changed;
-    settings::CompanyMatcher matcher(listed);
-    for (const CompanyTexts& company : companies) {
-        const int index = matcher.find(company);
-        if (index >= 0 && listed[index] == company) {
-            continue;
-        }
+    const QList<int> changed = settings::importPlaces(listed, companies);
+    for (int index : changed) {
+        const CompanyTexts& company = listed[index];
         const QString key = keyOf(field(company, CompanyField::Empresa));
-        if (index < 0) {
+        if (index >= ids.size()) {
             const Result made = db.exec(
                 "INSERT INTO ortavel.empresas (empresa, sede, cont, matr, chave) "
                 "VALUES ($1, $2, $3, $4, $5) RETURNING id",
                 {field(company, CompanyField::Empresa), field(company, CompanyField::Sede),
                  field(company, CompanyField::Cont), field(company, CompanyField::Matr), key});
-            matcher.set(static_cast<int>(listed.size()), company);
-            listed << company;
             ids << made.integer64(0, 0);
-            changed.insert(static_cast<int>(listed.size()) - 1);
             continue;
         }
         db.exec(kUpdateCompany,
                 {field(company, CompanyField::Empresa), field(company, CompanyField::Sede),
                  field(company, CompanyField::Cont), field(company, CompanyField::Matr), key,
                  ids[index]});
-        listed[index] = company;
-        matcher.set(index, company);
-        changed.insert(index);
     }
     import.commit();
-    return static_cast<int>(changed.size());
+    return static_cast<int>(QSet<int>(changed.begin(), changed.end()).size());
 }
 
 void OfficeRegister::deleteCompany(const QString& name) {

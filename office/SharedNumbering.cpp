@@ -5,6 +5,7 @@
 #include "office/OfficeTexts.h"
 #include "office/Schema.h"
 #include "office/Session.h"
+#include "settings/RegisterRules.h"
 
 namespace office {
 
@@ -91,16 +92,7 @@ void setRecord(Connection& db, const QString& company, const QString& book, int 
     const std::optional<int> before = recordOf(db, company, book);
     db.exec("UPDATE ortavel.numeracao SET folha = $3 WHERE chave_empresa = $1 AND chave_livro = $2",
             {keyOf(company), keyOf(book), page});
-    PrintedRun correction;
-    correction.company = company;
-    correction.book = book;
-    correction.when = QDateTime::currentDateTime();
-    correction.first = before.value_or(0);
-    correction.last = page;
-    correction.ending = RunEnding::Corrected;
-    correction.recorded = page;
-    correction.confirmed = true;
-    appendRun(db, correction);
+    appendRun(db, settings::correctionOf(company, book, before, page, deskName()));
 }
 
 std::optional<int> OfficeRegister::readLastPage(const QString& company, const QString& book) {

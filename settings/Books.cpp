@@ -7,6 +7,7 @@
 #include "settings/IndexedEntries.h"
 #include "settings/Messages.h"
 #include "settings/MinuteFiles.h"
+#include "settings/RegisterRules.h"
 #include "settings/Registry.h"
 #include "settings/RegistryException.h"
 
@@ -414,16 +415,11 @@ void openBook(const Book& book) {
     registry.BeginUpdate();
     const QList<Book> entries = readEntries(registry);
     checkNewBookAgainst(entries, book);
-    const bool followsAClosedBook =
-        std::any_of(entries.begin(), entries.end(),
-                    [&](const Book& entry) { return sameBook(entry, book.company, book.name); });
     // The closed book's record is not the new one's: the new book starts
     // before its first sheet.
-    if (followsAClosedBook) {
-        const std::optional<int> record = readLastPage(registry, book.company, book.name);
-        if (record && *record != book.firstSheet - 1) {
-            correctLastPage(registry, book.company, book.name, book.firstSheet - 1);
-        }
+    if (const std::optional<int> record =
+            recordOnOpening(entries, book, readLastPage(registry, book.company, book.name))) {
+        correctLastPage(registry, book.company, book.name, *record);
     }
     registry.OpenKey(QLatin1String(kLivrosKey), true);
     registry.WriteInteger(QLatin1String(kEntryCountName), static_cast<int>(entries.size()) + 1);

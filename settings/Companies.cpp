@@ -9,6 +9,7 @@
 #include "settings/IndexedEntries.h"
 #include "settings/Messages.h"
 #include "settings/Nipc.h"
+#include "settings/RegisterRules.h"
 #include "settings/Registry.h"
 #include "settings/RegistryException.h"
 #include "settings/Reservations.h"
@@ -280,27 +281,6 @@ QList<CompanyTexts> storedEntries(Registry& registry, bool existed) {
     return entries;
 }
 
-// What the import changes: each company's index, in order, and the list as
-// it will stand.
-QList<int> placesFor(QList<CompanyTexts>& entries, const QList<CompanyTexts>& companies) {
-    QList<int> changed;
-    CompanyMatcher matcher(entries);
-    for (const CompanyTexts& company : companies) {
-        int index = matcher.find(company);
-        if (index >= 0 && entries[index] == company) {
-            continue;
-        }
-        if (index < 0) {
-            index = static_cast<int>(entries.size());
-            entries << company;
-        }
-        entries[index] = company;
-        matcher.set(index, company);
-        changed << index;
-    }
-    return changed;
-}
-
 }  // namespace
 
 // The list is read inside the update: a company another instance saved
@@ -311,7 +291,7 @@ int importCompanies(const QList<CompanyTexts>& companies) {
     const bool existed = registry.OpenKey(QLatin1String(kEmpresasKey), false);
     QList<CompanyTexts> entries = storedEntries(registry, existed);
     const int countBefore = static_cast<int>(entries.size());
-    const QList<int> changed = placesFor(entries, companies);
+    const QList<int> changed = importPlaces(entries, companies);
     if (changed.isEmpty()) {
         return 0;
     }
@@ -465,9 +445,10 @@ std::optional<int> recordRun(const PrintedRun& run, bool waitIfBusy) {
     int count = 0;
     std::optional<int> record;
     findRecord(registry, run.company, run.book, count, record);
-    if (run.recorded >= run.first && (!record || run.recorded > *record)) {
-        setRecord(registry, run.company, run.book, run.recorded);
-        record = run.recorded;
+    const std::optional<int> after = recordAfterRun(record, run);
+    if (after != record) {
+        setRecord(registry, run.company, run.book, *after);
+        record = after;
     }
     appendToLog(registry, run);
     clearReservation(registry, run.reservation);
@@ -478,8 +459,7 @@ std::optional<int> recordRun(const PrintedRun& run, bool waitIfBusy) {
 
 void correctLastPage(Registry& registry, const QString& company, const QString& book, int page) {
     const std::optional<int> before = setRecord(registry, company, book, page);
-    appendToLog(registry, {company, book, QDateTime::currentDateTime(), before.value_or(0), page, 0,
-                           RunEnding::Corrected, QString(), page, true, QString(), QString(), 0});
+    appendToLog(registry, correctionOf(company, book, before, page, QString()));
 }
 
 void correctLastPage(const QString& company, const QString& book, int page) {

@@ -5,6 +5,7 @@
 #include "frame/ExceptionHandler.h"
 #include "office/OfficeException.h"
 #include "office/SharedData.h"
+#include "settings/RegisterRules.h"
 #include "settings/RegistryException.h"
 #include "sheets/SheetTexts.h"
 
@@ -69,9 +70,8 @@ std::optional<int> RunRecords::pendingPage(const QString& company, const QString
     for (const Pending& entry : pending_) {
         const settings::PrintedRun& run = entry.run;
         if (settings::sameCompanyName(run.company, company) &&
-            settings::sameBookName(run.book, book) && run.recorded >= run.first &&
-            (!page || run.recorded > *page)) {
-            page = run.recorded;
+            settings::sameBookName(run.book, book)) {
+            page = settings::recordAfterRun(page, run);
         }
     }
     return page;

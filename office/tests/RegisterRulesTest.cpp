@@ -8,7 +8,9 @@
 #include "office/SharedData.h"
 #include "office/tests/support/OfficeFixture.h"
 #include "settings/Books.h"
+#include "settings/Nipc.h"
 #include "settings/OfficeSettings.h"
+#include "settings/RegisterRules.h"
 #include "settings/RegistryException.h"
 
 using office::test::OfficeFixture;
@@ -39,6 +41,51 @@ settings::Book aBook(const QString& company, int number) {
     book.opened = QDate(2026, 1, 5);
     book.sheetsPlanned = 10;
     return book;
+}
+
+// A company's fields, the taxpayer number as typed.
+settings::CompanyTexts aCompany(const QString& name, const QString& taxpayer) {
+    settings::CompanyTexts company;
+    company[static_cast<std::size_t>(settings::CompanyField::Empresa)] = name;
+    company[static_cast<std::size_t>(settings::CompanyField::Sede)] =
+        QStringLiteral("Rua Direita, 1");
+    company[static_cast<std::size_t>(settings::CompanyField::Cont)] = taxpayer;
+    return company;
+}
+
+// The register's companies whose taxpayer number is that one, by name.
+QStringList companiesNumbered(const QString& taxpayer) {
+    QStringList names;
+    office::theRegister().readCompanies([&](const settings::CompanyTexts& company) {
+        if (settings::nipcDigits(company[static_cast<std::size_t>(settings::CompanyField::Cont)]) ==
+            settings::nipcDigits(taxpayer)) {
+            names << company[static_cast<std::size_t>(settings::CompanyField::Empresa)];
+        }
+    });
+    return names;
+}
+
+// A company's taxpayer number of its own, from the name's case number: "5"
+// and seven digits, then the check digit.
+QString taxpayerOf(const QString& company) {
+    QString digits = QStringLiteral("5%1").arg(
+        company.section(QLatin1Char(' '), 1, 1).remove(QLatin1Char(',')).toInt(), 7, 10,
+        QLatin1Char('0'));
+    int sum = 0;
+    for (int i = 0; i < 8; ++i) {
+        sum += digits[i].digitValue() * (9 - i);
+    }
+    const int check = 11 - sum % 11;
+    return digits + QString::number(check >= 10 ? 0 : check);
+}
+
+QString refusalOf(const std::function<void()>& act) {
+    try {
+        act();
+    } catch (const settings::EBookRefused& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
 }
 
 // What a case does to its company's book "A C T A S".
@@ -181,6 +228,79 @@ void RegisterRulesTest::bothStoresKeepTheRules_data() {
          },
          3,
          {{RunEnding::Whole, 1, 3, 3}}},
+        {"a run given up unrecorded is among the desk's reservations left, then not",
+         [](const QString& c) {
+             PrintedRun run = aRun(c, 5, 9, 9);
+             const auto leftOnIt = [&] {
+                 QList<std::pair<int, int>> left;
+                 for (const settings::Reservation& reservation :
+                      office::theRegister().readLeftReservations()) {
+                     if (settings::sameCompanyName(reservation.company, c)) {
+                         left << std::pair{reservation.first, reservation.last};
+                     }
+                 }
+                 return left;
+             };
+             office::Holder holder;
+             std::unique_ptr<office::BookHold> hold = office::BookHold::take(c, run.book, &holder);
+             QVERIFY(hold != nullptr);
+             hold->reserve(run);
+             hold->release();
+             QCOMPARE(leftOnIt(), (QList<std::pair<int, int>>{{5, 9}}));
+             hold = office::BookHold::take(c, run.book, &holder);
+             QVERIFY(hold != nullptr && hold->leftRun().has_value());
+             hold->settleLeftRun(6);
+             hold->release();
+             QCOMPARE(leftOnIt(), (QList<std::pair<int, int>>{}));
+         },
+         6,
+         {{RunEnding::Failed, 5, 9, 6}}},
+        {"a correction is logged with the desk that made it, where the log keeps desks",
+         [](const QString& c) {
+             office::theRegister().correctLastPage(c, QStringLiteral("A C T A S"), 7);
+             const QList<PrintedRun> runs =
+                 office::theRegister().readRuns(c, QStringLiteral("A C T A S"));
+             QCOMPARE(runs.size(), 1);
+             QCOMPARE(runs[0].desk, office::enabled() ? office::deskName() : QString());
+             QVERIFY(runs[0].confirmed);
+         },
+         7,
+         {{RunEnding::Corrected, 0, 7, 7}}},
+        {"a book is opened only after the one of its name is closed",
+         [](const QString& c) {
+             office::theRegister().openBook(aBook(c, 1));
+             const QString refused =
+                 refusalOf([&] { office::theRegister().openBook(aBook(c, 2)); });
+             QVERIFY2(refused.contains(QStringLiteral("aberto")), qPrintable(refused));
+             QCOMPARE(office::theRegister().readBooks(c).size(), 1);
+             office::theRegister().recordRun(aRun(c, 1, 3, 3));
+             office::theRegister().closeBook(c, QStringLiteral("A C T A S"), QDate(2026, 6, 30));
+             settings::Book next = aBook(c, 2);
+             next.firstSheet = 11;
+             office::theRegister().openBook(next);
+             QCOMPARE(office::theRegister().readOpenBook(c, QStringLiteral("A C T A S"))->number,
+                      2);
+         },
+         10,  // the next book's record set before its own first sheet, logged
+         {{RunEnding::Whole, 1, 3, 3}, {RunEnding::Corrected, 3, 10, 10}}},
+        {"an import matches a company by its taxpayer number before its name",
+         [](const QString& c) {
+             const QString number = taxpayerOf(c);
+             QCOMPARE(office::theRegister().importCompanies({aCompany(c, number)}), 1);
+             // Another spelling of the same taxpayer: the same company.
+             const QString respelt = c + QStringLiteral(" (nova grafia)");
+             QCOMPARE(office::theRegister().importCompanies({aCompany(respelt, number)}), 1);
+             QCOMPARE(companiesNumbered(number), QStringList{respelt});
+             // Once more the same: nothing changes.
+             QCOMPARE(office::theRegister().importCompanies({aCompany(respelt, number)}), 0);
+             // Without a number, matched by its name: the listed one takes
+             // its fields.
+             QCOMPARE(office::theRegister().importCompanies({aCompany(respelt.toUpper(), "")}), 1);
+             QCOMPARE(companiesNumbered(number), QStringList{});
+             office::theRegister().deleteCompany(respelt);
+         },
+         std::nullopt,
+         {}},
         {"a run given up unrecorded is a run left, settled once",
          [](const QString& c) {
              PrintedRun run = aRun(c, 1, 3, 3);

@@ -1,0 +1,79 @@
+#include "settings/RegisterRules.h"
+
+#include <algorithm>
+
+namespace settings {
+
+std::optional<int> recordAfterRun(std::optional<int> record, const PrintedRun& run) {
+    if (run.recorded >= run.first && raisesRecord(record, run.recorded)) {
+        return run.recorded;
+    }
+    return record;
+}
+
+bool raisesRecord(std::optional<int> record, int page) {
+    return !record || page > *record;
+}
+
+std::optional<int> recordOnOpening(const QList<Book>& entries, const Book& book,
+                                   std::optional<int> record) {
+    const bool followsAClosedBook =
+        std::any_of(entries.begin(), entries.end(), [&](const Book& entry) {
+            return sameCompanyName(entry.company, book.company) &&
+                   sameBookName(entry.name, book.name);
+        });
+    if (followsAClosedBook && record && *record != book.firstSheet - 1) {
+        return book.firstSheet - 1;
+    }
+    return std::nullopt;
+}
+
+PrintedRun correctionOf(const QString& company, const QString& book, std::optional<int> before,
+                        int page, const QString& who) {
+    PrintedRun correction;
+    correction.company = company;
+    correction.book = book;
+    correction.when = QDateTime::currentDateTime();
+    correction.first = before.value_or(0);
+    correction.last = page;
+    correction.ending = RunEnding::Corrected;
+    correction.recorded = page;
+    correction.confirmed = true;
+    correction.desk = who;
+    return correction;
+}
+
+QList<int> importPlaces(QList<CompanyTexts>& entries, const QList<CompanyTexts>& companies) {
+    QList<int> changed;
+    CompanyMatcher matcher(entries);
+    for (const CompanyTexts& company : companies) {
+        int index = matcher.find(company);
+        if (index >= 0 && entries[index] == company) {
+            continue;
+        }
+        if (index < 0) {
+            index = static_cast<int>(entries.size());
+            entries << company;
+        }
+        entries[index] = company;
+        matcher.set(index, company);
+        changed << index;
+    }
+    return changed;
+}
+
+int companyToMerge(const QList<CompanyTexts>& listed, const CompanyTexts& company) {
+    const int matched = matchingCompany(listed, company);
+    if (matched >= 0) {
+        return matched;
+    }
+    const QString& name = company[static_cast<std::size_t>(CompanyField::Empresa)];
+    for (int i = 0; i < listed.size(); ++i) {
+        if (sameCompanyName(listed[i][static_cast<std::size_t>(CompanyField::Empresa)], name)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+}  // namespace settings
