@@ -49,7 +49,8 @@ inline constexpr char kCopied[] =
     "Registos de numeração que já estavam em dia: %7.\n"
     "Impressões copiadas para o histórico: %8.\n"
     "Livros acrescentados ao registo: %9.\n"
-    "Atas acrescentadas: %10.";
+    "Atas acrescentadas: %10.\n"
+    "Folhas inutilizadas acrescentadas: %11.";
 // Added to kCopied, each when it names any: %1 the desk's companies, one
 // per line.
 inline constexpr char kCopiedDiffering[] =

@@ -33,7 +33,7 @@ QString reportOf(const office::CopyReport& report, const QString& place) {
                .arg(place, n(report.companiesAdded), n(report.companiesCompleted),
                     n(report.companiesSame), n(report.companiesDiffering), n(report.recordsRaised),
                     n(report.recordsSame), n(report.runsCopied), n(report.booksAdded),
-                    n(report.minutesAdded)) +
+                    n(report.minutesAdded), n(report.spoiledSheetsAdded)) +
            namesOf(texts::kCopiedDiffering, report.differing) +
            namesOf(texts::kCopiedRefused, report.refused);
 }

@@ -9,8 +9,8 @@
 #include "office/SharedNumbering.h"
 #include "settings/Books.h"
 #include "settings/Companies.h"
-#include "settings/DeskContents.h"
 #include "settings/Nipc.h"
+#include "settings/Register.h"
 #include "settings/RegisterRules.h"
 
 namespace office {
@@ -52,13 +52,15 @@ bool isEmpty(const QString& value) {
 
 class Merge {
   public:
-    explicit Merge(Connection& db) : db_(db) {}
+    Merge(Connection& db, settings::Register& desk)
+        : db_(db), desk_(desk), named_(desk.readNamedBooks()) {}
 
     void companies();
     void records();
     void runs();
     void books();
     void minutes();
+    void spoiledSheets();
 
     const CopyReport& report() const { return report_; }
 
@@ -73,6 +75,8 @@ class Merge {
     }
 
     Connection& db_;
+    settings::Register& desk_;
+    const QList<settings::NamedBook> named_;  // of the desk's store
     CopyReport report_;
     QHash<QString, QString> officeNames_;  // by the key of the desk's name
     QSet<QString> refused_;                // keys of the desk's names
@@ -102,7 +106,7 @@ void Merge::companies() {
     };
 
     QList<CompanyTexts> desk;
-    settings::readCompanies([&](const CompanyTexts& company) { desk << company; });
+    desk_.readCompanies([&](const CompanyTexts& company) { desk << company; });
     for (const CompanyTexts& company : desk) {
         const QString& name = field(company, CompanyField::Empresa);
         // The office keeps one company of a name.
@@ -170,7 +174,7 @@ void Merge::companies() {
 
 void Merge::records() {
     QList<settings::LastPage> desk;
-    settings::readLastPages([&](const settings::LastPage& record) { desk << record; });
+    desk_.readLastPages([&](const settings::LastPage& record) { desk << record; });
     for (const settings::LastPage& record : desk) {
         if (refused(record.company)) {
             continue;
@@ -206,11 +210,11 @@ void Merge::runs() {
     // them at most.
     QSet<QString> booksRead;
     QHash<QString, int> officeEntries;
-    for (const settings::NamedBook& named : settings::booksInLog()) {
-        if (refused(named.company)) {
+    for (const settings::NamedBook& named : named_) {
+        if (named.number != 0 || refused(named.company)) {
             continue;
         }
-        for (PrintedRun run : settings::readRuns(named.company, named.book)) {
+        for (PrintedRun run : desk_.readRuns(named.company, named.book)) {
             run.company = inOffice(run.company);
             const QString book = keyOf(run.company) + QLatin1Char('\n') + keyOf(run.book);
             if (!booksRead.contains(book)) {
@@ -241,12 +245,12 @@ void Merge::runs() {
 
 void Merge::books() {
     QSet<QString> companiesRead;
-    for (const settings::NamedBook& named : settings::booksInRegister()) {
+    for (const settings::NamedBook& named : named_) {
         if (companiesRead.contains(keyOf(named.company)) || refused(named.company)) {
             continue;
         }
         companiesRead.insert(keyOf(named.company));
-        for (Book book : settings::readBooks(named.company)) {
+        for (Book book : desk_.readBooks(named.company)) {
             if (!book.registered) {
                 continue;
             }
@@ -279,13 +283,13 @@ void Merge::books() {
 }
 
 void Merge::minutes() {
-    for (const settings::NamedBook& named : settings::booksWithMinutes()) {
-        if (refused(named.company)) {
+    for (const settings::NamedBook& named : named_) {
+        if (named.number == 0 || refused(named.company)) {
             continue;
         }
         const QString company = inOffice(named.company);
         const QList<PlacedMinute> listed =
-            settings::readMinutes(named.company, named.book, named.number);
+            desk_.readMinutes(named.company, named.book, named.number, false);
         QList<PlacedMinute> withDocuments;  // read once one is missing
         for (int m = 0; m < listed.size(); ++m) {
             const PlacedMinute& minute = listed[m];
@@ -298,8 +302,7 @@ void Merge::minutes() {
                 continue;
             }
             if (withDocuments.isEmpty()) {
-                withDocuments =
-                    settings::readMinutes(named.company, named.book, named.number, true);
+                withDocuments = desk_.readMinutes(named.company, named.book, named.number, true);
             }
             const QByteArray document =
                 m < withDocuments.size() ? withDocuments[m].document : QByteArray();
@@ -317,17 +320,46 @@ void Merge::minutes() {
     }
 }
 
+// A spoiled sheet is added unless its book has that sheet spoiled already.
+void Merge::spoiledSheets() {
+    for (const settings::NamedBook& named : named_) {
+        if (named.number == 0 || refused(named.company)) {
+            continue;
+        }
+        const QString company = inOffice(named.company);
+        for (const settings::SpoiledSheet& spoiled :
+             desk_.readSpoiledSheets(named.company, named.book, named.number)) {
+            const Result there = db_.exec(
+                "SELECT 1 FROM ortavel.folhas_inutilizadas WHERE chave_empresa = $1 AND "
+                "chave_livro = $2 AND numero_livro = $3 AND folha = $4",
+                {keyOf(company), keyOf(spoiled.book), spoiled.bookNumber, spoiled.sheet});
+            if (there.rows() > 0) {
+                continue;
+            }
+            db_.exec(
+                "INSERT INTO ortavel.folhas_inutilizadas (empresa, livro, chave_empresa, "
+                "chave_livro, numero_livro, folha, motivo, quem, data, reimpressa) "
+                "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
+                {company, spoiled.book, keyOf(company), keyOf(spoiled.book), spoiled.bookNumber,
+                 spoiled.sheet, spoiled.reason, spoiled.who, spoiled.when.toString(Qt::ISODate),
+                 spoiled.reprinted});
+            ++report_.spoiledSheetsAdded;
+        }
+    }
+}
+
 }  // namespace
 
 CopyReport copyToOffice() {
     Connection& db = connection();
     Transaction copy(db);
-    Merge merge(db);
+    Merge merge(db, settings::deskRegister());
     merge.companies();
     merge.records();
     merge.runs();
     merge.books();
     merge.minutes();
+    merge.spoiledSheets();
     copy.commit();
     return merge.report();
 }

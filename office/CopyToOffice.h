@@ -24,6 +24,8 @@ struct CopyReport {
     // office's register lacked.
     int booksAdded = 0;
     int minutesAdded = 0;
+    // Spoiled sheets of the desk's books that the office's lacked.
+    int spoiledSheetsAdded = 0;
     // The desk's companies, by the desk's names, in the desk's order: those
     // counted as differing; those not copied at all, as the office has a
     // company of the same name with another taxpayer number (none of their
@@ -52,7 +54,10 @@ struct CopyReport {
 //   it;
 // - a book is added unless the office registers the company's book of that
 //   name and number; a minute unless its book has one placed from the same
-//   file (its SHA-256) on the same first sheet.
+//   file (its SHA-256) on the same first sheet, with the meeting's number
+//   and date it was placed with; a spoiled sheet unless its book has that
+//   sheet spoiled.
+// The desk's store is read through its register (settings::deskRegister).
 // Raises EOffice when the server cannot be reached or refuses it.
 CopyReport copyToOffice();
 

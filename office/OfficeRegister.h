@@ -48,6 +48,7 @@ class OfficeRegister : public settings::Register {
     // The runs this desk reserved on the office's books and never recorded,
     // whose books no desk holds now.
     QList<settings::Reservation> readLeftReservations() override;
+    QList<settings::NamedBook> readNamedBooks() override;
 };
 
 }  // namespace office

@@ -248,4 +248,28 @@ QList<PlacedMinute> OfficeRegister::readMinutes(const QString& company, const QS
     return minutes;
 }
 
+QList<settings::NamedBook> OfficeRegister::readNamedBooks() {
+    const Result rows = connection().exec(
+        "SELECT empresa, livro, numero FROM ("
+        "SELECT DISTINCT ON (numero, chave_empresa, chave_livro) empresa, livro, numero, id, "
+        "origem "
+        "FROM ("
+        "SELECT empresa, livro, chave_empresa, chave_livro, 0 AS numero, id, 1 AS origem "
+        "FROM ortavel.numeracao WHERE folha IS NOT NULL "
+        "UNION ALL SELECT empresa, livro, chave_empresa, chave_livro, 0, id, 2 "
+        "FROM ortavel.impressoes "
+        "UNION ALL SELECT empresa, livro, chave_empresa, chave_livro, 0, id, 3 FROM ortavel.livros "
+        "UNION ALL SELECT empresa, livro, chave_empresa, chave_livro, numero_livro, id, 4 "
+        "FROM ortavel.atas "
+        "UNION ALL SELECT empresa, livro, chave_empresa, chave_livro, numero_livro, id, 5 "
+        "FROM ortavel.folhas_inutilizadas) todos "
+        "ORDER BY numero, chave_empresa, chave_livro, origem, id) um "
+        "ORDER BY numero > 0, origem, id");
+    QList<settings::NamedBook> named;
+    for (int row = 0; row < rows.rows(); ++row) {
+        named << settings::NamedBook{rows.text(row, 0), rows.text(row, 1), rows.integer(row, 2)};
+    }
+    return named;
+}
+
 }  // namespace office

@@ -59,4 +59,8 @@ QList<NamedBook> booksWithMinutes() {
     return namesIn(kAtasKey, kMinuteEntryValues, true);
 }
 
+QList<NamedBook> booksWithSpoiledSheets() {
+    return namesIn(kInutilizadasKey, kSpoiledEntryValues, true);
+}
+
 }  // namespace settings

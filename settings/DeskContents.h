@@ -24,5 +24,8 @@ QList<NamedBook> booksInRegister();
 // Each numbered book that placed minutes name, once, in the order of its
 // first minute. The minutes' documents are not read.
 QList<NamedBook> booksWithMinutes();
+// Each numbered book that spoiled sheets name, once, in the order of its
+// first spoiled sheet.
+QList<NamedBook> booksWithSpoiledSheets();
 
 }  // namespace settings

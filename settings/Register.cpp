@@ -1,5 +1,7 @@
 #include "settings/Register.h"
 
+#include <algorithm>
+
 namespace settings {
 
 std::optional<Book> Register::readOpenBook(const QString& company, const QString& name) {
@@ -93,6 +95,33 @@ QList<SpoiledSheet> DeskRegister::readSpoiledSheets(const QString& company, cons
 
 QList<Reservation> DeskRegister::readLeftReservations() {
     return settings::readLeftReservations();
+}
+
+QList<NamedBook> DeskRegister::readNamedBooks() {
+    QList<NamedBook> named = booksInLog() + booksInRegister();
+    readLastPages([&](const LastPage& record) { named << NamedBook{record.company, record.book}; });
+    QList<NamedBook> books;
+    for (const NamedBook& book : named) {
+        const bool listed = std::any_of(books.begin(), books.end(), [&](const NamedBook& other) {
+            return sameCompanyName(other.company, book.company) &&
+                   sameBookName(other.book, book.book);
+        });
+        if (!listed) {
+            books << book;
+        }
+    }
+    QList<NamedBook> numbered = booksWithMinutes();
+    for (const NamedBook& book : booksWithSpoiledSheets()) {
+        const bool listed =
+            std::any_of(numbered.begin(), numbered.end(), [&](const NamedBook& other) {
+                return sameCompanyName(other.company, book.company) &&
+                       sameBookName(other.book, book.book) && other.number == book.number;
+            });
+        if (!listed) {
+            numbered << book;
+        }
+    }
+    return books + numbered;
 }
 
 Register& deskRegister() {

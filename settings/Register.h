@@ -9,6 +9,7 @@
 
 #include "settings/Books.h"
 #include "settings/Companies.h"
+#include "settings/DeskContents.h"
 #include "settings/Reservations.h"
 
 // The register of books and their numbering, over whichever store keeps it:
@@ -64,6 +65,12 @@ class Register {
     // program killed during them), oldest first, to be asked about before
     // their books are numbered again.
     virtual QList<Reservation> readLeftReservations() = 0;
+
+    // For reading the store whole (a copy into another): each company's
+    // book that it names, once each: those of the records and the log and
+    // the register (number 0), then each numbered book that minutes or
+    // spoiled sheets name.
+    virtual QList<NamedBook> readNamedBooks() = 0;
 };
 
 // The register in this desk's own store.
@@ -96,6 +103,7 @@ class DeskRegister : public Register {
                                           int bookNumber) override;
 
     QList<Reservation> readLeftReservations() override;
+    QList<NamedBook> readNamedBooks() override;
 };
 
 // The desk's own register, one for the program.

@@ -7,6 +7,7 @@
 #include "office/Session.h"
 #include "office/SharedData.h"
 #include "office/tests/support/OfficeFixture.h"
+#include "settings/Register.h"
 
 using office::CopyReport;
 using office::test::OfficeFixture;
@@ -18,8 +19,8 @@ namespace office {
 char* toString(const CopyReport& report) {
     return qstrdup(
         QStringLiteral("companies %1 added, %2 completed, %3 same, %4 differing; records "
-                       "%5 raised, %6 same; %7 runs, %8 books, %9 minutes; differing: %10; "
-                       "refused: %11")
+                       "%5 raised, %6 same; %7 runs, %8 books, %9 minutes, %10 spoiled sheets; "
+                       "differing: %11; refused: %12")
             .arg(report.companiesAdded)
             .arg(report.companiesCompleted)
             .arg(report.companiesSame)
@@ -29,6 +30,7 @@ char* toString(const CopyReport& report) {
             .arg(report.runsCopied)
             .arg(report.booksAdded)
             .arg(report.minutesAdded)
+            .arg(report.spoiledSheetsAdded)
             .arg(report.differing.join(QStringLiteral(" | ")),
                  report.refused.join(QStringLiteral(" | ")))
             .toUtf8()
@@ -86,7 +88,8 @@ QString officeDump(OfficeFixture& office) {
                        "SELECT * FROM ortavel.impressoes ORDER BY id;"
                        "SELECT * FROM ortavel.livros ORDER BY id;"
                        "SELECT id, empresa, livro, numero_livro, data, ficheiro, primeira, ultima, "
-                       "sha256, md5(documento) FROM ortavel.atas ORDER BY id;"),
+                       "sha256, md5(documento) FROM ortavel.atas ORDER BY id;"
+                       "SELECT * FROM ortavel.folhas_inutilizadas ORDER BY id;"),
         QLatin1String(OfficeFixture::kDatabase), &out);
     return read ? out : QStringLiteral("<not read>");
 }
@@ -102,6 +105,7 @@ class CopyToOfficeTest : public QObject {
     void aCompanyOfTheSameNameAndAnotherNumberIsRefusedAndNamed();
     void recordsRiseAndNeverFall();
     void everythingArrivesOnceAndASecondCopyChangesNothing();
+    void spoiledSheetsAndMeetingsArriveOnce();
     void aBookAnotherDeskPrintsStopsTheCopy();
 };
 
@@ -247,6 +251,98 @@ void CopyToOfficeTest::everythingArrivesOnceAndASecondCopyChangesNothing() {
     CopyReport nothing;
     nothing.companiesSame = 1;
     nothing.recordsSame = 1;
+    QCOMPARE(office::copyToOffice(), nothing);
+    QCOMPARE(officeDump(office), before);
+}
+
+// The spoiled sheets of the desk's books, and the number and date of the
+// meeting each minute was placed with, arrive as the desk keeps them, once;
+// the office names the same books the desk does.
+void CopyToOfficeTest::spoiledSheetsAndMeetingsArriveOnce() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    const QString sol = QStringLiteral("Sol Nascente, Lda");
+    settings::saveCompany({sol, "Lagos", "507 312 450", ""});
+    settings::Book book;
+    book.company = sol;
+    book.name = kActas;
+    book.body = QStringLiteral("Gerência");
+    book.opened = QDate(2026, 1, 5);
+    book.sheetsPlanned = 50;
+    settings::openBook(book);
+    settings::recordRun(aRun(sol, kActas, 1, 6));
+    settings::PlacedMinute minute{sol,
+                                  kActas,
+                                  1,
+                                  QDateTime(QDate(2026, 2, 3), QTime(11, 0)),
+                                  QStringLiteral("ata 12.pdf"),
+                                  1,
+                                  3,
+                                  QStringLiteral("cd34"),
+                                  QByteArray("%PDF-1.7 ata 12")};
+    minute.meetingNumber = 12;
+    minute.meetingDate = QDate(2026, 1, 30);
+    settings::recordMinute(minute);
+    settings::PlacedMinute unnumbered = minute;
+    unnumbered.fileName = QStringLiteral("ata sem número.pdf");
+    unnumbered.first = 4;
+    unnumbered.last = 4;
+    unnumbered.sha256 = QStringLiteral("ef56");
+    unnumbered.meetingNumber = 0;
+    unnumbered.meetingDate = QDate();
+    settings::recordMinute(unnumbered);
+    const QDateTime when(QDate(2026, 2, 4), QTime(9, 30));
+    settings::recordSpoiledSheet({sol, kActas, 1, 5, QStringLiteral("Rasgada"),
+                                  QStringLiteral("Posto A (ana)"), when, true});
+    settings::recordSpoiledSheet({sol, kActas, 1, 6, QStringLiteral("Mal impressa"),
+                                  QStringLiteral("Posto A (rui)"), when.addSecs(60), false});
+
+    CopyReport expected;
+    expected.companiesAdded = 1;
+    expected.recordsRaised = 1;
+    expected.runsCopied = 1;
+    expected.booksAdded = 1;
+    expected.minutesAdded = 2;
+    expected.spoiledSheetsAdded = 2;
+    QCOMPARE(office::copyToOffice(), expected);
+
+    const QList<settings::PlacedMinute> minutes =
+        office::theRegister().readMinutes(sol, kActas, 1, false);
+    QCOMPARE(minutes.size(), 2);
+    QCOMPARE(minutes[0].meetingNumber, 12);
+    QCOMPARE(minutes[0].meetingDate, QDate(2026, 1, 30));
+    QCOMPARE(minutes[1].meetingNumber, 0);
+    QVERIFY(!minutes[1].meetingDate.isValid());
+    const auto described = [](const QList<settings::SpoiledSheet>& sheets) {
+        QStringList out;
+        for (const settings::SpoiledSheet& s : sheets) {
+            out << QStringLiteral("%1 %2 n.º %3 folha %4: %5, %6, %7, %8")
+                       .arg(s.company, s.book)
+                       .arg(s.bookNumber)
+                       .arg(s.sheet)
+                       .arg(s.reason, s.who, s.when.toString(Qt::ISODate))
+                       .arg(s.reprinted);
+        }
+        return out;
+    };
+    QCOMPARE(described(office::theRegister().readSpoiledSheets(sol, kActas, 1)),
+             described(settings::readSpoiledSheets(sol, kActas, 1)));
+    QCOMPARE(office::theRegister().readSpoiledSheets(sol, kActas, 1).size(), 2);
+
+    const auto names = [](const QList<settings::NamedBook>& books) {
+        QStringList out;
+        for (const settings::NamedBook& b : books) {
+            out << QStringLiteral("%1 / %2 / %3").arg(b.company, b.book).arg(b.number);
+        }
+        return out;
+    };
+    QCOMPARE(names(office::theRegister().readNamedBooks()),
+             names(settings::deskRegister().readNamedBooks()));
+
+    CopyReport nothing;
+    nothing.companiesSame = 1;
+    nothing.recordsSame = 1;
+    const QString before = officeDump(office);
     QCOMPARE(office::copyToOffice(), nothing);
     QCOMPARE(officeDump(office), before);
 }
