@@ -8,6 +8,7 @@
 #include "office/Session.h"
 #include "office/SharedData.h"
 #include "office/SharedNumbering.h"
+#include "settings/Register.h"
 #include "settings/RegistryException.h"
 
 namespace office {
@@ -17,7 +18,7 @@ namespace {
 // store that cannot be read now has none to tell.
 std::optional<LeftRun> leftOnTheDesk(const QString& company, const QString& book) {
     try {
-        for (const settings::Reservation& left : settings::readLeftReservations()) {
+        for (const settings::Reservation& left : settings::deskRegister().readLeftReservations()) {
             if (settings::sameCompanyName(left.company, company) &&
                 settings::sameBookName(left.book, book)) {
                 return LeftRun{left.id, deskName(), left.since, left.first, left.last};
@@ -35,7 +36,7 @@ std::unique_ptr<BookHold> BookHold::take(const QString& company, const QString& 
     std::unique_ptr<BookHold> hold(new BookHold);
     hold->company_ = company;
     hold->book_ = book;
-    if (!enabled()) {
+    if (!theRegister().sharedAmongDesks()) {
         hold->leftRun_ = leftOnTheDesk(company, book);
         return hold;
     }
@@ -88,7 +89,8 @@ void BookHold::settleLeftRun(int lastGood) {
     run.confirmed = true;
     run.desk = leftRun_->desk;
     run.reservation = leftRun_->reservation;
-    record_ = shared() ? registerRun(connection(), run, false) : settings::recordRun(run);
+    record_ = shared() ? registerRun(connection(), run, false)
+                       : settings::deskRegister().recordRun(run, true, false);
     leftRun_.reset();
 }
 

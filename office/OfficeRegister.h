@@ -10,6 +10,8 @@ namespace office {
 // keeps.
 class OfficeRegister : public settings::Register {
   public:
+    bool sharedAmongDesks() const override { return true; }
+
     void readCompanies(const std::function<void(const settings::CompanyTexts&)>& add) override;
     void saveCompany(const settings::CompanyTexts& company) override;
     // The list is read and written in one transaction, the table locked
@@ -46,7 +48,8 @@ class OfficeRegister : public settings::Register {
                                                     int bookNumber) override;
 
     // The runs this desk reserved on the office's books and never recorded,
-    // whose books no desk holds now.
+    // whose books no desk holds now (a run still printing on this desk, in
+    // another instance of the program, holds its book).
     QList<settings::Reservation> readLeftReservations() override;
     QList<settings::NamedBook> readNamedBooks() override;
 };

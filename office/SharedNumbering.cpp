@@ -156,9 +156,11 @@ QList<PrintedRun> OfficeRegister::readRuns(const QString& company, const QString
 QList<settings::Reservation> OfficeRegister::readLeftReservations() {
     const Result rows = connection().exec(
         "SELECT reserva, empresa, livro, extract(epoch FROM reserva_desde)::bigint, "
-        "reserva_primeira, reserva_ultima FROM ortavel.numeracao "
-        "WHERE reserva IS NOT NULL AND reserva_posto = $1 ORDER BY reserva_desde, id",
-        {deskName()});
+        "reserva_primeira, reserva_ultima FROM ortavel.numeracao n "
+        "WHERE reserva IS NOT NULL AND reserva_posto = $1 AND NOT EXISTS (SELECT 1 FROM pg_locks l "
+        "WHERE l.locktype = 'advisory' AND l.classid = $2 AND l.objid = n.id AND l.objsubid = 2 "
+        "AND l.granted) ORDER BY reserva_desde, id",
+        {deskName(), static_cast<qint64>(kLockClass)});
     QList<settings::Reservation> left;
     for (int row = 0; row < rows.rows(); ++row) {
         left << settings::Reservation{

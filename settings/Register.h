@@ -26,6 +26,10 @@ class Register {
   public:
     virtual ~Register() = default;
 
+    // Whether desks share it, each holding a book from the others while it
+    // numbers the book's sheets (office::BookHold).
+    virtual bool sharedAmongDesks() const = 0;
+
     // The companies.
     virtual void readCompanies(const std::function<void(const CompanyTexts&)>& add) = 0;
     virtual void saveCompany(const CompanyTexts& company) = 0;
@@ -76,6 +80,8 @@ class Register {
 // The register in this desk's own store.
 class DeskRegister : public Register {
   public:
+    bool sharedAmongDesks() const override { return false; }
+
     void readCompanies(const std::function<void(const CompanyTexts&)>& add) override;
     void saveCompany(const CompanyTexts& company) override;
     int importCompanies(const QList<CompanyTexts>& companies) override;

@@ -217,10 +217,7 @@ void NumberedRun::note(const QString& company, const QString& book, std::optiona
 
 void settleLeftRuns(RunQuestions& questions) {
     try {
-        if (office::enabled()) {
-            return;  // the office's are settled as their books are taken
-        }
-        for (const settings::Reservation& left : settings::readLeftReservations()) {
+        for (const settings::Reservation& left : office::theRegister().readLeftReservations()) {
             office::Holder holder;
             const std::unique_ptr<office::BookHold> hold =
                 office::BookHold::take(left.company, left.book, &holder);
@@ -232,6 +229,8 @@ void settleLeftRuns(RunQuestions& questions) {
     } catch (const settings::ERegistryException&) {
         // A store that cannot be read now: its runs are asked about at their
         // books' next use.
+    } catch (const office::EOffice&) {
+        // The office's server cannot be reached now: the same.
     }
 }
 

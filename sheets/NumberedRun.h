@@ -104,9 +104,10 @@ class NumberedRun : public QObject {
     bool busy_ = false;
 };
 
-// As the program starts, with no office: each run the desk's store holds
-// reserved and unrecorded (its program ended during it) asked about, as at
-// the next use of its book.
+// As the program starts: each run this desk reserved and never recorded
+// (its program ended during it), in the desk's store or in the office's
+// database, asked about, as at the next use of its book; one whose book
+// another desk holds now is asked about at that book's next use.
 void settleLeftRuns(RunQuestions& questions);
 
 // Why a run stops before its next sheet: the book lost with the server.

@@ -11,6 +11,9 @@
 #include <memory>
 
 #include "frame/tests/support/ModalDriver.h"
+#include "office/Session.h"
+#include "office/SharedData.h"
+#include "office/tests/support/OfficeFixture.h"
 #include "printing/tests/support/TestScheduler.h"
 #include "settings/Companies.h"
 #include "settings/Reservations.h"
@@ -29,11 +32,44 @@ namespace {
 const QString kSol = QStringLiteral("Sol Nascente, Lda");
 const QString kActas = QStringLiteral("A C T A S");
 
+// A desk of its own, or a desk of an office (its store pointing at a server
+// of the test's own): where its register keeps the run's reservation.
+class Desk {
+  public:
+    explicit Desk(bool inTheOffice) {
+        if (inTheOffice) {
+            office_ = std::make_unique<office::test::OfficeFixture>();
+        } else {
+            store_ = std::make_unique<settings::test::StoreFixture>();
+        }
+    }
+    bool ok() const { return office_ == nullptr || office_->ok(); }
+    QString error() const { return office_ != nullptr ? office_->error() : QString(); }
+    // The desk's name, as the question about a left run tells it.
+    QString name() const { return office::deskName(); }
+    // Whether the register holds the run's sheets 9 to 208 reserved.
+    bool holdsReservation() {
+        if (office_ == nullptr) {
+            return store_->dump().contains(QStringLiteral("\\Reservas|"));
+        }
+        QString out;
+        office_->server().psql(QStringLiteral("SELECT count(*) FROM ortavel.numeracao WHERE "
+                                              "reserva IS NOT NULL AND reserva_primeira = 9 "
+                                              "AND reserva_ultima = 208"),
+                               QLatin1String(office::test::OfficeFixture::kDatabase), &out);
+        return out.trimmed() == QLatin1String("1");
+    }
+
+  private:
+    std::unique_ptr<settings::test::StoreFixture> store_;
+    std::unique_ptr<office::test::OfficeFixture> office_;
+};
+
 // The desk's program printing sheets 9 to 208 of the book, ended by signal
-// once it has drawn sheet 12. Whether the store held the run's reservation
-// as its first sheet was drawn, and whether the run was taken for one left
-// while it printed.
-std::unique_ptr<QProcess> killedDuringItsRun(settings::test::StoreFixture& store, int signal,
+// once it has drawn sheet 12. Whether the register held the run's
+// reservation as its first sheet was drawn, and whether the run was taken
+// for one left while it printed.
+std::unique_ptr<QProcess> killedDuringItsRun(Desk& store, int signal,
                                              bool* reservedBeforeFirstSheet,
                                              bool* aliveRunSeenAsLeft) {
     auto desk = std::make_unique<QProcess>();
@@ -47,10 +83,10 @@ std::unique_ptr<QProcess> killedDuringItsRun(settings::test::StoreFixture& store
         said += desk->readAllStandardOutput();
         if (!firstSheetDrawn && said.contains("sheet 9\n")) {
             firstSheetDrawn = true;
-            *reservedBeforeFirstSheet = store.dump().contains(QStringLiteral("\\Reservas|"));
+            *reservedBeforeFirstSheet = store.holdsReservation();
         }
     }
-    *aliveRunSeenAsLeft = !settings::readLeftReservations().isEmpty();
+    *aliveRunSeenAsLeft = !office::theRegister().readLeftReservations().isEmpty();
     ::kill(static_cast<pid_t>(desk->processId()), signal);
     desk->waitForFinished(10000);
     return desk;
@@ -58,10 +94,11 @@ std::unique_ptr<QProcess> killedDuringItsRun(settings::test::StoreFixture& store
 
 }  // namespace
 
-// A numbered run killed on a desk of its own: its sheets were reserved in
-// the desk's store before the first printed, so the next start, or the next
-// use of the book, asks which of them came out, as for a run another desk
-// of an office left.
+// A numbered run killed on a desk, of its own or of an office: its sheets
+// were reserved in the register's store (the desk's, or the office's
+// database) before the first printed, so the next start, or the next use of
+// the book, asks which of them came out, as for a run another desk of an
+// office left.
 class KilledRunTest : public QObject {
     Q_OBJECT
 
@@ -71,20 +108,29 @@ class KilledRunTest : public QObject {
 };
 
 void KilledRunTest::aKilledRunIsAskedAbout_data() {
+    QTest::addColumn<bool>("inTheOffice");
     QTest::addColumn<int>("signal");
     QTest::addColumn<bool>("atStart");
-    QTest::newRow("SIGKILL, the next start") << int(SIGKILL) << true;
-    QTest::newRow("SIGKILL, the book's next use") << int(SIGKILL) << false;
-    QTest::newRow("SIGTERM, the next start") << int(SIGTERM) << true;
-    QTest::newRow("SIGTERM, the book's next use") << int(SIGTERM) << false;
+    for (const bool inTheOffice : {false, true}) {
+        const char* where = inTheOffice ? "office" : "desk";
+        QTest::addRow("%s, SIGKILL, the next start", where) << inTheOffice << int(SIGKILL) << true;
+        QTest::addRow("%s, SIGKILL, the book's next use", where)
+            << inTheOffice << int(SIGKILL) << false;
+        QTest::addRow("%s, SIGTERM, the next start", where) << inTheOffice << int(SIGTERM) << true;
+        QTest::addRow("%s, SIGTERM, the book's next use", where)
+            << inTheOffice << int(SIGTERM) << false;
+    }
 }
 
 void KilledRunTest::aKilledRunIsAskedAbout() {
+    QFETCH(bool, inTheOffice);
     QFETCH(int, signal);
     QFETCH(bool, atStart);
-    settings::test::StoreFixture store;
+    Desk store(inTheOffice);
+    QVERIFY2(store.ok(), qPrintable(store.error()));
+    QCOMPARE(office::enabled(), inTheOffice);
     printing::test::TestScheduler scheduler;
-    settings::writeLastPage(kSol, kActas, 8);
+    office::theRegister().correctLastPage(kSol, kActas, 8);
 
     bool reservedBeforeFirstSheet = false;
     bool aliveRunSeenAsLeft = true;
@@ -95,9 +141,9 @@ void KilledRunTest::aKilledRunIsAskedAbout() {
     QVERIFY(reservedBeforeFirstSheet);
     QVERIFY(!aliveRunSeenAsLeft);  // a run still printing is no run left
     QVERIFY(scheduler.documentsReceived() >= 2);
-    QCOMPARE(settings::readLastPage(kSol, kActas), std::optional<int>(8));
+    QCOMPARE(office::theRegister().readLastPage(kSol, kActas), std::optional<int>(8));
 
-    const QList<settings::Reservation> left = settings::readLeftReservations();
+    const QList<settings::Reservation> left = office::theRegister().readLeftReservations();
     QCOMPARE(left.size(), 1);
     QCOMPARE(left[0].first, 9);
     QCOMPARE(left[0].last, 208);
@@ -130,16 +176,18 @@ void KilledRunTest::aKilledRunIsAskedAbout() {
     QCOMPARE(driver.pending(), 0);
     QVERIFY2(asked.startsWith(QStringLiteral("O posto %1 começou a imprimir as folhas 9 a 208 "
                                              "deste livro em ")
-                                  .arg(QSysInfo::machineHostName())),
+                                  .arg(store.name())),
              qPrintable(asked));
-    QVERIFY(settings::readLeftReservations().isEmpty());
-    const QList<settings::PrintedRun> runs = settings::readRuns(kSol, kActas);
-    QVERIFY(!runs.isEmpty());
-    QCOMPARE(runs[0].first, 9);
-    QCOMPARE(runs[0].last, 208);
-    QCOMPARE(runs[0].recorded, lastGood);
-    QVERIFY(runs[0].confirmed);
-    QCOMPARE(settings::readLastPage(kSol, kActas),
+    QVERIFY(office::theRegister().readLeftReservations().isEmpty());
+    // The log: the record set to 8, then the left run as settled.
+    const QList<settings::PrintedRun> runs = office::theRegister().readRuns(kSol, kActas);
+    QVERIFY(runs.size() >= 2);
+    QCOMPARE(runs[0].ending, settings::RunEnding::Corrected);
+    QCOMPARE(runs[1].first, 9);
+    QCOMPARE(runs[1].last, 208);
+    QCOMPARE(runs[1].recorded, lastGood);
+    QVERIFY(runs[1].confirmed);
+    QCOMPARE(office::theRegister().readLastPage(kSol, kActas),
              std::optional<int>(atStart ? lastGood : lastGood + 2));
     // Nothing of the run is left beside the store.
     const QDir folder = QFileInfo(settings::StoreFile::defaultPath()).dir();
