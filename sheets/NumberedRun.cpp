@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "frame/EndRequest.h"
 #include "office/OfficeException.h"
 #include "office/OfficeTexts.h"
 #include "office/Session.h"
@@ -132,6 +133,10 @@ RunOutcome NumberedRun::print(const RunPlan& plan, const SheetsFrom& sheets) {
     planned.when = QDateTime::currentDateTime();
     planned.first = *first;
     planned.last = *first + run->count - 1;
+    // From the reservation to the record, a request to end the program
+    // stops the run between two sheets, and ends it once the run is
+    // recorded.
+    const frame::EndDeferred deferred;
     hold->reserve(planned);
     outcome.result = printer_.print(*run, [&hold] { return holdLostWhy(*hold); });
     outcome.printed = true;

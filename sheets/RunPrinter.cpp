@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "frame/EndRequest.h"
 #include "frame/ExceptionHandler.h"
 #include "frame/ProgramTitle.h"
 #include "printing/PrinterException.h"
@@ -48,6 +49,10 @@ RunResult RunPrinter::print(const SheetRun& run, const std::function<QString()>&
         if (quitting_) {
             result.end = RunEnd::Closed;
             result.failure = QString::fromUtf8(printing::messages::kAbandoned);
+        } else if (frame::endRequested()) {
+            // Between two sheets: none is in hand.
+            result.end = RunEnd::Closed;
+            result.failure = QString::fromUtf8(kEndedFromOutside);
         } else if (progress != nullptr && progress->cancelled()) {
             result.end = RunEnd::Cancelled;
         } else {
@@ -90,7 +95,7 @@ RunResult RunPrinter::print(const SheetRun& run, const std::function<QString()>&
         result.end = quitting_ ? RunEnd::Closed : RunEnd::Failed;
         result.failure = QString::fromUtf8(e.what());
     }
-    if (!quitting_ && !jobs.isEmpty()) {
+    if (!quitting_ && !frame::endRequested() && !jobs.isEmpty()) {
         result.held = printer.heldSheets(jobs);
     }
     return result;

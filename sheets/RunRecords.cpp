@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/EndRequest.h"
 #include "frame/ExceptionHandler.h"
 #include "office/OfficeException.h"
 #include "office/SharedData.h"
@@ -84,7 +85,10 @@ int RunRecords::record(const RunResult& result, const settings::PrintedRun& plan
     run.failure = result.failure;
     run.recorded = run.first + result.sheetsThatMayHaveGone() - 1;
     run.ending = endingOf(result.end);
-    if (!result.whole()) {
+    if (frame::endRequested()) {
+        // The program is ending: no one is asked; every sheet that may have
+        // gone counts as used, so that none is numbered twice.
+    } else if (!result.whole()) {
         if (result.anySheetMayHaveGone()) {
             if (const std::optional<int> good = questions_.lastGoodSheet(result, run.first)) {
                 run.recorded = *good;
@@ -102,7 +106,7 @@ int RunRecords::record(const RunResult& result, const settings::PrintedRun& plan
     for (Pending& entry : pending_) {
         entry.givesBack = false;
     }
-    if (!written) {
+    if (!written && !frame::endRequested()) {
         questions_.tellRecordPending(why + QLatin1Char(' ') + QString::fromUtf8(kRecordPending));
     }
     return run.recorded;

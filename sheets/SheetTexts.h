@@ -29,6 +29,11 @@ inline constexpr char kSaveProgress[] = "A guardar folha %1 de %2";
 // %2 the run's), with their numbers when numbered (%1 to %2); and the
 // question that follows a numbered one, with its two answers.
 inline constexpr char kPrintProgress[] = "A imprimir folha %1 de %2";
+// Why a numbered run stopped between two sheets as the program was asked to
+// end (the session or the system ending).
+inline constexpr char kEndedFromOutside[] =
+    "A impressão parou entre duas folhas porque o programa foi terminado (fim da sessão ou do "
+    "sistema)";
 inline constexpr settings::CountForms kSheetsSent = {"Foi enviada %1 de %2 folhas.",
                                                      "Foram enviadas %1 de %2 folhas."};
 // ... when the print system may have the sheet after them too.

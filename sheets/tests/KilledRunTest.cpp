@@ -20,6 +20,7 @@
 #include "settings/StoreFile.h"
 #include "settings/tests/StoreFixture.h"
 #include "sheets/NumberedRun.h"
+#include "sheets/SheetTexts.h"
 #include "sheets/WindowQuestions.h"
 #include "sheets/tests/support/ListPrinter.h"
 
@@ -105,6 +106,8 @@ class KilledRunTest : public QObject {
   private slots:
     void aKilledRunIsAskedAbout_data();
     void aKilledRunIsAskedAbout();
+    void aTerminatedRunEndsBetweenSheetsRecorded_data();
+    void aTerminatedRunEndsBetweenSheetsRecorded();
 };
 
 void KilledRunTest::aKilledRunIsAskedAbout_data() {
@@ -116,9 +119,6 @@ void KilledRunTest::aKilledRunIsAskedAbout_data() {
         QTest::addRow("%s, SIGKILL, the next start", where) << inTheOffice << int(SIGKILL) << true;
         QTest::addRow("%s, SIGKILL, the book's next use", where)
             << inTheOffice << int(SIGKILL) << false;
-        QTest::addRow("%s, SIGTERM, the next start", where) << inTheOffice << int(SIGTERM) << true;
-        QTest::addRow("%s, SIGTERM, the book's next use", where)
-            << inTheOffice << int(SIGTERM) << false;
     }
 }
 
@@ -190,6 +190,53 @@ void KilledRunTest::aKilledRunIsAskedAbout() {
     QCOMPARE(office::theRegister().readLastPage(kSol, kActas),
              std::optional<int>(atStart ? lastGood : lastGood + 2));
     // Nothing of the run is left beside the store.
+    const QDir folder = QFileInfo(settings::StoreFile::defaultPath()).dir();
+    QCOMPARE(folder.entryList({QStringLiteral("run-*")}, QDir::Files), QStringList());
+}
+
+void KilledRunTest::aTerminatedRunEndsBetweenSheetsRecorded_data() {
+    QTest::addColumn<bool>("inTheOffice");
+    QTest::newRow("desk") << false;
+    QTest::newRow("office") << true;
+}
+
+// SIGTERM (a logout) during a numbered run: the run stops between two
+// sheets, and the program ends once it has recorded them, asking no one:
+// every sheet the print system took is in the record and the log, none
+// after it went, and its reservation was kept until that record cleared it.
+void KilledRunTest::aTerminatedRunEndsBetweenSheetsRecorded() {
+    QFETCH(bool, inTheOffice);
+    Desk store(inTheOffice);
+    QVERIFY2(store.ok(), qPrintable(store.error()));
+    printing::test::TestScheduler scheduler;
+    office::theRegister().correctLastPage(kSol, kActas, 8);
+
+    bool reservedBeforeFirstSheet = false;
+    bool aliveRunSeenAsLeft = true;
+    const std::unique_ptr<QProcess> desk =
+        killedDuringItsRun(store, SIGTERM, &reservedBeforeFirstSheet, &aliveRunSeenAsLeft);
+    const QByteArray said = desk->readAllStandardError();
+    QVERIFY2(desk->state() == QProcess::NotRunning, said.constData());
+    QVERIFY(reservedBeforeFirstSheet);
+    QVERIFY(!aliveRunSeenAsLeft);
+
+    const QList<settings::PrintedRun> runs = office::theRegister().readRuns(kSol, kActas);
+    QCOMPARE(runs.size(), 2);  // the record set to 8, then the run
+    const settings::PrintedRun& run = runs[1];
+    QCOMPARE(run.ending, settings::RunEnding::Closed);
+    QCOMPARE(run.failure, QString::fromUtf8(sheets::kEndedFromOutside));
+    QCOMPARE(run.first, 9);
+    QCOMPARE(run.last, 208);
+    QVERIFY2(run.sent >= 4 && run.sent < 200, qPrintable(QString::number(run.sent)));
+    QCOMPARE(run.recorded, 8 + run.sent);
+    QVERIFY(!run.confirmed);  // no one was asked
+    QCOMPARE(office::theRegister().readLastPage(kSol, kActas), std::optional<int>(8 + run.sent));
+    // Each sheet taken reached the scheduler, and none after them.
+    QTRY_COMPARE(scheduler.documentsReceived(), run.sent);
+    QTest::qWait(300);
+    QCOMPARE(scheduler.documentsReceived(), run.sent);
+    // Recorded, the run is no run left.
+    QVERIFY(office::theRegister().readLeftReservations().isEmpty());
     const QDir folder = QFileInfo(settings::StoreFile::defaultPath()).dir();
     QCOMPARE(folder.entryList({QStringLiteral("run-*")}, QDir::Files), QStringList());
 }
