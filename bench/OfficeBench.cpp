@@ -173,7 +173,7 @@ void windowRow(office::test::OfficeFixture& fixture) {
     const double officeImport = msSince(timer);
     timer.restart();
     useOffice(fixture, false);
-    if (settings::importCompanies(list) != kCompanies) {
+    if (settings::deskRegister().importCompanies(list) != kCompanies) {
         bench::fail(QStringLiteral("the store took fewer companies than given"));
     }
     std::fprintf(stderr, "%d companies imported: office %.0f ms, the desk's store %.0f ms\n",
