@@ -71,8 +71,8 @@ class Register {
     virtual QList<Reservation> readLeftReservations() = 0;
 
     // For reading the store whole (a copy into another): each company's
-    // book that it names, once each: those of the records and the log and
-    // the register (number 0), then each numbered book that minutes or
+    // book that it names, once each: those of the log, the register and the
+    // records (number 0), then each numbered book that minutes or
     // spoiled sheets name.
     virtual QList<NamedBook> readNamedBooks() = 0;
 };

@@ -271,6 +271,7 @@ void CopyToOfficeTest::spoiledSheetsAndMeetingsArriveOnce() {
     book.sheetsPlanned = 50;
     settings::openBook(book);
     settings::recordRun(aRun(sol, kActas, 1, 6));
+    settings::writeLastPage(sol, QStringLiteral("D I A R I O"), 3);  // a record alone
     settings::PlacedMinute minute{sol,
                                   kActas,
                                   1,
@@ -299,7 +300,7 @@ void CopyToOfficeTest::spoiledSheetsAndMeetingsArriveOnce() {
 
     CopyReport expected;
     expected.companiesAdded = 1;
-    expected.recordsRaised = 1;
+    expected.recordsRaised = 2;
     expected.runsCopied = 1;
     expected.booksAdded = 1;
     expected.minutesAdded = 2;
@@ -341,7 +342,7 @@ void CopyToOfficeTest::spoiledSheetsAndMeetingsArriveOnce() {
 
     CopyReport nothing;
     nothing.companiesSame = 1;
-    nothing.recordsSame = 1;
+    nothing.recordsSame = 2;
     const QString before = officeDump(office);
     QCOMPARE(office::copyToOffice(), nothing);
     QCOMPARE(officeDump(office), before);
