@@ -80,9 +80,7 @@ void TEscritorioWnd::FormCreate() {
         mode >= 0 ? mode : ui->ComboBoxTLS->findData(settings::OfficeSettings{}.sslMode));
     ui->EditPosto->setText(saved.desk.trimmed().isEmpty() ? QSysInfo::machineHostName()
                                                           : saved.desk);
-    keyring_ = saved.keyring;
-    ui->EditPalavraPasse->setPlaceholderText(keyring_ ? text(texts::kPasswordInKeyring)
-                                                      : QString());
+    showKept(saved);
     showInUse();
 }
 
@@ -94,8 +92,16 @@ settings::OfficeSettings TEscritorioWnd::typed() const {
     office.user = ui->EditUtilizador->text().trimmed();
     office.sslMode = ui->ComboBoxTLS->currentData().toString();
     office.desk = ui->EditPosto->text().trimmed();
-    office.keyring = keyring_;
+    // The password kept is under the database it opens: elsewhere, none is.
+    office.keyring = kept_.keyring && office::samePlace(office, kept_);
     return office;
+}
+
+void TEscritorioWnd::showKept(const settings::OfficeSettings& saved) {
+    kept_ = saved;
+    ui->EditPalavraPasse->clear();
+    ui->EditPalavraPasse->setPlaceholderText(saved.keyring ? text(texts::kPasswordInKeyring)
+                                                           : QString());
 }
 
 QString TEscritorioWnd::tested(const settings::OfficeSettings& office) {
@@ -152,10 +158,7 @@ void TEscritorioWnd::ButtonGuardarClick() {
     const QString connected = tested(office);
     const QString kept = keepPassword(office);
     settings::writeOfficeSettings(office);
-    keyring_ = office.keyring;
-    ui->EditPalavraPasse->clear();
-    ui->EditPalavraPasse->setPlaceholderText(keyring_ ? text(texts::kPasswordInKeyring)
-                                                      : QString());
+    showKept(office);
     office::settingsChanged();
     showInUse();
     frame::showInformation(connected + QLatin1Char(' ') + text(texts::kSaved) +
@@ -171,6 +174,7 @@ void TEscritorioWnd::ButtonDeixarDeUsarClick() {
     if (saved->keyring) {
         office::forgetInKeyring(*saved);
     }
+    showKept(settings::OfficeSettings{});
     office::settingsChanged();
     showInUse();
     frame::showInformation(text(texts::kLeft));

@@ -43,8 +43,10 @@ class TEscritorioWnd : public frame::Form {
     // it: in the keyring (office.keyring then set), or, without one and if
     // the user says so, in libpq's password file. What is told of it.
     QString keepPassword(settings::OfficeSettings& office);
-    // Whether the password of the settings last saved is in the keyring.
-    bool keyring_ = false;
+    // The settings last saved, and whether their password is in the
+    // keyring, told in the password field's hint.
+    void showKept(const settings::OfficeSettings& saved);
+    settings::OfficeSettings kept_;
     // "Deixar de usar" and "Copiar para o escritório" for a desk that uses
     // the office database.
     void showInUse();

@@ -101,6 +101,10 @@ void forgetInKeyring(const settings::OfficeSettings& office) noexcept {
     }
 }
 
+bool samePlace(const settings::OfficeSettings& a, const settings::OfficeSettings& b) {
+    return a.host == b.host && a.port == b.port && a.database == b.database && a.user == b.user;
+}
+
 void wipe(QByteArray& password) noexcept {
     password.fill('\0');
     password.clear();

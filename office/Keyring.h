@@ -27,6 +27,10 @@ QByteArray connectionPassword(const settings::OfficeSettings& office, const QStr
 // cannot be reached is left as it is.
 void forgetInKeyring(const settings::OfficeSettings& office) noexcept;
 
+// Whether a and b open the same database (server, port, database, user),
+// which is what a password is kept under.
+bool samePlace(const settings::OfficeSettings& a, const settings::OfficeSettings& b);
+
 // Overwrites a password's bytes, then empties it.
 void wipe(QByteArray& password) noexcept;
 

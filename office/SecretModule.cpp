@@ -52,7 +52,11 @@ int keep(const char* const where[4], const char* label, const char* password, ch
     if (error != nullptr) {
         return failed(error, why);
     }
-    return kept ? 1 : 0;
+    if (!kept) {
+        *why = g_strdup("not kept");
+        return -1;
+    }
+    return 1;
 }
 
 int find(const char* const where[4], char** password, char** why) {
