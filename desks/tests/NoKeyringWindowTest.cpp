@@ -34,6 +34,9 @@ const QString kRole = QStringLiteral("ortavel");
 const QString kPassword = QStringLiteral("sem:porta\\chaves");
 // A line of the user's own for another server, kept as it is.
 const QByteArray kOtherLine = "outro.servidor:5432:contas:ana:a\\:b\n";
+// The line it held for the office's database, with an old password (%1 the
+// server's socket folder): the one written takes its place.
+const char kOldLine[] = "%1:5432:escritorio:ortavel:antiga\n";
 
 int modeOf(const QString& path) {
     struct stat info {};
@@ -78,10 +81,12 @@ class NoKeyringWindowTest : public QObject {
         qputenv("PGPASSFILE", passwordFile_.toLocal8Bit());
     }
     void init() {
-        // The user's file as it was, readable by others: libpq ignores it.
+        // The user's file as it was, readable by others (libpq ignores it),
+        // the office's line in it out of date.
         QFile file(passwordFile_);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(kOtherLine);
+        file.write(QByteArray(kOldLine).replace("%1", QFile::encodeName(server_->socketDir())) +
+                   kOtherLine);
         file.close();
         QVERIFY(::chmod(QFile::encodeName(passwordFile_).constData(), 0644) == 0);
     }
@@ -147,7 +152,9 @@ void NoKeyringWindowTest::askedBeforeThePasswordFileIsWritten() {
     } else {
         QVERIFY2(told.contains(QString::fromUtf8("A palavra-passe não foi guardada")),
                  qPrintable(told));
-        QCOMPARE(contentsOf(passwordFile_), kOtherLine);
+        QCOMPARE(contentsOf(passwordFile_),
+                 QByteArray(kOldLine).replace("%1", QFile::encodeName(server_->socketDir())) +
+                     kOtherLine);
         QCOMPARE(modeOf(passwordFile_), 0644);
     }
 }
