@@ -28,6 +28,25 @@ inline constexpr char kSaved[] =
     "As definições foram guardadas: este posto passa a partilhar com os outros do escritório as "
     "empresas, os livros e a sua numeração. O que guardou antes só neste posto junta-se aos dados "
     "do escritório com «Copiar para o escritório».";
+// The password typed, once the server took it: where it was kept.
+inline constexpr char kPasswordKeptInKeyring[] =
+    "A palavra-passe ficou guardada no porta-chaves do ambiente de trabalho.";
+// %1 libpq's password file.
+inline constexpr char kPasswordKeptInFile[] =
+    "A palavra-passe ficou guardada no ficheiro de palavras-passe do PostgreSQL (%1), só legível "
+    "por si.";
+inline constexpr char kPasswordNotKept[] =
+    "A palavra-passe não foi guardada: nas próximas ligações, o PostgreSQL procura-a no seu "
+    "ficheiro de palavras-passe (%1), numa linha servidor:porta:base:utilizador:palavra-passe, "
+    "num ficheiro só legível por si.";
+// No keyring took it: %1 the keyring's words, %2 libpq's password file.
+inline constexpr char kNoKeyringAsk[] =
+    "O porta-chaves do ambiente de trabalho não está disponível (%1).\n\nQuer que o Ortavel "
+    "escreva a palavra-passe no ficheiro de palavras-passe do PostgreSQL (%2), só legível por "
+    "si?";
+// The password field's hint while the one kept is in the keyring.
+inline constexpr char kPasswordInKeyring[] = "(guardada no porta-chaves)";
+
 // %1 where the settings point.
 inline constexpr char kConfirmLeave[] =
     "Deixar de usar a base de dados do escritório (%1)? Este posto volta a usar apenas os seus "

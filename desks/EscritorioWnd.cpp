@@ -10,7 +10,9 @@
 #include "frame/ExceptionHandler.h"
 #include "office/Connection.h"
 #include "office/CopyToOffice.h"
+#include "office/Keyring.h"
 #include "office/OfficeException.h"
+#include "office/PasswordFile.h"
 #include "office/Schema.h"
 #include "office/Session.h"
 
@@ -78,6 +80,7 @@ void TEscritorioWnd::FormCreate() {
         mode >= 0 ? mode : ui->ComboBoxTLS->findData(settings::OfficeSettings{}.sslMode));
     ui->EditPosto->setText(saved.desk.trimmed().isEmpty() ? QSysInfo::machineHostName()
                                                           : saved.desk);
+    showKept(saved);
     showInUse();
 }
 
@@ -89,7 +92,16 @@ settings::OfficeSettings TEscritorioWnd::typed() const {
     office.user = ui->EditUtilizador->text().trimmed();
     office.sslMode = ui->ComboBoxTLS->currentData().toString();
     office.desk = ui->EditPosto->text().trimmed();
+    // The password kept is under the database it opens: elsewhere, none is.
+    office.keyring = kept_.keyring && office::samePlace(office, kept_);
     return office;
+}
+
+void TEscritorioWnd::showKept(const settings::OfficeSettings& saved) {
+    kept_ = saved;
+    ui->EditPalavraPasse->clear();
+    ui->EditPalavraPasse->setPlaceholderText(saved.keyring ? text(texts::kPasswordInKeyring)
+                                                           : QString());
 }
 
 QString TEscritorioWnd::tested(const settings::OfficeSettings& office) {
@@ -97,7 +109,7 @@ QString TEscritorioWnd::tested(const settings::OfficeSettings& office) {
         (office.host.isEmpty() ? ui->EditServidor : ui->EditBaseDados)->setFocus();
         throw office::EOffice(text(texts::kNoServer));
     }
-    office::Connection connection(office);
+    office::Connection connection(office, ui->EditPalavraPasse->text());
     office::ensureSchema(connection);
     const QString version = connection.exec("SHOW server_version").text(0, 0);
     const QString user = connection.exec("SELECT current_user").text(0, 0);
@@ -114,14 +126,43 @@ void TEscritorioWnd::ButtonTestarClick() {
     frame::showInformation(tested(typed()));
 }
 
+QString TEscritorioWnd::keepPassword(settings::OfficeSettings& office) {
+    const QString password = ui->EditPalavraPasse->text();
+    if (password.isEmpty()) {
+        return {};
+    }
+    if (!ui->CheckBoxPortaChaves->isChecked()) {
+        if (office.keyring) {
+            office::forgetInKeyring(office);
+            office.keyring = false;
+        }
+        return text(texts::kPasswordNotKept).arg(office::passwordFilePath());
+    }
+    QString why;
+    if (office::keepInKeyring(office, password, why)) {
+        office.keyring = true;
+        return text(texts::kPasswordKeptInKeyring);
+    }
+    office.keyring = false;
+    const QString file = office::passwordFilePath();
+    if (!frame::confirm(text(texts::kNoKeyringAsk).arg(why, file))) {
+        return text(texts::kPasswordNotKept).arg(file);
+    }
+    office::keepInPasswordFile(office, password);
+    return text(texts::kPasswordKeptInFile).arg(file);
+}
+
 // Kept only once the server has taken them and the tables are ready.
 void TEscritorioWnd::ButtonGuardarClick() {
-    const settings::OfficeSettings office = typed();
+    settings::OfficeSettings office = typed();
     const QString connected = tested(office);
+    const QString kept = keepPassword(office);
     settings::writeOfficeSettings(office);
+    showKept(office);
     office::settingsChanged();
     showInUse();
-    frame::showInformation(connected + QLatin1Char(' ') + text(texts::kSaved));
+    frame::showInformation(connected + QLatin1Char(' ') + text(texts::kSaved) +
+                           (kept.isEmpty() ? QString() : QLatin1Char(' ') + kept));
 }
 
 void TEscritorioWnd::ButtonDeixarDeUsarClick() {
@@ -130,6 +171,10 @@ void TEscritorioWnd::ButtonDeixarDeUsarClick() {
         return;
     }
     settings::clearOfficeSettings();
+    if (saved->keyring) {
+        office::forgetInKeyring(*saved);
+    }
+    showKept(settings::OfficeSettings{});
     office::settingsChanged();
     showInUse();
     frame::showInformation(text(texts::kLeft));

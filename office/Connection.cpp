@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "office/Keyring.h"
 #include "office/LibPq.h"
 #include "office/OfficeException.h"
 #include "office/OfficeTexts.h"
@@ -73,17 +74,19 @@ QString placeOf(const settings::OfficeSettings& office) {
     return QStringLiteral("%1:%2/%3").arg(office.host).arg(office.port).arg(office.database);
 }
 
-Connection::Connection(const settings::OfficeSettings& office) : settings_(office) {
+Connection::Connection(const settings::OfficeSettings& office, const QString& password)
+    : settings_(office) {
     const QByteArray host = office.host.toUtf8();
     const QByteArray port = QByteArray::number(office.port);
     const QByteArray database = office.database.toUtf8();
     const QByteArray user = office.user.toUtf8();
     const QByteArray sslMode = office.sslMode.isEmpty() ? "prefer" : office.sslMode.toUtf8();
+    QByteArray secret = connectionPassword(office, password);
     // No word of the settings reaches a connection string: each goes as the
     // value of its own keyword.
     const char* keywords[] = {
-        "host", "port", "dbname", "user", "sslmode", "connect_timeout", "application_name",
-        nullptr};
+        "host",     "port", "dbname", "user", "sslmode", "connect_timeout", "application_name",
+        "password", nullptr};
     const char* values[] = {host.constData(),
                             port.constData(),
                             database.constData(),
@@ -91,8 +94,10 @@ Connection::Connection(const settings::OfficeSettings& office) : settings_(offic
                             sslMode.constData(),
                             kConnectTimeout,
                             "Ortavel",
+                            secret.isEmpty() ? nullptr : secret.constData(),
                             nullptr};
     conn_ = libpq().PQconnectdbParams(keywords, values, 0);
+    wipe(secret);
     if (libpq().PQstatus(conn_) == CONNECTION_OK) {
         libpq().PQsetClientEncoding(conn_, "UTF8");
         return;

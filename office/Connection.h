@@ -57,14 +57,17 @@ class Result {
 };
 
 // A connection to the office database through libpq, made from the desk's
-// settings: the password comes from libpq's own password file or service
-// file, never from the program. The first connection loads libpq, from the
-// office module (LibPq.h).
+// settings: the password is the one typed, or the desktop keyring's
+// (Keyring.h), given to libpq as the connection's own; or else libpq finds
+// it in its password file or service file. The first connection loads
+// libpq, from the office module (LibPq.h).
 class Connection {
   public:
     // Connects, or raises EOffice telling why in the user's words (also when
-    // the office module cannot be loaded).
-    explicit Connection(const settings::OfficeSettings& office);
+    // the office module cannot be loaded). password, when not empty, is
+    // the one a user typed.
+    explicit Connection(const settings::OfficeSettings& office,
+                        const QString& password = QString());
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

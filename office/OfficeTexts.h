@@ -7,9 +7,19 @@ namespace office::texts {
 inline constexpr char kUnreachable[] =
     "Não foi possível ligar à base de dados do escritório (%1). O servidor respondeu: %2";
 inline constexpr char kNeedsPassword[] =
-    "A base de dados do escritório (%1) pede a palavra-passe do utilizador «%2». O Ortavel "
-    "não guarda palavras-passe: escreva-a no ficheiro de palavras-passe do PostgreSQL "
-    "(~/.pgpass), como o guia explica.";
+    "A base de dados do escritório (%1) pede a palavra-passe do utilizador «%2». Escreva-a em "
+    "«Ferramentas» > «Base de dados do escritório...» e guarde-a, ou escreva-a no ficheiro de "
+    "palavras-passe do PostgreSQL (~/.pgpass), como o guia explica.";
+// The name of the desk's password in the desktop's keyring: %1 where the
+// settings point, %2 the user.
+// libpq's password file (%1 its path) that could not be written, %2 why.
+inline constexpr char kPasswordFileNotWritten[] =
+    "Não foi possível escrever a palavra-passe no ficheiro de palavras-passe do PostgreSQL (%1): "
+    "%2";
+inline constexpr char kPasswordFileNoNewLine[] =
+    "O ficheiro de palavras-passe do PostgreSQL não pode guardar uma palavra-passe com mudanças de "
+    "linha.";
+inline constexpr char kKeyringLabel[] = "Ortavel: base de dados do escritório %1 (utilizador %2)";
 inline constexpr char kPasswordRefused[] =
     "A base de dados do escritório (%1) recusou o utilizador «%2» ou a sua palavra-passe.";
 inline constexpr char kLost[] =

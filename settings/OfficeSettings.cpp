@@ -11,6 +11,7 @@ constexpr char kDatabaseName[] = "BaseDados";
 constexpr char kUserName[] = "Utilizador";
 constexpr char kSslName[] = "TLS";
 constexpr char kDeskName[] = "Posto";
+constexpr char kKeyringName[] = "PortaChaves";
 
 }  // namespace
 
@@ -27,6 +28,8 @@ std::optional<OfficeSettings> readOfficeSettings() {
     office.user = registry.ReadString(QLatin1String(kUserName));
     office.sslMode = registry.ReadString(QLatin1String(kSslName));
     office.desk = registry.ReadString(QLatin1String(kDeskName));
+    office.keyring = registry.ValueExists(QLatin1String(kKeyringName)) &&
+                     registry.ReadInteger(QLatin1String(kKeyringName)) != 0;
     registry.CloseKey();
     if (office.host.trimmed().isEmpty() || office.database.trimmed().isEmpty()) {
         return std::nullopt;
@@ -44,6 +47,7 @@ void writeOfficeSettings(const OfficeSettings& office) {
     registry.WriteString(QLatin1String(kUserName), office.user);
     registry.WriteString(QLatin1String(kSslName), office.sslMode);
     registry.WriteString(QLatin1String(kDeskName), office.desk);
+    registry.WriteInteger(QLatin1String(kKeyringName), office.keyring ? 1 : 0);
     registry.CommitUpdate();
     registry.CloseKey();
 }

@@ -9,8 +9,10 @@ namespace settings {
 // Where this desk finds the office database that the desks of an office
 // share: "Servidor" (a host name, an address, or the folder of a Unix
 // socket), "Porta", "BaseDados", "Utilizador", "TLS" (libpq's sslmode) and
-// "Posto" (the name other desks are told, while this one holds a book). No
-// password is ever kept here: libpq finds it in the user's password file.
+// "Posto" (the name other desks are told, while this one holds a book), and
+// "PortaChaves" (1 when the password was kept in the desktop's keyring). No
+// password is ever kept here: it is in the keyring, or libpq finds it in the
+// user's password file.
 inline constexpr char kEscritorioKey[] = "\\Software\\KELMARO Lda\\ORV\\Escritorio";
 
 struct OfficeSettings {
@@ -20,6 +22,9 @@ struct OfficeSettings {
     QString user;
     QString sslMode = QStringLiteral("prefer");
     QString desk;
+    // Whether the desk's password is in the desktop's keyring, to be looked
+    // up there at each connection (office/Keyring.h).
+    bool keyring = false;
 
     bool operator==(const OfficeSettings&) const = default;
 };

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <fcntl.h>
@@ -284,6 +285,20 @@ bool TestServer::setUpOffice(const QString& database, const QString& role,
          QStringLiteral("-U"), kSuperuser, database, role},
         false, kToolTimeoutMs, {}, nullptr,
         {QStringLiteral("ORTAVEL_ROLE_PASSWORD=") + password, QStringLiteral("PATH=") + path});
+}
+
+bool TestServer::officeDatabase(const QStringList& arguments, const QStringList& environment,
+                                QString* out) {
+    QStringList variables = environment;
+    if (environment.filter(QRegularExpression(QStringLiteral("^PATH="))).isEmpty()) {
+        variables << QStringLiteral("PATH=") + bin_ + QLatin1Char(':') +
+                         qEnvironmentVariable("PATH");
+    }
+    return runTool(QStringLiteral(ORTAVEL_SOURCE_DIR "/scripts/office-database"),
+                   QStringList{QStringLiteral("-h"), folder_, QStringLiteral("-p"),
+                               QString::number(kPort), QStringLiteral("-U"), kSuperuser} +
+                       arguments,
+                   false, kToolTimeoutMs, {}, out, variables);
 }
 
 QString TestServer::passwordFile(const QString& database, const QString& role,

@@ -67,6 +67,16 @@ class TestServer {
     // would, the role's password password; true on success.
     bool setUpOffice(const QString& database, const QString& role, const QString& password);
 
+    // Runs the setup script (scripts/office-database) towards this server
+    // as its superuser, arguments after its -h, -p and -U, with environment
+    // (NAME=value entries) added to the caller's, the PG* variables dropped;
+    // PATH, unless environment sets it, finds this server's programs first.
+    // True when the script exits with 0; what it wrote goes to *out.
+    bool officeDatabase(const QStringList& arguments, const QStringList& environment,
+                        QString* out = nullptr);
+    // The folder of this server's programs (psql, pg_ctl...).
+    QString programFolder() const { return bin_; }
+
     // A new libpq password file (mode 0600) in the folder with the one line
     // for this server, database, role and password; its path, for
     // PGPASSFILE.
