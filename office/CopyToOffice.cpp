@@ -7,6 +7,7 @@
 #include "office/Connection.h"
 #include "office/Session.h"
 #include "office/SharedNumbering.h"
+#include "office/SharedSignatories.h"
 #include "settings/Books.h"
 #include "settings/Companies.h"
 #include "settings/DeskContents.h"
@@ -329,6 +330,7 @@ CopyReport copyToOffice() {
     merge.runs();
     merge.books();
     merge.minutes();
+    copySignatoriesToOffice(db);
     copy.commit();
     return merge.report();
 }
