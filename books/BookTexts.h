@@ -173,7 +173,8 @@ inline constexpr char kSignaturesCount[] = "%1 de %2";
 inline constexpr settings::CountForms kUnsignedMinutes = {
     "Esta ata ainda não tem todas as assinaturas:\n%1\nEncerrar o livro mesmo assim?",
     "Estas atas ainda não têm todas as assinaturas:\n%1\nEncerrar o livro mesmo assim?"};
-inline constexpr char kUnsignedMinute[] = "Ata n.º %1, folhas %2 a %3: falta assinar %4";
+inline constexpr settings::CountForms kUnsignedMinute = {
+    "Ata n.º %1, folha %2: falta assinar %4", "Ata n.º %1, folhas %2 a %3: falta assinar %4"};
 inline constexpr char kNamesJoined[] = ", ";
 // The index's lines of a minute's signatories, one each, after the
 // minute's: signed on a day (%1 the signatory, %2 the day) or still to sign.

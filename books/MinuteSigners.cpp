@@ -35,10 +35,11 @@ QString unsignedMinutesQuestion(const QList<settings::PlacedMinute>& minutes,
         const settings::PlacedMinute& minute = minutes[m];
         const QStringList missing = signatures.value(minute.first).missing();
         if (!missing.isEmpty()) {
-            lines << QString::fromUtf8(kUnsignedMinute)
-                         .arg(QString::number(settings::minuteNumber(minute, m + 1)),
-                              QString::number(minute.first), QString::number(minute.last),
-                              missing.join(QString::fromUtf8(kNamesJoined)));
+            lines << settings::agreeing(
+                minute.last - minute.first + 1, kUnsignedMinute,
+                {QString::number(settings::minuteNumber(minute, m + 1)),
+                 QString::number(minute.first), QString::number(minute.last),
+                 missing.join(QString::fromUtf8(kNamesJoined))});
         }
     }
     if (lines.isEmpty()) {
