@@ -4,12 +4,32 @@
 
 #include "books/BookSheets.h"
 #include "books/BookTexts.h"
+#include "books/MinuteSigners.h"
 #include "settings/CountAgreement.h"
 
 namespace books {
 
+namespace {
+
+QStringList signatoryLines(const QList<settings::Signatory>& signatories,
+                           const QLocale& portuguese) {
+    QStringList lines;
+    for (const settings::Signatory& signatory : signatories) {
+        lines << (signatory.hasSigned()
+                      ? QString::fromUtf8(kIndexSigned)
+                            .arg(signatoryText(signatory),
+                                 portuguese.toString(signatory.signedOn,
+                                                     QString::fromUtf8(kStatementDate)))
+                      : QString::fromUtf8(kIndexToSign).arg(signatoryText(signatory)));
+    }
+    return lines;
+}
+
+}  // namespace
+
 QStringList indexLines(const settings::Book& book, const QList<settings::PlacedMinute>& minutes,
-                       const QList<settings::SpoiledSheet>& spoiled) {
+                       const QList<settings::SpoiledSheet>& spoiled,
+                       const QMap<int, settings::MinuteSignatures>& signatures) {
     const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
     QStringList lines{
         QString::fromUtf8(kIndexTitle), QString(),
@@ -25,6 +45,7 @@ QStringList indexLines(const settings::Book& book, const QList<settings::PlacedM
             {QString::number(settings::minuteNumber(minute, m + 1)),
              portuguese.toString(settings::minuteDate(minute), QString::fromUtf8(kStatementDate)),
              QString::number(minute.first), QString::number(minute.last), minute.fileName});
+        lines << signatoryLines(signatures.value(minute.first).signatories, portuguese);
     }
     if (!spoiled.isEmpty()) {
         lines << QString() << QString::fromUtf8(kIndexSpoiled);

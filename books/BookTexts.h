@@ -139,4 +139,46 @@ inline constexpr std::array<const char*, 5> kPdfAFaults = {
 inline constexpr char kMeetingOf[] = "Reunião cuja ata é «%1»:";
 inline constexpr char kMeetingNoNumber[] = "sem número";
 
+// Who signs a company's minutes. The roles a member may hold, in the order
+// of settings::MemberRole, and the kinds of meeting, in the order of
+// settings::MeetingKind (their names as the books' bodies are named, so a
+// book's body proposes its minutes' kind).
+inline constexpr std::array<const char*, 8> kMemberRoles = {"gerente",
+                                                            "administrador",
+                                                            "presidente da mesa",
+                                                            "secretário",
+                                                            "membro do conselho fiscal",
+                                                            "administrador do condomínio",
+                                                            "condómino",
+                                                            "outro"};
+inline constexpr std::array<const char*, 6> kMeetingKinds = {
+    "Não indicado", "Assembleia geral", "Conselho de administração",
+    "Gerência",     "Conselho fiscal",  "Assembleia de condóminos"};
+// "Membros...": %1 the company.
+inline constexpr char kMembersOf[] = "Quem pode assinar as atas de %1:";
+inline constexpr char kMemberNoName[] = "Escreva o nome do membro a acrescentar.";
+// A signatory as listed: %1 the name, %2 the role.
+inline constexpr char kSignatoryAs[] = "%1 (%2)";
+// "Assinaturas...": %1 the minute's number, %2 and %3 its sheets.
+inline constexpr char kSignaturesOf[] = "Assinaturas da ata n.º %1 (folhas %2 a %3):";
+inline constexpr char kChooseAMinute[] = "Escolha na lista uma ata do livro.";
+inline constexpr char kNoSignatories[] =
+    "Esta ata não tem ninguém indicado para a assinar: indique-o ao colocá-la.";
+inline constexpr char kToSign[] = "por assinar";
+// A minute's signatures as the register lists them: %1 collected of %2.
+inline constexpr char kSignaturesCount[] = "%1 de %2";
+// Asked before a book is closed with minutes not signed by all (%1 one
+// line a minute): each minute's number (%1), sheets (%2, %3) and the names
+// still to sign (%4).
+inline constexpr settings::CountForms kUnsignedMinutes = {
+    "Esta ata ainda não tem todas as assinaturas:\n%1\nEncerrar o livro mesmo assim?",
+    "Estas atas ainda não têm todas as assinaturas:\n%1\nEncerrar o livro mesmo assim?"};
+inline constexpr settings::CountForms kUnsignedMinute = {
+    "Ata n.º %1, folha %2: falta assinar %4", "Ata n.º %1, folhas %2 a %3: falta assinar %4"};
+inline constexpr char kNamesJoined[] = ", ";
+// The index's lines of a minute's signatories, one each, after the
+// minute's: signed on a day (%1 the signatory, %2 the day) or still to sign.
+inline constexpr char kIndexSigned[] = "    Assinatura de %1: recolhida em %2";
+inline constexpr char kIndexToSign[] = "    Assinatura de %1: por recolher";
+
 }  // namespace books

@@ -8,12 +8,15 @@
 #include <QLocale>
 #include <QStandardPaths>
 
+#include "books/AssinaturasAtaWnd.h"
 #include "books/AtaWnd.h"
 #include "books/BookIndex.h"
 #include "books/BookSheets.h"
 #include "books/BookStatement.h"
 #include "books/BookTexts.h"
 #include "books/InutilizarFolhaWnd.h"
+#include "books/MembrosWnd.h"
+#include "books/MinuteSigners.h"
 #include "books/TermoLivroWnd.h"
 #include "frame/ExceptionHandler.h"
 #include "frame/ModalWindow.h"
@@ -86,6 +89,12 @@ TLivrosWnd::TLivrosWnd(Start start)
                        &TLivrosWnd::ButtonIndiceClick);
     frame::bindHandler(ui->ButtonInutilizar, &QPushButton::clicked, this,
                        &TLivrosWnd::ButtonInutilizarClick);
+    frame::bindHandler(ui->ButtonMembros, &QPushButton::clicked, this,
+                       &TLivrosWnd::ButtonMembrosClick);
+    frame::bindHandler(ui->ButtonAssinaturas, &QPushButton::clicked, this,
+                       &TLivrosWnd::ButtonAssinaturasClick);
+    frame::bindHandler(ui->ListViewAtas, &QTreeWidget::currentItemChanged, this,
+                       &TLivrosWnd::enableBookCommands);
     connect(ui->ButtonFechar, &QPushButton::clicked, this, &QDialog::close);
     setEscapeButton(ui->ButtonFechar);
     runCreationHandler([this] { FormCreate(); });
@@ -154,7 +163,8 @@ void TLivrosWnd::showBooks() {
 
 // A book's commands wait for a book of the register chosen in the list;
 // closing it and placing a minute on it, for an open one; spoiling a
-// sheet, for an open one with sheets used.
+// sheet, for an open one with sheets used; a minute's signatures, for a
+// minute chosen in its list.
 void TLivrosWnd::enableBookCommands() {
     const std::optional<settings::Book> book = selectedBook();
     const bool registered = book && book->registered;
@@ -163,24 +173,34 @@ void TLivrosWnd::enableBookCommands() {
     ui->ButtonLivroPdf->setEnabled(registered);
     ui->ButtonIndice->setEnabled(registered);
     ui->ButtonInutilizar->setEnabled(registered && book->isOpen() && book->sheetsUsed() > 0);
+    ui->ButtonAssinaturas->setEnabled(ui->ListViewAtas->currentItem() != nullptr);
 }
 
 void TLivrosWnd::showMinutes() {
+    const int kept = ui->ListViewAtas->currentIndex().row();
     ui->ListViewAtas->clear();
+    minutes_.clear();
+    signatures_.clear();
     const std::optional<settings::Book> book = selectedBook();
     if (!book || !book->registered) {
         return;
     }
+    minutes_ = office::theRegister().readMinutes(book->company, book->name, book->number);
+    signatures_ = office::theRegister().readSignatures(book->company, book->name, book->number);
     const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
-    for (const settings::PlacedMinute& minute :
-         office::theRegister().readMinutes(book->company, book->name, book->number)) {
+    for (const settings::PlacedMinute& minute : minutes_) {
         auto* item = new QTreeWidgetItem(ui->ListViewAtas);
         item->setText(0, portuguese.toString(minute.placed, QStringLiteral("dd/MM/yyyy HH:mm")));
         item->setText(1, minute.fileName);
         item->setText(2, QString::fromUtf8(kSheetsRange).arg(minute.first).arg(minute.last));
-        item->setText(3, minute.sha256);
+        item->setText(3, signaturesState(signatures_.value(minute.first)));
+        item->setText(4, minute.sha256);
     }
     fitColumns(ui->ListViewAtas);
+    if (kept >= 0 && kept < minutes_.size()) {
+        const QSignalBlocker quiet(ui->ListViewAtas);
+        ui->ListViewAtas->setCurrentItem(ui->ListViewAtas->topLevelItem(kept));
+    }
 }
 
 std::optional<settings::Book> TLivrosWnd::selectedBook() const {
@@ -211,8 +231,19 @@ void TLivrosWnd::ButtonAbrirLivroClick() {
     showBooks();
 }
 
+// A book with minutes not signed by all they name is closed only when the
+// user, told which minutes and whose signatures they lack, says so.
 void TLivrosWnd::ButtonEncerrarLivroClick() {
-    TTermoLivroWnd window(TTermoLivroWnd::Kind::Closing, company(), openBookSelected());
+    const settings::Book book = openBookSelected();
+    const QString unsignedMinutes = unsignedMinutesQuestion(
+        office::theRegister().readMinutes(book.company, book.name, book.number),
+        office::theRegister().readSignatures(book.company, book.name, book.number));
+    if (!unsignedMinutes.isEmpty() &&
+        frame::ask(unsignedMinutes, QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel) !=
+            QMessageBox::Yes) {
+        return;
+    }
+    TTermoLivroWnd window(TTermoLivroWnd::Kind::Closing, company(), book);
     frame::showModal(window);
     showBooks();
 }
@@ -231,17 +262,19 @@ void TLivrosWnd::ButtonColocarAtaClick() {
         office::theRegister().readMinutes(book.company, book.name, book.number);
     const int next =
         placed.isEmpty() ? 1 : settings::minuteNumber(placed.last(), int(placed.size())) + 1;
-    TAtaWnd meeting(QFileInfo(path).fileName(), next, QDate::currentDate());
+    TAtaWnd meeting(QFileInfo(path).fileName(), next, QDate::currentDate(), kindOfBody(book.body),
+                    office::theRegister().readMembers(book.company));
     frame::showModal(meeting);
     if (meeting.result() == QDialog::Accepted) {
-        placeMinute(path, meeting.number(), meeting.date());
+        placeMinute(path, meeting.number(), meeting.date(), meeting.signatures());
     }
 }
 
 // Nothing is printed or recorded before the minute is read whole and fits
 // the sheets the book has left; the sheets printed advance the book's
 // record, and the minute is listed with the sheets it took.
-void TLivrosWnd::placeMinute(const QString& path, int meetingNumber, const QDate& meetingDate) {
+void TLivrosWnd::placeMinute(const QString& path, int meetingNumber, const QDate& meetingDate,
+                             const settings::MinuteSignatures& signatures) {
     const settings::Book book = openBookSelected();
     const std::shared_ptr<const printing::PdfDocument> document = printing::PdfDocument::open(path);
     if (document->pageCount() > book.sheetsLeft()) {
@@ -278,6 +311,10 @@ void TLivrosWnd::placeMinute(const QString& path, int meetingNumber, const QDate
             minute.meetingNumber = meetingNumber;
             minute.meetingDate = meetingDate;
             office::theRegister().recordMinute(minute);
+            if (!signatures.isEmpty()) {
+                office::theRegister().saveSignatures(book.company, book.name, book.number, first,
+                                                     signatures);
+            }
         }
     });
     showBooks();
@@ -339,7 +376,8 @@ void TLivrosWnd::ButtonIndiceClick() {
         this, name + QStringLiteral(".pdf"), name,
         indexRun(indexLines(
             *book, office::theRegister().readMinutes(book->company, book->name, book->number),
-            office::theRegister().readSpoiledSheets(book->company, book->name, book->number))),
+            office::theRegister().readSpoiledSheets(book->company, book->name, book->number),
+            office::theRegister().readSignatures(book->company, book->name, book->number))),
         options);
 }
 
@@ -354,6 +392,41 @@ void TLivrosWnd::ButtonInutilizarClick() {
     TInutilizarFolhaWnd window(book);
     frame::showModal(window);
     showBooks();
+}
+
+// The company's members, in their own window.
+void TLivrosWnd::ButtonMembrosClick() {
+    if (company().isEmpty()) {
+        throw settings::EBookRefused(QString::fromUtf8(kNoCompany));
+    }
+    TMembrosWnd window(company());
+    frame::showModal(window);
+}
+
+// The signatures collected on paper of the minute selected, in their own
+// window; the register shown again after.
+void TLivrosWnd::ButtonAssinaturasClick() {
+    const std::optional<settings::Book> book = selectedBook();
+    const int row = ui->ListViewAtas->currentIndex().row();
+    if (!book || row < 0 || row >= minutes_.size()) {
+        throw settings::EBookRefused(QString::fromUtf8(kChooseAMinute));
+    }
+    const settings::PlacedMinute& minute = minutes_[row];
+    const settings::MinuteSignatures signatures = signatures_.value(minute.first);
+    if (signatures.signatories.isEmpty()) {
+        throw settings::EBookRefused(QString::fromUtf8(kNoSignatories));
+    }
+    TAssinaturasAtaWnd window(QString::fromUtf8(kSignaturesOf)
+                                  .arg(QString::number(settings::minuteNumber(minute, row + 1)),
+                                       QString::number(minute.first), QString::number(minute.last)),
+                              signatures);
+    frame::showModal(window);
+    if (window.result() == QDialog::Accepted) {
+        office::theRegister().saveSignatures(book->company, book->name, book->number, minute.first,
+                                             window.signatures());
+        showMinutes();
+        enableBookCommands();
+    }
 }
 
 void TLivrosWnd::closeEvent(QCloseEvent* event) {

@@ -8,6 +8,7 @@
 
 #include "frame/Form.h"
 #include "settings/Books.h"
+#include "settings/Signatories.h"
 #include "sheets/NumberedRun.h"
 #include "sheets/RunPrinter.h"
 #include "sheets/WindowQuestions.h"
@@ -37,8 +38,10 @@ class TLivrosWnd : public frame::Form {
     // Places the minute at path on the selected book's next sheets: checked,
     // shown in the preview, printed from there, and listed with the meeting
     // it records when given (its number, 0 for none, and its date, invalid
-    // for none). For tests and the button.
-    void placeMinute(const QString& path, int meetingNumber = 0, const QDate& meetingDate = {});
+    // for none), kept with its meeting's kind and who must sign it. For
+    // tests and the button.
+    void placeMinute(const QString& path, int meetingNumber = 0, const QDate& meetingDate = {},
+                     const settings::MinuteSignatures& signatures = {});
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -52,6 +55,8 @@ class TLivrosWnd : public frame::Form {
     void ButtonLivroPdfClick();
     void ButtonIndiceClick();
     void ButtonInutilizarClick();
+    void ButtonMembrosClick();
+    void ButtonAssinaturasClick();
 
     void FormCreate();
     void showBooks();
@@ -62,6 +67,10 @@ class TLivrosWnd : public frame::Form {
     settings::Book openBookSelected() const;
 
     QList<settings::Book> books_;  // of the company, as listed
+    // The selected book's minutes, as listed, and their signatures by
+    // each minute's first sheet.
+    QList<settings::PlacedMinute> minutes_;
+    QMap<int, settings::MinuteSignatures> signatures_;
     sheets::RunPrinter runPrinter_;
     sheets::WindowQuestions questions_;
     sheets::NumberedRun numberedRun_;

@@ -7,6 +7,7 @@
 #include "office/Connection.h"
 #include "office/Session.h"
 #include "office/SharedNumbering.h"
+#include "office/SharedSignatories.h"
 #include "settings/Books.h"
 #include "settings/Companies.h"
 #include "settings/Nipc.h"
@@ -360,6 +361,7 @@ CopyReport copyToOffice() {
     merge.books();
     merge.minutes();
     merge.spoiledSheets();
+    copySignatoriesToOffice(db);
     copy.commit();
     return merge.report();
 }

@@ -6,8 +6,8 @@ namespace office {
 
 // The register shared by the desks of an office, in its PostgreSQL
 // database (raising EOffice when it cannot be reached). Written in
-// SharedCompanies.cpp, SharedNumbering.cpp and SharedBooks.cpp, by what it
-// keeps.
+// SharedCompanies.cpp, SharedNumbering.cpp, SharedBooks.cpp and
+// SharedSignatories.cpp, by what it keeps.
 class OfficeRegister : public settings::Register {
   public:
     bool sharedAmongDesks() const override { return true; }
@@ -46,6 +46,16 @@ class OfficeRegister : public settings::Register {
     void recordSpoiledSheet(const settings::SpoiledSheet& spoiled) override;
     QList<settings::SpoiledSheet> readSpoiledSheets(const QString& company, const QString& book,
                                                     int bookNumber) override;
+
+    // Written in SharedSignatories.cpp; each save replaces the rows in one
+    // transaction.
+    QList<settings::Member> readMembers(const QString& company) override;
+    void saveMembers(const QString& company, const QList<settings::Member>& members) override;
+    QMap<int, settings::MinuteSignatures> readSignatures(const QString& company,
+                                                         const QString& book,
+                                                         int bookNumber) override;
+    void saveSignatures(const QString& company, const QString& book, int bookNumber, int first,
+                        const settings::MinuteSignatures& signatures) override;
 
     // The runs this desk reserved on the office's books and never recorded,
     // whose books no desk holds now (a run still printing on this desk, in

@@ -21,6 +21,35 @@ END$$)sql";
 constexpr char kMakeVersion[] =
     "CREATE TABLE IF NOT EXISTS ortavel.versao (versao integer NOT NULL)";
 
+// Who signs a company's minutes: "membros", the company's members (those
+// who may sign one: "nome" and "cargo", a settings::MemberRole) in the order
+// listed ("ordem"); "reunioes", the kind of meeting a minute records
+// ("tipo", a settings::MeetingKind), for the minutes given one; and
+// "signatarios", who must sign each minute, in the order listed, with the
+// day the signature was collected on paper ("assinada", ISO; '' while still
+// to sign). A minute is named by its book and its first sheet ("primeira"),
+// which no other minute of the book shares.
+constexpr const char* signatoriesUpgrade() {
+    return R"sql(
+CREATE TABLE ortavel.membros (
+  id serial PRIMARY KEY,
+  chave_empresa text NOT NULL, ordem integer NOT NULL,
+  nome text NOT NULL, cargo integer NOT NULL,
+  UNIQUE (chave_empresa, ordem));
+CREATE TABLE ortavel.reunioes (
+  id serial PRIMARY KEY,
+  chave_empresa text NOT NULL, chave_livro text NOT NULL, numero_livro integer NOT NULL,
+  primeira integer NOT NULL, tipo integer NOT NULL,
+  UNIQUE (chave_empresa, chave_livro, numero_livro, primeira));
+CREATE TABLE ortavel.signatarios (
+  id serial PRIMARY KEY,
+  chave_empresa text NOT NULL, chave_livro text NOT NULL, numero_livro integer NOT NULL,
+  primeira integer NOT NULL, ordem integer NOT NULL,
+  nome text NOT NULL, cargo integer NOT NULL, assinada text NOT NULL DEFAULT '',
+  UNIQUE (chave_empresa, chave_livro, numero_livro, primeira, ordem));
+)sql";
+}
+
 // Upgrade n brings the tables from version n to n + 1.
 //
 // Names compare as the desks compare them: each "chave" is the name with
@@ -258,6 +287,7 @@ CREATE TABLE ortavel.folhas_inutilizadas (
 ALTER TABLE ortavel.atas ADD COLUMN numero_ata integer NOT NULL DEFAULT 0;
 ALTER TABLE ortavel.atas ADD COLUMN data_ata text NOT NULL DEFAULT '';
 )sql",
+    signatoriesUpgrade(),
 };
 
 constexpr int kUpgradeCount = static_cast<int>(std::size(kUpgrades));

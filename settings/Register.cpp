@@ -93,6 +93,24 @@ QList<SpoiledSheet> DeskRegister::readSpoiledSheets(const QString& company, cons
     return settings::readSpoiledSheets(company, book, bookNumber);
 }
 
+QList<Member> DeskRegister::readMembers(const QString& company) {
+    return settings::readMembers(company);
+}
+
+void DeskRegister::saveMembers(const QString& company, const QList<Member>& members) {
+    settings::saveMembers(company, members);
+}
+
+QMap<int, MinuteSignatures> DeskRegister::readSignatures(const QString& company,
+                                                         const QString& book, int bookNumber) {
+    return settings::readSignatures(company, book, bookNumber);
+}
+
+void DeskRegister::saveSignatures(const QString& company, const QString& book, int bookNumber,
+                                  int first, const MinuteSignatures& signatures) {
+    settings::saveSignatures(company, book, bookNumber, first, signatures);
+}
+
 QList<Reservation> DeskRegister::readLeftReservations() {
     return settings::readLeftReservations();
 }

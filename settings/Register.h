@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include "settings/Companies.h"
 #include "settings/DeskContents.h"
 #include "settings/Reservations.h"
+#include "settings/Signatories.h"
 
 // The register of books and their numbering, over whichever store keeps it:
 // the companies, the books, their records, the log of runs and corrections,
@@ -65,6 +67,15 @@ class Register {
     virtual QList<SpoiledSheet> readSpoiledSheets(const QString& company, const QString& book,
                                                   int bookNumber) = 0;
 
+    // Who signs: the company's members, and each minute's meeting and
+    // signatories (by the minute's first sheet), each saved whole.
+    virtual QList<Member> readMembers(const QString& company) = 0;
+    virtual void saveMembers(const QString& company, const QList<Member>& members) = 0;
+    virtual QMap<int, MinuteSignatures> readSignatures(const QString& company, const QString& book,
+                                                       int bookNumber) = 0;
+    virtual void saveSignatures(const QString& company, const QString& book, int bookNumber,
+                                int first, const MinuteSignatures& signatures) = 0;
+
     // The reservations of runs this desk made and never recorded (its
     // program killed during them), oldest first, to be asked about before
     // their books are numbered again.
@@ -107,6 +118,13 @@ class DeskRegister : public Register {
     void recordSpoiledSheet(const SpoiledSheet& spoiled) override;
     QList<SpoiledSheet> readSpoiledSheets(const QString& company, const QString& book,
                                           int bookNumber) override;
+
+    QList<Member> readMembers(const QString& company) override;
+    void saveMembers(const QString& company, const QList<Member>& members) override;
+    QMap<int, MinuteSignatures> readSignatures(const QString& company, const QString& book,
+                                               int bookNumber) override;
+    void saveSignatures(const QString& company, const QString& book, int bookNumber, int first,
+                        const MinuteSignatures& signatures) override;
 
     QList<Reservation> readLeftReservations() override;
     QList<NamedBook> readNamedBooks() override;

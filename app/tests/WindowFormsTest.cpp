@@ -10,8 +10,11 @@
 #include "app/AboutWnd.h"
 #include "app/AjudaWnd.h"
 #include "app/MainWnd.h"
+#include "books/AssinaturasAtaWnd.h"
+#include "books/AtaWnd.h"
 #include "books/InutilizarFolhaWnd.h"
 #include "books/LivrosWnd.h"
+#include "books/MembrosWnd.h"
 #include "books/TermoLivroWnd.h"
 #include "desks/EscritorioWnd.h"
 #include "frame/Application.h"
@@ -123,6 +126,29 @@ const QList<Window>& everyWindow() {
              book.firstSheet = 1;
              book.lastSheet = 12;
              return std::make_unique<books::TInutilizarFolhaWnd>(book);
+         }},
+        {"Colocar ata",
+         [] {
+             return std::make_unique<books::TAtaWnd>(
+                 QStringLiteral("ata de março.pdf"), 12, QDate(2027, 3, 30),
+                 settings::MeetingKind::AssembleiaGeral,
+                 QList<settings::Member>{
+                     {QStringLiteral("Carla Presidente"), settings::MemberRole::PresidenteMesa},
+                     {QStringLiteral("Filipe Administrador do Condomínio"),
+                      settings::MemberRole::AdministradorCondominio}});
+         }},
+        {"Membros da empresa",
+         [] { return std::make_unique<books::TMembrosWnd>(QStringLiteral("Sol, Lda")); }},
+        {"Assinaturas da ata",
+         [] {
+             return std::make_unique<books::TAssinaturasAtaWnd>(
+                 QStringLiteral("Assinaturas da ata n.º 12 (folhas 103 a 106):"),
+                 settings::MinuteSignatures{
+                     settings::MeetingKind::AssembleiaGeral,
+                     {{QStringLiteral("Carla Presidente"), settings::MemberRole::PresidenteMesa,
+                       QDate(2027, 3, 30)},
+                      {QStringLiteral("Duarte Secretário"), settings::MemberRole::Secretario,
+                       QDate()}}});
          }},
     };
     return windows;
@@ -237,8 +263,9 @@ class WindowFormsTest : public QObject {
         const QString preview = QStringLiteral("resizable, no minimise, close, no maximise");
         rowsOfEveryWindow<QString>(
             "frame", {menuWindow, menuWindow, menuWindow, menuWindow, menuWindow, menuWindow,
-                      dialog, dialog, preview, menuWindow, menuWindow, dialog, menuWindow,
-                      menuWindow, menuWindow, menuWindow, menuWindow, dialog, menuWindow});
+                      dialog,     dialog,     preview,    menuWindow, menuWindow, dialog,
+                      menuWindow, menuWindow, menuWindow, menuWindow, menuWindow, dialog,
+                      menuWindow, menuWindow, menuWindow, menuWindow});
     }
     void framesAndTitleBarButtons() {
         QFETCH(WindowMaker, make);
@@ -257,7 +284,9 @@ class WindowFormsTest : public QObject {
     void firstFocusAndTabOrder_data() {
         rowsOfEveryWindow<QStringList>(
             "order",
-            {QStringList{"<no focus>"}, kTermMenuWindow, kTermMenuWindow,
+            {QStringList{"<no focus>"},
+             kTermMenuWindow,
+             kTermMenuWindow,
              QStringList{"ComboBoxEmpresa", "ComboBoxLivro", "SpinEditFolhas", "DateEditData",
                          "DateEditData", "DateEditData", "EditLocal", "ComboBoxEntidade",
                          "ComboBoxOrgao", "ComboBoxAssina", "ButtonPreencher", "ButtonCancelar",
@@ -268,7 +297,8 @@ class WindowFormsTest : public QObject {
              QStringList{"EditProcurar", "ListViewEmpresas", "ButtonGuardaratual", "ButtonFechar",
                          "ButtonImportarSAFT", "ButtonImportarCSV", "ButtonExportarCSV",
                          "EditProcurar"},
-             QStringList{"OKButton", "Memo", "OKButton"}, QStringList{"OKButton", "OKButton"},
+             QStringList{"OKButton", "Memo", "OKButton"},
+             QStringList{"OKButton", "OKButton"},
              QStringList{"ScrollSheet", "ButtonImprimir", "ButtonAjustar", "ButtonTamanhoReal",
                          "ButtonFechar", "ScrollSheet"},
              QStringList{"ListViewEmpresas", "ListViewErros", "CheckBoxRestantes", "ButtonCancelar",
@@ -276,7 +306,7 @@ class WindowFormsTest : public QObject {
              QStringList{"ListViewImpressoes", "ButtonFechar", "ListViewImpressoes"},
              QStringList{"ButtonCancelar", "ButtonCancelar"},
              QStringList{"ComboBoxEmpresa", "ListViewLivros", "ListViewAtas", "ButtonAbrirLivro",
-                         "ButtonFechar", "ComboBoxEmpresa"},
+                         "ButtonMembros", "ButtonFechar", "ComboBoxEmpresa"},
              QStringList{"ComboBoxLivro", "ComboBoxOrgao", "SpinBoxNumero", "SpinBoxFolhas",
                          "SpinBoxPrimeira", "DateEditData", "DateEditData", "DateEditData",
                          "ComboBoxTraco", "CheckBoxTermoCompleto", "ButtonImprimir",
@@ -290,7 +320,14 @@ class WindowFormsTest : public QObject {
                          "ButtonTestar", "ButtonGuardar", "ButtonFechar", "EditServidor"},
              QStringList{"ButtonEsperar", "ButtonCancelar", "ButtonEsperar"},
              QStringList{"SpinBoxFolha", "EditMotivo", "RadioReimprimir", "ButtonInutilizar",
-                         "ButtonCancelar", "SpinBoxFolha"}});
+                         "ButtonCancelar", "SpinBoxFolha"},
+             QStringList{"SpinBoxNumero", "CheckData", "DateEditData", "DateEditData",
+                         "DateEditData", "ComboBoxReuniao", "ListViewSignatarios",
+                         "ButtonContinuar", "ButtonCancelar", "SpinBoxNumero"},
+             QStringList{"EditNome", "ComboBoxCargo", "ButtonAdicionar", "ButtonGuardar",
+                         "ButtonCancelar", "ListViewMembros", "EditNome"},
+             QStringList{"ListViewSignatarios", "DateEditData", "DateEditData", "DateEditData",
+                         "ButtonGuardar", "ButtonCancelar", "ListViewSignatarios"}});
     }
     void firstFocusAndTabOrder() {
         QFETCH(WindowMaker, make);
@@ -304,7 +341,7 @@ class WindowFormsTest : public QObject {
     void escapeClosesWhatHasACloseButton_data() {
         rowsOfEveryWindow<bool>(
             "closes", {false, false, false, true, false, true, false, false, true, true, true,
-                       false, true, true, true, true, true, true, true});
+                       false, true,  true,  true, true,  true, true,  true,  true, true, true});
     }
     void escapeClosesWhatHasACloseButton() {
         QFETCH(WindowMaker, make);
@@ -356,7 +393,8 @@ class WindowFormsTest : public QObject {
                        {"ItemCopiadeseguranca", "QAction"},
                        {"ItemReporcopia", "QAction"},
                        {"ItemBasededadosdoescritorio", "QAction"}},
-             term, term,
+             term,
+             term,
              NamedList{{"ComboBoxEmpresa", "QComboBox"},
                        {"ComboBoxLivro", "QComboBox"},
                        {"SpinEditFolhas", "widgets::SpinEdit"},
@@ -431,6 +469,8 @@ class WindowFormsTest : public QObject {
                        {"ButtonEncerrarLivro", "QPushButton"},
                        {"ButtonColocarAta", "QPushButton"},
                        {"ButtonLivroPdf", "QPushButton"},
+                       {"ButtonMembros", "QPushButton"},
+                       {"ButtonAssinaturas", "QPushButton"},
                        {"ButtonFechar", "QPushButton"}},
              NamedList{{"LabelEmpresa", "QLabel"},
                        {"LabelFolhas", "QLabel"},
@@ -485,6 +525,27 @@ class WindowFormsTest : public QObject {
                        {"RadioReimprimir", "QRadioButton"},
                        {"RadioGuardar", "QRadioButton"},
                        {"ButtonInutilizar", "QPushButton"},
+                       {"ButtonCancelar", "QPushButton"}},
+             NamedList{{"LabelFicheiro", "QLabel"},
+                       {"SpinBoxNumero", "QSpinBox"},
+                       {"CheckData", "QCheckBox"},
+                       {"DateEditData", "QDateEdit"},
+                       {"ComboBoxReuniao", "QComboBox"},
+                       {"ListViewSignatarios", "QTreeWidget"},
+                       {"ButtonContinuar", "QPushButton"},
+                       {"ButtonCancelar", "QPushButton"}},
+             NamedList{{"LabelEmpresa", "QLabel"},
+                       {"ListViewMembros", "QTreeWidget"},
+                       {"EditNome", "QLineEdit"},
+                       {"ComboBoxCargo", "QComboBox"},
+                       {"ButtonAdicionar", "QPushButton"},
+                       {"ButtonRemover", "QPushButton"},
+                       {"ButtonGuardar", "QPushButton"},
+                       {"ButtonCancelar", "QPushButton"}},
+             NamedList{{"LabelAta", "QLabel"},
+                       {"ListViewSignatarios", "QTreeWidget"},
+                       {"DateEditData", "QDateEdit"},
+                       {"ButtonGuardar", "QPushButton"},
                        {"ButtonCancelar", "QPushButton"}}});
     }
     void everyNamedControlIsInItsForm() {

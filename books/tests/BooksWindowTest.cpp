@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -33,6 +34,7 @@
 #include "printing/tests/support/TestScheduler.h"
 #include "settings/Books.h"
 #include "settings/Companies.h"
+#include "settings/Signatories.h"
 #include "settings/tests/StoreFixture.h"
 #include "sheets/tests/support/SheetDialogs.h"
 #include "widgets/ProgressWindow.h"
@@ -301,6 +303,153 @@ class BooksWindowTest : public QObject {
                 text.contains(QStringLiteral("Ata n.º 2, de %1, folhas 3 a 4: ata de março.pdf")
                                   .arg(placedOn)),
             qPrintable(text));
+    }
+
+    // Who signs each minute: the company's members kept from "Membros...";
+    // "Colocar ata..." proposes the book's body as the meeting's kind and
+    // ticks those its rule names (a general meeting's chair and secretary,
+    // not the director), ticked again as the kind changes, each tick the
+    // user's; the minute keeps them. "Assinaturas..." ticks the signatures
+    // collected on paper, with their day, and the register shows how many
+    // of how many; the index lists each. Closing the book with a signature
+    // missing asks first, naming the minute and who has not signed:
+    // "Cancelar" keeps it open, "Sim" closes it.
+    void whoSignsEachMinuteAndClosingAsksForTheMissing() {
+        settings::Book actas;
+        actas.company = kCompany;
+        actas.name = kBook;
+        actas.body = QStringLiteral("Assembleia geral");
+        actas.opened = QDate::currentDate();
+        actas.sheetsPlanned = 10;
+        settings::openBook(actas);
+        books::TLivrosWnd w;
+        w.show();
+        ModalDriver driver;
+        driver.expect([](QWidget* modal) {
+            const auto add = [modal](const char* name, settings::MemberRole role) {
+                child<QLineEdit>(*modal, "EditNome")->setText(QString::fromUtf8(name));
+                child<QComboBox>(*modal, "ComboBoxCargo")->setCurrentIndex(static_cast<int>(role));
+                child<QPushButton>(*modal, "ButtonAdicionar")->click();
+            };
+            add("Bruno Administrador", settings::MemberRole::Administrador);
+            add("Carla Presidente", settings::MemberRole::PresidenteMesa);
+            // The last one still in its box goes in as the members are kept.
+            child<QLineEdit>(*modal, "EditNome")->setText(QStringLiteral("Duarte Secretário"));
+            child<QComboBox>(*modal, "ComboBoxCargo")
+                ->setCurrentIndex(static_cast<int>(settings::MemberRole::Secretario));
+            QMetaObject::invokeMethod(child<QPushButton>(*modal, "ButtonGuardar"), "click",
+                                      Qt::QueuedConnection);
+        });
+        child<QPushButton>(w, "ButtonMembros")->click();
+        QCOMPARE(driver.pending(), 0);
+        const QList<settings::Member> members = {
+            {QStringLiteral("Bruno Administrador"), settings::MemberRole::Administrador},
+            {QStringLiteral("Carla Presidente"), settings::MemberRole::PresidenteMesa},
+            {QStringLiteral("Duarte Secretário"), settings::MemberRole::Secretario}};
+        QCOMPARE(settings::readMembers(kCompany), members);
+
+        const QString minute = path("ata de março.pdf");
+        books::test::writeMinute(minute, {QStringLiteral("Aos trinta dias de março"),
+                                          QStringLiteral("reuniu a assembleia")});
+        const auto ticked = [](QWidget* modal) {
+            QStringList names;
+            const auto* list = child<QTreeWidget>(*modal, "ListViewSignatarios");
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                if (list->topLevelItem(i)->checkState(0) == Qt::Checked) {
+                    names << list->topLevelItem(i)->text(0);
+                }
+            }
+            return names;
+        };
+        QString proposedKind;
+        QStringList proposed;
+        QStringList forTheBoard;
+        driver.expect(frame::test::choosing(minute));
+        driver.expect([&](QWidget* modal) {
+            auto* kind = child<QComboBox>(*modal, "ComboBoxReuniao");
+            proposedKind = kind->currentText();
+            proposed = ticked(modal);
+            kind->setCurrentIndex(static_cast<int>(settings::MeetingKind::ConselhoAdministracao));
+            forTheBoard = ticked(modal);
+            kind->setCurrentIndex(static_cast<int>(settings::MeetingKind::AssembleiaGeral));
+            child<QTreeWidget>(*modal, "ListViewSignatarios")
+                ->topLevelItem(0)
+                ->setCheckState(0, Qt::Checked);
+            QMetaObject::invokeMethod(child<QPushButton>(*modal, "ButtonContinuar"), "click",
+                                      Qt::QueuedConnection);
+        });
+        driver.expect(sheets::test::inPreview([](sheets::PreviewWindow& preview) {
+            child<QPushButton>(preview, "ButtonImprimir")->click();
+        }));
+        child<QPushButton>(w, "ButtonColocarAta")->click();
+        QCOMPARE(driver.pending(), 0);
+        QCOMPARE(proposedKind, QStringLiteral("Assembleia geral"));
+        QCOMPARE(proposed, (QStringList{QStringLiteral("Carla Presidente"),
+                                        QStringLiteral("Duarte Secretário")}));
+        QCOMPARE(forTheBoard, QStringList{QStringLiteral("Bruno Administrador")});
+        QVERIFY2(scheduler_->waitForJobs(2, 20000), qPrintable(scheduler_->errorLog()));
+        const settings::MinuteSignatures kept =
+            settings::readSignatures(kCompany, kBook, 1).value(1);
+        QCOMPARE(kept.kind, settings::MeetingKind::AssembleiaGeral);
+        QCOMPARE(kept.missing(), (QStringList{QStringLiteral("Bruno Administrador"),
+                                              QStringLiteral("Carla Presidente"),
+                                              QStringLiteral("Duarte Secretário")}));
+        auto* atas = child<QTreeWidget>(w, "ListViewAtas");
+        QCOMPARE(atas->topLevelItem(0)->text(3), QStringLiteral("0 de 3"));
+
+        atas->setCurrentItem(atas->topLevelItem(0));
+        QString caption;
+        driver.expect([&](QWidget* modal) {
+            caption = child<QLabel>(*modal, "LabelAta")->text();
+            auto* list = child<QTreeWidget>(*modal, "ListViewSignatarios");
+            list->topLevelItem(1)->setCheckState(0, Qt::Checked);
+            child<QDateEdit>(*modal, "DateEditData")->setDate(QDate(2027, 3, 31));
+            QMetaObject::invokeMethod(child<QPushButton>(*modal, "ButtonGuardar"), "click",
+                                      Qt::QueuedConnection);
+        });
+        child<QPushButton>(w, "ButtonAssinaturas")->click();
+        QCOMPARE(driver.pending(), 0);
+        QCOMPARE(caption, QStringLiteral("Assinaturas da ata n.º 1 (folhas 1 a 2):"));
+        const QList<settings::Signatory> signing =
+            settings::readSignatures(kCompany, kBook, 1).value(1).signatories;
+        QCOMPARE(signing.size(), 3);
+        QVERIFY(!signing[0].hasSigned());
+        QCOMPARE(signing[1].signedOn, QDate(2027, 3, 31));
+        QVERIFY(!signing[2].hasSigned());
+        QCOMPARE(atas->topLevelItem(0)->text(3), QStringLiteral("1 de 3"));
+
+        const QString index = path("índice das assinaturas.pdf");
+        driver.expect(sheets::test::saveAt(index));
+        child<QPushButton>(w, "ButtonIndice")->click();
+        QCOMPARE(driver.pending(), 0);
+        const QString text = printing::test::pdfToText(index);
+        QVERIFY2(text.contains(QStringLiteral(
+                     "Assinatura de Carla Presidente (presidente da mesa): recolhida em 31 de "
+                     "março de 2027")) &&
+                     text.contains(QStringLiteral(
+                         "Assinatura de Duarte Secretário (secretário): por recolher")),
+                 qPrintable(text));
+
+        QString asked;
+        QMessageBox::StandardButton preferred = QMessageBox::NoButton;
+        driver.expect(answeringBox(QMessageBox::Cancel, &asked, &preferred));
+        child<QPushButton>(w, "ButtonEncerrarLivro")->click();
+        QCOMPARE(driver.pending(), 0);
+        QCOMPARE(asked, QString::fromUtf8("Esta ata ainda não tem todas as assinaturas:\n"
+                                          "Ata n.º 1, folhas 1 a 2: falta assinar Bruno "
+                                          "Administrador, Duarte Secretário\n"
+                                          "Encerrar o livro mesmo assim?"));
+        QCOMPARE(preferred, QMessageBox::Cancel);
+        QVERIFY(settings::readOpenBook(kCompany, kBook));
+        QCOMPARE(scheduler_->documentsReceived(), 2);
+
+        driver.expect(answeringBox(QMessageBox::Yes));
+        driver.expect(pressing("ButtonImprimir"));
+        driver.expect(answeringBox(QMessageBox::Yes));
+        child<QPushButton>(w, "ButtonEncerrarLivro")->click();
+        QCOMPARE(driver.pending(), 0);
+        QVERIFY2(scheduler_->waitForJobs(3, 20000), qPrintable(scheduler_->errorLog()));
+        QVERIFY(!settings::readOpenBook(kCompany, kBook));
     }
 
     // "Índice..." saves the selected book's index as a PDF/A file: the

@@ -89,7 +89,10 @@ QString officeDump(OfficeFixture& office) {
                        "SELECT * FROM ortavel.livros ORDER BY id;"
                        "SELECT id, empresa, livro, numero_livro, data, ficheiro, primeira, ultima, "
                        "sha256, md5(documento) FROM ortavel.atas ORDER BY id;"
-                       "SELECT * FROM ortavel.folhas_inutilizadas ORDER BY id;"),
+                       "SELECT * FROM ortavel.folhas_inutilizadas ORDER BY id;"
+                       "SELECT * FROM ortavel.membros ORDER BY id;"
+                       "SELECT * FROM ortavel.reunioes ORDER BY id;"
+                       "SELECT * FROM ortavel.signatarios ORDER BY id;"),
         QLatin1String(OfficeFixture::kDatabase), &out);
     return read ? out : QStringLiteral("<not read>");
 }
@@ -107,6 +110,7 @@ class CopyToOfficeTest : public QObject {
     void everythingArrivesOnceAndASecondCopyChangesNothing();
     void spoiledSheetsAndMeetingsArriveOnce();
     void aBookAnotherDeskPrintsStopsTheCopy();
+    void whoSignsArrivesUnderTheOfficesCompanyOnce();
 };
 
 // The office's fields stay, its empty ones are filled from the desk's, and
@@ -374,6 +378,67 @@ void CopyToOfficeTest::aBookAnotherDeskPrintsStopsTheCopy() {
              qPrintable(told));
     QCOMPARE(officeDump(office), before);
     QVERIFY(officeCompanies().isEmpty());
+}
+
+// The desk's members and its minutes' signatories go under the office's
+// company that the desk's matches (here by its taxpayer number, under
+// another name): the office's members stay first and take the desk's they
+// lack; a minute the office keeps signatories for keeps the office's; a
+// company the copy refuses brings none. A second copy changes nothing.
+void CopyToOfficeTest::whoSignsArrivesUnderTheOfficesCompanyOnce() {
+    using settings::MemberRole;
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    const CompanyTexts ribeira = {"Tipografia Ribeira, Lda", "", "503 004 219", ""};
+    const CompanyTexts solThere = {"Sol, Lda", "Faro", "501 234 560", ""};
+    office::theRegister().saveCompany(ribeira);
+    office::theRegister().saveCompany(solThere);
+    const settings::Member carla{QStringLiteral("Carla Presidente"), MemberRole::PresidenteMesa};
+    const settings::Member duarte{QStringLiteral("Duarte Secretário"), MemberRole::Secretario};
+    const settings::Member bruno{QStringLiteral("Bruno Administrador"), MemberRole::Administrador};
+    office::theRegister().saveMembers(ribeira[0], {carla});
+    const settings::MinuteSignatures board{settings::MeetingKind::ConselhoAdministracao,
+                                           {{bruno.name, bruno.role, QDate()}}};
+    office::theRegister().saveSignatures(ribeira[0], kActas, 1, 3, board);
+
+    const CompanyTexts ribeiraHere = {"Tipografia Ribeira, S.A.", "Porto", "PT503004219", ""};
+    const CompanyTexts solHere = {"Sol, Lda", "Faro", "507 312 450", ""};
+    settings::saveCompany(ribeiraHere);
+    settings::saveCompany(solHere);
+    settings::saveMembers(ribeiraHere[0], {duarte, carla});
+    settings::saveMembers(solHere[0], {bruno});
+    settings::Book book;
+    book.company = ribeiraHere[0];
+    book.name = kActas;
+    book.body = QStringLiteral("Assembleia geral");
+    book.opened = QDate(2026, 3, 1);
+    book.sheetsPlanned = 50;
+    settings::openBook(book);
+    const QDateTime when(QDate(2026, 3, 30), QTime(10, 0));
+    settings::recordMinute({book.company, kActas, 1, when, QStringLiteral("ata 1.pdf"), 1, 2,
+                            QStringLiteral("ab12"), QByteArray("%PDF-1.7")});
+    settings::recordMinute({book.company, kActas, 1, when, QStringLiteral("ata 2.pdf"), 3, 3,
+                            QStringLiteral("cd34"), QByteArray("%PDF-1.7")});
+    const settings::MinuteSignatures general{
+        settings::MeetingKind::AssembleiaGeral,
+        {{carla.name, carla.role, QDate(2026, 3, 31)}, {duarte.name, duarte.role, QDate()}}};
+    settings::saveSignatures(book.company, kActas, 1, 1, general);
+    settings::saveSignatures(book.company, kActas, 1, 3, {settings::MeetingKind::Gerencia, {}});
+
+    const CopyReport report = office::copyToOffice();
+    QCOMPARE(report.refused, QStringList{solHere[0]});
+    QCOMPARE(office::theRegister().readMembers(ribeira[0]),
+             (QList<settings::Member>{carla, duarte}));
+    QVERIFY(office::theRegister().readMembers(solThere[0]).isEmpty());
+    const QMap<int, settings::MinuteSignatures> found =
+        office::theRegister().readSignatures(ribeira[0], kActas, 1);
+    QCOMPARE(found.keys(), (QList<int>{1, 3}));
+    QCOMPARE(found[1], general);
+    QCOMPARE(found[3], board);
+
+    const QString before = officeDump(office);
+    office::copyToOffice();
+    QCOMPARE(officeDump(office), before);
 }
 
 QTEST_GUILESS_MAIN(CopyToOfficeTest)

@@ -54,11 +54,13 @@ ALTER TABLE ortavel.livros DROP COLUMN traco;
 ALTER TABLE ortavel.livros DROP COLUMN termo_completo;
 ALTER TABLE ortavel.livros DROP COLUMN sha256_livro;
 ALTER TABLE ortavel.atas DROP COLUMN traco;
-)sql", "DROP TABLE ortavel.folhas_inutilizadas;",
+)sql",
+        "DROP TABLE ortavel.folhas_inutilizadas;",
         R"sql(
 ALTER TABLE ortavel.atas DROP COLUMN numero_ata;
 ALTER TABLE ortavel.atas DROP COLUMN data_ata;
 )sql",
+        "DROP TABLE ortavel.membros; DROP TABLE ortavel.reunioes; DROP TABLE ortavel.signatarios;",
     };
     static_assert(std::size(kUndo) == std::size_t(office::kSchemaVersion));
     office::Connection older(office.officeSettings());
@@ -90,6 +92,7 @@ class DataTest : public QObject {
     void tablesOfVersionTwoAreUpgradedWithTheirBooks();
     void spoiledSheetsAreTheOfficesAndTablesOfVersionThreeTakeThem();
     void aMinutesMeetingIsKeptAndTablesOfVersionFourTakeIt();
+    void whoSignsIsTheOfficesAndTablesOfVersionFiveTakeIt();
     void aRefusedConnectionIsToldAndTheDeskKeepsItsStore_data();
     void aRefusedConnectionIsToldAndTheDeskKeepsItsStore();
 };
@@ -398,6 +401,78 @@ void DataTest::aMinutesMeetingIsKeptAndTablesOfVersionFourTakeIt() {
         QCOMPARE(minutes[1].first, 3);
         QCOMPARE(minutes[1].document.isEmpty(), !withDocuments);
     }
+    QString versions;
+    QVERIFY(office.server().psql(QStringLiteral("SELECT versao FROM ortavel.versao"),
+                                 QLatin1String(OfficeFixture::kDatabase), &versions));
+    QCOMPARE(versions.trimmed(), QString::number(office::kSchemaVersion));
+}
+
+// A company's members and each minute's meeting and signatories are the
+// office's, not the desk's: read again over a new connection as saved,
+// saved again they replace what the company or the minute held, and a
+// company's or a book's name compares as the desks compare it. Tables of
+// version 5, made before, take them on the first connection.
+void DataTest::whoSignsIsTheOfficesAndTablesOfVersionFiveTakeIt() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    QVERIFY(office::theRegister().readMembers(kRibeira[0]).isEmpty());
+    rollBackTo(office, 5);
+    office::settingsChanged();
+    const QList<settings::Member> members = {
+        {QStringLiteral("Carla Presidente"), settings::MemberRole::PresidenteMesa},
+        {QStringLiteral("Duarte Secretário"), settings::MemberRole::Secretario},
+        {QStringLiteral("  Bruno Administrador "), settings::MemberRole::Administrador},
+        {QStringLiteral(" "), settings::MemberRole::Gerente}};
+    office::theRegister().saveMembers(kRibeira[0], members);
+    office::theRegister().saveMembers(QStringLiteral("Sol, Lda"),
+                                      {{QStringLiteral("Rui Sol"), settings::MemberRole::Gerente}});
+    const settings::MinuteSignatures general{
+        settings::MeetingKind::AssembleiaGeral,
+        {{QStringLiteral("Carla Presidente"), settings::MemberRole::PresidenteMesa,
+          QDate(2026, 4, 3)},
+         {QStringLiteral("Duarte Secretário"), settings::MemberRole::Secretario, QDate()}}};
+    const settings::MinuteSignatures board{
+        settings::MeetingKind::ConselhoAdministracao,
+        {{QStringLiteral("Bruno Administrador"), settings::MemberRole::Administrador, QDate()}}};
+    office::theRegister().saveSignatures(kRibeira[0], QStringLiteral("A C T A S"), 1, 1, general);
+    office::theRegister().saveSignatures(kRibeira[0], QStringLiteral("A C T A S"), 1, 3, board);
+    QVERIFY(settings::readMembers(kRibeira[0]).isEmpty());
+    QVERIFY(settings::readSignatures(kRibeira[0], QStringLiteral("A C T A S"), 1).isEmpty());
+
+    QString signing;
+    QVERIFY(office.server().psql(
+        QStringLiteral("SELECT nome || ':' || assinada FROM ortavel.signatarios ORDER BY id"),
+        QLatin1String(OfficeFixture::kDatabase), &signing));
+    QCOMPARE(signing.split('\n', Qt::SkipEmptyParts),
+             (QStringList{QStringLiteral("Carla Presidente:2026-04-03"),
+                          QStringLiteral("Duarte Secretário:"),
+                          QStringLiteral("Bruno Administrador:")}));
+    office::settingsChanged();
+    const QString ribeira = QStringLiteral(" TIPOGRAFIA ribeira, lda");
+    const QList<settings::Member> expected = {
+        members[0],
+        members[1],
+        {QStringLiteral("Bruno Administrador"), settings::MemberRole::Administrador}};
+    QCOMPARE(office::theRegister().readMembers(ribeira), expected);
+    QMap<int, settings::MinuteSignatures> found =
+        office::theRegister().readSignatures(ribeira, QStringLiteral("a c t a s"), 1);
+    QCOMPARE(found.keys(), (QList<int>{1, 3}));
+    QCOMPARE(found[1], general);
+    QCOMPARE(found[3], board);
+    QVERIFY(
+        office::theRegister().readSignatures(ribeira, QStringLiteral("A C T A S"), 2).isEmpty());
+
+    settings::MinuteSignatures signedAll = general;
+    signedAll.signatories[1].signedOn = QDate(2026, 4, 6);
+    office::theRegister().saveSignatures(ribeira, QStringLiteral("A C T A S"), 1, 1, signedAll);
+    office::theRegister().saveSignatures(ribeira, QStringLiteral("A C T A S"), 1, 3, {});
+    office::theRegister().saveMembers(ribeira, {members[0]});
+    found = office::theRegister().readSignatures(kRibeira[0], QStringLiteral("A C T A S"), 1);
+    QCOMPARE(found.keys(), QList<int>{1});
+    QCOMPARE(found[1], signedAll);
+    QCOMPARE(office::theRegister().readMembers(kRibeira[0]), QList<settings::Member>{members[0]});
+    QCOMPARE(office::theRegister().readMembers(QStringLiteral("Sol, Lda")),
+             (QList<settings::Member>{{QStringLiteral("Rui Sol"), settings::MemberRole::Gerente}}));
     QString versions;
     QVERIFY(office.server().psql(QStringLiteral("SELECT versao FROM ortavel.versao"),
                                  QLatin1String(OfficeFixture::kDatabase), &versions));
