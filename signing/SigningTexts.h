@@ -92,6 +92,23 @@ inline constexpr char kRenewed[] =
     "A validação de «%1» foi renovada: dados de validação atuais e um novo carimbo temporal do "
     "documento.";
 
+// While a task waits for the services on the network, in a window of its
+// own with "Cancelar".
+inline constexpr char kSigningProgress[] =
+    "A assinar; a aguardar o serviço de carimbo temporal e os serviços de validação...";
+inline constexpr char kRenewingProgress[] =
+    "A obter os dados de validação atuais e um novo carimbo temporal do documento...";
+inline constexpr char kAskingProgress[] = "A consultar na rede o estado dos certificados...";
+// The wait given up ("Cancelar"), as the task that stopped tells it.
+inline constexpr char kNetworkCancelled[] = "A espera pelos serviços na rede foi cancelada.";
+inline constexpr char kSigningCancelled[] =
+    "A assinatura foi cancelada. Nada foi escrito: os documentos ficaram como estavam.";
+inline constexpr char kRenewalCancelled[] =
+    "A renovação da validação foi cancelada. Nada foi escrito: o documento ficou como estava.";
+inline constexpr char kAskingCancelled[] =
+    "A consulta na rede foi cancelada: o estado dos certificados mostrado é o que o ficheiro "
+    "contém.";
+
 inline constexpr char kNoSignatures[] = "O documento não tem assinaturas.";
 // By the signatures (%1); some failing, by those that fail (%1 of %2).
 inline constexpr settings::CountForms kAllHold = {"A assinatura é válida.",

@@ -22,10 +22,12 @@
 #include "printing/PdfLibrary.h"
 #include "settings/SigningModules.h"
 #include "signing/Cades.h"
+#include "signing/Http.h"
 #include "signing/Revocation.h"
 #include "signing/SignatureRecord.h"
 #include "signing/SignatureUpdate.h"
 #include "signing/SigningException.h"
+#include "signing/SigningTexts.h"
 #include "signing/TimeStamp.h"
 #include "signing/Wipe.h"
 
@@ -310,6 +312,14 @@ void record(const QByteArray& original, const QByteArray& document,
     }
 }
 
+// outcomes, none written: each cancelled, its time stamps asked kept.
+QList<SigningOutcome> cancelled(QList<SigningOutcome> outcomes) {
+    for (SigningOutcome& outcome : outcomes) {
+        outcome.failure = std::make_exception_ptr(ECancelled(kNetworkCancelled));
+    }
+    return outcomes;
+}
+
 bool sameFile(const QString& a, const QString& b) {
     const QFileInfo first(a);
     const QFileInfo second(b);
@@ -450,8 +460,9 @@ QList<SigningCertificate> TokenSession::certificates() const {
 
 QList<SigningOutcome> TokenSession::signAll(const SigningCertificate& certificate, QByteArray& pin,
                                             const QList<SigningJob>& jobs,
-                                            const SigningOptions& options) {
+                                            const SigningOptions& options, const Stop& stop) {
     const auto wipePin = qScopeGuard([&pin] { wipe(pin); });
+    const FetchStop fetchStop(stop);
     // Each file read before the token is entered: one that cannot be is
     // told as its own.
     QList<SigningOutcome> outcomes(jobs.size());
@@ -492,15 +503,31 @@ QList<SigningOutcome> TokenSession::signAll(const SigningCertificate& certificat
     if (!key) {
         refuse(messages::kNoKey, certificate.token, certificate.holder);
     }
+    // Every file signed first, so that a wait given up writes none.
+    QList<QByteArray> signedDocuments(jobs.size());
     for (qsizetype k = 0; k < jobs.size(); ++k) {
         if (!outcomes[k].signedIt()) {
             continue;
         }
         try {
-            const QByteArray document = signedDocument(*documents[k], cert.get(), key.get(),
-                                                       certificate, options, outcomes[k]);
-            printing::pdfLibrary().replaceFile(jobs[k].output, document);
-            record(documents[k]->bytes(), document, certificate);
+            signedDocuments[k] = signedDocument(*documents[k], cert.get(), key.get(), certificate,
+                                                options, outcomes[k]);
+        } catch (const ECancelled&) {
+            return cancelled(outcomes);
+        } catch (const std::exception&) {
+            outcomes[k].failure = std::current_exception();
+        }
+    }
+    if (stop && stop()) {
+        return cancelled(outcomes);
+    }
+    for (qsizetype k = 0; k < jobs.size(); ++k) {
+        if (!outcomes[k].signedIt()) {
+            continue;
+        }
+        try {
+            printing::pdfLibrary().replaceFile(jobs[k].output, signedDocuments[k]);
+            record(documents[k]->bytes(), signedDocuments[k], certificate);
         } catch (const std::exception&) {
             outcomes[k].failure = std::current_exception();
         }

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+#include "signing/SigningException.h"
+
 namespace signing {
 
 class Tokens;
@@ -99,10 +101,14 @@ class TokenSession {
     // token once with pin for them all: one outcome a job, in order. Raises
     // only what stops every file (the PIN, the token, the key): then nothing
     // is written; a file that cannot be signed (read, stamped, written) is
-    // its outcome, and the others are signed.
+    // its outcome, and the others are signed. Every file is signed before
+    // the first is written; while a service on the network is waited for,
+    // stop is asked whether to give up: once it says so, nothing is written
+    // and every outcome is ECancelled (the time stamps asked by then
+    // counted).
     QList<SigningOutcome> signAll(const SigningCertificate& certificate, QByteArray& pin,
-                                  const QList<SigningJob>& jobs,
-                                  const SigningOptions& options = {});
+                                  const QList<SigningJob>& jobs, const SigningOptions& options = {},
+                                  const Stop& stop = {});
 
   private:
     std::unique_ptr<Tokens> tokens_;

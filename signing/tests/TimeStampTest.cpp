@@ -11,9 +11,11 @@
 #include <QTest>
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "frame/tests/support/ModalDriver.h"
@@ -24,10 +26,13 @@
 #include "signing/SignatureCheck.h"
 #include "signing/SigningChoices.h"
 #include "signing/SigningException.h"
+#include "signing/SigningTexts.h"
 #include "signing/TokenSession.h"
+#include "signing/tests/support/CancelWhenAnswering.h"
 #include "signing/tests/support/SignedFiles.h"
 #include "signing/tests/support/TestTimeStampService.h"
 #include "signing/tests/support/TestToken.h"
+#include "widgets/ProgressWindow.h"
 
 using frame::test::ModalDriver;
 using signing::PadesLevel;
@@ -308,6 +313,39 @@ class TimeStampTest : public QObject {
         QVERIFY2(accepted ? told.contains(QStringLiteral("(PAdES B-B)"))
                           : told.contains(QStringLiteral("não respondeu")),
                  qPrintable(told));
+    }
+
+    // A service that takes the request and never answers: "Assinar" waits
+    // for it on a thread of its own, so that it repaints and takes keys
+    // meanwhile (Esc closing nothing), and its "Cancelar" stops the wait:
+    // nothing is written, the original as it was, and the user told so.
+    void cancellingASilentServiceWritesNothing() {
+        SilentService silent;
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        const QByteArray original = readAll(book);
+        Window window(book);
+        window.choose(1, silent.url());
+        window.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.window));
+        ModalDriver driver;
+        Window::expectPin(driver);
+        driver.expectBox();
+        CancelWhenAnswering user(window.window, silent);
+        window.clickAssinar();
+        QTRY_COMPARE(driver.pending(), 0);
+        QVERIFY(user.cancelled);
+        QVERIFY(user.repainted);
+        QVERIFY(user.keyReached);
+        QVERIFY(window.window.isVisible());
+        QCOMPARE(silent.connections(), 1);
+        QCOMPARE(driver.texts(), QStringList({QString::fromUtf8(signing::kSigningCancelled)}));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"Livro.pdf"}));
+        QCOMPARE(readAll(book), original);
+        // The window takes commands again, its progress window gone.
+        QVERIFY(
+            window.window.findChild<QPushButton*>(QStringLiteral("ButtonAssinar"))->isEnabled());
+        QVERIFY(window.window.findChild<widgets::ProgressWindow*>() == nullptr);
     }
 
     // The state's service counted: the requests of the last 20 minutes, an

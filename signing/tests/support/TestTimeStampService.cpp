@@ -1,6 +1,7 @@
 #include "signing/tests/support/TestTimeStampService.h"
 
 #include <QFile>
+#include <QList>
 #include <QProcess>
 
 #include <arpa/inet.h>
@@ -192,6 +193,40 @@ QByteArray TestTimeStampService::reply(const QByteArray& query, Answer answer) {
     openssl.waitForFinished(60000);
     QFile file(replied);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+SilentService::SilentService() {
+    listener_ = listenOnLoopback(port_);
+    thread_ = std::thread([this] { serve(); });
+}
+
+SilentService::~SilentService() {
+    stop_ = true;
+    thread_.join();
+    ::close(listener_);
+}
+
+QString SilentService::url() const {
+    return QStringLiteral("http://127.0.0.1:%1/tsa").arg(port_);
+}
+
+// Each connection taken and held open, unread, until it ends.
+void SilentService::serve() {
+    QList<int> held;
+    while (!stop_) {
+        pollfd waiting{listener_, POLLIN, 0};
+        if (poll(&waiting, 1, 100) <= 0) {
+            continue;
+        }
+        const int connection = accept(listener_, nullptr, nullptr);
+        if (connection >= 0) {
+            held << connection;
+            ++connections_;
+        }
+    }
+    for (const int connection : held) {
+        ::close(connection);
+    }
 }
 
 }  // namespace signing::test

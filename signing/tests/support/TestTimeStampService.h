@@ -71,4 +71,27 @@ class TestTimeStampService {
     std::thread thread_;
 };
 
+// A service on 127.0.0.1, at a port the system gave it, that takes every
+// connection and never answers: a service that hangs.
+class SilentService {
+  public:
+    SilentService();
+    ~SilentService();
+    SilentService(const SilentService&) = delete;
+    SilentService& operator=(const SilentService&) = delete;
+
+    QString url() const;
+    // The connections it took.
+    int connections() const { return connections_; }
+
+  private:
+    void serve();
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<int> connections_{0};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
 }  // namespace signing::test
