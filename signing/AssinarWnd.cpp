@@ -321,6 +321,7 @@ void TAssinarWnd::ButtonAssinarClick() {
         throw ESigning(kChooseCertificate);
     }
     const SigningCertificate& chosen = certificates_[row];
+    refuseExpired(chosen, QDateTime::currentDateTimeUtc());
     if (documents_.size() > 1) {
         const SigningOptions options = chosenOptions(int(documents_.size()));
         QByteArray pin;

@@ -54,9 +54,16 @@ struct SignatureReport {
     // stamp expires; a new one is due before.
     QDateTime renewalDue;
 
+    // Whether the signature holds: its bytes intact, nothing changed after
+    // it, its time stamp sound, and its chain trusted now, or expired since
+    // the time its time stamp proves it was made, when it was trusted (a
+    // certificate expires in time; a time stamp shows the signature came
+    // first). The time a signature without one claims proves nothing.
     bool holds() const {
-        return bytes == Bytes::Intact && !changedAfter && chain == Chain::Trusted &&
-               !timeStampDamaged;
+        const bool chainHolds =
+            chain == Chain::Trusted || (chain == Chain::Expired && timeStampedAt.isValid() &&
+                                        chainAtSigning == Chain::Trusted);
+        return bytes == Bytes::Intact && !changedAfter && chainHolds && !timeStampDamaged;
     }
 };
 

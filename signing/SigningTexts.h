@@ -18,6 +18,10 @@ inline constexpr char kNoCertificates[] =
     "ligado ao computador, se o cartão está no leitor e se o módulo PKCS#11 do leitor ou do "
     "cartão está instalado; um módulo instalado noutra pasta junta-se com «Adicionar "
     "módulo...».";
+// %1: the certificate's holder; %2: when it expired.
+inline constexpr char kCertificateExpired[] =
+    "O certificado de %1 expirou em %2 e já não pode assinar: uma assinatura feita com ele não "
+    "seria válida. Nada foi assinado.";
 inline constexpr char kChooseCertificate[] = "Escolha o certificado com que vai assinar.";
 inline constexpr char kNoOutput[] = "Escreva o nome do ficheiro assinado.";
 inline constexpr char kReplace[] =

@@ -481,6 +481,7 @@ QList<SigningOutcome> TokenSession::signAll(const SigningCertificate& certificat
                     [](const SigningOutcome& outcome) { return !outcome.signedIt(); })) {
         return outcomes;
     }
+    refuseExpired(certificate, QDateTime::currentDateTimeUtc());
     // A card's certificates may be found only once it is entered.
     const Slot slot(PK11_FindSlotByName(certificate.token.toUtf8().constData()));
     if (!slot) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,7 @@
 #include <memory>
 
 #include "signing/SigningException.h"
+#include "signing/SigningTexts.h"
 
 namespace signing {
 
@@ -26,6 +28,20 @@ struct SigningCertificate {
     QString nickname;        // the database's name for it, "token:label"
     bool qualified = false;  // its key is for signatures that bind (non-repudiation)
 };
+
+// Raises ESigning, naming when it expired, when certificate is no longer
+// valid at now: nothing is signed with it, as its signature would not hold,
+// and its PIN is not asked.
+inline void refuseExpired(const SigningCertificate& certificate, const QDateTime& now) {
+    if (!certificate.validUntil.isValid() || certificate.validUntil > now) {
+        return;
+    }
+    const QString expired =
+        QLocale(QLocale::Portuguese, QLocale::Portugal)
+            .toString(certificate.validUntil.toLocalTime(), QStringLiteral("dd/MM/yyyy HH:mm"));
+    throw ESigning(
+        QString::fromUtf8(kCertificateExpired).arg(certificate.holder, expired).toStdString());
+}
 
 // The PAdES baseline levels a signature is made at: B-B, the signature
 // alone; B-T, with a time stamp of a time-stamping service over it; B-LT,

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -44,6 +45,7 @@ namespace {
 
 constexpr char kMaria[] = "Maria Teste Silva";  // RSA 2048
 constexpr char kLuis[] = "Luis Teste Rocha";    // EC P-384
+constexpr char kRui[] = "Rui Teste Antunes";    // expired a month ago
 
 PadesLevel sign(const QString& holder, const QString& input, const QString& output,
                 const SigningOptions& options) {
@@ -75,13 +77,14 @@ QString timeStampFault(const QString& path, const TestTimeStampService& service,
                : verified.output;
 }
 
-// "Assinar" on path with Maria's certificate chosen, the level and service
-// given.
+// "Assinar" on path with Maria's certificate (or holder's) chosen, the
+// level and service given.
 struct Window {
-    explicit Window(const QString& path) : window(path) {
+    explicit Window(const QString& path, const QString& holder = QString::fromUtf8(kMaria))
+        : window(path) {
         auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("TreeCertificados"));
         for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            if (tree->topLevelItem(i)->text(0) == QString::fromUtf8(kMaria)) {
+            if (tree->topLevelItem(i)->text(0) == holder) {
                 tree->setCurrentItem(tree->topLevelItem(i));
             }
         }
@@ -122,6 +125,9 @@ class TimeStampTest : public QObject {
         token_ = std::make_unique<TestToken>();
         token_->addSigner(QString::fromUtf8(kMaria));
         token_->addSigner(QString::fromUtf8(kLuis), QStringLiteral("ec:nistp384"));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        token_->addSigner(QString::fromUtf8(kRui), QStringLiteral("rsa:2048"), {},
+                          {now.addDays(-400), now.addDays(-30)});
         settings::addSigningModule(QString::fromUtf8(TestToken::kModule));
         service_ = std::make_unique<TestTimeStampService>();
     }
@@ -346,6 +352,98 @@ class TimeStampTest : public QObject {
         QVERIFY(
             window.window.findChild<QPushButton*>(QStringLiteral("ButtonAssinar"))->isEnabled());
         QVERIFY(window.window.findChild<widgets::ProgressWindow*>() == nullptr);
+    }
+
+    // An expired certificate signs nothing: "Assinar" says so, naming when
+    // it expired, before it asks for the PIN; signing through the session
+    // refuses it the same way. Nothing is written.
+    void anExpiredCertificateSignsNothing_data() {
+        QTest::addColumn<bool>("inWindow");
+        QTest::newRow("Assinar") << true;
+        QTest::newRow("sessão") << false;
+    }
+    void anExpiredCertificateSignsNothing() {
+        QFETCH(bool, inWindow);
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        const QString holder = QString::fromUtf8(kRui);
+        QString told;
+        bool pinAsked = false;
+        QDateTime expiry;
+        if (inWindow) {
+            Window window(book, holder);
+            ModalDriver driver;
+            driver.expect([&](QWidget* modal) {
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    told = box->text();
+                    box->button(QMessageBox::Ok)->click();
+                    return;
+                }
+                pinAsked = true;
+                qobject_cast<QDialog*>(modal)->reject();
+            });
+            window.clickAssinar();
+            QTRY_COMPARE(driver.pending(), 0);
+            TokenSession session;
+            expiry = certificateOf(session, holder).validUntil;
+        } else {
+            try {
+                TokenSession session;
+                QByteArray pin(TestToken::kPin);
+                const signing::SigningCertificate certificate = certificateOf(session, holder);
+                expiry = certificate.validUntil;
+                session.sign(certificate, pin, book,
+                             folder.filePath(QStringLiteral("assinado.pdf")));
+            } catch (const signing::ESigning& e) {
+                told = QString::fromUtf8(e.what());
+            }
+        }
+        QVERIFY(!pinAsked);
+        QVERIFY(expiry.isValid() && expiry < QDateTime::currentDateTimeUtc());
+        const QString date = expiry.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+        QVERIFY2(told.contains(QStringLiteral("expirou em ") + date) && told.contains(holder),
+                 qPrintable(told));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"Livro.pdf"}));
+    }
+
+    // A signature time-stamped while its certificate was valid, checked
+    // once it has expired: its chain is expired now and was trusted at the
+    // time stamp's time, as "Verificar assinaturas" shows; the time stamp
+    // proves it was made in time, so it still holds. (Its certificate is
+    // valid for a few seconds.)
+    void aSignatureMadeBeforeItsCertificateExpiredHolds() {
+        const QString holder = QStringLiteral("Eva Teste Breve");
+        const QDateTime until = QDateTime::currentDateTimeUtc().addSecs(12);
+        token_->addSigner(holder, QStringLiteral("rsa:2048"), {}, {{}, until});
+        QTemporaryDir folder;
+        const QString output = folder.filePath(QStringLiteral("assinado.pdf"));
+        QCOMPARE(
+            sign(holder, pdfABook(folder.path()), output, {PadesLevel::B_T, service_->url(), {}}),
+            PadesLevel::B_T);
+        const QString untimed = folder.filePath(QStringLiteral("sem carimbo.pdf"));
+        QCOMPARE(sign(holder, pdfABook(folder.path()), untimed, {}), PadesLevel::B_B);
+        const signing::SignatureReport valid = signing::checkSignatures(output).value(0);
+        QCOMPARE(valid.chain, signing::SignatureReport::Chain::Trusted);
+        QVERIFY(valid.timeStampedAt < until);
+        QTest::qWait(int(QDateTime::currentDateTimeUtc().msecsTo(until)) + 1500);
+        const signing::SignatureReport report = signing::checkSignatures(output).value(0);
+        QCOMPARE(report.chain, signing::SignatureReport::Chain::Expired);
+        QCOMPARE(report.chainAtSigning, signing::SignatureReport::Chain::Trusted);
+        QVERIFY(report.holds());
+        signing::TAssinaturasWnd check(output);
+        const QTreeWidgetItem* row =
+            check.findChild<QTreeWidget*>(QStringLiteral("TreeAssinaturas"))->topLevelItem(0);
+        QCOMPARE(row->text(4), QStringLiteral("Expirado"));
+        QCOMPARE(row->text(7), QStringLiteral("Confiável"));
+        QCOMPARE(check.findChild<QLabel*>(QStringLiteral("LabelResumo"))->text(),
+                 QStringLiteral("A assinatura é válida."));
+
+        // Without a time stamp nothing proves when it was made: the time it
+        // claims is the signer's clock, and the signature no longer holds.
+        const signing::SignatureReport claimed = signing::checkSignatures(untimed).value(0);
+        QCOMPARE(claimed.chain, signing::SignatureReport::Chain::Expired);
+        QVERIFY(!claimed.timeStampedAt.isValid());
+        QVERIFY(!claimed.holds());
     }
 
     // The state's service counted: the requests of the last 20 minutes, an
