@@ -380,7 +380,9 @@ QList<SigningOutcome> TAssinarWnd::signJobs(const SigningCertificate& certificat
     // The signing, and its waits for the services, on a thread of its own:
     // the PIN was asked here, and questions come back here.
     QList<SigningOutcome> outcomes;
-    waitForNetwork(*this, text(kSigningProgress), [&](const Stop& stop) {
+    const char* progress =
+        options.level == PadesLevel::B_B ? kSigningAloneProgress : kSigningProgress;
+    waitForNetwork(*this, text(progress), [&](const Stop& stop) {
         outcomes = session_->signAll(certificate, pin, jobs, options, stop);
     });
     int asked = 0;

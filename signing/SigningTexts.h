@@ -98,6 +98,7 @@ inline constexpr char kRenewed[] =
 
 // While a task waits for the services on the network, in a window of its
 // own with "Cancelar".
+inline constexpr char kSigningAloneProgress[] = "A assinar com o cartão...";
 inline constexpr char kSigningProgress[] =
     "A assinar; a aguardar o serviço de carimbo temporal e os serviços de validação...";
 inline constexpr char kRenewingProgress[] =
