@@ -243,12 +243,12 @@ QByteArray signedDocument(const printing::PdfDocument& pdf, CERTCertificate* cer
     const bool stamped = options.level != PadesLevel::B_B;
     // The room is what the signature takes at its largest, with the time
     // stamp's.
-    cades::SignedData sized(signer, cades::hash(signer.digest, {}));
+    cades::SignedData sized(signer, cades::hash(signer.digest, QByteArray()));
     sized.setSignatureValue(QByteArray(cades::largestSignatureValue(signer.key, signer.bits), 0));
     const int room = int(sized.encoded().size()) + (stamped ? kTimeStampRoom : 0);
     const SignatureUpdate update(pdf.bytes(), room, "ETSI.CAdES.detached",
                                  QDateTime::currentDateTimeUtc(), pdf.fileName());
-    cades::SignedData signature(signer, update.signedDigest(cades::algorithmOf(signer.digest)));
+    cades::SignedData signature(signer, update.signedDigest(signer.digest));
     signature.setSignatureValue(signWith(key, signer, signature.toBeSigned(), certificate));
     outcome.level = PadesLevel::B_B;
     QByteArray token;
@@ -305,9 +305,9 @@ QByteArray signedDocument(const printing::PdfDocument& pdf, CERTCertificate* cer
 void record(const QByteArray& original, const QByteArray& document,
             const SigningCertificate& certificate) {
     try {
-        recordSignature(original, {certificate.holder, QDateTime::currentDateTimeUtc(),
-                                   QCryptographicHash::hash(document, QCryptographicHash::Sha256),
-                                   signatureCount(document)});
+        recordSignature(original,
+                        {certificate.holder, QDateTime::currentDateTimeUtc(),
+                         cades::hash(cades::Digest::Sha256, document), signatureCount(document)});
     } catch (const std::exception&) {
     }
 }
