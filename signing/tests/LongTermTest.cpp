@@ -662,7 +662,8 @@ class LongTermTest : public QObject {
         auto* network = check.findChild<QCheckBox*>(QStringLiteral("CheckRede"));
         frame::test::ModalDriver driver;
         driver.expectBox();
-        CancelWhenAnswering user(check, silent_);
+        CancelWhenAnswering user(
+            check, [this, connections] { return silent_.connections() > connections; });
         QTest::mouseClick(renewing ? static_cast<QWidget*>(check.findChild<QPushButton*>(
                                          QStringLiteral("ButtonRenovar")))
                                    : network,

@@ -337,7 +337,7 @@ class TimeStampTest : public QObject {
         ModalDriver driver;
         Window::expectPin(driver);
         driver.expectBox();
-        CancelWhenAnswering user(window.window, silent);
+        CancelWhenAnswering user(window.window, [&silent] { return silent.connections() > 0; });
         window.clickAssinar();
         QTRY_COMPARE(driver.pending(), 0);
         QVERIFY(user.cancelled);
@@ -352,6 +352,38 @@ class TimeStampTest : public QObject {
         QVERIFY(
             window.window.findChild<QPushButton*>(QStringLiteral("ButtonAssinar"))->isEnabled());
         QVERIFY(window.window.findChild<widgets::ProgressWindow*>() == nullptr);
+    }
+
+    // Several documents, the service answering the first and never the
+    // second: "Cancelar" while it waits writes neither, the first signed
+    // already but not yet written.
+    void cancellingTheSecondOfSeveralWritesNeither() {
+        QTemporaryDir folder;
+        const QString first = pdfABook(folder.path());
+        const QString second = folder.filePath(QStringLiteral("Termo.pdf"));
+        QVERIFY(QFile::copy(first, second));
+        const QByteArray original = readAll(first);
+        Window window(first);
+        window.window.setDocuments({first, second});
+        window.choose(1, service_->url());
+        const int before = service_->requests();
+        service_->setAnswerAfter(1, TestTimeStampService::Answer::Silence);
+        window.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.window));
+        ModalDriver driver;
+        Window::expectPin(driver);
+        driver.expectBox();
+        CancelWhenAnswering user(window.window,
+                                 [this, before] { return service_->requests() == before + 2; });
+        window.clickAssinar();
+        QTRY_COMPARE(driver.pending(), 0);
+        QVERIFY(user.cancelled);
+        QCOMPARE(service_->requests(), before + 2);
+        QCOMPARE(driver.texts(), QStringList({QString::fromUtf8(signing::kSigningCancelled)}));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
+                 QStringList({"Livro.pdf", "Termo.pdf"}));
+        QCOMPARE(readAll(first), original);
+        QCOMPARE(readAll(second), original);
     }
 
     // An expired certificate signs nothing: "Assinar" says so, naming when

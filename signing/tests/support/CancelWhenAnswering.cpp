@@ -19,15 +19,15 @@ bool EventsSeen::eventFilter(QObject* /*watched*/, QEvent* event) {
     return false;
 }
 
-CancelWhenAnswering::CancelWhenAnswering(QWidget& window, const SilentService& service)
-    : window_(window), service_(service), seen_(window) {
+CancelWhenAnswering::CancelWhenAnswering(QWidget& window, std::function<bool()> asked)
+    : window_(window), asked_(std::move(asked)), seen_(window) {
     connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
     timer_.start(20);
 }
 
 void CancelWhenAnswering::poll() {
     auto* progress = window_.findChild<widgets::ProgressWindow*>();
-    if (cancelled || progress == nullptr || !progress->isVisible() || service_.connections() == 0) {
+    if (cancelled || progress == nullptr || !progress->isVisible() || !asked_()) {
         return;
     }
     if (paintsBefore_ < 0) {

@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "signing/tests/support/TestTimeStampService.h"
+#include <functional>
 
 namespace signing::test {
 
@@ -20,12 +20,12 @@ class EventsSeen : public QObject {
 };
 
 // The user of a window that waits for a silent service: once its progress
-// window is up and the service has the request, the window is asked to
+// window is up and the service has the request (asked says so), the window is asked to
 // repaint and sent Esc (through the event queue, as the user's would come);
 // once both have reached it, "Cancelar" is pressed.
 class CancelWhenAnswering : public QObject {
   public:
-    CancelWhenAnswering(QWidget& window, const SilentService& service);
+    CancelWhenAnswering(QWidget& window, std::function<bool()> asked);
     bool repainted = false;
     bool keyReached = false;
     bool cancelled = false;
@@ -34,7 +34,7 @@ class CancelWhenAnswering : public QObject {
     void poll();
 
     QWidget& window_;
-    const SilentService& service_;
+    std::function<bool()> asked_;
     EventsSeen seen_;
     QTimer timer_;
     int paintsBefore_ = -1;

@@ -21,6 +21,7 @@ class TestTimeStampService {
         TimeStamp,     // the time stamp asked for
         Garbage,       // a web page
         OtherImprint,  // a sound time stamp, of something else
+        Silence,       // the request read, and no answer ever
     };
 
     TestTimeStampService();
@@ -54,7 +55,8 @@ class TestTimeStampService {
 
   private:
     void serve();
-    void answer(int connection);
+    // Whether connection is to be held open, unanswered.
+    bool answer(int connection);
     QByteArray reply(const QByteArray& query, Answer answer);
     Answer answerNow() const;
 
