@@ -18,10 +18,14 @@ inline constexpr char kNoCertificates[] =
     "ligado ao computador, se o cartão está no leitor e se o módulo PKCS#11 do leitor ou do "
     "cartão está instalado; um módulo instalado noutra pasta junta-se com «Adicionar "
     "módulo...».";
-// %1: the certificate's holder; %2: when it expired.
+// %1: the certificate's holder; %2: when it expired, or from when it is
+// valid.
 inline constexpr char kCertificateExpired[] =
     "O certificado de %1 expirou em %2 e já não pode assinar: uma assinatura feita com ele não "
     "seria válida. Nada foi assinado.";
+inline constexpr char kCertificateNotYetValid[] =
+    "O certificado de %1 só é válido a partir de %2: uma assinatura feita com ele antes disso "
+    "não seria válida. Nada foi assinado.";
 inline constexpr char kChooseCertificate[] = "Escolha o certificado com que vai assinar.";
 inline constexpr char kNoOutput[] = "Escreva o nome do ficheiro assinado.";
 inline constexpr char kReplace[] =

@@ -89,6 +89,7 @@ SigningCertificate describe(CERTCertificate* cert, PK11SlotInfo* slot) {
     PRTime notBefore = 0;
     PRTime notAfter = 0;
     if (CERT_GetCertTimes(cert, &notBefore, &notAfter) == SECSuccess) {
+        certificate.validFrom = dateOf(notBefore);
         certificate.validUntil = dateOf(notAfter);
     }
     certificate.token = QString::fromUtf8(PK11_GetTokenName(slot)).trimmed();

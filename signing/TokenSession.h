@@ -23,24 +23,29 @@ class Tokens;
 struct SigningCertificate {
     QString holder;
     QString issuer;
+    QDateTime validFrom;
     QDateTime validUntil;
     QString token;           // the token's label
     QString nickname;        // the database's name for it, "token:label"
     bool qualified = false;  // its key is for signatures that bind (non-repudiation)
 };
 
-// Raises ESigning, naming when it expired, when certificate is no longer
-// valid at now: nothing is signed with it, as its signature would not hold,
-// and its PIN is not asked.
+// Raises ESigning, naming when it expired (or from when it is valid), when
+// certificate is not valid at now: nothing is signed with it, as its
+// signature would not hold, and its PIN is not asked.
 inline void refuseExpired(const SigningCertificate& certificate, const QDateTime& now) {
-    if (!certificate.validUntil.isValid() || certificate.validUntil > now) {
+    const bool expired = certificate.validUntil.isValid() && certificate.validUntil <= now;
+    const bool early = certificate.validFrom.isValid() && certificate.validFrom > now;
+    if (!expired && !early) {
         return;
     }
-    const QString expired =
+    const QString when =
         QLocale(QLocale::Portuguese, QLocale::Portugal)
-            .toString(certificate.validUntil.toLocalTime(), QStringLiteral("dd/MM/yyyy HH:mm"));
-    throw ESigning(
-        QString::fromUtf8(kCertificateExpired).arg(certificate.holder, expired).toStdString());
+            .toString((expired ? certificate.validUntil : certificate.validFrom).toLocalTime(),
+                      QStringLiteral("dd/MM/yyyy HH:mm"));
+    throw ESigning(QString::fromUtf8(expired ? kCertificateExpired : kCertificateNotYetValid)
+                       .arg(certificate.holder, when)
+                       .toStdString());
 }
 
 // The PAdES baseline levels a signature is made at: B-B, the signature

@@ -46,6 +46,7 @@ namespace {
 constexpr char kMaria[] = "Maria Teste Silva";  // RSA 2048
 constexpr char kLuis[] = "Luis Teste Rocha";    // EC P-384
 constexpr char kRui[] = "Rui Teste Antunes";    // expired a month ago
+constexpr char kTeresa[] = "Teresa Teste Vaz";  // valid from tomorrow
 
 PadesLevel sign(const QString& holder, const QString& input, const QString& output,
                 const SigningOptions& options) {
@@ -128,6 +129,8 @@ class TimeStampTest : public QObject {
         const QDateTime now = QDateTime::currentDateTimeUtc();
         token_->addSigner(QString::fromUtf8(kRui), QStringLiteral("rsa:2048"), {},
                           {now.addDays(-400), now.addDays(-30)});
+        token_->addSigner(QString::fromUtf8(kTeresa), QStringLiteral("rsa:2048"), {},
+                          {now.addDays(1), now.addDays(400)});
         settings::addSigningModule(QString::fromUtf8(TestToken::kModule));
         service_ = std::make_unique<TestTimeStampService>();
     }
@@ -386,22 +389,30 @@ class TimeStampTest : public QObject {
         QCOMPARE(readAll(second), original);
     }
 
-    // An expired certificate signs nothing: "Assinar" says so, naming when
-    // it expired, before it asks for the PIN; signing through the session
-    // refuses it the same way. Nothing is written.
+    // An expired certificate signs nothing, nor one not valid yet: "Assinar"
+    // says so, naming when it expired (or from when it is valid), before it
+    // asks for the PIN; signing through the session refuses it the same
+    // way. Nothing is written.
     void anExpiredCertificateSignsNothing_data() {
         QTest::addColumn<bool>("inWindow");
-        QTest::newRow("Assinar") << true;
-        QTest::newRow("sessão") << false;
+        QTest::addColumn<bool>("expired");  // or not valid yet
+        QTest::newRow("Assinar, expirado") << true << true;
+        QTest::newRow("sessão, expirado") << false << true;
+        QTest::newRow("Assinar, ainda não válido") << true << false;
+        QTest::newRow("sessão, ainda não válido") << false << false;
     }
     void anExpiredCertificateSignsNothing() {
         QFETCH(bool, inWindow);
+        QFETCH(bool, expired);
         QTemporaryDir folder;
         const QString book = pdfABook(folder.path());
-        const QString holder = QString::fromUtf8(kRui);
+        const QString holder = QString::fromUtf8(expired ? kRui : kTeresa);
         QString told;
         bool pinAsked = false;
-        QDateTime expiry;
+        QDateTime limit;  // when it expired, or from when it is valid
+        const auto limitOf = [expired](const signing::SigningCertificate& certificate) {
+            return expired ? certificate.validUntil : certificate.validFrom;
+        };
         if (inWindow) {
             Window window(book, holder);
             ModalDriver driver;
@@ -417,13 +428,13 @@ class TimeStampTest : public QObject {
             window.clickAssinar();
             QTRY_COMPARE(driver.pending(), 0);
             TokenSession session;
-            expiry = certificateOf(session, holder).validUntil;
+            limit = limitOf(certificateOf(session, holder));
         } else {
             try {
                 TokenSession session;
                 QByteArray pin(TestToken::kPin);
                 const signing::SigningCertificate certificate = certificateOf(session, holder);
-                expiry = certificate.validUntil;
+                limit = limitOf(certificate);
                 session.sign(certificate, pin, book,
                              folder.filePath(QStringLiteral("assinado.pdf")));
             } catch (const signing::ESigning& e) {
@@ -431,10 +442,11 @@ class TimeStampTest : public QObject {
             }
         }
         QVERIFY(!pinAsked);
-        QVERIFY(expiry.isValid() && expiry < QDateTime::currentDateTimeUtc());
-        const QString date = expiry.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
-        QVERIFY2(told.contains(QStringLiteral("expirou em ") + date) && told.contains(holder),
-                 qPrintable(told));
+        QVERIFY(limit.isValid() && (limit < QDateTime::currentDateTimeUtc()) == expired);
+        const QString date = limit.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+        const QString said =
+            expired ? QStringLiteral("expirou em ") : QStringLiteral("só é válido a partir de ");
+        QVERIFY2(told.contains(said + date) && told.contains(holder), qPrintable(told));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"Livro.pdf"}));
     }
 
