@@ -113,14 +113,16 @@ class TokenSession {
     // token is left again and pin is wiped, whatever happens. At options'
     // level (B-T: a time stamp of the service over the signature, as its
     // unsigned attribute); the level reached is returned. Raises ESigning
-    // (the PIN, the token, the key), ETimeStamp (the time stamp, not
+    // (the certificate out of its validity, as refuseExpired says, before
+    // the token is entered; the PIN, the token, the key), ETimeStamp (the time stamp, not
     // accepted lower), EPdfInput (input) or EPdfFile (output); then nothing
     // is written.
     PadesLevel sign(const SigningCertificate& certificate, QByteArray& pin, const QString& input,
                     const QString& output, const SigningOptions& options = {});
     // Signs each job's input into its output as sign does, entering the
     // token once with pin for them all: one outcome a job, in order. Raises
-    // only what stops every file (the PIN, the token, the key): then nothing
+    // only what stops every file (the certificate out of its validity, the
+    // PIN, the token, the key): then nothing
     // is written; a file that cannot be signed (read, stamped, written) is
     // its outcome, and the others are signed. Every file is signed before
     // the first is written; while a service on the network is waited for,
