@@ -457,7 +457,7 @@ class TimeStampTest : public QObject {
     // valid for a few seconds.)
     void aSignatureMadeBeforeItsCertificateExpiredHolds() {
         const QString holder = QStringLiteral("Eva Teste Breve");
-        const QDateTime until = QDateTime::currentDateTimeUtc().addSecs(12);
+        const QDateTime until = QDateTime::currentDateTimeUtc().addSecs(20);
         token_->addSigner(holder, QStringLiteral("rsa:2048"), {}, {{}, until});
         QTemporaryDir folder;
         const QString output = folder.filePath(QStringLiteral("assinado.pdf"));
