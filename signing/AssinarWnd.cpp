@@ -16,6 +16,7 @@
 #include "frame/ExceptionHandler.h"
 #include "frame/FileChoice.h"
 #include "settings/SigningModules.h"
+#include "signing/NetworkWait.h"
 #include "signing/SigningChoices.h"
 #include "signing/SigningException.h"
 #include "signing/SigningTexts.h"
@@ -279,8 +280,9 @@ SigningOptions TAssinarWnd::chosenOptions(int count) {
     // The level below is the one the failure leaves: B-B without the time
     // stamp, B-T without the validation data, B-LT without the document
     // time stamp.
-    options.acceptLower = [](const QString& why, PadesLevel kept) {
-        return frame::confirm(text(acceptText(kept)).arg(why));
+    options.acceptLower = [this](const QString& why, PadesLevel kept) {
+        return onWindowThread(
+            *this, [&why, kept] { return frame::confirm(text(acceptText(kept)).arg(why)); });
     };
     return options;
 }
@@ -319,6 +321,7 @@ void TAssinarWnd::ButtonAssinarClick() {
         throw ESigning(kChooseCertificate);
     }
     const SigningCertificate& chosen = certificates_[row];
+    refuseExpired(chosen, QDateTime::currentDateTimeUtc());
     if (documents_.size() > 1) {
         const SigningOptions options = chosenOptions(int(documents_.size()));
         QByteArray pin;
@@ -354,6 +357,10 @@ void TAssinarWnd::ButtonAssinarClick() {
         signJobs(certificate, pin, {SigningJob{document(), QFileInfo(output).absoluteFilePath()}},
                  options)
             .value(0);
+    if (isCancelled(outcome.failure)) {
+        frame::showInformation(text(kSigningCancelled));
+        return;
+    }
     if (outcome.failure) {
         std::rethrow_exception(outcome.failure);
     }
@@ -370,7 +377,14 @@ namespace signing {
 QList<SigningOutcome> TAssinarWnd::signJobs(const SigningCertificate& certificate, QByteArray& pin,
                                             const QList<SigningJob>& jobs,
                                             const SigningOptions& options) {
-    const QList<SigningOutcome> outcomes = session_->signAll(certificate, pin, jobs, options);
+    // The signing, and its waits for the services, on a thread of its own:
+    // the PIN was asked here, and questions come back here.
+    QList<SigningOutcome> outcomes;
+    const char* progress =
+        options.level == PadesLevel::B_B ? kSigningAloneProgress : kSigningProgress;
+    waitForNetwork(*this, text(progress), [&](const Stop& stop) {
+        outcomes = session_->signAll(certificate, pin, jobs, options, stop);
+    });
     int asked = 0;
     for (const SigningOutcome& outcome : outcomes) {
         asked += outcome.timeStampsAsked;
@@ -395,6 +409,11 @@ void TAssinarWnd::signSeveral(const SigningCertificate& certificate, QByteArray&
         return answered == 1;
     };
     const QList<SigningOutcome> outcomes = signJobs(certificate, pin, jobs, options);
+    if (std::any_of(outcomes.begin(), outcomes.end(),
+                    [](const SigningOutcome& outcome) { return isCancelled(outcome.failure); })) {
+        frame::showInformation(text(kSigningCancelled));
+        return;
+    }
     QStringList told;
     QStringList signedFiles;
     for (qsizetype k = 0; k < jobs.size(); ++k) {

@@ -37,7 +37,9 @@ class TAssinarWnd : public frame::Form {
     void ButtonAdicionarModuloClick();
     void ButtonEscolherClick();
     void ButtonDocumentosClick();
-    // jobs signed, the time stamps asked of the state's service recorded.
+    // jobs signed on a thread of its own while the window answers, with
+    // "Cancelar" (waitForNetwork), the time stamps asked of the state's
+    // service recorded, even of a signing cancelled.
     QList<SigningOutcome> signJobs(const SigningCertificate& certificate, QByteArray& pin,
                                    const QList<SigningJob>& jobs, const SigningOptions& options);
     // Several documents signed at once, and what became of each told.

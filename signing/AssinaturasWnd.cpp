@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -13,6 +14,7 @@
 #include "frame/FileChoice.h"
 #include "signing/AssinarWnd.h"
 #include "signing/CertificateDb.h"
+#include "signing/NetworkWait.h"
 #include "signing/SignatureCheck.h"
 #include "signing/SigningChoices.h"
 #include "signing/SigningTexts.h"
@@ -172,7 +174,14 @@ void TAssinaturasWnd::ButtonRenovarClick() {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     refusePastTimeStampLimit(service, 1, now);
     const auto record = qScopeGuard([&service, &now] { recordTimeStamps(service, 1, now); });
-    renewValidation(document_, service);
+    try {
+        waitForNetwork(*this, text(kRenewingProgress), [this, &service](const Stop& stop) {
+            renewValidation(document_, service, stop);
+        });
+    } catch (const ECancelled&) {
+        frame::showInformation(text(kRenewalCancelled));
+        return;
+    }
     showSignatures(document_);
     frame::showInformation(text(kRenewed).arg(QDir::toNativeSeparators(document_)));
 }
@@ -183,8 +192,8 @@ void TAssinaturasWnd::showSignatures(const QString& path) {
     ui->ButtonRenovar->setEnabled(false);
     document_ = path;
     showPath(*ui->LabelFicheiro, path);
-    const QList<SignatureReport> reports =
-        checkSignatures(path, ui->CheckRede->isChecked() ? Network::Ask : Network::FileOnly);
+    bool askingCancelled = false;
+    const QList<SignatureReport> reports = checkedSignatures(path, askingCancelled);
     const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
     for (const SignatureReport& report : reports) {
         auto* item = new QTreeWidgetItem(
@@ -208,6 +217,29 @@ void TAssinaturasWnd::showSignatures(const QString& path) {
         std::any_of(reports.begin(), reports.end(), [](const SignatureReport& report) {
             return report.format == SignatureReport::Format::PadesBLTA;
         }));
+    if (askingCancelled) {
+        frame::showInformation(text(kAskingCancelled));
+    }
+}
+
+QList<SignatureReport> TAssinaturasWnd::checkedSignatures(const QString& path, bool& cancelled) {
+    cancelled = false;
+    if (!ui->CheckRede->isChecked()) {
+        return checkSignatures(path, Network::FileOnly);
+    }
+    // The services waited for on a thread of their own.
+    QList<SignatureReport> reports;
+    try {
+        waitForNetwork(*this, text(kAskingProgress), [&reports, &path](const Stop& stop) {
+            reports = checkSignatures(path, Network::Ask, stop);
+        });
+        return reports;
+    } catch (const ECancelled&) {
+    }
+    cancelled = true;
+    const QSignalBlocker quiet(ui->CheckRede);
+    ui->CheckRede->setChecked(false);
+    return checkSignatures(path, Network::FileOnly);
 }
 
 }  // namespace signing

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "frame/Form.h"
+#include "signing/SignatureCheck.h"
 
 namespace Ui {
 class AssinaturasWnd;
@@ -31,6 +32,11 @@ class TAssinaturasWnd : public frame::Form {
     // the certificates' services for their status, or not.
     void CheckRedeToggled();
     void showSignatures(const QString& path);
+    // The document's signatures checked, asking the network when "Consultar
+    // na rede" is on, its wait on a thread of its own; when that wait is
+    // cancelled, cancelled is set, the box is turned off and the file's own
+    // word is checked.
+    QList<SignatureReport> checkedSignatures(const QString& path, bool& cancelled);
 
     QString document_;  // the document shown
 };

@@ -1,5 +1,10 @@
 #include "signing/Cades.h"
 
+#include <openssl/evp.h>
+
+#include <memory>
+#include <stdexcept>
+
 #include "signing/Der.h"
 
 namespace signing::cades {
@@ -64,20 +69,42 @@ Digest digestFor(KeyKind kind, int bits) {
     return bits >= 15360 ? Digest::Sha512 : bits >= 7680 ? Digest::Sha384 : Digest::Sha256;
 }
 
-QCryptographicHash::Algorithm algorithmOf(Digest digest) {
+namespace {
+
+const EVP_MD* mdOf(Digest digest) {
     switch (digest) {
         case Digest::Sha384:
-            return QCryptographicHash::Sha384;
+            return EVP_sha384();
         case Digest::Sha512:
-            return QCryptographicHash::Sha512;
+            return EVP_sha512();
         case Digest::Sha256:
             break;
     }
-    return QCryptographicHash::Sha256;
+    return EVP_sha256();
 }
 
+struct MdContextDeleter {
+    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+
+}  // namespace
+
 QByteArray hash(Digest digest, const QByteArray& bytes) {
-    return QCryptographicHash::hash(bytes, algorithmOf(digest));
+    return hash(digest, QList<QByteArrayView>{QByteArrayView(bytes)});
+}
+
+QByteArray hash(Digest digest, const QList<QByteArrayView>& parts) {
+    const std::unique_ptr<EVP_MD_CTX, MdContextDeleter> context(EVP_MD_CTX_new());
+    unsigned char value[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    bool done = context && EVP_DigestInit_ex(context.get(), mdOf(digest), nullptr) == 1;
+    for (const QByteArrayView part : parts) {
+        done = done && EVP_DigestUpdate(context.get(), part.data(), size_t(part.size())) == 1;
+    }
+    if (!done || EVP_DigestFinal_ex(context.get(), value, &length) != 1) {
+        throw std::runtime_error("OpenSSL could not hash");
+    }
+    return QByteArray(reinterpret_cast<const char*>(value), qsizetype(length));
 }
 
 int largestSignatureValue(KeyKind kind, int bits) {

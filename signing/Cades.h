@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCryptographicHash>
+#include <QByteArrayView>
 #include <QList>
 
 // A CAdES signature (CMS SignedData, detached) of a PDF's signed bytes, as
@@ -18,8 +18,10 @@ enum class Digest { Sha256, Sha384, Sha512 };
 // field) signs with: as strong as the key (SHA-256 up to RSA 3072 and
 // P-256, SHA-384 for P-384 and RSA 7680, SHA-512 above).
 Digest digestFor(KeyKind kind, int bits);
-QCryptographicHash::Algorithm algorithmOf(Digest digest);
+// The digest of bytes, or of parts one after the other: OpenSSL's, which
+// hashes a book's megabytes several times quicker than the toolkit's.
 QByteArray hash(Digest digest, const QByteArray& bytes);
+QByteArray hash(Digest digest, const QList<QByteArrayView>& parts);
 
 struct Signer {
     QByteArray certificate;   // DER

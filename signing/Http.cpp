@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "signing/SigningTexts.h"
+
 namespace signing::nss {
 
 namespace {
@@ -24,6 +26,24 @@ size_t collect(char* data, size_t size, size_t count, void* answer) {
     return size * count;
 }
 
+// The stop of the thread's fetches, while a FetchStop lives.
+thread_local const Stop* currentStop = nullptr;
+
+bool stopped() {
+    return currentStop != nullptr && *currentStop && (*currentStop)();
+}
+
+// Called by libcurl while it waits, however silent the service: a non-zero
+// answer gives the transfer up.
+int stopWhenAsked(void* /*data*/, curl_off_t /*total*/, curl_off_t /*now*/, curl_off_t /*sent*/,
+                  curl_off_t /*toSend*/) {
+    return stopped() ? 1 : 0;
+}
+
+[[noreturn]] void cancel() {
+    throw ECancelled(kNetworkCancelled);
+}
+
 struct CurlDeleter {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
@@ -33,8 +53,19 @@ struct HeadersDeleter {
 
 }  // namespace
 
+FetchStop::FetchStop(const Stop& stop) : previous_(currentStop) {
+    currentStop = &stop;
+}
+
+FetchStop::~FetchStop() {
+    currentStop = previous_;
+}
+
 bool fetch(const QString& url, const char* contentType, const QByteArray& body, QByteArray& answer,
            QString& why) {
+    if (stopped()) {
+        cancel();
+    }
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     const std::unique_ptr<CURL, CurlDeleter> curl(initialised ? curl_easy_init() : nullptr);
     if (!curl) {
@@ -60,7 +91,12 @@ bool fetch(const QString& url, const char* contentType, const QByteArray& body, 
     curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, kAnswerSeconds);
     curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, stopWhenAsked);
+    curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
     const CURLcode done = curl_easy_perform(curl.get());
+    if (done == CURLE_ABORTED_BY_CALLBACK) {
+        cancel();
+    }
     if (done != CURLE_OK) {
         why = QString::fromUtf8(error[0] != 0 ? error : curl_easy_strerror(done));
         return false;

@@ -5,10 +5,12 @@
 
 #include "printing/PdfDocument.h"
 #include "printing/PdfLibrary.h"
+#include "signing/Http.h"
 #include "signing/Revocation.h"
 #include "signing/SignatureUpdate.h"
 #include "signing/SigningException.h"
 #include "signing/SigningModule.h"
+#include "signing/SigningTexts.h"
 #include "signing/TimeStamp.h"
 #include "signing/TimeStampCheck.h"
 
@@ -68,10 +70,14 @@ QByteArray renewedValidation(const QByteArray& file, const QString& service, con
     return withDocumentTimeStamp(validated, service, cades::Digest::Sha256, name);
 }
 
-void renewValidation(const QString& path, const QString& service) {
+void renewValidation(const QString& path, const QString& service, const Stop& stop) {
+    const FetchStop fetchStop(stop);
     const std::shared_ptr<const printing::PdfDocument> pdf = printing::PdfDocument::open(path);
-    printing::pdfLibrary().replaceFile(path,
-                                       renewedValidation(pdf->bytes(), service, pdf->fileName()));
+    const QByteArray renewed = renewedValidation(pdf->bytes(), service, pdf->fileName());
+    if (stop && stop()) {
+        throw ECancelled(kNetworkCancelled);
+    }
+    printing::pdfLibrary().replaceFile(path, renewed);
 }
 
 }  // namespace signing::nss

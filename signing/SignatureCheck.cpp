@@ -11,6 +11,7 @@
 
 #include "printing/PdfDocument.h"
 #include "signing/ChainCheck.h"
+#include "signing/Http.h"
 #include "signing/Revocation.h"
 #include "signing/SignatureRecord.h"
 #include "signing/SigningException.h"
@@ -242,7 +243,8 @@ void markRevocation(SignatureReport& report, const Revocation& revocation) {
 
 }  // namespace
 
-QList<SignatureReport> checkSignatures(const QString& path, Network network) {
+QList<SignatureReport> checkSignatures(const QString& path, Network network, const Stop& stop) {
+    const FetchStop fetchStop(stop);
     const std::shared_ptr<const printing::PdfDocument> pdf = printing::PdfDocument::open(path);
     openCertificateDb();
     std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(pdf->bytes());

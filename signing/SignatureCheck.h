@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include "signing/SigningException.h"
+
 namespace signing {
 
 // One signature of a PDF file, as checked now.
@@ -52,9 +54,16 @@ struct SignatureReport {
     // stamp expires; a new one is due before.
     QDateTime renewalDue;
 
+    // Whether the signature holds: its bytes intact, nothing changed after
+    // it, its time stamp sound, and its chain trusted now, or expired since
+    // the time its time stamp proves it was made, when it was trusted (a
+    // certificate expires in time; a time stamp shows the signature came
+    // first). The time a signature without one claims proves nothing.
     bool holds() const {
-        return bytes == Bytes::Intact && !changedAfter && chain == Chain::Trusted &&
-               !timeStampDamaged;
+        const bool chainHolds =
+            chain == Chain::Trusted || (chain == Chain::Expired && timeStampedAt.isValid() &&
+                                        chainAtSigning == Chain::Trusted);
+        return bytes == Bytes::Intact && !changedAfter && chainHolds && !timeStampDamaged;
     }
 };
 
@@ -72,9 +81,12 @@ struct SignatureReport {
 // certificates' status are those of the file's validation data and the
 // database's roots. With network Ask, and only then, the status of each
 // certificate is also asked of the services it names (OCSP, or its CRL);
-// a service that does not answer leaves what the file holds.
+// a service that does not answer leaves what the file holds. While one is
+// waited for, stop is asked whether to give up: once it says so, the check
+// raises ECancelled.
 enum class Network { FileOnly, Ask };
-QList<SignatureReport> checkSignatures(const QString& path, Network network = Network::FileOnly);
+QList<SignatureReport> checkSignatures(const QString& path, Network network = Network::FileOnly,
+                                       const Stop& stop = {});
 
 // Renews the validation of the B-LTA file at path, in place (the file
 // replaced whole, its earlier bytes untouched): fresh validation data for
@@ -83,7 +95,9 @@ QList<SignatureReport> checkSignatures(const QString& path, Network network = Ne
 // that it still proves itself once its last time stamp's certificate
 // expires (SignatureReport::renewalDue). Needs no PIN. Raises ESigning
 // when the file has no document time stamp, EValidationData or ETimeStamp
-// when a service fails (nothing written), EPdfInput or EPdfFile.
-void renewValidation(const QString& path, const QString& service);
+// when a service fails (nothing written), EPdfInput or EPdfFile. While a
+// service is waited for, stop is asked whether to give up: once it says so
+// before the file is written, nothing is, and it raises ECancelled.
+void renewValidation(const QString& path, const QString& service, const Stop& stop = {});
 
 }  // namespace signing

@@ -1,6 +1,5 @@
 #include "signing/SignatureRecord.h"
 
-#include <QCryptographicHash>
 #include <QSet>
 
 #include <qpdf/QPDF.hh>
@@ -9,6 +8,7 @@
 #include <algorithm>
 
 #include "settings/Registry.h"
+#include "signing/Cades.h"
 
 namespace signing::nss {
 
@@ -46,7 +46,7 @@ QList<RecordedSignature> recordsOf(const QByteArray& data) {
 }
 
 QByteArray sha256(const QByteArray& bytes) {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return cades::hash(cades::Digest::Sha256, bytes);
 }
 
 }  // namespace

@@ -242,11 +242,9 @@ void SignatureUpdate::build(const QByteArray& original, int room, const std::str
     bytes_.replace(rangeAt, range.size(), range);
 }
 
-QByteArray SignatureUpdate::signedDigest(QCryptographicHash::Algorithm algorithm) const {
-    QCryptographicHash digest(algorithm);
-    digest.addData(QByteArrayView(bytes_).first(contentsStart_));
-    digest.addData(QByteArrayView(bytes_).sliced(contentsEnd_));
-    return digest.result();
+QByteArray SignatureUpdate::signedDigest(cades::Digest digest) const {
+    return cades::hash(digest, {QByteArrayView(bytes_).first(contentsStart_),
+                                QByteArrayView(bytes_).sliced(contentsEnd_)});
 }
 
 QByteArray SignatureUpdate::withSignature(const QByteArray& signature) const {

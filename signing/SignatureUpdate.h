@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QString>
 
 #include <string>
 
+#include "signing/Cades.h"
 #include "signing/Revocation.h"
 
 // A signature written into a PDF as an incremental update the program
@@ -35,7 +35,7 @@ class SignatureUpdate {
                                              const QString& name);
 
     // The digest of the bytes the signature covers.
-    QByteArray signedDigest(QCryptographicHash::Algorithm algorithm) const;
+    QByteArray signedDigest(cades::Digest digest) const;
     // The file with signature in /Contents. Raises ESigning when it does not
     // fit.
     QByteArray withSignature(const QByteArray& signature) const;

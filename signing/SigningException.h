@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 
 namespace signing {
@@ -26,6 +27,17 @@ class EValidationData : public ELevelNotReached {
   public:
     using ELevelNotReached::ELevelNotReached;
 };
+
+// A wait for a service on the network given up because the user said so
+// ("Cancelar"): what was being made is dropped, nothing written.
+class ECancelled : public ESigning {
+  public:
+    using ESigning::ESigning;
+};
+
+// What a task that waits for the network asks now and then: true once the
+// user has asked it to stop. An empty one never stops it.
+using Stop = std::function<bool()>;
 
 }  // namespace signing
 

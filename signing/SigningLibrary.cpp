@@ -37,7 +37,7 @@ PadesLevel TokenSession::sign(const SigningCertificate& certificate, QByteArray&
                               const QString& input, const QString& output,
                               const SigningOptions& options) {
     const QList<SigningOutcome> outcomes =
-        tokens_->signAll(certificate, pin, {SigningJob{input, output}}, options);
+        tokens_->signAll(certificate, pin, {SigningJob{input, output}}, options, {});
     if (outcomes.value(0).failure) {
         std::rethrow_exception(outcomes[0].failure);
     }
@@ -46,16 +46,16 @@ PadesLevel TokenSession::sign(const SigningCertificate& certificate, QByteArray&
 
 QList<SigningOutcome> TokenSession::signAll(const SigningCertificate& certificate, QByteArray& pin,
                                             const QList<SigningJob>& jobs,
-                                            const SigningOptions& options) {
-    return tokens_->signAll(certificate, pin, jobs, options);
+                                            const SigningOptions& options, const Stop& stop) {
+    return tokens_->signAll(certificate, pin, jobs, options, stop);
 }
 
-QList<SignatureReport> checkSignatures(const QString& path, Network network) {
-    return signingLibrary().checkSignatures(path, network);
+QList<SignatureReport> checkSignatures(const QString& path, Network network, const Stop& stop) {
+    return signingLibrary().checkSignatures(path, network, stop);
 }
 
-void renewValidation(const QString& path, const QString& service) {
-    signingLibrary().renewValidation(path, service);
+void renewValidation(const QString& path, const QString& service, const Stop& stop) {
+    signingLibrary().renewValidation(path, service, stop);
 }
 
 }  // namespace signing

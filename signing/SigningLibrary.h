@@ -21,7 +21,7 @@ class Tokens {
     virtual QStringList failedModules() const = 0;
     virtual QList<SigningOutcome> signAll(const SigningCertificate& certificate, QByteArray& pin,
                                           const QList<SigningJob>& jobs,
-                                          const SigningOptions& options) = 0;
+                                          const SigningOptions& options, const Stop& stop) = 0;
 };
 
 // The signing libraries (NSS and the PKCS#11 tokens, qpdf, Poppler's
@@ -34,9 +34,10 @@ class SigningLibrary {
     // The tokens of a new TokenSession.
     virtual std::unique_ptr<Tokens> openTokens() = 0;
     // What checkSignatures does.
-    virtual QList<SignatureReport> checkSignatures(const QString& path, Network network) = 0;
+    virtual QList<SignatureReport> checkSignatures(const QString& path, Network network,
+                                                   const Stop& stop) = 0;
     // What renewValidation does.
-    virtual void renewValidation(const QString& path, const QString& service) = 0;
+    virtual void renewValidation(const QString& path, const QString& service, const Stop& stop) = 0;
 
     // The module's file name.
     static constexpr char kFileName[] = "libortavel-signing.so";

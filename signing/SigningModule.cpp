@@ -8,11 +8,12 @@ namespace {
 class Library final : public SigningLibrary {
   public:
     std::unique_ptr<Tokens> openTokens() override { return std::make_unique<TokenSession>(); }
-    QList<SignatureReport> checkSignatures(const QString& path, Network network) override {
-        return nss::checkSignatures(path, network);
+    QList<SignatureReport> checkSignatures(const QString& path, Network network,
+                                           const Stop& stop) override {
+        return nss::checkSignatures(path, network, stop);
     }
-    void renewValidation(const QString& path, const QString& service) override {
-        nss::renewValidation(path, service);
+    void renewValidation(const QString& path, const QString& service, const Stop& stop) override {
+        nss::renewValidation(path, service, stop);
     }
 };
 

@@ -26,8 +26,8 @@ QStringList installedModules();
 // the user typed. Raises ESigning.
 void openCertificateDb();
 
-QList<SignatureReport> checkSignatures(const QString& path, Network network);
-void renewValidation(const QString& path, const QString& service);
+QList<SignatureReport> checkSignatures(const QString& path, Network network, const Stop& stop);
+void renewValidation(const QString& path, const QString& service, const Stop& stop);
 
 class TokenSession final : public Tokens {
   public:
@@ -39,8 +39,8 @@ class TokenSession final : public Tokens {
     QList<SigningCertificate> certificates() const override;
     QStringList failedModules() const override { return failed_; }
     QList<SigningOutcome> signAll(const SigningCertificate& certificate, QByteArray& pin,
-                                  const QList<SigningJob>& jobs,
-                                  const SigningOptions& options) override;
+                                  const QList<SigningJob>& jobs, const SigningOptions& options,
+                                  const Stop& stop) override;
 
   private:
     void load(const QString& path);

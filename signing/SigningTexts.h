@@ -18,6 +18,14 @@ inline constexpr char kNoCertificates[] =
     "ligado ao computador, se o cartão está no leitor e se o módulo PKCS#11 do leitor ou do "
     "cartão está instalado; um módulo instalado noutra pasta junta-se com «Adicionar "
     "módulo...».";
+// %1: the certificate's holder; %2: when it expired, or from when it is
+// valid.
+inline constexpr char kCertificateExpired[] =
+    "O certificado de %1 expirou em %2 e já não pode assinar: uma assinatura feita com ele não "
+    "seria válida. Nada foi assinado.";
+inline constexpr char kCertificateNotYetValid[] =
+    "O certificado de %1 só é válido a partir de %2: uma assinatura feita com ele antes disso "
+    "não seria válida. Nada foi assinado.";
 inline constexpr char kChooseCertificate[] = "Escolha o certificado com que vai assinar.";
 inline constexpr char kNoOutput[] = "Escreva o nome do ficheiro assinado.";
 inline constexpr char kReplace[] =
@@ -91,6 +99,24 @@ inline constexpr char kRenewalDue[] = "%1; renovar a validação antes de %2";
 inline constexpr char kRenewed[] =
     "A validação de «%1» foi renovada: dados de validação atuais e um novo carimbo temporal do "
     "documento.";
+
+// While a task waits for the services on the network, in a window of its
+// own with "Cancelar".
+inline constexpr char kSigningAloneProgress[] = "A assinar com o cartão...";
+inline constexpr char kSigningProgress[] =
+    "A assinar; a aguardar o serviço de carimbo temporal e os serviços de validação...";
+inline constexpr char kRenewingProgress[] =
+    "A obter os dados de validação atuais e um novo carimbo temporal do documento...";
+inline constexpr char kAskingProgress[] = "A consultar na rede o estado dos certificados...";
+// The wait given up ("Cancelar"), as the task that stopped tells it.
+inline constexpr char kNetworkCancelled[] = "A espera pelos serviços na rede foi cancelada.";
+inline constexpr char kSigningCancelled[] =
+    "A assinatura foi cancelada. Nada foi escrito: os documentos ficaram como estavam.";
+inline constexpr char kRenewalCancelled[] =
+    "A renovação da validação foi cancelada. Nada foi escrito: o documento ficou como estava.";
+inline constexpr char kAskingCancelled[] =
+    "A consulta na rede foi cancelada: o estado dos certificados mostrado é o que o ficheiro "
+    "contém.";
 
 inline constexpr char kNoSignatures[] = "O documento não tem assinaturas.";
 // By the signatures (%1); some failing, by those that fail (%1 of %2).

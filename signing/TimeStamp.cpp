@@ -147,8 +147,7 @@ QByteArray withDocumentTimeStamp(const QByteArray& file, const QString& url, cad
                                  const QString& name) {
     const SignatureUpdate update =
         SignatureUpdate::documentTimeStamp(file, kDocumentTimeStampRoom, name);
-    const TimeStamp stamp =
-        askTimeStamp(url, digest, update.signedDigest(cades::algorithmOf(digest)));
+    const TimeStamp stamp = askTimeStamp(url, digest, update.signedDigest(digest));
     return update.withSignature(stamp.token);
 }
 

@@ -22,10 +22,12 @@
 #include "printing/PdfLibrary.h"
 #include "settings/SigningModules.h"
 #include "signing/Cades.h"
+#include "signing/Http.h"
 #include "signing/Revocation.h"
 #include "signing/SignatureRecord.h"
 #include "signing/SignatureUpdate.h"
 #include "signing/SigningException.h"
+#include "signing/SigningTexts.h"
 #include "signing/TimeStamp.h"
 #include "signing/Wipe.h"
 
@@ -87,6 +89,7 @@ SigningCertificate describe(CERTCertificate* cert, PK11SlotInfo* slot) {
     PRTime notBefore = 0;
     PRTime notAfter = 0;
     if (CERT_GetCertTimes(cert, &notBefore, &notAfter) == SECSuccess) {
+        certificate.validFrom = dateOf(notBefore);
         certificate.validUntil = dateOf(notAfter);
     }
     certificate.token = QString::fromUtf8(PK11_GetTokenName(slot)).trimmed();
@@ -241,12 +244,12 @@ QByteArray signedDocument(const printing::PdfDocument& pdf, CERTCertificate* cer
     const bool stamped = options.level != PadesLevel::B_B;
     // The room is what the signature takes at its largest, with the time
     // stamp's.
-    cades::SignedData sized(signer, cades::hash(signer.digest, {}));
+    cades::SignedData sized(signer, cades::hash(signer.digest, QByteArray()));
     sized.setSignatureValue(QByteArray(cades::largestSignatureValue(signer.key, signer.bits), 0));
     const int room = int(sized.encoded().size()) + (stamped ? kTimeStampRoom : 0);
     const SignatureUpdate update(pdf.bytes(), room, "ETSI.CAdES.detached",
                                  QDateTime::currentDateTimeUtc(), pdf.fileName());
-    cades::SignedData signature(signer, update.signedDigest(cades::algorithmOf(signer.digest)));
+    cades::SignedData signature(signer, update.signedDigest(signer.digest));
     signature.setSignatureValue(signWith(key, signer, signature.toBeSigned(), certificate));
     outcome.level = PadesLevel::B_B;
     QByteArray token;
@@ -303,11 +306,19 @@ QByteArray signedDocument(const printing::PdfDocument& pdf, CERTCertificate* cer
 void record(const QByteArray& original, const QByteArray& document,
             const SigningCertificate& certificate) {
     try {
-        recordSignature(original, {certificate.holder, QDateTime::currentDateTimeUtc(),
-                                   QCryptographicHash::hash(document, QCryptographicHash::Sha256),
-                                   signatureCount(document)});
+        recordSignature(original,
+                        {certificate.holder, QDateTime::currentDateTimeUtc(),
+                         cades::hash(cades::Digest::Sha256, document), signatureCount(document)});
     } catch (const std::exception&) {
     }
+}
+
+// outcomes, none written: each cancelled, its time stamps asked kept.
+QList<SigningOutcome> cancelled(QList<SigningOutcome> outcomes) {
+    for (SigningOutcome& outcome : outcomes) {
+        outcome.failure = std::make_exception_ptr(ECancelled(kNetworkCancelled));
+    }
+    return outcomes;
 }
 
 bool sameFile(const QString& a, const QString& b) {
@@ -450,8 +461,9 @@ QList<SigningCertificate> TokenSession::certificates() const {
 
 QList<SigningOutcome> TokenSession::signAll(const SigningCertificate& certificate, QByteArray& pin,
                                             const QList<SigningJob>& jobs,
-                                            const SigningOptions& options) {
+                                            const SigningOptions& options, const Stop& stop) {
     const auto wipePin = qScopeGuard([&pin] { wipe(pin); });
+    const FetchStop fetchStop(stop);
     // Each file read before the token is entered: one that cannot be is
     // told as its own.
     QList<SigningOutcome> outcomes(jobs.size());
@@ -470,6 +482,7 @@ QList<SigningOutcome> TokenSession::signAll(const SigningCertificate& certificat
                     [](const SigningOutcome& outcome) { return !outcome.signedIt(); })) {
         return outcomes;
     }
+    refuseExpired(certificate, QDateTime::currentDateTimeUtc());
     // A card's certificates may be found only once it is entered.
     const Slot slot(PK11_FindSlotByName(certificate.token.toUtf8().constData()));
     if (!slot) {
@@ -492,15 +505,31 @@ QList<SigningOutcome> TokenSession::signAll(const SigningCertificate& certificat
     if (!key) {
         refuse(messages::kNoKey, certificate.token, certificate.holder);
     }
+    // Every file signed first, so that a wait given up writes none.
+    QList<QByteArray> signedDocuments(jobs.size());
     for (qsizetype k = 0; k < jobs.size(); ++k) {
         if (!outcomes[k].signedIt()) {
             continue;
         }
         try {
-            const QByteArray document = signedDocument(*documents[k], cert.get(), key.get(),
-                                                       certificate, options, outcomes[k]);
-            printing::pdfLibrary().replaceFile(jobs[k].output, document);
-            record(documents[k]->bytes(), document, certificate);
+            signedDocuments[k] = signedDocument(*documents[k], cert.get(), key.get(), certificate,
+                                                options, outcomes[k]);
+        } catch (const ECancelled&) {
+            return cancelled(outcomes);
+        } catch (const std::exception&) {
+            outcomes[k].failure = std::current_exception();
+        }
+    }
+    if (stop && stop()) {
+        return cancelled(outcomes);
+    }
+    for (qsizetype k = 0; k < jobs.size(); ++k) {
+        if (!outcomes[k].signedIt()) {
+            continue;
+        }
+        try {
+            printing::pdfLibrary().replaceFile(jobs[k].output, signedDocuments[k]);
+            record(documents[k]->bytes(), signedDocuments[k], certificate);
         } catch (const std::exception&) {
             outcomes[k].failure = std::current_exception();
         }

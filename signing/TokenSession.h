@@ -3,12 +3,16 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
 #include <exception>
 #include <functional>
 #include <memory>
+
+#include "signing/SigningException.h"
+#include "signing/SigningTexts.h"
 
 namespace signing {
 
@@ -19,11 +23,30 @@ class Tokens;
 struct SigningCertificate {
     QString holder;
     QString issuer;
+    QDateTime validFrom;
     QDateTime validUntil;
     QString token;           // the token's label
     QString nickname;        // the database's name for it, "token:label"
     bool qualified = false;  // its key is for signatures that bind (non-repudiation)
 };
+
+// Raises ESigning, naming when it expired (or from when it is valid), when
+// certificate is not valid at now: nothing is signed with it, as its
+// signature would not hold, and its PIN is not asked.
+inline void refuseExpired(const SigningCertificate& certificate, const QDateTime& now) {
+    const bool expired = certificate.validUntil.isValid() && certificate.validUntil <= now;
+    const bool early = certificate.validFrom.isValid() && certificate.validFrom > now;
+    if (!expired && !early) {
+        return;
+    }
+    const QString when =
+        QLocale(QLocale::Portuguese, QLocale::Portugal)
+            .toString((expired ? certificate.validUntil : certificate.validFrom).toLocalTime(),
+                      QStringLiteral("dd/MM/yyyy HH:mm"));
+    throw ESigning(QString::fromUtf8(expired ? kCertificateExpired : kCertificateNotYetValid)
+                       .arg(certificate.holder, when)
+                       .toStdString());
+}
 
 // The PAdES baseline levels a signature is made at: B-B, the signature
 // alone; B-T, with a time stamp of a time-stamping service over it; B-LT,
@@ -90,19 +113,25 @@ class TokenSession {
     // token is left again and pin is wiped, whatever happens. At options'
     // level (B-T: a time stamp of the service over the signature, as its
     // unsigned attribute); the level reached is returned. Raises ESigning
-    // (the PIN, the token, the key), ETimeStamp (the time stamp, not
+    // (the certificate out of its validity, as refuseExpired says, before
+    // the token is entered; the PIN, the token, the key), ETimeStamp (the time stamp, not
     // accepted lower), EPdfInput (input) or EPdfFile (output); then nothing
     // is written.
     PadesLevel sign(const SigningCertificate& certificate, QByteArray& pin, const QString& input,
                     const QString& output, const SigningOptions& options = {});
     // Signs each job's input into its output as sign does, entering the
     // token once with pin for them all: one outcome a job, in order. Raises
-    // only what stops every file (the PIN, the token, the key): then nothing
+    // only what stops every file (the certificate out of its validity, the
+    // PIN, the token, the key): then nothing
     // is written; a file that cannot be signed (read, stamped, written) is
-    // its outcome, and the others are signed.
+    // its outcome, and the others are signed. Every file is signed before
+    // the first is written; while a service on the network is waited for,
+    // stop is asked whether to give up: once it says so, nothing is written
+    // and every outcome is ECancelled (the time stamps asked by then
+    // counted).
     QList<SigningOutcome> signAll(const SigningCertificate& certificate, QByteArray& pin,
-                                  const QList<SigningJob>& jobs,
-                                  const SigningOptions& options = {});
+                                  const QList<SigningJob>& jobs, const SigningOptions& options = {},
+                                  const Stop& stop = {});
 
   private:
     std::unique_ptr<Tokens> tokens_;

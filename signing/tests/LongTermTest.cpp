@@ -23,7 +23,9 @@
 #include "signing/SignatureCheck.h"
 #include "signing/SigningChoices.h"
 #include "signing/SigningException.h"
+#include "signing/SigningTexts.h"
 #include "signing/TokenSession.h"
+#include "signing/tests/support/CancelWhenAnswering.h"
 #include "signing/tests/support/SignedFiles.h"
 #include "signing/tests/support/TestTimeStampService.h"
 #include "signing/tests/support/TestToken.h"
@@ -41,6 +43,7 @@ constexpr char kJoao[] = "Joao Teste Dias";     // a CRL named
 constexpr char kRita[] = "Rita Teste Alves";    // a responder that does not answer
 constexpr char kCarla[] = "Carla Teste Reis";   // revoked
 constexpr char kPaulo[] = "Paulo Teste Sousa";  // revoked after signing
+constexpr char kSofia[] = "Sofia Teste Matos";  // a responder that never answers
 
 PadesLevel sign(const QString& holder, const QString& input, const QString& output,
                 const SigningOptions& options) {
@@ -106,6 +109,7 @@ class LongTermTest : public QObject {
     QTemporaryDir config_;
     std::unique_ptr<TestToken> token_;
     std::unique_ptr<TestTimeStampService> service_;
+    SilentService silent_;
 
   private slots:
     void initTestCase() {
@@ -122,6 +126,8 @@ class LongTermTest : public QObject {
                           {token_->ocspUrl(), {}});
         token_->addSigner(QString::fromUtf8(kPaulo), QStringLiteral("rsa:2048"),
                           {token_->ocspUrl(), {}});
+        token_->addSigner(QString::fromUtf8(kSofia), QStringLiteral("rsa:2048"),
+                          {silent_.url(), {}});
         token_->revoke(QString::fromUtf8(kCarla));
         token_->startOcspResponder();
         service_->setCrl(token_->crl());
@@ -623,6 +629,59 @@ class LongTermTest : public QObject {
         QVERIFY2(tree->topLevelItem(0)->text(4).startsWith(QStringLiteral("Revogado em ")),
                  qPrintable(tree->topLevelItem(0)->text(4)));
         QCOMPARE(tree->topLevelItem(0)->text(7), tree->topLevelItem(0)->text(4));
+    }
+
+    // "Verificar assinaturas" waits for a service that never answers on a
+    // thread of its own, repainting and taking keys meanwhile (Esc closing
+    // nothing), and its "Cancelar" stops the wait: "Renovar validação..."
+    // with a time-stamping service that never answers writes nothing, and
+    // "Consultar na rede" with a responder that never answers is turned off
+    // again, the file's own word shown; the user is told either way.
+    void cancellingASilentServiceInTheCheckWindow_data() {
+        QTest::addColumn<bool>("renewing");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("Renovar validação...") << true << signing::kRenewalCancelled;
+        QTest::newRow("Consultar na rede") << false << signing::kAskingCancelled;
+    }
+    void cancellingASilentServiceInTheCheckWindow() {
+        QFETCH(bool, renewing);
+        QFETCH(QString, told);
+        QTemporaryDir folder;
+        const QString output = folder.filePath(QStringLiteral("assinado.pdf"));
+        const QString holder = QString::fromUtf8(renewing ? kInes : kSofia);
+        const PadesLevel level = renewing ? PadesLevel::B_LTA : PadesLevel::B_T;
+        QCOMPARE(sign(holder, pdfABook(folder.path()), output, {level, service_->url(), {}}),
+                 level);
+        const QByteArray signedBytes = readAll(output);
+        signing::keepSigningChoice({PadesLevel::B_LTA, silent_.url()});
+        const int connections = silent_.connections();
+        signing::TAssinaturasWnd check(output);
+        check.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&check));
+        auto* tree = check.findChild<QTreeWidget*>(QStringLiteral("TreeAssinaturas"));
+        auto* network = check.findChild<QCheckBox*>(QStringLiteral("CheckRede"));
+        frame::test::ModalDriver driver;
+        driver.expectBox();
+        CancelWhenAnswering user(
+            check, [this, connections] { return silent_.connections() > connections; });
+        QTest::mouseClick(renewing ? static_cast<QWidget*>(check.findChild<QPushButton*>(
+                                         QStringLiteral("ButtonRenovar")))
+                                   : network,
+                          Qt::LeftButton);
+        QTRY_COMPARE(driver.pending(), 0);
+        QVERIFY(user.cancelled);
+        QVERIFY(user.repainted);
+        QVERIFY(user.keyReached);
+        QVERIFY(check.isVisible());
+        QCOMPARE(silent_.connections(), connections + 1);
+        QCOMPARE(driver.texts(), QStringList({told}));
+        QCOMPARE(readAll(output), signedBytes);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
+                 QStringList({"assinado.pdf", "Livro.pdf"}));
+        QVERIFY(!network->isChecked());
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QCOMPARE(tree->topLevelItem(0)->text(4), QStringLiteral("Confiável"));
+        QVERIFY(network->isEnabled());
     }
 
     // A certificate its responder says was revoked stops the signing: it is

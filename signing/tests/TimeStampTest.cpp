@@ -11,9 +11,12 @@
 #include <QTest>
 
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "frame/tests/support/ModalDriver.h"
@@ -24,10 +27,13 @@
 #include "signing/SignatureCheck.h"
 #include "signing/SigningChoices.h"
 #include "signing/SigningException.h"
+#include "signing/SigningTexts.h"
 #include "signing/TokenSession.h"
+#include "signing/tests/support/CancelWhenAnswering.h"
 #include "signing/tests/support/SignedFiles.h"
 #include "signing/tests/support/TestTimeStampService.h"
 #include "signing/tests/support/TestToken.h"
+#include "widgets/ProgressWindow.h"
 
 using frame::test::ModalDriver;
 using signing::PadesLevel;
@@ -39,6 +45,8 @@ namespace {
 
 constexpr char kMaria[] = "Maria Teste Silva";  // RSA 2048
 constexpr char kLuis[] = "Luis Teste Rocha";    // EC P-384
+constexpr char kRui[] = "Rui Teste Antunes";    // expired a month ago
+constexpr char kTeresa[] = "Teresa Teste Vaz";  // valid from tomorrow
 
 PadesLevel sign(const QString& holder, const QString& input, const QString& output,
                 const SigningOptions& options) {
@@ -70,13 +78,14 @@ QString timeStampFault(const QString& path, const TestTimeStampService& service,
                : verified.output;
 }
 
-// "Assinar" on path with Maria's certificate chosen, the level and service
-// given.
+// "Assinar" on path with Maria's certificate (or holder's) chosen, the
+// level and service given.
 struct Window {
-    explicit Window(const QString& path) : window(path) {
+    explicit Window(const QString& path, const QString& holder = QString::fromUtf8(kMaria))
+        : window(path) {
         auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("TreeCertificados"));
         for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            if (tree->topLevelItem(i)->text(0) == QString::fromUtf8(kMaria)) {
+            if (tree->topLevelItem(i)->text(0) == holder) {
                 tree->setCurrentItem(tree->topLevelItem(i));
             }
         }
@@ -117,6 +126,11 @@ class TimeStampTest : public QObject {
         token_ = std::make_unique<TestToken>();
         token_->addSigner(QString::fromUtf8(kMaria));
         token_->addSigner(QString::fromUtf8(kLuis), QStringLiteral("ec:nistp384"));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        token_->addSigner(QString::fromUtf8(kRui), QStringLiteral("rsa:2048"), {},
+                          {now.addDays(-400), now.addDays(-30)});
+        token_->addSigner(QString::fromUtf8(kTeresa), QStringLiteral("rsa:2048"), {},
+                          {now.addDays(1), now.addDays(400)});
         settings::addSigningModule(QString::fromUtf8(TestToken::kModule));
         service_ = std::make_unique<TestTimeStampService>();
     }
@@ -308,6 +322,172 @@ class TimeStampTest : public QObject {
         QVERIFY2(accepted ? told.contains(QStringLiteral("(PAdES B-B)"))
                           : told.contains(QStringLiteral("não respondeu")),
                  qPrintable(told));
+    }
+
+    // A service that takes the request and never answers: "Assinar" waits
+    // for it on a thread of its own, so that it repaints and takes keys
+    // meanwhile (Esc closing nothing), and its "Cancelar" stops the wait:
+    // nothing is written, the original as it was, and the user told so.
+    void cancellingASilentServiceWritesNothing() {
+        SilentService silent;
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        const QByteArray original = readAll(book);
+        Window window(book);
+        window.choose(1, silent.url());
+        window.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.window));
+        ModalDriver driver;
+        Window::expectPin(driver);
+        driver.expectBox();
+        CancelWhenAnswering user(window.window, [&silent] { return silent.connections() > 0; });
+        window.clickAssinar();
+        QTRY_COMPARE(driver.pending(), 0);
+        QVERIFY(user.cancelled);
+        QVERIFY(user.repainted);
+        QVERIFY(user.keyReached);
+        QVERIFY(window.window.isVisible());
+        QCOMPARE(silent.connections(), 1);
+        QCOMPARE(driver.texts(), QStringList({QString::fromUtf8(signing::kSigningCancelled)}));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"Livro.pdf"}));
+        QCOMPARE(readAll(book), original);
+        // The window takes commands again, its progress window gone.
+        QVERIFY(
+            window.window.findChild<QPushButton*>(QStringLiteral("ButtonAssinar"))->isEnabled());
+        QVERIFY(window.window.findChild<widgets::ProgressWindow*>() == nullptr);
+    }
+
+    // Several documents, the service answering the first and never the
+    // second: "Cancelar" while it waits writes neither, the first signed
+    // already but not yet written.
+    void cancellingTheSecondOfSeveralWritesNeither() {
+        QTemporaryDir folder;
+        const QString first = pdfABook(folder.path());
+        const QString second = folder.filePath(QStringLiteral("Termo.pdf"));
+        QVERIFY(QFile::copy(first, second));
+        const QByteArray original = readAll(first);
+        Window window(first);
+        window.window.setDocuments({first, second});
+        window.choose(1, service_->url());
+        const int before = service_->requests();
+        service_->setAnswerAfter(1, TestTimeStampService::Answer::Silence);
+        window.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.window));
+        ModalDriver driver;
+        Window::expectPin(driver);
+        driver.expectBox();
+        CancelWhenAnswering user(window.window,
+                                 [this, before] { return service_->requests() == before + 2; });
+        window.clickAssinar();
+        QTRY_COMPARE(driver.pending(), 0);
+        QVERIFY(user.cancelled);
+        QCOMPARE(service_->requests(), before + 2);
+        QCOMPARE(driver.texts(), QStringList({QString::fromUtf8(signing::kSigningCancelled)}));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
+                 QStringList({"Livro.pdf", "Termo.pdf"}));
+        QCOMPARE(readAll(first), original);
+        QCOMPARE(readAll(second), original);
+    }
+
+    // An expired certificate signs nothing, nor one not valid yet: "Assinar"
+    // says so, naming when it expired (or from when it is valid), before it
+    // asks for the PIN; signing through the session refuses it the same
+    // way. Nothing is written.
+    void anExpiredCertificateSignsNothing_data() {
+        QTest::addColumn<bool>("inWindow");
+        QTest::addColumn<bool>("expired");  // or not valid yet
+        QTest::newRow("Assinar, expirado") << true << true;
+        QTest::newRow("sessão, expirado") << false << true;
+        QTest::newRow("Assinar, ainda não válido") << true << false;
+        QTest::newRow("sessão, ainda não válido") << false << false;
+    }
+    void anExpiredCertificateSignsNothing() {
+        QFETCH(bool, inWindow);
+        QFETCH(bool, expired);
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        const QString holder = QString::fromUtf8(expired ? kRui : kTeresa);
+        QString told;
+        bool pinAsked = false;
+        QDateTime limit;  // when it expired, or from when it is valid
+        const auto limitOf = [expired](const signing::SigningCertificate& certificate) {
+            return expired ? certificate.validUntil : certificate.validFrom;
+        };
+        if (inWindow) {
+            Window window(book, holder);
+            ModalDriver driver;
+            driver.expect([&](QWidget* modal) {
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    told = box->text();
+                    box->button(QMessageBox::Ok)->click();
+                    return;
+                }
+                pinAsked = true;
+                qobject_cast<QDialog*>(modal)->reject();
+            });
+            window.clickAssinar();
+            QTRY_COMPARE(driver.pending(), 0);
+            TokenSession session;
+            limit = limitOf(certificateOf(session, holder));
+        } else {
+            try {
+                TokenSession session;
+                QByteArray pin(TestToken::kPin);
+                const signing::SigningCertificate certificate = certificateOf(session, holder);
+                limit = limitOf(certificate);
+                session.sign(certificate, pin, book,
+                             folder.filePath(QStringLiteral("assinado.pdf")));
+            } catch (const signing::ESigning& e) {
+                told = QString::fromUtf8(e.what());
+            }
+        }
+        QVERIFY(!pinAsked);
+        QVERIFY(limit.isValid() && (limit < QDateTime::currentDateTimeUtc()) == expired);
+        const QString date = limit.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+        const QString said =
+            expired ? QStringLiteral("expirou em ") : QStringLiteral("só é válido a partir de ");
+        QVERIFY2(told.contains(said + date) && told.contains(holder), qPrintable(told));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"Livro.pdf"}));
+    }
+
+    // A signature time-stamped while its certificate was valid, checked
+    // once it has expired: its chain is expired now and was trusted at the
+    // time stamp's time, as "Verificar assinaturas" shows; the time stamp
+    // proves it was made in time, so it still holds. (Its certificate is
+    // valid for a few seconds.)
+    void aSignatureMadeBeforeItsCertificateExpiredHolds() {
+        const QString holder = QStringLiteral("Eva Teste Breve");
+        const QDateTime until = QDateTime::currentDateTimeUtc().addSecs(20);
+        token_->addSigner(holder, QStringLiteral("rsa:2048"), {}, {{}, until});
+        QTemporaryDir folder;
+        const QString output = folder.filePath(QStringLiteral("assinado.pdf"));
+        QCOMPARE(
+            sign(holder, pdfABook(folder.path()), output, {PadesLevel::B_T, service_->url(), {}}),
+            PadesLevel::B_T);
+        const QString untimed = folder.filePath(QStringLiteral("sem carimbo.pdf"));
+        QCOMPARE(sign(holder, pdfABook(folder.path()), untimed, {}), PadesLevel::B_B);
+        const signing::SignatureReport valid = signing::checkSignatures(output).value(0);
+        QCOMPARE(valid.chain, signing::SignatureReport::Chain::Trusted);
+        QVERIFY(valid.timeStampedAt < until);
+        QTest::qWait(int(QDateTime::currentDateTimeUtc().msecsTo(until)) + 1500);
+        const signing::SignatureReport report = signing::checkSignatures(output).value(0);
+        QCOMPARE(report.chain, signing::SignatureReport::Chain::Expired);
+        QCOMPARE(report.chainAtSigning, signing::SignatureReport::Chain::Trusted);
+        QVERIFY(report.holds());
+        signing::TAssinaturasWnd check(output);
+        const QTreeWidgetItem* row =
+            check.findChild<QTreeWidget*>(QStringLiteral("TreeAssinaturas"))->topLevelItem(0);
+        QCOMPARE(row->text(4), QStringLiteral("Expirado"));
+        QCOMPARE(row->text(7), QStringLiteral("Confiável"));
+        QCOMPARE(check.findChild<QLabel*>(QStringLiteral("LabelResumo"))->text(),
+                 QStringLiteral("A assinatura é válida."));
+
+        // Without a time stamp nothing proves when it was made: the time it
+        // claims is the signer's clock, and the signature no longer holds.
+        const signing::SignatureReport claimed = signing::checkSignatures(untimed).value(0);
+        QCOMPARE(claimed.chain, signing::SignatureReport::Chain::Expired);
+        QVERIFY(!claimed.timeStampedAt.isValid());
+        QVERIFY(!claimed.holds());
     }
 
     // The state's service counted: the requests of the last 20 minutes, an

@@ -1,6 +1,7 @@
 #include "signing/tests/support/TestTimeStampService.h"
 
 #include <QFile>
+#include <QList>
 #include <QProcess>
 
 #include <arpa/inet.h>
@@ -115,20 +116,28 @@ QString TestTimeStampService::crlUrl() const {
 }
 
 void TestTimeStampService::serve() {
+    QList<int> held;
     while (!stop_) {
         pollfd waiting{listener_, POLLIN, 0};
         if (poll(&waiting, 1, 100) <= 0) {
             continue;
         }
         const int connection = accept(listener_, nullptr, nullptr);
-        if (connection >= 0) {
-            answer(connection);
+        if (connection < 0) {
+            continue;
+        }
+        if (answer(connection)) {
+            held << connection;
+        } else {
             ::close(connection);
         }
     }
+    for (const int connection : held) {
+        ::close(connection);
+    }
 }
 
-void TestTimeStampService::answer(int connection) {
+bool TestTimeStampService::answer(int connection) {
     QByteArray received;
     qsizetype bodyAt = -1;
     qsizetype length = 0;
@@ -136,11 +145,11 @@ void TestTimeStampService::answer(int connection) {
     while (bodyAt < 0 || received.size() < bodyAt + length) {
         pollfd waiting{connection, POLLIN, 0};
         if (poll(&waiting, 1, 5000) <= 0) {
-            return;
+            return false;
         }
         const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
         if (n <= 0) {
-            return;
+            return false;
         }
         received.append(buffer, n);
         if (bodyAt < 0 && received.contains("\r\n\r\n")) {
@@ -158,15 +167,19 @@ void TestTimeStampService::answer(int connection) {
                 "HTTP/1.1 200 OK\r\nContent-Type: application/pkix-crl\r\n"
                 "Content-Length: " +
                     QByteArray::number(crl_.size()) + "\r\nConnection: close\r\n\r\n" + crl_);
-        return;
+        return false;
     }
     const Answer now = answerNow();
     ++requests_;
+    if (now == Answer::Silence) {
+        return true;
+    }
     const QByteArray body = reply(received.mid(bodyAt, length), now);
     const QByteArray type = now == Answer::Garbage ? "text/html" : "application/timestamp-reply";
     sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Type: " + type +
                             "\r\nContent-Length: " + QByteArray::number(body.size()) +
                             "\r\nConnection: close\r\n\r\n" + body);
+    return false;
 }
 
 TestTimeStampService::Answer TestTimeStampService::answerNow() const {
@@ -192,6 +205,40 @@ QByteArray TestTimeStampService::reply(const QByteArray& query, Answer answer) {
     openssl.waitForFinished(60000);
     QFile file(replied);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+SilentService::SilentService() {
+    listener_ = listenOnLoopback(port_);
+    thread_ = std::thread([this] { serve(); });
+}
+
+SilentService::~SilentService() {
+    stop_ = true;
+    thread_.join();
+    ::close(listener_);
+}
+
+QString SilentService::url() const {
+    return QStringLiteral("http://127.0.0.1:%1/tsa").arg(port_);
+}
+
+// Each connection taken and held open, unread, until it ends.
+void SilentService::serve() {
+    QList<int> held;
+    while (!stop_) {
+        pollfd waiting{listener_, POLLIN, 0};
+        if (poll(&waiting, 1, 100) <= 0) {
+            continue;
+        }
+        const int connection = accept(listener_, nullptr, nullptr);
+        if (connection >= 0) {
+            held << connection;
+            ++connections_;
+        }
+    }
+    for (const int connection : held) {
+        ::close(connection);
+    }
 }
 
 }  // namespace signing::test

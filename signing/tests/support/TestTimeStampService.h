@@ -21,6 +21,7 @@ class TestTimeStampService {
         TimeStamp,     // the time stamp asked for
         Garbage,       // a web page
         OtherImprint,  // a sound time stamp, of something else
+        Silence,       // the request read, and no answer ever
     };
 
     TestTimeStampService();
@@ -54,7 +55,8 @@ class TestTimeStampService {
 
   private:
     void serve();
-    void answer(int connection);
+    // Whether connection is to be held open, unanswered.
+    bool answer(int connection);
     QByteArray reply(const QByteArray& query, Answer answer);
     Answer answerNow() const;
 
@@ -68,6 +70,29 @@ class TestTimeStampService {
     std::atomic<bool> stop_{false};
     std::mutex crlMutex_;
     QByteArray crl_;
+    std::thread thread_;
+};
+
+// A service on 127.0.0.1, at a port the system gave it, that takes every
+// connection and never answers: a service that hangs.
+class SilentService {
+  public:
+    SilentService();
+    ~SilentService();
+    SilentService(const SilentService&) = delete;
+    SilentService& operator=(const SilentService&) = delete;
+
+    QString url() const;
+    // The connections it took.
+    int connections() const { return connections_; }
+
+  private:
+    void serve();
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<int> connections_{0};
+    std::atomic<bool> stop_{false};
     std::thread thread_;
 };
 

@@ -178,8 +178,47 @@ QByteArray TestToken::crl() {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+void TestToken::issueDated(const QString& request, const QString& extensions, int serial,
+                           const Validity& validity, const QString& certificate) {
+    writeText(path(QStringLiteral("issuing.cnf")),
+              "[ ca ]\ndefault_ca = issuing\n[ issuing ]\ndatabase = " +
+                  QFile::encodeName(path(QStringLiteral("issued.txt"))) +
+                  "\nnew_certs_dir = " + QFile::encodeName(dir_.path()) +
+                  "\nserial = " + QFile::encodeName(path(QStringLiteral("issuing.serial"))) +
+                  "\ndefault_md = sha256\nunique_subject = no\npolicy = any\n"
+                  "[ any ]\ncommonName = supplied\norganizationName = optional\n"
+                  "countryName = optional\n");
+    writeText(path(QStringLiteral("issued.txt")), "");
+    writeText(path(QStringLiteral("issuing.serial")),
+              QByteArray::number(serial, 16).toUpper().rightJustified(4, '0') + '\n');
+    const auto utc = [](const QDateTime& at) {
+        return at.toUTC().toString(QStringLiteral("yyMMddHHmmss'Z'"));
+    };
+    run(QStringLiteral("openssl"),
+        {"ca",
+         "-batch",
+         "-config",
+         path("issuing.cnf"),
+         "-cert",
+         path("ca.pem"),
+         "-keyfile",
+         path("ca.key"),
+         "-in",
+         request,
+         "-out",
+         certificate,
+         "-extfile",
+         extensions,
+         "-preserveDN",
+         "-notext",
+         "-startdate",
+         utc(validity.from.isValid() ? validity.from : QDateTime::currentDateTimeUtc().addDays(-1)),
+         "-enddate",
+         utc(validity.until)});
+}
+
 QString TestToken::issue(const QString& holder, const QString& request, bool der,
-                         const Services& services) {
+                         const Services& services, const Validity& validity) {
     const QString certificate = path(QStringLiteral("cert%1.pem").arg(serial_));
     const int serial = 1000 + serial_++;
     QString extensions = path("ext.cnf");
@@ -195,30 +234,42 @@ QString TestToken::issue(const QString& holder, const QString& request, bool der
         }
         writeText(extensions, text);
     }
-    QStringList arguments{
-        "x509",         "-req",   "-in",          request,       "-CA",
-        path("ca.pem"), "-CAkey", path("ca.key"), "-set_serial", QString::number(serial),
-        "-days",        "365",    "-out",         certificate,   "-extfile",
-        extensions};
-    if (der) {
-        arguments << "-inform"
-                  << "DER";
+    const bool dated = validity.until.isValid();
+    if (dated) {
+        QString pem = request;
+        if (der) {
+            pem = path(QStringLiteral("req%1.pem").arg(serial));
+            run(QStringLiteral("openssl"), {"req", "-inform", "DER", "-in", request, "-out", pem});
+        }
+        issueDated(pem, extensions, serial, validity, certificate);
+    } else {
+        QStringList arguments{
+            "x509",         "-req",   "-in",          request,       "-CA",
+            path("ca.pem"), "-CAkey", path("ca.key"), "-set_serial", QString::number(serial),
+            "-days",        "365",    "-out",         certificate,   "-extfile",
+            extensions};
+        if (der) {
+            arguments << "-inform"
+                      << "DER";
+        }
+        run(QStringLiteral("openssl"), arguments);
     }
-    run(QStringLiteral("openssl"), arguments);
     // The authority's record of it, as its OCSP responder and CRL read it.
     QFile index(path(QStringLiteral("index.txt")));
     if (!index.open(QIODevice::Append)) {
         qFatal("cannot write the authority's index");
     }
-    index.write(
-        "V\t" +
-        QDateTime::currentDateTimeUtc().addDays(365).toString("yyMMddHHmmss'Z'").toLatin1() +
-        "\t\t" + QByteArray::number(serial, 16).toUpper().rightJustified(4, '0') +
-        "\tunknown\t/C=PT/O=Ortavel Teste/CN=" + holder.toUtf8() + '\n');
+    index.write("V\t" +
+                (dated ? validity.until.toUTC() : QDateTime::currentDateTimeUtc().addDays(365))
+                    .toString("yyMMddHHmmss'Z'")
+                    .toLatin1() +
+                "\t\t" + QByteArray::number(serial, 16).toUpper().rightJustified(4, '0') +
+                "\tunknown\t/C=PT/O=Ortavel Teste/CN=" + holder.toUtf8() + '\n');
     return certificate;
 }
 
-void TestToken::addSigner(const QString& holder, const QString& key, const Services& services) {
+void TestToken::addSigner(const QString& holder, const QString& key, const Services& services,
+                          const Validity& validity) {
     const QString setup = QStringLiteral("sql:") + path(QStringLiteral("setup"));
     const QString request = path(QStringLiteral("req%1.der").arg(serial_));
     const QString kind = key.section(QLatin1Char(':'), 0, 0);
@@ -228,7 +279,7 @@ void TestToken::addSigner(const QString& holder, const QString& key, const Servi
          kind == QLatin1String("ec") ? "-q" : "-g", size, "-s",
          "CN=" + holder + ",O=Ortavel Teste,C=PT", "-o", request},
         true);
-    const QString certificate = issue(holder, request, true, services);
+    const QString certificate = issue(holder, request, true, services, validity);
     run(QStringLiteral("certutil"),
         {"-A", "-d", setup, "-h", label_, "-f", path("pin.txt"), "-n", holder, "-t", ",,", "-i",
          certificate},

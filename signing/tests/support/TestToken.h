@@ -34,8 +34,13 @@ class TestToken {
         QString ocsp;
         QString crl;
     };
+    // When its certificate is valid: for a year from now when left invalid.
+    struct Validity {
+        QDateTime from;
+        QDateTime until;
+    };
     void addSigner(const QString& holder, const QString& key = QStringLiteral("rsa:2048"),
-                   const Services& services = {});
+                   const Services& services = {}, const Validity& validity = {});
 
     // The authority's OCSP responder (OpenSSL's `ocsp`) on 127.0.0.1, at a
     // port the system gave: its address, for certificates issued after,
@@ -68,7 +73,11 @@ class TestToken {
   private:
     QString path(const QString& name) const { return dir_.filePath(name); }
     QString issue(const QString& holder, const QString& request, bool der,
-                  const Services& services = {});
+                  const Services& services = {}, const Validity& validity = {});
+    // The certificate of request (PEM) issued by the authority as its
+    // `ca` command does, valid within validity.
+    void issueDated(const QString& request, const QString& extensions, int serial,
+                    const Validity& validity, const QString& certificate);
 
     QTemporaryDir dir_;
     QString label_;
