@@ -16,6 +16,19 @@ inline constexpr char kLost[] =
     "A ligação à base de dados do escritório (%1) perdeu-se. O servidor respondeu: %2";
 inline constexpr char kRefused[] =
     "A base de dados do escritório (%1) recusou a operação. O servidor respondeu: %2";
+// The server sent nothing for %2 seconds (a silent network, a server that
+// froze): the connection was given up.
+inline constexpr char kSilent[] =
+    "A base de dados do escritório (%1) não deu sinal durante %2 segundos: a rede ou o servidor "
+    "não respondem. A ligação foi desfeita; o Ortavel volta a ligar-se na próxima operação.";
+// The user stopped waiting on the server.
+inline constexpr char kWaitAbandoned[] =
+    "A espera pela base de dados do escritório (%1) foi cancelada.";
+// A statement asked for while the desk still waits on the server for
+// another.
+inline constexpr char kStillWaiting[] =
+    "O Ortavel ainda espera a resposta da base de dados do escritório (%1) a outra operação; "
+    "tente de novo daqui a pouco.";
 // The office module (%1: where it was looked for, or why it would not load).
 inline constexpr char kNoOfficeModule[] =
     "O módulo da base de dados do escritório do Ortavel não foi encontrado ou está danificado "

@@ -1,0 +1,325 @@
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <signal.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "frame/tests/support/Controls.h"
+#include "frame/tests/support/ModalDriver.h"
+#include "office/Session.h"
+#include "office/tests/support/OfficeFixture.h"
+#include "settings/Companies.h"
+#include "sheets/EsperaLivroWnd.h"
+#include "sheets/NumberedRun.h"
+#include "sheets/SheetTexts.h"
+#include "sheets/WindowQuestions.h"
+#include "sheets/tests/support/ListPrinter.h"
+
+using frame::test::child;
+using frame::test::ModalDriver;
+using office::test::OfficeFixture;
+
+namespace {
+
+const QString kSol = QStringLiteral("Sol Nascente, Lda");
+const QString kActas = QStringLiteral("A C T A S");
+
+// The relay (office_test_relay) between the desk and the test's server: the
+// desk reaches the server over TCP through it, and it is stopped and
+// continued as the network falls silent and comes back.
+class Relay {
+  public:
+    explicit Relay(const QString& socketDir) {
+        process_.start(QStringLiteral(OFFICE_RELAY),
+                       {QDir(socketDir).filePath(QStringLiteral(".s.PGSQL.5432"))});
+        if (process_.waitForReadyRead(10000)) {
+            port_ = process_.readLine().trimmed().toInt();
+        }
+    }
+    ~Relay() {
+        resume();
+        process_.kill();
+        process_.waitForFinished();
+    }
+    int port() const { return port_; }
+    // Silent until resumed, or for a minute at most: a desk that blocks on
+    // the silent network then goes on, to fail what the test asks of it
+    // rather than hang.
+    void silence() {
+        ::kill(pid(), SIGSTOP);
+        watchdog_ = std::jthread([this](std::stop_token stop) {
+            std::mutex mutex;
+            std::unique_lock lock(mutex);
+            std::condition_variable_any().wait_for(lock, stop, std::chrono::minutes(1),
+                                                   [] { return false; });
+            ::kill(pid(), SIGCONT);
+        });
+    }
+    void resume() {
+        watchdog_ = {};
+        ::kill(pid(), SIGCONT);
+    }
+
+  private:
+    pid_t pid() const { return static_cast<pid_t>(process_.processId()); }
+
+    QProcess process_;
+    int port_ = 0;
+    std::jthread watchdog_;
+};
+
+// The desk of an office whose settings point at the relay, over TCP on
+// 127.0.0.1, its password in a password file for that address.
+struct DeskThroughRelay {
+    OfficeFixture office;
+    Relay relay{office.server().socketDir()};
+    QTemporaryDir folder;
+
+    bool ready() {
+        if (!office.ok() || relay.port() == 0 || !folder.isValid()) {
+            return false;
+        }
+        QFile passwords(folder.filePath(QStringLiteral("pgpass")));
+        if (!passwords.open(QIODevice::WriteOnly) ||
+            !passwords.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+            return false;
+        }
+        passwords.write(QStringLiteral("127.0.0.1:%1:%2:%3:%4\n")
+                            .arg(relay.port())
+                            .arg(QLatin1String(OfficeFixture::kDatabase),
+                                 QLatin1String(OfficeFixture::kRole),
+                                 QLatin1String(OfficeFixture::kPassword))
+                            .toUtf8());
+        passwords.close();
+        qputenv("PGPASSFILE", QFile::encodeName(passwords.fileName()));
+        settings::OfficeSettings settings = office.officeSettings();
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.port = relay.port();
+        settings::writeOfficeSettings(settings);
+        office::settingsChanged();
+        return true;
+    }
+
+    // The book's record and reservation as the server holds them.
+    QString bookOnTheServer() {
+        QString out;
+        office.server().psql(
+            QStringLiteral("SELECT coalesce(folha::text, '-') || ' ' || coalesce(reserva, '-') "
+                           "FROM ortavel.numeracao"),
+            QLatin1String(OfficeFixture::kDatabase), &out);
+        return out.trimmed();
+    }
+};
+
+// A window's numbered run, its questions asked in the windows' own boxes.
+struct Window {
+    sheets::test::ListPrinter printer;
+    sheets::WindowQuestions questions{nullptr};
+    sheets::NumberedRun run{printer, questions};
+    QString refused;
+
+    sheets::RunOutcome print(int first, int count) {
+        refused.clear();
+        try {
+            return run.print(
+                {kSol, kActas, first, 0, sheets::RunPlan::OnRecordAhead::Ask},
+                [this, count](int from) {
+                    printer.first = from;
+                    return std::optional<sheets::SheetRun>(sheets::SheetRun{{}, count, {}});
+                });
+        } catch (const std::exception& e) {
+            refused = QString::fromUtf8(e.what());
+            return {};
+        }
+    }
+};
+
+// What reaches a widget through the event loop: its paints and keys.
+class Seen : public QObject {
+  public:
+    int paints = 0;
+    QList<int> keys;
+    QLabel* label = nullptr;
+    QString labelAtKey;  // what the label said as the key came
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        } else if (event->type() == QEvent::KeyPress) {
+            keys << static_cast<QKeyEvent*>(event)->key();
+            labelAtKey = label->text();
+        }
+        return false;
+    }
+};
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// In a while, through the event loop: nothing runs it while the desk blocks.
+void soon(int ms, std::function<void()> action) {
+    QTimer::singleShot(ms, action);
+}
+
+}  // namespace
+
+// A desk whose network to the office's server falls silent (its packets
+// dropped, no reset): a relay of the test's own, stopped, between the two.
+class SilentServerTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void aBookAskedOfASilentServerIsWaitedForInTheWindow();
+    void theWaitGoesOnOnceTheNetworkComesBack();
+    void aRecordTheSilentServerMissesWaitsForIt();
+};
+
+// Silent before the run: the book is waited for in "Esperar pelo livro",
+// which repaints and answers the user while the server is asked again, and
+// whose Escape ("Cancelar") ends the wait on the server at once. Nothing
+// prints and nothing is recorded, on the desk or in the office.
+void SilentServerTest::aBookAskedOfASilentServerIsWaitedForInTheWindow() {
+    DeskThroughRelay desk;
+    QVERIFY2(desk.ready(), qPrintable(desk.office.error()));
+    Window window;
+    QCOMPARE(window.print(1, 2).recorded, 2);
+    QCOMPARE(window.printer.printed, (QList<int>{1, 2}));
+
+    desk.relay.silence();
+    ModalDriver driver;
+    QString told;
+    QString asking;
+    Seen seen;
+    bool timerReached = false;
+    int paintsBeforeKey = 0;
+    driver.expect([&](QWidget* w) {
+        QVERIFY(qobject_cast<sheets::TEsperaLivroWnd*>(w) != nullptr);
+        told = child<QLabel>(*w, "LabelMotivo")->text();
+        seen.label = child<QLabel>(*w, "LabelEspera");
+        seen.label->installEventFilter(&seen);
+        w->installEventFilter(&seen);
+        // Asked again: the server still says nothing, and meanwhile a timer,
+        // a repaint and a key reach the window.
+        soon(0, [w] { child<QPushButton>(*w, "ButtonEsperar")->click(); });
+        soon(1500, [&, w] {
+            timerReached = true;
+            asking = child<QLabel>(*w, "LabelEspera")->text();
+            seen.paints = 0;
+            child<QLabel>(*w, "LabelEspera")->update();
+        });
+        soon(2000, [&, w] {
+            paintsBeforeKey = seen.paints;
+            QCoreApplication::postEvent(
+                w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        });
+    });
+    const sheets::RunOutcome outcome = window.print(3, 3);
+    QCOMPARE(driver.pending(), 0);
+    QCOMPARE(window.refused, QString());
+    QVERIFY(!outcome.printed);
+    QVERIFY2(told.contains(QStringLiteral("não deu sinal durante")), qPrintable(told));
+    QVERIFY(timerReached);
+    QCOMPARE(asking, text(sheets::kAskingForBook));
+    QVERIFY(paintsBeforeKey > 0);
+    QCOMPARE(seen.keys, QList<int>{Qt::Key_Escape});
+    QCOMPARE(seen.labelAtKey, text(sheets::kAskingForBook));
+    QCOMPARE(window.printer.printed, (QList<int>{1, 2}));
+    QVERIFY(!window.run.pendingFor(kSol, kActas));
+
+    desk.relay.resume();
+    QCOMPARE(desk.bookOnTheServer(), QStringLiteral("2 -"));
+    QCOMPARE(settings::readLastPage(kSol, kActas), std::nullopt);
+    QVERIFY(settings::readRuns(kSol, kActas).isEmpty());
+}
+
+// The network comes back while the window waits: the book is taken and the
+// run prints on from the office's record.
+void SilentServerTest::theWaitGoesOnOnceTheNetworkComesBack() {
+    DeskThroughRelay desk;
+    QVERIFY2(desk.ready(), qPrintable(desk.office.error()));
+    Window window;
+    QCOMPARE(window.print(1, 2).recorded, 2);
+
+    desk.relay.silence();
+    ModalDriver driver;
+    QString asking;
+    driver.expect([&](QWidget* w) {
+        soon(0, [w] { child<QPushButton>(*w, "ButtonEsperar")->click(); });
+        soon(1500, [&, w] {
+            asking = child<QLabel>(*w, "LabelEspera")->text();
+            desk.relay.resume();
+        });
+    });
+    const sheets::RunOutcome outcome = window.print(3, 3);
+    QCOMPARE(driver.pending(), 0);
+    QCOMPARE(window.refused, QString());
+    QCOMPARE(asking, text(sheets::kAskingForBook));
+    QVERIFY(outcome.printed);
+    QCOMPARE(outcome.recorded, 5);
+    QCOMPARE(window.printer.printed, (QList<int>{1, 2, 3, 4, 5}));
+    QCOMPARE(desk.bookOnTheServer(), QStringLiteral("5 -"));
+    QCOMPARE(settings::readLastPage(kSol, kActas), std::nullopt);
+}
+
+// Silent during the run, after its first sheet: the run's record waits for
+// the server (the window's timers still run meanwhile), nothing of it is
+// counted on the desk's own store, and once the network is back the record
+// reaches the office, its reservation cleared.
+void SilentServerTest::aRecordTheSilentServerMissesWaitsForIt() {
+    DeskThroughRelay desk;
+    QVERIFY2(desk.ready(), qPrintable(desk.office.error()));
+    Window window;
+    QCOMPARE(window.print(1, 2).recorded, 2);
+
+    int ticks = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    window.printer.afterSheet = [&](int page) {
+        if (page == 3) {
+            desk.relay.silence();
+            tick.start(100);
+        }
+    };
+    ModalDriver driver;
+    int ticksBeforeTold = 0;
+    QString told;
+    driver.expect([&](QWidget* w) {
+        ticksBeforeTold = ticks;
+        frame::test::answeringBox(QMessageBox::Ok, &told)(w);
+    });
+    const sheets::RunOutcome outcome = window.print(3, 3);
+    tick.stop();
+    QCOMPARE(window.refused, QString());
+    QVERIFY(outcome.printed);
+    QCOMPARE(window.printer.printed, (QList<int>{1, 2, 3, 4, 5}));
+    QCOMPARE(driver.pending(), 0);
+    QVERIFY(ticksBeforeTold > 0);
+    QVERIFY(window.run.pendingFor(kSol, kActas));
+    QVERIFY2(told.contains(QStringLiteral("não deu sinal durante")), qPrintable(told));
+    QCOMPARE(settings::readLastPage(kSol, kActas), std::nullopt);
+    QVERIFY(settings::readRuns(kSol, kActas).isEmpty());
+
+    desk.relay.resume();
+    window.run.settle();
+    QVERIFY(!window.run.pendingFor(kSol, kActas));
+    QCOMPARE(desk.bookOnTheServer(), QStringLiteral("5 -"));
+}
+
+QTEST_MAIN(SilentServerTest)
+#include "SilentServerTest.moc"
