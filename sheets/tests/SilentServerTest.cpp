@@ -1,27 +1,17 @@
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-#include <signal.h>
-
-#include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "frame/tests/support/Controls.h"
 #include "frame/tests/support/ModalDriver.h"
 #include "office/Session.h"
 #include "office/tests/support/OfficeFixture.h"
+#include "office/tests/support/Relay.h"
 #include "settings/Companies.h"
 #include "sheets/EsperaLivroWnd.h"
 #include "sheets/NumberedRun.h"
@@ -32,86 +22,20 @@
 using frame::test::child;
 using frame::test::ModalDriver;
 using office::test::OfficeFixture;
+using office::test::Relay;
 
 namespace {
 
 const QString kSol = QStringLiteral("Sol Nascente, Lda");
 const QString kActas = QStringLiteral("A C T A S");
 
-// The relay (office_test_relay) between the desk and the test's server: the
-// desk reaches the server over TCP through it, and it is stopped and
-// continued as the network falls silent and comes back.
-class Relay {
-  public:
-    explicit Relay(const QString& socketDir) {
-        process_.start(QStringLiteral(OFFICE_RELAY),
-                       {QDir(socketDir).filePath(QStringLiteral(".s.PGSQL.5432"))});
-        if (process_.waitForReadyRead(10000)) {
-            port_ = process_.readLine().trimmed().toInt();
-        }
-    }
-    ~Relay() {
-        resume();
-        process_.kill();
-        process_.waitForFinished();
-    }
-    int port() const { return port_; }
-    // Silent until resumed, or for a minute at most: a desk that blocks on
-    // the silent network then goes on, to fail what the test asks of it
-    // rather than hang.
-    void silence() {
-        ::kill(pid(), SIGSTOP);
-        watchdog_ = std::jthread([this](std::stop_token stop) {
-            std::mutex mutex;
-            std::unique_lock lock(mutex);
-            std::condition_variable_any().wait_for(lock, stop, std::chrono::minutes(1),
-                                                   [] { return false; });
-            ::kill(pid(), SIGCONT);
-        });
-    }
-    void resume() {
-        watchdog_ = {};
-        ::kill(pid(), SIGCONT);
-    }
-
-  private:
-    pid_t pid() const { return static_cast<pid_t>(process_.processId()); }
-
-    QProcess process_;
-    int port_ = 0;
-    std::jthread watchdog_;
-};
-
-// The desk of an office whose settings point at the relay, over TCP on
-// 127.0.0.1, its password in a password file for that address.
+// The desk of an office whose settings point at the relay.
 struct DeskThroughRelay {
     OfficeFixture office;
     Relay relay{office.server().socketDir()};
-    QTemporaryDir folder;
 
     bool ready() {
-        if (!office.ok() || relay.port() == 0 || !folder.isValid()) {
-            return false;
-        }
-        QFile passwords(folder.filePath(QStringLiteral("pgpass")));
-        if (!passwords.open(QIODevice::WriteOnly) ||
-            !passwords.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
-            return false;
-        }
-        passwords.write(QStringLiteral("127.0.0.1:%1:%2:%3:%4\n")
-                            .arg(relay.port())
-                            .arg(QLatin1String(OfficeFixture::kDatabase),
-                                 QLatin1String(OfficeFixture::kRole),
-                                 QLatin1String(OfficeFixture::kPassword))
-                            .toUtf8());
-        passwords.close();
-        qputenv("PGPASSFILE", QFile::encodeName(passwords.fileName()));
-        settings::OfficeSettings settings = office.officeSettings();
-        settings.host = QStringLiteral("127.0.0.1");
-        settings.port = relay.port();
-        settings::writeOfficeSettings(settings);
-        office::settingsChanged();
-        return true;
+        return office.ok() && relay.port() != 0 && !office.overTcp(relay.port()).host.isEmpty();
     }
 
     // The book's record and reservation as the server holds them.
