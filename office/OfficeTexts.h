@@ -42,6 +42,16 @@ inline constexpr char kNewerSchema[] =
 inline constexpr char kBookBusy[] =
     "O livro %1 de %2 está a ser impresso noutro posto (%3) desde %4.";
 
+// A connection that is not a desk's holds the book (from psql, say): %1 the
+// book, %2 the company, %3 its database role, %4 since it connected; the
+// second when the server does not show the desk when it connected.
+inline constexpr char kBookHeldElsewhere[] =
+    "O livro %1 de %2 está tomado por uma ligação à base de dados do escritório que não é de um "
+    "posto do Ortavel (utilizador «%3», ligado desde %4).";
+inline constexpr char kBookHeldElsewhereSinceUnknown[] =
+    "O livro %1 de %2 está tomado por uma ligação à base de dados do escritório que não é de um "
+    "posto do Ortavel (utilizador «%3»).";
+
 // The log's word on a run a desk left unrecorded (%1 the desk), settled by
 // another desk.
 inline constexpr char kLeftRunFailure[] = "Impressão não registada pelo posto %1";

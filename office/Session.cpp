@@ -7,6 +7,7 @@
 
 #include "office/Connection.h"
 #include "office/Schema.h"
+#include "settings/RegistryException.h"
 
 namespace office {
 namespace {
@@ -22,6 +23,19 @@ struct State {
 State& state() {
     static State s;
     return s;
+}
+
+// The office told which of its connections is this desk's. A store that
+// cannot be read now leaves it untold: the desk's books are then told to
+// the others as held by a connection of its role.
+void noteDesk(Connection& db) {
+    QString identity;
+    try {
+        identity = settings::deskIdentity();
+    } catch (const settings::ERegistryException&) {
+        return;
+    }
+    db.exec("SELECT ortavel.ligar_posto($1, $2, $3)", {identity, deskName(), keyOf(deskName())});
 }
 
 }  // namespace
@@ -52,6 +66,7 @@ Connection& connection() {
     }
     auto made = std::make_unique<Connection>(*office);
     ensureSchema(*made);
+    noteDesk(*made);
     s.connection = std::move(made);
     ++s.number;
     return *s.connection;

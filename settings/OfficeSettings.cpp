@@ -1,5 +1,7 @@
 #include "settings/OfficeSettings.h"
 
+#include <QUuid>
+
 #include "settings/Registry.h"
 
 namespace settings {
@@ -11,6 +13,7 @@ constexpr char kDatabaseName[] = "BaseDados";
 constexpr char kUserName[] = "Utilizador";
 constexpr char kSslName[] = "TLS";
 constexpr char kDeskName[] = "Posto";
+constexpr char kDeskIdentityName[] = "IdPosto";
 
 }  // namespace
 
@@ -57,6 +60,29 @@ void clearOfficeSettings() {
         registry.CommitUpdate();
     }
     registry.CloseKey();
+}
+
+QString deskIdentity() {
+    {
+        Registry registry;
+        if (registry.OpenKey(QLatin1String(kEscritorioKey), false)) {
+            const QString kept = registry.ValueExists(QLatin1String(kDeskIdentityName))
+                                     ? registry.ReadString(QLatin1String(kDeskIdentityName))
+                                     : QString();
+            registry.CloseKey();
+            if (!kept.isEmpty()) {
+                return kept;
+            }
+        }
+    }
+    const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    Registry registry;
+    registry.BeginUpdate();
+    registry.OpenKey(QLatin1String(kEscritorioKey), true);
+    registry.WriteString(QLatin1String(kDeskIdentityName), made);
+    registry.CommitUpdate();
+    registry.CloseKey();
+    return made;
 }
 
 }  // namespace settings

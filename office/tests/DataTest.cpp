@@ -59,6 +59,11 @@ ALTER TABLE ortavel.atas DROP COLUMN traco;
 ALTER TABLE ortavel.atas DROP COLUMN numero_ata;
 ALTER TABLE ortavel.atas DROP COLUMN data_ata;
 )sql",
+        R"sql(
+DROP FUNCTION ortavel.ligar_posto(text, text, text);
+DROP FUNCTION ortavel.reclamar_posto(text, text, text);
+DROP TABLE ortavel.postos;
+)sql",
     };
     static_assert(std::size(kUndo) == std::size_t(office::kSchemaVersion));
     office::Connection older(office.officeSettings());
