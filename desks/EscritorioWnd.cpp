@@ -38,6 +38,18 @@ QString reportOf(const office::CopyReport& report, const QString& place) {
            namesOf(texts::kCopiedRefused, report.refused);
 }
 
+// The name the desk is known by: the one typed, or else the machine's, as
+// office::deskName() gives it once kept.
+QString deskNameOf(const settings::OfficeSettings& office) {
+    return office.desk.isEmpty() ? QSysInfo::machineHostName() : office.desk;
+}
+
+// The TLS modes that ask for TLS, not merely allow it.
+bool demandsTls(const QString& sslMode) {
+    return sslMode == QLatin1String("require") || sslMode == QLatin1String("verify-ca") ||
+           sslMode == QLatin1String("verify-full");
+}
+
 }  // namespace
 
 TEscritorioWnd::TEscritorioWnd()
@@ -92,16 +104,28 @@ settings::OfficeSettings TEscritorioWnd::typed() const {
     return office;
 }
 
-QString TEscritorioWnd::tested(const settings::OfficeSettings& office) {
+QString TEscritorioWnd::tested(const settings::OfficeSettings& office, bool claimName) {
     if (office.host.isEmpty() || office.database.isEmpty()) {
         (office.host.isEmpty() ? ui->EditServidor : ui->EditBaseDados)->setFocus();
         throw office::EOffice(text(texts::kNoServer));
     }
     office::Connection connection(office);
     office::ensureSchema(connection);
+    if (claimName) {
+        try {
+            office::claimDeskName(connection, deskNameOf(office));
+        } catch (const office::EOffice&) {
+            ui->EditPosto->setFocus();
+            throw;
+        }
+    }
     const QString version = connection.exec("SHOW server_version").text(0, 0);
     const QString user = connection.exec("SELECT current_user").text(0, 0);
-    return text(texts::kConnected).arg(user, office::placeOf(office), version);
+    QString told = text(texts::kConnected).arg(user, office::placeOf(office), version);
+    if (demandsTls(office.sslMode) && !connection.tlsInUse()) {
+        told += QLatin1Char(' ') + text(texts::kTlsNotUsed).arg(office.sslMode);
+    }
+    return told;
 }
 
 void TEscritorioWnd::showInUse() {
@@ -111,13 +135,14 @@ void TEscritorioWnd::showInUse() {
 }
 
 void TEscritorioWnd::ButtonTestarClick() {
-    frame::showInformation(tested(typed()));
+    frame::showInformation(tested(typed(), false));
 }
 
-// Kept only once the server has taken them and the tables are ready.
+// Kept only once the server has taken them, the tables are ready and the
+// desk's name is its own among the office's desks.
 void TEscritorioWnd::ButtonGuardarClick() {
     const settings::OfficeSettings office = typed();
-    const QString connected = tested(office);
+    const QString connected = tested(office, true);
     settings::writeOfficeSettings(office);
     office::settingsChanged();
     showInUse();

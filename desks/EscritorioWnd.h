@@ -33,9 +33,11 @@ class TEscritorioWnd : public frame::Form {
 
     // The settings the fields hold.
     settings::OfficeSettings typed() const;
-    // Connects with them and readies the program's tables, raising EOffice
-    // when the server refuses; what a successful test tells.
-    QString tested(const settings::OfficeSettings& office);
+    // Connects with them and readies the program's tables, and, asked to,
+    // keeps the desk's name in the office as this desk's, raising EOffice
+    // when the server refuses or another desk holds the name; what a
+    // successful test tells.
+    QString tested(const settings::OfficeSettings& office, bool claimName);
     // "Deixar de usar" and "Copiar para o escritório" for a desk that uses
     // the office database.
     void showInUse();

@@ -2,14 +2,18 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
 #include <poll.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -53,6 +57,40 @@ QByteArray serverOptions() {
         .arg(kKeepalivesCount)
         .arg(Connection::kSilenceSeconds * 1000)
         .toLatin1();
+}
+
+// A password file that libpq would not read: others may read it.
+struct IgnoredFile {
+    QString path;
+    QString mode;  // as chmod writes it: "0644"
+};
+
+// The file libpq looks in for the password (the connection's passfile,
+// else PGPASSFILE, else ~/.pgpass), when it exists and libpq ignores it for
+// its mode, as libpq itself checks it.
+IgnoredFile ignoredPasswordFile(pg_conn* conn) {
+    QByteArray path;
+    if (PQconninfoOption* options = libpq().PQconninfo(conn)) {
+        for (const PQconninfoOption* option = options; option->keyword != nullptr; ++option) {
+            if (std::strcmp(option->keyword, "passfile") == 0 && option->val != nullptr) {
+                path = option->val;
+            }
+        }
+        libpq().PQconninfoFree(options);
+    }
+    if (path.isEmpty()) {
+        path = qgetenv("PGPASSFILE");
+    }
+    if (path.isEmpty()) {
+        path = QFile::encodeName(QDir::homePath()) + "/.pgpass";
+    }
+    struct stat status {};
+    if (::stat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        (status.st_mode & (S_IRWXG | S_IRWXO)) == 0) {
+        return {};
+    }
+    return {QFile::decodeName(path),
+            QStringLiteral("%1").arg(status.st_mode & 07777, 4, 8, QLatin1Char('0'))};
 }
 
 // The waits the user may answer meanwhile (WaitWithUser), and the event
@@ -274,7 +312,11 @@ void Connection::refuseConnection() {
         settings_.user.isEmpty() ? QString::fromUtf8(libpq().PQuser(conn_)) : settings_.user;
     QString message;
     if (libpq().PQconnectionNeedsPassword(conn_)) {
-        message = QString::fromUtf8(texts::kNeedsPassword).arg(placeOf(settings_), who);
+        const IgnoredFile ignored = ignoredPasswordFile(conn_);
+        message = ignored.path.isEmpty()
+                      ? QString::fromUtf8(texts::kNeedsPassword).arg(placeOf(settings_), who)
+                      : QString::fromUtf8(texts::kPasswordFileIgnored)
+                            .arg(placeOf(settings_), who, ignored.path, ignored.mode);
     } else if (words.contains(QLatin1String("password authentication failed"))) {
         message = QString::fromUtf8(texts::kPasswordRefused).arg(placeOf(settings_), who);
     } else {

@@ -10,6 +10,13 @@ inline constexpr char kNeedsPassword[] =
     "A base de dados do escritório (%1) pede a palavra-passe do utilizador «%2». O Ortavel "
     "não guarda palavras-passe: escreva-a no ficheiro de palavras-passe do PostgreSQL "
     "(~/.pgpass), como o guia explica.";
+// The password file that libpq ignores for its mode (others may read it):
+// %3 the file, %4 its mode.
+inline constexpr char kPasswordFileIgnored[] =
+    "A base de dados do escritório (%1) pede a palavra-passe do utilizador «%2». O ficheiro de "
+    "palavras-passe %3 existe, mas o PostgreSQL ignora-o porque as suas permissões (%4) deixam "
+    "outros utilizadores lê-lo: dê-lhe as permissões 0600 (só o dono o lê e escreve), por "
+    "exemplo com «chmod 600 %3».";
 inline constexpr char kPasswordRefused[] =
     "A base de dados do escritório (%1) recusou o utilizador «%2» ou a sua palavra-passe.";
 inline constexpr char kLost[] =
@@ -51,6 +58,12 @@ inline constexpr char kBookHeldElsewhere[] =
 inline constexpr char kBookHeldElsewhereSinceUnknown[] =
     "O livro %1 de %2 está tomado por uma ligação à base de dados do escritório que não é de um "
     "posto do Ortavel (utilizador «%3»).";
+
+// Another desk of the office holds the name (%1): when it last connected
+// (%2, dd/MM/yyyy HH:mm).
+inline constexpr char kDeskNameTaken[] =
+    "O nome de posto «%1» já é o de outro posto do escritório (ligado pela última vez em %2). "
+    "Escolha outro nome para este posto.";
 
 // The log's word on a run a desk left unrecorded (%1 the desk), settled by
 // another desk.

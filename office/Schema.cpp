@@ -262,11 +262,11 @@ ALTER TABLE ortavel.atas ADD COLUMN data_ata text NOT NULL DEFAULT '';
     // its own identity ("id", kept in its store) whatever its name ("posto",
     // "chave" as names compare), with its latest connection ("pid", the
     // server process, and "ligado", since when). A name is held by one desk:
-    // reclamar_posto gives it to the desk unless another desk holds it, and
-    // then tells which (its id, and when it last connected), so that two
-    // desks are never told apart by one name. ligar_posto notes the desk's
-    // connection as it is made, so that a book's lock is told as a desk's
-    // or as another connection's.
+    // reclamar_posto gives it to the desk (noting its connection) unless
+    // another desk holds it, and then tells which (its id, and when it last
+    // connected), so that two desks are never told apart by one name.
+    // ligar_posto notes the desk's connection as it is made, so that a
+    // book's lock is told as a desk's or as another connection's.
     R"sql(
 CREATE TABLE ortavel.postos (
   id text PRIMARY KEY,
@@ -285,8 +285,10 @@ BEGIN
     SELECT p.id, extract(epoch FROM p.ligado)::bigint FROM ortavel.postos p
      WHERE p.chave = p_chave AND p.id <> p_id LIMIT 1;
   IF NOT FOUND THEN
-    INSERT INTO ortavel.postos AS p (id, posto, chave) VALUES (p_id, p_posto, p_chave)
-    ON CONFLICT (id) DO UPDATE SET posto = excluded.posto, chave = excluded.chave;
+    INSERT INTO ortavel.postos AS p (id, posto, chave, pid, ligado)
+    VALUES (p_id, p_posto, p_chave, pg_backend_pid(), now())
+    ON CONFLICT (id) DO UPDATE SET posto = excluded.posto, chave = excluded.chave,
+                                   pid = excluded.pid, ligado = excluded.ligado;
   END IF;
 END
 $f$;

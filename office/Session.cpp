@@ -1,11 +1,14 @@
 #include "office/Session.h"
 
+#include <QDateTime>
 #include <QSysInfo>
 
 #include <memory>
 #include <stdexcept>
 
 #include "office/Connection.h"
+#include "office/OfficeException.h"
+#include "office/OfficeTexts.h"
 #include "office/Schema.h"
 #include "settings/RegistryException.h"
 
@@ -96,6 +99,18 @@ QString deskName() {
         return office->desk.trimmed();
     }
     return QSysInfo::machineHostName();
+}
+
+void claimDeskName(Connection& db, const QString& name) {
+    const Result other = db.exec("SELECT dono, ligado FROM ortavel.reclamar_posto($1, $2, $3)",
+                                 {settings::deskIdentity(), name, keyOf(name)});
+    if (other.rows() == 0) {
+        return;
+    }
+    throw EOffice(QString::fromUtf8(texts::kDeskNameTaken)
+                      .arg(name, QDateTime::fromSecsSinceEpoch(other.integer64(0, 1))
+                                     .toLocalTime()
+                                     .toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
 }
 
 void disconnect() noexcept {

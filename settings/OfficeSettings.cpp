@@ -13,7 +13,9 @@ constexpr char kDatabaseName[] = "BaseDados";
 constexpr char kUserName[] = "Utilizador";
 constexpr char kSslName[] = "TLS";
 constexpr char kDeskName[] = "Posto";
-constexpr char kDeskIdentityName[] = "IdPosto";
+// Beside the office's settings, which it outlives.
+constexpr char kDeskKey[] = "\\Software\\KELMARO Lda\\ORV\\Posto";
+constexpr char kDeskIdentityName[] = "Id";
 
 }  // namespace
 
@@ -65,7 +67,7 @@ void clearOfficeSettings() {
 QString deskIdentity() {
     {
         Registry registry;
-        if (registry.OpenKey(QLatin1String(kEscritorioKey), false)) {
+        if (registry.OpenKey(QLatin1String(kDeskKey), false)) {
             const QString kept = registry.ValueExists(QLatin1String(kDeskIdentityName))
                                      ? registry.ReadString(QLatin1String(kDeskIdentityName))
                                      : QString();
@@ -78,7 +80,7 @@ QString deskIdentity() {
     const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces);
     Registry registry;
     registry.BeginUpdate();
-    registry.OpenKey(QLatin1String(kEscritorioKey), true);
+    registry.OpenKey(QLatin1String(kDeskKey), true);
     registry.WriteString(QLatin1String(kDeskIdentityName), made);
     registry.CommitUpdate();
     registry.CloseKey();
