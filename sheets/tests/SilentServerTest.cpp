@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "frame/tests/support/Controls.h"
 #include "frame/tests/support/ModalDriver.h"
@@ -55,6 +56,8 @@ struct Window {
     sheets::WindowQuestions questions{nullptr};
     sheets::NumberedRun run{printer, questions};
     QString refused;
+    // Once, as the run's sheets are drawn, just before they are reserved.
+    std::function<void()> beforeReserving;
 
     sheets::RunOutcome print(int first, int count) {
         refused.clear();
@@ -62,6 +65,9 @@ struct Window {
             return run.print(
                 {kSol, kActas, first, 0, sheets::RunPlan::OnRecordAhead::Ask},
                 [this, count](int from) {
+                    if (beforeReserving) {
+                        std::exchange(beforeReserving, nullptr)();
+                    }
                     printer.first = from;
                     return std::optional<sheets::SheetRun>(sheets::SheetRun{{}, count, {}});
                 });
@@ -111,6 +117,7 @@ class SilentServerTest : public QObject {
   private slots:
     void aBookAskedOfASilentServerIsWaitedForInTheWindow();
     void theWaitGoesOnOnceTheNetworkComesBack();
+    void aBookLostAsItsSheetsAreReservedIsWaitedForAgain();
     void aRecordTheSilentServerMissesWaitsForIt();
 };
 
@@ -198,6 +205,43 @@ void SilentServerTest::theWaitGoesOnOnceTheNetworkComesBack() {
     QCOMPARE(outcome.recorded, 5);
     QCOMPARE(window.printer.printed, (QList<int>{1, 2, 3, 4, 5}));
     QCOMPARE(desk.bookOnTheServer(), QStringLiteral("5 -"));
+    QCOMPARE(settings::readLastPage(kSol, kActas), std::nullopt);
+}
+
+// Silent as the run's sheets are reserved: the run waits for the book in
+// "Esperar pelo livro" as before it; once the network is back, its
+// reservation that reached the server is settled as nothing printed (no
+// question: it is this run's own), and the run prints on from the record.
+void SilentServerTest::aBookLostAsItsSheetsAreReservedIsWaitedForAgain() {
+    DeskThroughRelay desk;
+    QVERIFY2(desk.ready(), qPrintable(desk.office.error()));
+    Window window;
+    QCOMPARE(window.print(1, 2).recorded, 2);
+
+    window.beforeReserving = [&desk] { desk.relay.silence(); };
+    ModalDriver driver;
+    QString told;
+    driver.expect([&](QWidget* w) {
+        told = child<QLabel>(*w, "LabelMotivo")->text();
+        soon(0, [w] { child<QPushButton>(*w, "ButtonEsperar")->click(); });
+        soon(1500, [&desk] { desk.relay.resume(); });
+    });
+    const sheets::RunOutcome outcome = window.print(3, 3);
+    QCOMPARE(driver.pending(), 0);
+    QCOMPARE(window.refused, QString());
+    QVERIFY2(told.contains(QStringLiteral("não deu sinal durante")), qPrintable(told));
+    QVERIFY2(driver.boxes.isEmpty(), qPrintable(driver.texts().join('|')));
+    QVERIFY(outcome.printed);
+    QCOMPARE(outcome.first, 3);
+    QCOMPARE(outcome.recorded, 5);
+    QCOMPARE(window.printer.printed, (QList<int>{1, 2, 3, 4, 5}));
+    QCOMPARE(desk.bookOnTheServer(), QStringLiteral("5 -"));
+    QString log;
+    QVERIFY(desk.office.server().psql(
+        QStringLiteral("SELECT primeira || '-' || ultima || ':' || registada FROM "
+                       "ortavel.impressoes ORDER BY id"),
+        QLatin1String(OfficeFixture::kDatabase), &log));
+    QCOMPARE(log.trimmed().split('\n'), (QStringList{"1-2:2", "3-5:2", "3-5:5"}));
     QCOMPARE(settings::readLastPage(kSol, kActas), std::nullopt);
 }
 
