@@ -7,6 +7,7 @@
 #include "office/Session.h"
 #include "office/SharedData.h"
 #include "office/tests/support/OfficeFixture.h"
+#include "settings/OfficeSettings.h"
 #include "settings/RegistryException.h"
 
 using office::test::OfficeFixture;
@@ -95,6 +96,7 @@ class DataTest : public QObject {
     void tablesOfVersionTwoAreUpgradedWithTheirBooks();
     void spoiledSheetsAreTheOfficesAndTablesOfVersionThreeTakeThem();
     void aMinutesMeetingIsKeptAndTablesOfVersionFourTakeIt();
+    void tablesOfVersionFiveLearnTheirDesksAsTheyConnect();
     void aRefusedConnectionIsToldAndTheDeskKeepsItsStore_data();
     void aRefusedConnectionIsToldAndTheDeskKeepsItsStore();
 };
@@ -398,6 +400,30 @@ void DataTest::aMinutesMeetingIsKeptAndTablesOfVersionFourTakeIt() {
         QCOMPARE(minutes[1].first, 3);
         QCOMPARE(minutes[1].document.isEmpty(), !withDocuments);
     }
+    QString versions;
+    QVERIFY(office.server().psql(QStringLiteral("SELECT versao FROM ortavel.versao"),
+                                 QLatin1String(OfficeFixture::kDatabase), &versions));
+    QCOMPARE(versions.trimmed(), QString::number(office::kSchemaVersion));
+}
+
+// Upgraded, the office knows no desk until each connects: this one is then
+// noted by its own identity and name, with its connection, and its name is
+// its own.
+void DataTest::tablesOfVersionFiveLearnTheirDesksAsTheyConnect() {
+    OfficeFixture office(QStringLiteral("Balcão Norte"));
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    office::connection();
+    rollBackTo(office, 5);
+    office::settingsChanged();
+    const office::Result desk = office::connection().exec(
+        "SELECT id, posto, chave, pid = pg_backend_pid(), ligado <= now() FROM ortavel.postos");
+    QCOMPARE(desk.rows(), 1);
+    QCOMPARE(desk.text(0, 0), settings::deskIdentity());
+    QCOMPARE(desk.text(0, 1), QStringLiteral("Balcão Norte"));
+    QCOMPARE(desk.text(0, 2), QStringLiteral("balcão norte"));
+    QVERIFY(desk.boolean(0, 3));
+    QVERIFY(desk.boolean(0, 4));
+    office::claimDeskName(office::connection(), QStringLiteral(" BALCÃO NORTE "));
     QString versions;
     QVERIFY(office.server().psql(QStringLiteral("SELECT versao FROM ortavel.versao"),
                                  QLatin1String(OfficeFixture::kDatabase), &versions));
