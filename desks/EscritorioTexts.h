@@ -24,6 +24,11 @@ inline constexpr char kTlsChoice[] = "%1 (%2)";
 inline constexpr char kConnected[] =
     "Ligação estabelecida: utilizador «%1» em %2 (PostgreSQL %3). As tabelas do Ortavel estão "
     "prontas.";
+// Added to kConnected when TLS was asked for (%1, libpq's word) and the
+// connection does not use it: over the server's Unix socket.
+inline constexpr char kTlsNotUsed[] =
+    "O TLS pedido (%1) não é usado nesta ligação: passa pelo socket local do servidor, fora da "
+    "rede, onde o PostgreSQL não usa TLS.";
 inline constexpr char kSaved[] =
     "As definições foram guardadas: este posto passa a partilhar com os outros do escritório as "
     "empresas, os livros e a sua numeração. O que guardou antes só neste posto junta-se aos dados "

@@ -40,6 +40,18 @@ QString reportOf(const office::CopyReport& report, const QString& place) {
            namesOf(texts::kCopiedRefused, report.refused);
 }
 
+// The name the desk is known by: the one typed, or else the machine's, as
+// office::deskName() gives it once kept.
+QString deskNameOf(const settings::OfficeSettings& office) {
+    return office.desk.isEmpty() ? QSysInfo::machineHostName() : office.desk;
+}
+
+// The TLS modes that ask for TLS, not merely allow it.
+bool demandsTls(const QString& sslMode) {
+    return sslMode == QLatin1String("require") || sslMode == QLatin1String("verify-ca") ||
+           sslMode == QLatin1String("verify-full");
+}
+
 }  // namespace
 
 TEscritorioWnd::TEscritorioWnd()
@@ -104,16 +116,28 @@ void TEscritorioWnd::showKept(const settings::OfficeSettings& saved) {
                                                            : QString());
 }
 
-QString TEscritorioWnd::tested(const settings::OfficeSettings& office) {
+QString TEscritorioWnd::tested(const settings::OfficeSettings& office, bool claimName) {
     if (office.host.isEmpty() || office.database.isEmpty()) {
         (office.host.isEmpty() ? ui->EditServidor : ui->EditBaseDados)->setFocus();
         throw office::EOffice(text(texts::kNoServer));
     }
     office::Connection connection(office, ui->EditPalavraPasse->text());
     office::ensureSchema(connection);
+    if (claimName) {
+        try {
+            office::claimDeskName(connection, deskNameOf(office));
+        } catch (const office::EOffice&) {
+            ui->EditPosto->setFocus();
+            throw;
+        }
+    }
     const QString version = connection.exec("SHOW server_version").text(0, 0);
     const QString user = connection.exec("SELECT current_user").text(0, 0);
-    return text(texts::kConnected).arg(user, office::placeOf(office), version);
+    QString told = text(texts::kConnected).arg(user, office::placeOf(office), version);
+    if (demandsTls(office.sslMode) && !connection.tlsInUse()) {
+        told += QLatin1Char(' ') + text(texts::kTlsNotUsed).arg(office.sslMode);
+    }
+    return told;
 }
 
 void TEscritorioWnd::showInUse() {
@@ -123,7 +147,7 @@ void TEscritorioWnd::showInUse() {
 }
 
 void TEscritorioWnd::ButtonTestarClick() {
-    frame::showInformation(tested(typed()));
+    frame::showInformation(tested(typed(), false));
 }
 
 QString TEscritorioWnd::keepPassword(settings::OfficeSettings& office) {
@@ -152,10 +176,11 @@ QString TEscritorioWnd::keepPassword(settings::OfficeSettings& office) {
     return text(texts::kPasswordKeptInFile).arg(file);
 }
 
-// Kept only once the server has taken them and the tables are ready.
+// Kept only once the server has taken them, the tables are ready and the
+// desk's name is its own among the office's desks.
 void TEscritorioWnd::ButtonGuardarClick() {
     settings::OfficeSettings office = typed();
-    const QString connected = tested(office);
+    const QString connected = tested(office, true);
     const QString kept = keepPassword(office);
     settings::writeOfficeSettings(office);
     showKept(office);

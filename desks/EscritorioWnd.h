@@ -36,9 +36,11 @@ class TEscritorioWnd : public frame::Form {
     // The settings the fields hold.
     settings::OfficeSettings typed() const;
     // Connects with them and the password typed (or the one kept, when none
-    // is typed) and readies the program's tables, raising EOffice when the
-    // server refuses; what a successful test tells.
-    QString tested(const settings::OfficeSettings& office);
+    // is typed) and readies the program's tables, and, asked to, keeps the
+    // desk's name in the office as this desk's, raising EOffice when the
+    // server refuses or another desk holds the name; what a successful test
+    // tells.
+    QString tested(const settings::OfficeSettings& office, bool claimName);
     // Keeps the password typed where the user chose, once the server took
     // it: in the keyring (office.keyring then set), or, without one and if
     // the user says so, in libpq's password file. What is told of it.

@@ -5,6 +5,7 @@
 #include "office/Connection.h"
 #include "office/OfficeException.h"
 #include "office/OfficeTexts.h"
+#include "office/Schema.h"
 #include "office/Session.h"
 #include "office/SharedData.h"
 #include "office/SharedNumbering.h"
@@ -29,6 +30,45 @@ std::optional<LeftRun> leftOnTheDesk(const QString& company, const QString& book
     return std::nullopt;
 }
 
+// Who holds the book's lock (row id): a desk whose connection it is, by the
+// name it connected with, or another connection, by its role and since it
+// connected (which the server shows only of the connections of roles the
+// desk's own may look into); when the lock was given up meanwhile, the desk
+// that took the book last (desk, since).
+Holder holderOf(Connection& db, int id, const QString& company, const QString& book,
+                const QString& desk, const QDateTime& since) {
+    const Result held = db.exec(
+        "SELECT p.posto, a.usename, extract(epoch FROM a.backend_start)::bigint "
+        "FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+        "LEFT JOIN ortavel.postos p ON p.pid = l.pid AND p.ligado >= a.backend_start "
+        "WHERE l.locktype = 'advisory' AND l.granted AND l.classid = $1 AND l.objid = $2 "
+        "AND l.objsubid = 2 AND l.database = "
+        "(SELECT oid FROM pg_database WHERE datname = current_database()) LIMIT 1",
+        {kLockClass, id});
+    Holder holder{desk, {}, since, {}};
+    if (held.rows() == 1 && held.isNull(0, 0)) {
+        holder.desk.clear();
+        holder.role = held.text(0, 1);
+        if (held.isNull(0, 2)) {
+            holder.since = QDateTime();
+            holder.message = QString::fromUtf8(texts::kBookHeldElsewhereSinceUnknown)
+                                 .arg(book, company, holder.role);
+            return holder;
+        }
+        holder.since = QDateTime::fromSecsSinceEpoch(held.integer64(0, 2));
+        holder.message =
+            QString::fromUtf8(texts::kBookHeldElsewhere)
+                .arg(book, company, holder.role,
+                     holder.since.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+        return holder;
+    }
+    if (held.rows() == 1) {
+        holder.desk = held.text(0, 0);
+    }
+    holder.message = busyMessage(company, book, holder.desk, holder.since);
+    return holder;
+}
+
 }  // namespace
 
 std::unique_ptr<BookHold> BookHold::take(const QString& company, const QString& book,
@@ -49,9 +89,8 @@ std::unique_ptr<BookHold> BookHold::take(const QString& company, const QString& 
     // giving this one back leaves that one's run its book.
     if (!row.boolean(0, 0) || heldBooks().contains(row.integer(0, 1))) {
         if (holder != nullptr) {
-            holder->desk = row.text(0, 3);
-            holder->since = QDateTime::fromSecsSinceEpoch(row.integer64(0, 4));
-            holder->message = busyMessage(company, book, holder->desk, holder->since);
+            *holder = holderOf(db, row.integer(0, 1), company, book, row.text(0, 3),
+                               QDateTime::fromSecsSinceEpoch(row.integer64(0, 4)));
         }
         return nullptr;
     }

@@ -21,9 +21,12 @@ struct LeftRun {
     int last = 0;
 };
 
-// Who holds a book another desk wants.
+// Who holds a book another desk wants: a desk, or a connection to the
+// office's database that is not a desk's (from psql, say: desk empty), of
+// the database role given, since it connected.
 struct Holder {
     QString desk;
+    QString role;
     QDateTime since;
     QString message;  // as the user is told
 };

@@ -11,15 +11,23 @@ namespace office {
 // starts without libpq and loads it at its first connection. Each is the
 // libpq function of the same name.
 struct LibPq {
-    decltype(&::PQconnectdbParams) PQconnectdbParams;
+    decltype(&::PQconnectStartParams) PQconnectStartParams;
+    decltype(&::PQconnectPoll) PQconnectPoll;
+    decltype(&::PQsocket) PQsocket;
+    decltype(&::PQsetnonblocking) PQsetnonblocking;
+    decltype(&::PQsendQuery) PQsendQuery;
+    decltype(&::PQsendQueryParams) PQsendQueryParams;
+    decltype(&::PQflush) PQflush;
+    decltype(&::PQisBusy) PQisBusy;
+    decltype(&::PQgetResult) PQgetResult;
+    decltype(&::PQsslInUse) PQsslInUse;
+    decltype(&::PQconninfo) PQconninfo;
+    decltype(&::PQconninfoFree) PQconninfoFree;
     decltype(&::PQstatus) PQstatus;
-    decltype(&::PQsetClientEncoding) PQsetClientEncoding;
     decltype(&::PQerrorMessage) PQerrorMessage;
     decltype(&::PQuser) PQuser;
     decltype(&::PQconnectionNeedsPassword) PQconnectionNeedsPassword;
     decltype(&::PQfinish) PQfinish;
-    decltype(&::PQexec) PQexec;
-    decltype(&::PQexecParams) PQexecParams;
     decltype(&::PQresultStatus) PQresultStatus;
     decltype(&::PQtransactionStatus) PQtransactionStatus;
     decltype(&::PQconsumeInput) PQconsumeInput;

@@ -288,6 +288,49 @@ ALTER TABLE ortavel.atas ADD COLUMN numero_ata integer NOT NULL DEFAULT 0;
 ALTER TABLE ortavel.atas ADD COLUMN data_ata text NOT NULL DEFAULT '';
 )sql",
     signatoriesUpgrade(),
+    // "postos": the desks that use the office, one row a desk, known by
+    // its own identity ("id", kept in its store) whatever its name ("posto",
+    // "chave" as names compare), with its latest connection ("pid", the
+    // server process, and "ligado", since when). A name is held by one desk:
+    // reclamar_posto gives it to the desk (noting its connection) unless
+    // another desk holds it, and then tells which (its id, and when it last
+    // connected), so that two desks are never told apart by one name.
+    // ligar_posto notes the desk's connection as it is made, so that a
+    // book's lock is told as a desk's or as another connection's.
+    R"sql(
+CREATE TABLE ortavel.postos (
+  id text PRIMARY KEY,
+  posto text NOT NULL, chave text NOT NULL,
+  pid integer, ligado timestamptz);
+CREATE INDEX ON ortavel.postos (chave);
+CREATE INDEX ON ortavel.postos (pid);
+
+CREATE FUNCTION ortavel.reclamar_posto(p_id text, p_posto text, p_chave text)
+RETURNS TABLE (dono text, ligado bigint)
+LANGUAGE plpgsql AS $f$
+BEGIN
+  -- Desks claiming one name together: one at a time.
+  LOCK TABLE ortavel.postos IN SHARE ROW EXCLUSIVE MODE;
+  RETURN QUERY
+    SELECT p.id, extract(epoch FROM p.ligado)::bigint FROM ortavel.postos p
+     WHERE p.chave = p_chave AND p.id <> p_id LIMIT 1;
+  IF NOT FOUND THEN
+    INSERT INTO ortavel.postos AS p (id, posto, chave, pid, ligado)
+    VALUES (p_id, p_posto, p_chave, pg_backend_pid(), now())
+    ON CONFLICT (id) DO UPDATE SET posto = excluded.posto, chave = excluded.chave,
+                                   pid = excluded.pid, ligado = excluded.ligado;
+  END IF;
+END
+$f$;
+
+CREATE FUNCTION ortavel.ligar_posto(p_id text, p_posto text, p_chave text) RETURNS void
+LANGUAGE sql AS $f$
+  INSERT INTO ortavel.postos AS p (id, posto, chave, pid, ligado)
+  VALUES (p_id, p_posto, p_chave, pg_backend_pid(), now())
+  ON CONFLICT (id) DO UPDATE SET posto = excluded.posto, chave = excluded.chave,
+                                 pid = excluded.pid, ligado = excluded.ligado
+$f$;
+)sql",
 };
 
 constexpr int kUpgradeCount = static_cast<int>(std::size(kUpgrades));

@@ -1,13 +1,17 @@
 #include "office/Session.h"
 
+#include <QDateTime>
 #include <QSysInfo>
 
 #include <memory>
 #include <stdexcept>
 
 #include "office/Connection.h"
+#include "office/OfficeException.h"
+#include "office/OfficeTexts.h"
 #include "office/Schema.h"
 #include "settings/Companies.h"
+#include "settings/RegistryException.h"
 
 namespace office {
 namespace {
@@ -23,6 +27,19 @@ struct State {
 State& state() {
     static State s;
     return s;
+}
+
+// The office told which of its connections is this desk's. A store that
+// cannot be read now leaves it untold: the desk's books are then told to
+// the others as held by a connection of its role.
+void noteDesk(Connection& db) {
+    QString identity;
+    try {
+        identity = settings::deskIdentity();
+    } catch (const settings::ERegistryException&) {
+        return;
+    }
+    db.exec("SELECT ortavel.ligar_posto($1, $2, $3)", {identity, deskName(), keyOf(deskName())});
 }
 
 }  // namespace
@@ -53,6 +70,7 @@ Connection& connection() {
     }
     auto made = std::make_unique<Connection>(*office);
     ensureSchema(*made);
+    noteDesk(*made);
     s.connection = std::move(made);
     ++s.number;
     return *s.connection;
@@ -82,6 +100,18 @@ QString deskName() {
         return office->desk.trimmed();
     }
     return QSysInfo::machineHostName();
+}
+
+void claimDeskName(Connection& db, const QString& name) {
+    const Result other = db.exec("SELECT dono, ligado FROM ortavel.reclamar_posto($1, $2, $3)",
+                                 {settings::deskIdentity(), name, keyOf(name)});
+    if (other.rows() == 0) {
+        return;
+    }
+    throw EOffice(QString::fromUtf8(texts::kDeskNameTaken)
+                      .arg(name, QDateTime::fromSecsSinceEpoch(other.integer64(0, 1))
+                                     .toLocalTime()
+                                     .toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
 }
 
 void disconnect() noexcept {

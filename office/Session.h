@@ -41,6 +41,11 @@ QSet<int>& heldBooks();
 // or else the machine's.
 QString deskName();
 
+// The name (as deskName() gives it) kept in the office as this desk's, on
+// connection, unless another desk of the office holds it: EOffice then
+// says so, and nothing changes.
+void claimDeskName(Connection& db, const QString& name);
+
 // Ends the connection, as the program ends.
 void disconnect() noexcept;
 

@@ -1,5 +1,7 @@
 #include "settings/OfficeSettings.h"
 
+#include <QUuid>
+
 #include "settings/Registry.h"
 
 namespace settings {
@@ -12,6 +14,9 @@ constexpr char kUserName[] = "Utilizador";
 constexpr char kSslName[] = "TLS";
 constexpr char kDeskName[] = "Posto";
 constexpr char kKeyringName[] = "PortaChaves";
+// Beside the office's settings, which it outlives.
+constexpr char kDeskKey[] = "\\Software\\KELMARO Lda\\ORV\\Posto";
+constexpr char kDeskIdentityName[] = "Id";
 
 }  // namespace
 
@@ -61,6 +66,29 @@ void clearOfficeSettings() {
         registry.CommitUpdate();
     }
     registry.CloseKey();
+}
+
+QString deskIdentity() {
+    {
+        Registry registry;
+        if (registry.OpenKey(QLatin1String(kDeskKey), false)) {
+            const QString kept = registry.ValueExists(QLatin1String(kDeskIdentityName))
+                                     ? registry.ReadString(QLatin1String(kDeskIdentityName))
+                                     : QString();
+            registry.CloseKey();
+            if (!kept.isEmpty()) {
+                return kept;
+            }
+        }
+    }
+    const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    Registry registry;
+    registry.BeginUpdate();
+    registry.OpenKey(QLatin1String(kDeskKey), true);
+    registry.WriteString(QLatin1String(kDeskIdentityName), made);
+    registry.CommitUpdate();
+    registry.CloseKey();
+    return made;
 }
 
 }  // namespace settings

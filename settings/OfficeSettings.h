@@ -41,4 +41,9 @@ void writeOfficeSettings(const OfficeSettings& office);
 // Back to the desk's own store alone.
 void clearOfficeSettings();
 
+// This desk's own identity among the desks of an office (a UUID, "Id" of
+// the key "\Software\KELMARO Lda\ORV\Posto"): made and kept at its first use, and kept when the desk leaves the
+// office, so that the desk is known again by it whatever its name.
+QString deskIdentity();
+
 }  // namespace settings

@@ -25,6 +25,11 @@ TEsperaLivroWnd::TEsperaLivroWnd(QString company, QString book, const QString& w
     frame::bindHandler(ui->ButtonEsperar, &QPushButton::clicked, this,
                        &TEsperaLivroWnd::ButtonEsperarClick);
     connect(ui->ButtonCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    // However it is closed, a wait on the server ends with it.
+    connect(this, &QDialog::rejected, this, [this] {
+        cancelled_ = true;
+        serverWait_.abandon();
+    });
     setEscapeButton(ui->ButtonCancelar);
     retry_.setInterval(kRetryMs);
     connect(&retry_, &QTimer::timeout, this, &TEsperaLivroWnd::tryAgain);
@@ -46,20 +51,35 @@ void TEsperaLivroWnd::ButtonEsperarClick() {
     tryAgain();
 }
 
+// One try at a time: the next second's waits while the server is slow to
+// answer. A book taken as the user cancelled is given back.
 void TEsperaLivroWnd::tryAgain() {
-    office::Holder holder;
-    try {
-        hold_ = office::BookHold::take(company_, book_, &holder);
-    } catch (const office::EOffice& e) {
-        showWhy(QString::fromUtf8(e.what()));
+    if (trying_ || cancelled_) {
         return;
     }
-    if (hold_ != nullptr) {
+    trying_ = true;
+    ui->LabelEspera->setText(QString::fromUtf8(kAskingForBook));
+    office::Holder holder;
+    std::unique_ptr<office::BookHold> hold;
+    QString why;
+    try {
+        hold = office::BookHold::take(company_, book_, &holder);
+        why = holder.message;
+    } catch (const office::EOffice& e) {
+        why = QString::fromUtf8(e.what());
+    }
+    trying_ = false;
+    if (cancelled_) {
+        return;
+    }
+    ui->LabelEspera->setText(QString::fromUtf8(kWaitingForBook));
+    if (hold != nullptr) {
+        hold_ = std::move(hold);
         retry_.stop();
         accept();
         return;
     }
-    showWhy(holder.message);
+    showWhy(why);
 }
 
 }  // namespace sheets

@@ -6,6 +6,7 @@
 
 #include "frame/Form.h"
 #include "office/BookHold.h"
+#include "office/Connection.h"
 
 namespace Ui {
 class EsperaLivroWnd;
@@ -15,7 +16,9 @@ namespace sheets {
 
 // Told that another desk is printing the book, or that the office's server
 // does not answer: the user waits ("Esperar"), and the book is tried again
-// every second until it is taken, or cancels ("Cancelar").
+// every second until it is taken, or cancels ("Cancelar"). While the server
+// is slow to answer, the window still repaints and answers the user, and
+// "Cancelar" ends the wait on the server at once.
 class TEsperaLivroWnd : public frame::Form {
     Q_OBJECT
     const std::unique_ptr<Ui::EsperaLivroWnd> ui;
@@ -36,6 +39,9 @@ class TEsperaLivroWnd : public frame::Form {
     QString book_;
     QTimer retry_;
     std::unique_ptr<office::BookHold> hold_;
+    office::WaitWithUser serverWait_;
+    bool trying_ = false;
+    bool cancelled_ = false;
 };
 
 }  // namespace sheets

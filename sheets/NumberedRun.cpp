@@ -75,13 +75,18 @@ std::optional<int> NumberedRun::firstSheet(const RunPlan& plan, const office::Bo
 }
 
 // A run of this desk whose record waits for the store is settled by that
-// record, as the user answered after it. Any other is asked about with the
-// same question as after a run of this desk that ended early; not knowing
-// keeps every sheet of that run as used, so none is numbered twice.
+// record, as the user answered after it; the reservation of this very run,
+// which reached the server as the server was lost, by nothing printed. Any other is asked about
+// with the same question as after a run of this desk that ended early; not knowing keeps every
+// sheet of that run as used, so none is numbered twice.
 bool NumberedRun::settleLeftRun(office::BookHold& hold, const RunPlan& plan) {
     const std::optional<office::LeftRun>& left = hold.leftRun();
     if (!left) {
         return false;
+    }
+    if (!unprinted_.isEmpty() && left->reservation == unprinted_) {
+        hold.settleLeftRun(left->first - 1);
+        return true;
     }
     if (records_.pendingReservation(left->reservation) && records_.writeNow()) {
         hold.leftRunRecorded(lastPage(plan.company, plan.book));
@@ -102,42 +107,63 @@ RunOutcome NumberedRun::print(const RunPlan& plan, const SheetsFrom& sheets) {
         ~Done() { busy = false; }
     } done{busy_};
     RunOutcome outcome;
-    const std::unique_ptr<office::BookHold> hold = take(plan.company, plan.book);
-    if (hold == nullptr) {
-        return outcome;
-    }
-    // Asked once the book is held, so that no desk closes it meanwhile
-    // unseen; a refusal gives the book back. A desk's store that cannot be
-    // read now (another program holds it, or it is damaged) cannot be
-    // asked: the run goes on, as its record then waits for the store.
-    try {
-        office::theRegister().checkTakesSheets(plan.company, plan.book);
-    } catch (const settings::ERegistryException&) {
-    }
-    const bool settled = settleLeftRun(*hold, plan);
-    if (hold->record()) {
-        note(plan.company, plan.book, hold->record());
-        emit recordsChanged();
-    }
-    const std::optional<int> first = firstSheet(plan, *hold, settled);
-    if (!first) {
-        return outcome;
-    }
-    const std::optional<SheetRun> run = sheets(*first);
-    if (!run) {
-        return outcome;
-    }
+    std::unique_ptr<office::BookHold> hold = take(plan.company, plan.book);
+    std::optional<SheetRun> run;
     settings::PrintedRun planned;
-    planned.company = plan.company;
-    planned.book = plan.book;
-    planned.when = QDateTime::currentDateTime();
-    planned.first = *first;
-    planned.last = *first + run->count - 1;
     // From the reservation to the record, a request to end the program
     // stops the run between two sheets, and ends it once the run is
     // recorded.
-    const frame::EndDeferred deferred;
-    hold->reserve(planned);
+    std::optional<frame::EndDeferred> deferred;
+    // The book lost with the server as its sheets were being reserved: the
+    // book is waited for again, and the run planned anew once it is held.
+    unprinted_.clear();
+    for (;;) {
+        if (hold == nullptr) {
+            return outcome;
+        }
+        // Asked once the book is held, so that no desk closes it meanwhile
+        // unseen; a refusal gives the book back. A desk's store that cannot
+        // be read now (another program holds it, or it is damaged) cannot be
+        // asked: the run goes on, as its record then waits for the store.
+        try {
+            office::theRegister().checkTakesSheets(plan.company, plan.book);
+        } catch (const settings::ERegistryException&) {
+        }
+        const bool settled = settleLeftRun(*hold, plan);
+        if (hold->record()) {
+            note(plan.company, plan.book, hold->record());
+            emit recordsChanged();
+        }
+        const std::optional<int> first = firstSheet(plan, *hold, settled);
+        if (!first) {
+            return outcome;
+        }
+        run = sheets(*first);
+        if (!run) {
+            return outcome;
+        }
+        planned = {};
+        planned.company = plan.company;
+        planned.book = plan.book;
+        planned.when = QDateTime::currentDateTime();
+        planned.first = *first;
+        planned.last = *first + run->count - 1;
+        if (!deferred) {
+            deferred.emplace();
+        }
+        try {
+            hold->reserve(planned);
+            break;
+        } catch (const office::EOffice& e) {
+            if (!hold->lost()) {
+                throw;
+            }
+            const QString why = QString::fromUtf8(e.what());
+            unprinted_ = planned.reservation;
+            hold.reset();
+            hold = questions_.waitForBook(plan.company, plan.book, why, true);
+        }
+    }
     outcome.result = printer_.print(*run, [&hold] { return holdLostWhy(*hold); });
     outcome.printed = true;
     outcome.when = planned.when;

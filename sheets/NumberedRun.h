@@ -102,6 +102,9 @@ class NumberedRun : public QObject {
     RunRecords records_;
     QList<settings::LastPage> known_;
     bool busy_ = false;
+    // The reservation the run printing made as the server was lost: none of
+    // its sheets printed.
+    QString unprinted_;
 };
 
 // As the program starts: each run this desk reserved and never recorded

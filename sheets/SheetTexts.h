@@ -78,6 +78,9 @@ inline constexpr char kRetryPendingRecord[] =
 // already numbered are numbered again only through the correction.
 inline constexpr char kWaitingForBook[] =
     "À espera: a impressão começa assim que o livro ficar livre.";
+// While the book is asked for and the office's server has not answered yet.
+inline constexpr char kAskingForBook[] =
+    "A pedir o livro à base de dados do escritório, que ainda não respondeu...";
 inline constexpr settings::CountForms kLeftRun = {
     "O posto %1 começou a imprimir a folha %2 deste livro em %4 e não registou se saiu (perdeu "
     "a ligação ao servidor ou foi desligado).",

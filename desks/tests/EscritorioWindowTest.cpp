@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -64,7 +65,12 @@ class EscritorioWindowTest : public QObject {
         passwordFile_ = server_->passwordFile(kDatabase, kRole, kPassword);
     }
     void init() { qputenv("PGPASSFILE", passwordFile_.toLocal8Bit()); }
-    void cleanup() { office::settingsChanged(); }
+    // Each test's desk is new to the office: the desks it knew are
+    // forgotten.
+    void cleanup() {
+        office::settingsChanged();
+        QVERIFY(server_->forgetDesks(kDatabase));
+    }
     void cleanupTestCase() {
         qunsetenv("PGPASSFILE");
         server_.reset();
@@ -76,6 +82,9 @@ class EscritorioWindowTest : public QObject {
     void copiesAndLeavesTheOffice();
     void tlsChoicesSayWhatTheyDo();
     void theCopyNamesWhatItLeavesToSettle();
+    void aNameAnotherDeskHoldsIsRefused();
+    void aPasswordFileLibpqIgnoresIsToldExactly();
+    void tlsAskedForOverTheSocketIsToldAsNotUsed();
 };
 
 void EscritorioWindowTest::keptOnlyOnceTheServerTakesThem() {
@@ -277,6 +286,104 @@ void EscritorioWindowTest::theCopyNamesWhatItLeavesToSettle() {
                                                "Beta, S.A.\n\nEmpresas não copiadas: ")),
              qPrintable(report));
     QVERIFY2(report.endsWith(QStringLiteral("copie de novo:\nAlfa, Lda")), qPrintable(report));
+}
+
+// Three desks, each its own store, one office: a name is one desk's, told
+// to another that would take it, whatever its case or blanks; the desk that
+// holds it keeps it as it saves again, and gives it up for another name.
+void EscritorioWindowTest::aNameAnotherDeskHoldsIsRefused() {
+    const auto saveAs = [this](const QString& desk, ModalDriver& driver) {
+        auto w = openWindow();
+        fillIn(*w, server_->socketDir(), server_->port());
+        child<QLineEdit>(*w, "EditPosto")->setText(desk);
+        driver.expectBox();
+        button(*w, "ButtonGuardar")->click();
+        return w;
+    };
+    ModalDriver driver;
+    auto first = std::make_unique<StoreFixture>();
+    saveAs(QStringLiteral("Balcao"), driver);
+    QCOMPARE(driver.boxes.value(0).icon, QMessageBox::Information);
+    {
+        StoreFixture second;
+        auto w = saveAs(QStringLiteral(" BALCAO "), driver);
+        QCOMPARE(driver.boxes.value(1).icon, QMessageBox::Critical);
+        QVERIFY2(driver.texts().value(1).startsWith(QStringLiteral(
+                     "O nome de posto «BALCAO» já é o de outro posto do escritório (ligado pela "
+                     "última vez em ")),
+                 qPrintable(driver.texts().value(1)));
+        QVERIFY(driver.texts().value(1).endsWith(
+            QStringLiteral("). Escolha outro nome para este posto.")));
+        QVERIFY(!settings::readOfficeSettings());
+        QCOMPARE(w->focusWidget(), child<QLineEdit>(*w, "EditPosto"));
+        saveAs(QStringLiteral("Balcao 2"), driver);
+        QCOMPARE(driver.boxes.value(2).icon, QMessageBox::Information);
+    }
+    saveAs(QStringLiteral("Balcao"), driver);
+    QCOMPARE(driver.boxes.value(3).icon, QMessageBox::Information);
+    saveAs(QStringLiteral("Balcao 3"), driver);
+    QCOMPARE(driver.boxes.value(4).icon, QMessageBox::Information);
+    first.reset();
+    StoreFixture third;
+    saveAs(QStringLiteral("Balcao"), driver);
+    QCOMPARE(driver.boxes.value(5).icon, QMessageBox::Information);
+    QString names;
+    QVERIFY(server_->psql(QStringLiteral("SELECT posto FROM ortavel.postos ORDER BY posto"),
+                          kDatabase, &names));
+    QCOMPARE(names.trimmed().split('\n'), (QStringList{"Balcao", "Balcao 2", "Balcao 3"}));
+}
+
+// The role's password is in the file, but others may read the file, so
+// libpq ignores it: told so, with the file and its mode, not as missing.
+void EscritorioWindowTest::aPasswordFileLibpqIgnoresIsToldExactly() {
+    StoreFixture store;
+    const QString file = server_->passwordFile(kDatabase, kRole, kPassword);
+    QVERIFY(QFile::setPermissions(
+        file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    qputenv("PGPASSFILE", file.toLocal8Bit());
+    auto w = openWindow();
+    fillIn(*w, server_->socketDir(), server_->port());
+    ModalDriver driver;
+    driver.expectBox();
+    button(*w, "ButtonTestar")->click();
+    QCOMPARE(
+        driver.texts().value(0),
+        QStringLiteral("A base de dados do escritório (%1:%2/escritorio) pede a palavra-passe "
+                       "do utilizador «ortavel». O ficheiro de palavras-passe %3 existe, mas o "
+                       "PostgreSQL ignora-o porque as suas permissões (0644) deixam outros "
+                       "utilizadores lê-lo: dê-lhe as permissões 0600 (só o dono o lê e "
+                       "escreve), por exemplo com «chmod 600 %3».")
+            .arg(server_->socketDir())
+            .arg(server_->port())
+            .arg(file));
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    driver.expectBox();
+    button(*w, "ButtonTestar")->click();
+    QVERIFY2(driver.texts().value(1).startsWith(QStringLiteral("Ligação estabelecida")),
+             qPrintable(driver.texts().value(1)));
+}
+
+// TLS asked for, over the server's socket, where PostgreSQL uses none: the
+// connection is told as made without it. Allowed only, nothing is said.
+void EscritorioWindowTest::tlsAskedForOverTheSocketIsToldAsNotUsed() {
+    StoreFixture store;
+    auto w = openWindow();
+    fillIn(*w, server_->socketDir(), server_->port());
+    auto* tls = child<QComboBox>(*w, "ComboBoxTLS");
+    ModalDriver driver;
+    for (const char* mode : {"require", "prefer"}) {
+        tls->setCurrentIndex(tls->findData(QString::fromLatin1(mode)));
+        driver.expectBox();
+        button(*w, "ButtonTestar")->click();
+    }
+    QVERIFY2(driver.texts().value(0).endsWith(
+                 QStringLiteral("As tabelas do Ortavel estão prontas. O TLS pedido (require) não "
+                                "é usado nesta ligação: passa pelo socket local do servidor, fora "
+                                "da rede, onde o PostgreSQL não usa TLS.")),
+             qPrintable(driver.texts().value(0)));
+    QVERIFY2(
+        driver.texts().value(1).endsWith(QStringLiteral("As tabelas do Ortavel estão prontas.")),
+        qPrintable(driver.texts().value(1)));
 }
 
 QTEST_MAIN(EscritorioWindowTest)

@@ -99,9 +99,12 @@ class KeyringWindowTest : public QObject {
         QVERIFY2(keyring_->ok(), qPrintable(keyring_->error()));
         qputenv("PGPASSFILE", (keyring_->folder() + QStringLiteral("/no-pgpass")).toLocal8Bit());
     }
+    // Each test's desk is new to the office: the desks it knew are
+    // forgotten.
     void cleanup() {
         office::forgetInKeyring(officeOf(*server_));
         office::settingsChanged();
+        QVERIFY(server_->forgetDesks(kDatabase));
     }
     void cleanupTestCase() {
         qunsetenv("PGPASSFILE");

@@ -90,7 +90,12 @@ class NoKeyringWindowTest : public QObject {
         file.close();
         QVERIFY(::chmod(QFile::encodeName(passwordFile_).constData(), 0644) == 0);
     }
-    void cleanup() { office::settingsChanged(); }
+    // Each test's desk is new to the office: the desks it knew are
+    // forgotten.
+    void cleanup() {
+        office::settingsChanged();
+        QVERIFY(server_->forgetDesks(kDatabase));
+    }
     void cleanupTestCase() {
         qunsetenv("PGPASSFILE");
         bus_.reset();

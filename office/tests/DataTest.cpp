@@ -7,6 +7,7 @@
 #include "office/Session.h"
 #include "office/SharedData.h"
 #include "office/tests/support/OfficeFixture.h"
+#include "settings/OfficeSettings.h"
 #include "settings/RegistryException.h"
 
 using office::test::OfficeFixture;
@@ -61,6 +62,11 @@ ALTER TABLE ortavel.atas DROP COLUMN numero_ata;
 ALTER TABLE ortavel.atas DROP COLUMN data_ata;
 )sql",
         "DROP TABLE ortavel.membros; DROP TABLE ortavel.reunioes; DROP TABLE ortavel.signatarios;",
+        R"sql(
+DROP FUNCTION ortavel.ligar_posto(text, text, text);
+DROP FUNCTION ortavel.reclamar_posto(text, text, text);
+DROP TABLE ortavel.postos;
+)sql",
     };
     static_assert(std::size(kUndo) == std::size_t(office::kSchemaVersion));
     office::Connection older(office.officeSettings());
@@ -93,6 +99,7 @@ class DataTest : public QObject {
     void spoiledSheetsAreTheOfficesAndTablesOfVersionThreeTakeThem();
     void aMinutesMeetingIsKeptAndTablesOfVersionFourTakeIt();
     void whoSignsIsTheOfficesAndTablesOfVersionFiveTakeIt();
+    void tablesOfVersionFiveLearnTheirDesksAsTheyConnect();
     void aRefusedConnectionIsToldAndTheDeskKeepsItsStore_data();
     void aRefusedConnectionIsToldAndTheDeskKeepsItsStore();
 };
@@ -473,6 +480,26 @@ void DataTest::whoSignsIsTheOfficesAndTablesOfVersionFiveTakeIt() {
     QCOMPARE(office::theRegister().readMembers(kRibeira[0]), QList<settings::Member>{members[0]});
     QCOMPARE(office::theRegister().readMembers(QStringLiteral("Sol, Lda")),
              (QList<settings::Member>{{QStringLiteral("Rui Sol"), settings::MemberRole::Gerente}}));
+}
+
+// Upgraded, the office knows no desk until each connects: this one is then
+// noted by its own identity and name, with its connection, and its name is
+// its own.
+void DataTest::tablesOfVersionFiveLearnTheirDesksAsTheyConnect() {
+    OfficeFixture office(QStringLiteral("Balcão Norte"));
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    office::connection();
+    rollBackTo(office, 5);
+    office::settingsChanged();
+    const office::Result desk = office::connection().exec(
+        "SELECT id, posto, chave, pid = pg_backend_pid(), ligado <= now() FROM ortavel.postos");
+    QCOMPARE(desk.rows(), 1);
+    QCOMPARE(desk.text(0, 0), settings::deskIdentity());
+    QCOMPARE(desk.text(0, 1), QStringLiteral("Balcão Norte"));
+    QCOMPARE(desk.text(0, 2), QStringLiteral("balcão norte"));
+    QVERIFY(desk.boolean(0, 3));
+    QVERIFY(desk.boolean(0, 4));
+    office::claimDeskName(office::connection(), QStringLiteral(" BALCÃO NORTE "));
     QString versions;
     QVERIFY(office.server().psql(QStringLiteral("SELECT versao FROM ortavel.versao"),
                                  QLatin1String(OfficeFixture::kDatabase), &versions));

@@ -9,7 +9,9 @@
 #include <memory>
 
 #include "office/BookHold.h"
+#include "office/Connection.h"
 #include "office/OfficeException.h"
+#include "office/Schema.h"
 #include "office/Session.h"
 #include "office/SharedData.h"
 #include "office/tests/support/OfficeFixture.h"
@@ -82,10 +84,36 @@ class NumberingTest : public QObject {
     void eightDesksNumberEverySheetOnce();
     void aDeskHoldingTheBookIsNamed();
     void aBookThisDeskHoldsIsNotTakenTwice();
+    void aBookHeldByAConnectionNoDeskMadeIsToldAsSuch_data();
+    void aBookHeldByAConnectionNoDeskMadeIsToldAsSuch();
     void aKilledDeskLeavesOnlyWhatItConfirmed();
     void aServerRestartEndsTheRunAndNumbersNothingTwice();
     void correctingWaitsForTheBookToBeFree();
 };
+
+// psql, as role (with the password file the desk uses), holding the book's
+// lock (class, row id) for a while; started once it holds it.
+std::unique_ptr<QProcess> holdFromPsql(OfficeFixture& office, const QString& role, int id) {
+    auto psql = std::make_unique<QProcess>();
+    psql->start(QStringLiteral("psql"),
+                {"-X", "-q", "-h", office.server().socketDir(), "-p",
+                 QString::number(office.server().port()), "-U", role, "-d",
+                 QLatin1String(OfficeFixture::kDatabase), "-c",
+                 QStringLiteral("SELECT pg_advisory_lock(%1, %2); SELECT pg_sleep(60)")
+                     .arg(office::kLockClass)
+                     .arg(id)});
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10000 &&
+           office::connection()
+                   .exec("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND "
+                         "granted AND objid = $1",
+                         {id})
+                   .integer(0, 0) == 0) {
+        QTest::qWait(20);
+    }
+    return psql;
+}
 
 // Eight desks, fifty runs each of one to six sheets, all on one book.
 void NumberingTest::eightDesksNumberEverySheetOnce() {
@@ -157,6 +185,56 @@ void NumberingTest::aBookThisDeskHoldsIsNotTakenTwice() {
     hold->release();
     QCOMPARE(runStarted(*other.process), std::pair(1, 1));
     QVERIFY(other.process->waitForFinished(30000));
+}
+
+// A lock on the book taken from psql, by the desks' own role or by the
+// server's superuser, after this desk printed the book: told as no desk's
+// (not as this desk's, which took it last), with the role, and since when
+// it connected where the server lets the desk see that.
+void NumberingTest::aBookHeldByAConnectionNoDeskMadeIsToldAsSuch_data() {
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<bool>("sinceShown");
+    QTest::newRow("the desks' role") << QString::fromLatin1(OfficeFixture::kRole) << true;
+    QTest::newRow("the superuser") << QStringLiteral("postgres") << false;
+}
+
+void NumberingTest::aBookHeldByAConnectionNoDeskMadeIsToldAsSuch() {
+    QFETCH(QString, role);
+    QFETCH(bool, sinceShown);
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    std::unique_ptr<BookHold> hold = takeSoon();
+    QVERIFY(hold != nullptr);
+    hold.reset();
+    const int id = office::connection().exec("SELECT id FROM ortavel.numeracao").integer(0, 0);
+    const std::unique_ptr<QProcess> psql = holdFromPsql(office, role, id);
+    office::Holder holder;
+    QVERIFY(BookHold::take(kCompany, kBook, &holder) == nullptr);
+    QCOMPARE(holder.desk, QString());
+    QCOMPARE(holder.role, role);
+    QCOMPARE(holder.since.isValid(), sinceShown);
+    const QString told =
+        sinceShown ? QStringLiteral(
+                         "O livro ACTAS de Tipografia Ribeira, Lda está tomado por uma "
+                         "ligação à base de dados do escritório que não é de um posto do "
+                         "Ortavel (utilizador «%1», ligado desde %2).")
+                         .arg(role, holder.since.toString(QStringLiteral("dd/MM/yyyy HH:mm")))
+                   : QStringLiteral(
+                         "O livro ACTAS de Tipografia Ribeira, Lda está tomado por uma "
+                         "ligação à base de dados do escritório que não é de um posto do "
+                         "Ortavel (utilizador «%1»).")
+                         .arg(role);
+    QCOMPARE(holder.message, told);
+    if (sinceShown) {
+        QVERIFY(qAbs(holder.since.secsTo(QDateTime::currentDateTime())) < 60);
+    }
+    QVERIFY(office.server().psql(
+        QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_locks WHERE locktype = "
+                       "'advisory' AND objid = %1")
+            .arg(id),
+        QLatin1String(OfficeFixture::kDatabase)));
+    psql->waitForFinished();
+    QVERIFY(takeSoon() != nullptr);
 }
 
 // Killed in the middle of its run: the server gives the book up at once;

@@ -1,6 +1,7 @@
 #include "office/tests/support/OfficeFixture.h"
 
 #include <QDir>
+#include <QFile>
 
 #include "office/Session.h"
 
@@ -27,6 +28,27 @@ OfficeFixture::OfficeFixture(const QString& desk) {
 OfficeFixture::~OfficeFixture() {
     office::settingsChanged();
     qunsetenv("PGPASSFILE");
+}
+
+settings::OfficeSettings OfficeFixture::overTcp(int port) {
+    QFile passwords(desks_.filePath(QStringLiteral("pgpass-tcp")));
+    if (!passwords.open(QIODevice::WriteOnly) ||
+        !passwords.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+        return {};
+    }
+    passwords.write(
+        QStringLiteral("127.0.0.1:%1:%2:%3:%4\n")
+            .arg(port)
+            .arg(QLatin1String(kDatabase), QLatin1String(kRole), QLatin1String(kPassword))
+            .toUtf8());
+    passwords.close();
+    passFile_ = passwords.fileName();
+    qputenv("PGPASSFILE", QFile::encodeName(passFile_));
+    settings_.host = QStringLiteral("127.0.0.1");
+    settings_.port = port;
+    settings::writeOfficeSettings(settings_);
+    office::settingsChanged();
+    return settings_;
 }
 
 QProcessEnvironment OfficeFixture::deskEnvironment(const QString& desk) {

@@ -30,6 +30,11 @@ class OfficeFixture {
     settings::test::StoreFixture& store() { return store_; }
     settings::OfficeSettings officeSettings() const { return settings_; }
 
+    // The desk's settings pointed at 127.0.0.1:port (a relay to the server,
+    // over TCP) and kept, the role's password in a new password file for
+    // that address; empty settings when the file could not be made.
+    settings::OfficeSettings overTcp(int port);
+
     // The environment of another desk's process, named desk: a store of its
     // own with the same office.
     QProcessEnvironment deskEnvironment(const QString& desk);

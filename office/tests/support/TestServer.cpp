@@ -266,6 +266,12 @@ bool TestServer::restart() {
                  kToolTimeoutMs);
 }
 
+bool TestServer::forgetDesks(const QString& db) {
+    return psql(QStringLiteral("DO $$BEGIN IF to_regclass('ortavel.postos') IS NOT NULL THEN "
+                               "DELETE FROM ortavel.postos; END IF; END$$"),
+                db);
+}
+
 bool TestServer::psql(const QString& sql, const QString& db, QString* out) {
     return runTool(tool(QStringLiteral("psql")),
                    {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),

@@ -62,6 +62,11 @@ class TestServer {
     bool psql(const QString& sql, const QString& db = QStringLiteral("postgres"),
               QString* out = nullptr);
 
+    // The desks that used the office in database db forgotten (none known
+    // before the tables first held them), so that the next test's desk,
+    // new to the office, may take any name; true on success.
+    bool forgetDesks(const QString& db);
+
     // A database and a login role for the program, made by the program's
     // setup script (scripts/office-database) as an office's administrator
     // would, the role's password password; true on success.
