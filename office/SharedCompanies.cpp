@@ -54,6 +54,35 @@ void readCompanies(const std::function<void(const CompanyTexts&)>& add) {
     }
 }
 
+// What the companies window lists, each company's other fields read when
+// it is chosen.
+void readCompanyListing(settings::CompanyListing& listing) {
+    if (!enabled()) {
+        settings::readCompanyListing(listing);
+        return;
+    }
+    listing = {};
+    const Result rows =
+        connection().exec("SELECT empresa, cont, id FROM ortavel.empresas ORDER BY id");
+    listing.companies.reserve(rows.rows());
+    for (int row = 0; row < rows.rows(); ++row) {
+        listing.companies << settings::ListedCompany{rows.text(row, 0), rows.text(row, 1),
+                                                     rows.integer64(row, 2)};
+    }
+}
+
+std::optional<CompanyTexts> readListedCompany(const settings::ListedCompany& listed) {
+    if (!enabled()) {
+        return settings::readListedCompany(listed);
+    }
+    const Result rows = connection().exec(
+        "SELECT empresa, sede, cont, matr FROM ortavel.empresas WHERE id = $1", {listed.place});
+    if (rows.rows() == 0 || rows.text(0, 0) != listed.name) {
+        return std::nullopt;
+    }
+    return companyAt(rows, 0);
+}
+
 void saveCompany(const CompanyTexts& company) {
     if (!enabled()) {
         settings::saveCompany(company);

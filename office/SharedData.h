@@ -20,6 +20,10 @@
 namespace office {
 
 void readCompanies(const std::function<void(const settings::CompanyTexts&)>& add);
+// In the office, in the order the companies were added (listing.inNameOrder
+// unset), a company's place its row's id.
+void readCompanyListing(settings::CompanyListing& listing);
+std::optional<settings::CompanyTexts> readListedCompany(const settings::ListedCompany& listed);
 void saveCompany(const settings::CompanyTexts& company);
 int importCompanies(const QList<settings::CompanyTexts>& companies);
 void deleteCompany(const QString& name);
