@@ -101,26 +101,24 @@ const std::array<char16_t, kLatinEnd>& latinSearchForms() {
 // A name is searched in this form at each key and made once per company: the
 // usual names, of the Latin blocks, are looked up character by character;
 // any other goes the whole way.
-// Appends text's search form to out.
-void appendSearchForm(QString& out, const QString& text) {
+// Writes text's search form at out, which has room for text.size()
+// characters, when every character is of the Latin blocks; returns the end
+// of what it wrote, or nullptr for a text that must go the whole way.
+QChar* writeLatinSearchForm(QChar* out, const QString& text) {
     const std::array<char16_t, kLatinEnd>& forms = latinSearchForms();
-    const qsizetype start = out.size();
     for (const QChar c : text) {
         const char16_t form = c.unicode() < kLatinEnd ? forms[c.unicode()] : 0;
         if (form == 0) {
-            out.truncate(start);
-            out += searchFormOfAny(text);
-            return;
+            return nullptr;
         }
-        out += QChar(form);
+        *out++ = QChar(form);
     }
+    return out;
 }
 
 QString searchForm(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    appendSearchForm(out, text);
-    return out;
+    QString out(text.size(), Qt::Uninitialized);
+    return writeLatinSearchForm(out.data(), text) != nullptr ? out : searchFormOfAny(text);
 }
 
 // What the search looks in, the companies' one after the other in one text:
@@ -132,19 +130,31 @@ class SearchKeys {
         for (const ListedCompany& company : companies) {
             size += company.name.size() + 1 + company.cont.size();
         }
-        text_.reserve(size);
+        text_.resize(size);
         starts_.reserve(static_cast<std::size_t>(companies.size()) + 1);
+        qsizetype end = 0;
         for (const ListedCompany& company : companies) {
-            starts_.push_back(text_.size());
-            appendSearchForm(text_, company.name);
-            text_ += QLatin1Char('\n');
+            starts_.push_back(end);
+            QChar* next = writeLatinSearchForm(text_.data() + end, company.name);
+            if (next == nullptr) {
+                // A form of another length: the room after it moves along.
+                const QString form = searchFormOfAny(company.name);
+                if (form.size() > company.name.size()) {
+                    text_.insert(end, QString(form.size() - company.name.size(), QChar()));
+                }
+                std::copy(form.begin(), form.end(), text_.data() + end);
+                next = text_.data() + end + form.size();
+            }
+            *next++ = QLatin1Char('\n');
             for (const QChar c : company.cont) {
                 if (c != QLatin1Char(' ')) {
-                    text_ += c;
+                    *next++ = c;
                 }
             }
+            end = next - text_.data();
         }
-        starts_.push_back(text_.size());
+        text_.truncate(end);
+        starts_.push_back(end);
     }
     SearchKeys() : starts_{0} {}
 

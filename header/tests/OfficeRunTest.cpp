@@ -131,6 +131,34 @@ void OfficeRunTest::theCompaniesWindowListsTheOfficesAndUsesTheirFields() {
     QList<settings::CompanyTexts> desk;
     settings::readCompanies([&](const settings::CompanyTexts& c) { desk << c; });
     QVERIFY(desk.isEmpty());
+
+    // The office keeps any text: names whose search form is longer (Hangul,
+    // its letters apart) or shorter (an accent typed apart, which goes) are
+    // found as the others, each number with its own name.
+    office::saveCompany(
+        {QString::fromUtf8("한국 상사"), QString(), QStringLiteral("500000000"), QString()});
+    office::saveCompany({QString::fromUtf8("Cafe\u0301 Central"), QString(),
+                         QStringLiteral("900000007"), QString()});
+    office::saveCompany({QString::fromUtf8("中文公司"), QString(), QStringLiteral("501234560"),
+                         QString()});  // listed after the Hangul
+    header::TEmpresasWnd forms(settings::CompanyTexts{});
+    forms.show();
+    const auto found = [&forms](const QString& typed) {
+        child<QLineEdit>(forms, "EditProcurar")->setText(typed);
+        auto* view = child<QTreeView>(forms, "ListViewEmpresas");
+        QStringList rows;
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            rows << view->model()->index(row, 1).data().toString();
+        }
+        return rows;
+    };
+    QCOMPARE(found(QString::fromUtf8("한국")), QStringList{"500000000"});
+    QCOMPARE(found(QStringLiteral("500000000")), QStringList{"500000000"});
+    QCOMPARE(found(QStringLiteral("cafe central")), QStringList{"900000007"});
+    QCOMPARE(found(QStringLiteral("900000007")), QStringList{"900000007"});
+    QCOMPARE(found(QStringLiteral("503004219")), QStringList{"503004219"});
+    QCOMPARE(found(QStringLiteral("501234560")), QStringList{"501234560"});
+    QCOMPARE(found(QString()).mid(2), QStringList({"900000007", "500000000", "501234560"}));
 }
 
 // The first sheet already numbered at another desk: the user continues
