@@ -413,8 +413,9 @@ void TEmpresasWnd::showNipcCheck(const QString& cont) {
     ui->LabelAviso->setText(nipcWarning(cont));
 }
 
-// A company changed or deleted by another desk since the list was read is
-// told, and the list read again.
+// The company as saved now: one whose other fields changed since the list
+// was read (at another desk or instance) comes as it is; one renamed or
+// deleted meanwhile is told, and the list read again.
 void TEmpresasWnd::ButtonUsarClick() {
     const std::optional<ListedCompany> listed = selected();
     if (!listed) {

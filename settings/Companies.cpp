@@ -183,6 +183,7 @@ std::optional<std::vector<int>> storedOrder(QByteArrayView value, int count,
     }
     return order;
 }
+
 }  // namespace
 
 // Each code point folded by itself, as a case-insensitive compare of

@@ -16,9 +16,10 @@ namespace settings {
 
 // The saved companies: "Numero" (the count N) and, for i = 0 ... N - 1, the
 // four company fields under the header window's value names followed by i
-// ("Empresa0", "Sede0", "Cont0", "Matr0", "Empresa1", ...). The names of the
-// values never hold a company's text, so any name, backslashes included, is
-// kept as typed.
+// ("Empresa0", "Sede0", "Cont0", "Matr0", "Empresa1", ...), and "Ordem"
+// (binary), the entries' indices in name order, written with every change of
+// the list. The names of the values never hold a company's text, so any name,
+// backslashes included, is kept as typed.
 inline constexpr char kEmpresasKey[] = "\\Software\\KELMARO Lda\\ORV\\Empresas";
 // The last page number printed, per company and book: "Numero" (the count M)
 // and, for j = 0 ... M - 1, "Empresa<j>" (company name), "Livro<j>" (book
