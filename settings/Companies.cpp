@@ -93,6 +93,13 @@ std::optional<int> entryIndexOf(QByteArrayView digits, int count) {
 // it (by an older program) no longer matches its fingerprint, and is then
 // sorted as it is read.
 constexpr char kOrderName[] = "Ordem";
+
+// How names are compared for their order: in Portuguese, case aside.
+QCollator nameCollator() {
+    QCollator collator(QLocale(QLocale::Portuguese, QLocale::Portugal));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
 constexpr qsizetype kFingerprintSize = 8;
 constexpr qsizetype kIndexSize = 4;
 
@@ -139,28 +146,6 @@ class NamesFingerprint {
     std::uint64_t sum_ = 0;
 };
 
-// Within an update, the key open to write: the order of names, the entries'
-// names as they will be stored.
-void writeNameOrder(Registry& registry, const QStringList& names) {
-    NamesFingerprint fingerprint;
-    QStringList asRead;
-    asRead.reserve(names.size());
-    for (int i = 0; i < names.size(); ++i) {
-        const QByteArray bytes = storedBytes(names[i]);
-        fingerprint.add(i, bytes);
-        asRead << windows1252::decode(bytes);
-    }
-    const QList<qsizetype> order = nameOrder(asRead);
-    QByteArray value(kFingerprintSize + kIndexSize * order.size(), Qt::Uninitialized);
-    qToLittleEndian<quint64>(fingerprint.value(), value.data());
-    char* next = value.data() + kFingerprintSize;
-    for (const qsizetype index : order) {
-        qToLittleEndian<quint32>(static_cast<quint32>(index), next);
-        next += kIndexSize;
-    }
-    registry.WriteBinaryData(QLatin1String(kOrderName), value);
-}
-
 // The indices the stored order holds, when it was made from the names the
 // fingerprint was taken of and holds each of the count entries once.
 std::optional<std::vector<int>> storedOrder(QByteArrayView value, int count,
@@ -182,6 +167,101 @@ std::optional<std::vector<int>> storedOrder(QByteArrayView value, int count,
         index = static_cast<int>(stored);
     }
     return order;
+}
+
+// The order kept beside the entries, when it was made from names (as the
+// store holds them now), and their fingerprint.
+struct KeptOrder {
+    std::vector<int> order;
+    std::uint64_t fingerprint = 0;
+};
+
+std::uint64_t fingerprintOf(const QStringList& names) {
+    NamesFingerprint fingerprint;
+    for (int i = 0; i < names.size(); ++i) {
+        fingerprint.add(i, storedBytes(names[i]));
+    }
+    return fingerprint.value();
+}
+
+// Within an update, the key's values read whole. A value of another type
+// is no order.
+std::optional<KeptOrder> keptOrder(Registry& registry, const QStringList& names) {
+    QByteArray value;
+    try {
+        value = registry.ReadBinaryData(QLatin1String(kOrderName));
+    } catch (const ERegistryException&) {
+        return std::nullopt;
+    }
+    const std::uint64_t fingerprint = fingerprintOf(names);
+    std::optional<std::vector<int>> order =
+        storedOrder(value, static_cast<int>(names.size()), fingerprint);
+    if (!order) {
+        return std::nullopt;
+    }
+    return KeptOrder{std::move(*order), fingerprint};
+}
+
+void writeOrder(Registry& registry, std::uint64_t fingerprint, const std::vector<int>& order) {
+    QByteArray value(kFingerprintSize + kIndexSize * qsizetype(order.size()), Qt::Uninitialized);
+    qToLittleEndian<quint64>(fingerprint, value.data());
+    char* next = value.data() + kFingerprintSize;
+    for (const int index : order) {
+        qToLittleEndian<quint32>(static_cast<quint32>(index), next);
+        next += kIndexSize;
+    }
+    registry.WriteBinaryData(QLatin1String(kOrderName), value);
+}
+
+// Within an update, the key open to write: the order of names, the entries'
+// names as they will be stored, sorted whole.
+void writeNameOrder(Registry& registry, const QStringList& names) {
+    QStringList asRead;
+    asRead.reserve(names.size());
+    for (const QString& name : names) {
+        asRead << windows1252::decode(storedBytes(name));
+    }
+    const QList<qsizetype> sorted = nameOrder(asRead);
+    writeOrder(registry, fingerprintOf(names), std::vector<int>(sorted.begin(), sorted.end()));
+}
+
+// The same when only the entries at changed differ from before, whose order
+// was kept: those are taken out of it and each put back in its place, as
+// nameOrder places it (an entry past the end of names is gone). Without a
+// kept order the names are sorted whole.
+void writeNameOrder(Registry& registry, const QStringList& names, std::optional<KeptOrder> kept,
+                    const QStringList& before, const std::vector<int>& changed) {
+    if (!kept) {
+        writeNameOrder(registry, names);
+        return;
+    }
+    const auto size = static_cast<int>(names.size());
+    std::uint64_t fingerprint = kept->fingerprint;
+    for (int i = size; i < before.size(); ++i) {
+        fingerprint -= fingerprintOf(i, storedBytes(before[i]));
+    }
+    QStringList asRead = names;
+    for (const int i : changed) {
+        if (i < before.size()) {
+            fingerprint -= fingerprintOf(i, storedBytes(before[i]));
+        }
+        const QByteArray bytes = storedBytes(names[i]);
+        fingerprint += fingerprintOf(i, bytes);
+        asRead[i] = windows1252::decode(bytes);
+    }
+    std::vector<int>& order = kept->order;
+    std::erase_if(order, [&](int i) {
+        return i >= size || std::find(changed.begin(), changed.end(), i) != changed.end();
+    });
+    QCollator collator = nameCollator();
+    const auto listedBefore = [&](int a, int b) {
+        const int c = collator.compare(asRead[a], asRead[b]);
+        return c < 0 || (c == 0 && a < b);
+    };
+    for (const int i : changed) {
+        order.insert(std::upper_bound(order.begin(), order.end(), i, listedBefore), i);
+    }
+    writeOrder(registry, fingerprint, order);
 }
 
 }  // namespace
@@ -391,8 +471,7 @@ std::optional<CompanyTexts> readListedCompany(const ListedCompany& listed) {
 
 // Each name's collation key is made once.
 QList<qsizetype> nameOrder(const QStringList& names) {
-    QCollator collator(QLocale(QLocale::Portuguese, QLocale::Portugal));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = nameCollator();
     std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
     keys.reserve(static_cast<std::size_t>(names.size()));
     for (qsizetype i = 0; i < names.size(); ++i) {
@@ -418,7 +497,9 @@ void saveCompany(const CompanyTexts& company) {
     registry.OpenKey(QLatin1String(kEmpresasKey), true);
     registry.ReadWholeKey();
     const int count = existed ? entryCount(registry, static_cast<int>(kCompanyFields.size())) : 0;
-    QStringList names = readNames(registry, count);
+    const QStringList before = readNames(registry, count);
+    std::optional<KeptOrder> kept = keptOrder(registry, before);
+    QStringList names = before;
     const int found = findCompany(names, nameOf(company));
     if (found < 0) {
         registry.WriteInteger(QLatin1String(kEntryCountName), count + 1);
@@ -427,7 +508,7 @@ void saveCompany(const CompanyTexts& company) {
         names[found] = nameOf(company);
     }
     writeCompany(registry, found < 0 ? count : found, company);
-    writeNameOrder(registry, names);
+    writeNameOrder(registry, names, std::move(kept), before, {found < 0 ? count : found});
     registry.CommitUpdate();
     registry.CloseKey();
 }
@@ -593,11 +674,13 @@ void deleteCompany(const QString& name) {
     }
     registry.ReadWholeKey();
     const int count = entryCount(registry, static_cast<int>(kCompanyFields.size()));
-    QStringList names = readNames(registry, count);
-    const int found = findCompany(names, name);
+    const QStringList before = readNames(registry, count);
+    const int found = findCompany(before, name);
     if (found < 0) {
         return;
     }
+    std::optional<KeptOrder> kept = keptOrder(registry, before);
+    QStringList names = before;
     const int last = count - 1;
     registry.OpenKey(QLatin1String(kEmpresasKey), true);
     if (found != last) {
@@ -608,7 +691,8 @@ void deleteCompany(const QString& name) {
     registry.WriteInteger(QLatin1String(kEntryCountName), last);
     names[found] = names[last];
     names.removeLast();
-    writeNameOrder(registry, names);
+    writeNameOrder(registry, names, std::move(kept), before,
+                   found != last ? std::vector<int>{found} : std::vector<int>{});
     registry.CommitUpdate();
     registry.CloseKey();
 }

@@ -290,7 +290,10 @@ class CompaniesTest : public QObject {
         QTest::newRow("imported") << "import"
                                   << QStringList{"Álvaro & Filhos", "ana, Lda", "Beira\\Mar",
                                                  "Castro", "Zé, SA"};
-        QTest::newRow("one deleted") << "delete" << QStringList{"ana, Lda", "Beira\\Mar", "Zé, SA"};
+        QTest::newRow("the last deleted")
+            << "delete" << QStringList{"ana, Lda", "Beira\\Mar", "Zé, SA"};
+        QTest::newRow("the first deleted, the last in its place")
+            << "delete first" << QStringList{"Álvaro & Filhos", "ana, Lda", "Beira\\Mar"};
     }
     void listingKeepsTheNameOrder() {
         QFETCH(QString, change);
@@ -308,6 +311,8 @@ class CompaniesTest : public QObject {
                 1);
         } else if (change == "delete") {
             deleteCompany(QString::fromUtf8("álvaro & filhos"));
+        } else if (change == "delete first") {
+            deleteCompany(QString::fromUtf8("ZÉ, SA"));
         }
         const Listed listed = listedCompanies();
         QCOMPARE(listed.failure, QString());
@@ -320,6 +325,37 @@ class CompaniesTest : public QObject {
                      std::optional<CompanyTexts>(savedCompanies()[entry.place]));
             QCOMPARE(entry.cont, savedCompanies()[entry.place][2]);
         }
+    }
+
+    // Saved and deleted one at a time, each change placing its entry in the
+    // kept order, the list stands in the order one sort of it gives.
+    void orderKeptOneChangeAtATimeIsTheWholeSort() {
+        StoreFixture store;
+        QStringList names;
+        for (int i = 0; i < 60; ++i) {
+            // A control character counts for nothing in the order: "Sol\x01 2"
+            // is listed as "Sol 2" is, and is a company of its own.
+            static const char* const kWords[] = {"Sol",   "sol",   "Sól",       "Mar",
+                                                 "Évora", "évora", "Ana",       "Ânia",
+                                                 "Zé",    "ze",    "Beira-Mar", "Sol\x01"};
+            names << QString::fromUtf8(kWords[(i * 7) % 12]) + QStringLiteral(" %1").arg(i % 5);
+        }
+        for (const QString& name : names) {
+            saveCompany(company(name));
+        }
+        for (int i = 0; i < 60; i += 9) {
+            deleteCompany(names[i]);
+            saveCompany(company(names[i].toUpper()));
+        }
+        deleteCompany(names[5]);
+        const QStringList saved = savedNames();
+        QStringList sorted;
+        for (const qsizetype i : nameOrder(saved)) {
+            sorted << saved[i];
+        }
+        const Listed listed = listedCompanies();
+        QVERIFY(listed.inNameOrder);
+        QCOMPARE(listed.names, sorted);
     }
 
     // A list changed without its order, as an older program changes it, or
