@@ -12,7 +12,11 @@
 //   printing 50 runs of 1 to 6 sheets on one book at once: the runs a second
 //   of all of them and the longest any desk waited for the book, against one
 //   desk alone; then every sheet is checked to have been printed once and
-//   the record and the log to tell the same.
+//   the record and the log to tell the same;
+// - a CSV file of 100,000 companies imported into the office holding the
+//   10,000 (10,000 replaced, 90,000 added), read, planned and stored as the
+//   companies window does it, against reading the file once with a plain
+//   line reader.
 //
 // The server is one of the bench's own, in a temporary folder, reached over
 // its Unix socket; the desk's store is a fresh one. The windows are shown on
@@ -56,12 +60,16 @@
 #include "office/tests/support/DeskRun.h"
 #include "office/tests/support/OfficeFixture.h"
 #include "settings/Companies.h"
+#include "settings/CompaniesCsv.h"
+#include "settings/CompanyImport.h"
 #include "settings/OfficeSettings.h"
 #include "sheets/NumberedRun.h"
 
 namespace {
 
 constexpr int kCompanies = bench::kSampleCompanies;
+constexpr int kImportRows = 100000;
+constexpr double kImportGoal = 3;  // as the desk's import
 constexpr int kWindowRuns = 11;
 constexpr int kWindowWarmUps = 2;
 constexpr double kWindowGoal = 2;
@@ -476,6 +484,77 @@ void desksRow(office::test::OfficeFixture& fixture) {
 
 }  // namespace
 
+// ---- An import of 100,000 companies into the office ----
+
+// The 10,000 sample companies at another address, then 90,000 new ones, as
+// the program writes a CSV file; the import bench's file.
+void writeImportCsv(const QString& path) {
+    QList<settings::CompanyTexts> rows = bench::sampleCompanies();
+    for (settings::CompanyTexts& company : rows) {
+        company[1] += QStringLiteral(" (nova sede)");
+    }
+    for (int i = bench::kSampleCompanies; i < kImportRows; ++i) {
+        rows << settings::CompanyTexts{QStringLiteral("Empresa %1, Lda").arg(i),
+                                       QStringLiteral("Rua %1, Lisboa").arg(i), bench::nipcOf(i),
+                                       QStringLiteral("Lisboa %1").arg(i)};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(settings::writeCompaniesCsv(rows)) < 0) {
+        bench::fail(QStringLiteral("the CSV file was not written"));
+    }
+}
+
+// The file read, its rows planned against the office's list and the plan
+// stored, as the companies window does it, into the office holding the
+// 10,000 sample companies; once, against reading the file once with a
+// plain line reader.
+void importRow(office::test::OfficeFixture& fixture) {
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("empresas.csv"));
+    writeImportCsv(csv);
+    useOffice(fixture, true);
+    std::vector<double> reads;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        QFile file(csv);
+        if (!file.open(QIODevice::ReadOnly)) {
+            bench::fail(QStringLiteral("the CSV file cannot be read"));
+        }
+        while (!file.readLine().isEmpty()) {
+        }
+        reads.push_back(msSince(timer));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    QFile file(csv);
+    if (!file.open(QIODevice::ReadOnly)) {
+        bench::fail(QStringLiteral("the CSV file cannot be read"));
+    }
+    const settings::ImportedRows rows = settings::readCompaniesCsv(file.readAll());
+    const double read = msSince(timer);
+    QList<settings::CompanyTexts> listed;
+    office::theRegister().readCompanies(
+        [&](const settings::CompanyTexts& company) { listed << company; });
+    const settings::ImportPlan plan = settings::planImport(rows, listed);
+    const double planned = msSince(timer) - read;
+    const int changed = office::theRegister().importCompanies(plan.toStore());
+    const double ms = msSince(timer);
+    if (changed != kImportRows) {
+        bench::fail(QStringLiteral("the office changed %1 companies, not %2")
+                        .arg(changed)
+                        .arg(kImportRows));
+    }
+    const double floorMs = bench::median(reads);
+    std::printf(
+        "| CSV file of 100,000 companies imported into the office database holding 10,000 "
+        "(10,000 replaced, 90,000 added): read %.0f ms, planned %.0f ms, stored in one "
+        "transaction %.0f ms (once) | %.0f ms | %.1f ms (QFile::readLine loop over the same "
+        "file, median of 3) | %.1f | <= %.0f %s |\n",
+        read, planned, ms - read - planned, ms, floorMs, ms / floorMs, kImportGoal,
+        ms / floorMs <= kImportGoal ? "met" : "NOT MET");
+}
+
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "desk") == 0) {
         return deskMain(argc, argv);
@@ -493,6 +572,8 @@ int main(int argc, char** argv) {
         cycleRow(fixture);
         std::fflush(stdout);
         desksRow(fixture);
+        std::fflush(stdout);
+        importRow(fixture);
     } catch (const office::EOffice& e) {
         bench::fail(QString::fromUtf8(e.what()));
     }

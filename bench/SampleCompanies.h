@@ -9,7 +9,6 @@
 #include <QStringList>
 
 #include "settings/Companies.h"
-#include "settings/Registry.h"
 #include "settings/SavedSettings.h"
 
 namespace bench {
@@ -43,20 +42,10 @@ inline QList<settings::CompanyTexts> sampleCompanies(int count = kSampleCompanie
     return list;
 }
 
-// The list as the program keeps it, written into the store in one update.
+// The list as the program keeps it (its entries in this order, and their
+// name order), written into the store in one update by the program's import.
 inline void storeCompanies(const QList<settings::CompanyTexts>& list) {
-    settings::Registry registry;
-    registry.BeginUpdate();
-    registry.OpenKey(QString::fromLatin1(settings::kEmpresasKey), true);
-    registry.WriteInteger(QString::fromLatin1(settings::kEntryCountName), int(list.size()));
-    const QStringList names = {"Empresa", "Sede", "Cont", "Matr"};
-    for (int i = 0; i < list.size(); ++i) {
-        for (int f = 0; f < 4; ++f) {
-            registry.WriteString(names[f] + QString::number(i), list[i][f]);
-        }
-    }
-    registry.CommitUpdate();
-    registry.CloseKey();
+    settings::importCompanies(list);
 }
 
 }  // namespace bench

@@ -4,10 +4,10 @@
 //   2 MB (10,000 companies) and on the same store grown to 400 MB, against
 //   SQLite alone upserting the same value in one transaction on a copy of
 //   the same file;
-// - recording a placed minute of 2.1 MB, the 1st and the 200th, against
-//   SQLite alone inserting the same bytes in one transaction into a file of
-//   its own, and the 200th against the 1st; then a small save on the store
-//   that holds them.
+// - recording a placed minute of 2.1 MB, the 1st (into a store that holds
+//   none) and the 200th, in turn, against SQLite alone inserting the same
+//   bytes in one transaction into a file of its own, and the 200th against
+//   the 1st; then a small save on the store that holds them.
 //
 // The saves on the two stores and on their copies alternate, one round after
 // another, so that the machine's moments weigh on each alike.
@@ -19,6 +19,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -42,7 +43,7 @@ constexpr qint64 kLargeStore = 400LL << 20;
 constexpr qsizetype kFiller = 1 << 20;
 constexpr qsizetype kMinuteBytes = 2100 * 1024;
 constexpr int kMinutes = 200;
-constexpr int kEnds = 5;  // the first and the last minutes recorded, a median each
+constexpr int kEnds = 11;  // the 1st and the 200th minutes recorded, in turn, a median each
 constexpr double kGoal = 1.2;
 
 double millisecondsOf(const std::function<void()>& work) {
@@ -205,15 +206,17 @@ int main(int argc, char** argv) {
     const double plainSmall = bench::median(plainSmallSamples);
     const double plainLarge = bench::median(plainLargeSamples);
 
-    // Minutes recorded one after another, in a store of their own.
+    // Minutes recorded one after another, in a store of their own, up to the
+    // last but kEnds; then, in turn, one more there (the 200th, ...) and the
+    // 1st into a store that holds none (made beforehand, as a store is by
+    // the program's first save).
     useSettingsFolder(work.filePath(QStringLiteral("minutes")));
     settings::PlacedMinute minute;
     minute.company = QStringLiteral("Exemplo de Empresa, Lda.");
     minute.book = QStringLiteral("A C T A S");
     minute.placed = QDateTime::currentDateTime();
     minute.fileName = QStringLiteral("ata.pdf");
-    std::vector<double> recorded;
-    for (int m = 0; m < kMinutes; ++m) {
+    const auto nextMinute = [&](int m) {
         minute.document = randomBytes(kMinuteBytes);
         minute.document[0] = char(m);
         minute.document[1] = char(m >> 8);
@@ -221,11 +224,27 @@ int main(int argc, char** argv) {
             QCryptographicHash::hash(minute.document, QCryptographicHash::Sha256).toHex());
         minute.first = 2 * m + 1;
         minute.last = 2 * m + 2;
-        recorded.push_back(millisecondsOf([&] { settings::recordMinute(minute); }));
+    };
+    for (int m = 0; m < kMinutes - 1; ++m) {
+        nextMinute(m);
+        settings::recordMinute(minute);
     }
+    std::vector<double> firstRecorded, lastRecorded;
+    for (int round = 0; round < kEnds; ++round) {
+        nextMinute(kMinutes - 1 + round);
+        useSettingsFolder(work.filePath(QStringLiteral("minutes")));
+        lastRecorded.push_back(millisecondsOf([&] { settings::recordMinute(minute); }));
+        const QString fresh = work.filePath(QStringLiteral("first-%1").arg(round));
+        useSettingsFolder(fresh);
+        settings::writeLastPage(QStringLiteral("Sol, Lda"), QStringLiteral("Diário"), 1);
+        nextMinute(round);
+        firstRecorded.push_back(millisecondsOf([&] { settings::recordMinute(minute); }));
+        QDir(fresh).removeRecursively();
+    }
+    useSettingsFolder(work.filePath(QStringLiteral("minutes")));
     const double minutesStoreMb = storeSize() / 1048576.0;
-    const double firstMinutes = bench::median({recorded.begin(), recorded.begin() + kEnds});
-    const double lastMinutes = bench::median({recorded.end() - kEnds, recorded.end()});
+    const double firstMinutes = bench::median(firstRecorded);
+    const double lastMinutes = bench::median(lastRecorded);
     const double plainFirst =
         plainMinute(work.filePath(QStringLiteral("plain.db")), randomBytes(kMinuteBytes));
     std::vector<double> afterMinutesSamples, smallAgain;
@@ -256,15 +275,17 @@ int main(int argc, char** argv) {
              large, plainLarge,
              QStringLiteral("SQLite alone upserting one value in one transaction, a copy of the "
                             "same file"));
-    printRow(QStringLiteral("Recording the 1st placed minute (%1 MB; median of the first %2)")
+    printRow(QStringLiteral("Recording the 1st placed minute (%1 MB, into a store that holds none; "
+                            "median of %2)")
                  .arg(kMinuteBytes / 1048576.0, 0, 'f', 1)
                  .arg(kEnds),
              firstMinutes, plainFirst,
              QStringLiteral("SQLite alone inserting the same bytes in one transaction, median "
                             "of %1")
                  .arg(kRuns));
-    printGoalRow(QStringLiteral("Recording the %1th placed minute (median of the last %2; the "
-                                "store then %3 MB, the minutes' bytes in files of their own)")
+    printGoalRow(QStringLiteral("Recording the %1th placed minute (median of %2, alternated with "
+                                "the 1st; the store then %3 MB, the minutes' bytes in files of "
+                                "their own)")
                      .arg(kMinutes)
                      .arg(kEnds)
                      .arg(minutesStoreMb, 0, 'f', 1),

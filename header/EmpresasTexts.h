@@ -26,6 +26,10 @@ inline constexpr char kNoName[] =
     "A empresa atual não tem nome: escreva-o no campo \"Empresa\" do Cabeçalho antes de a "
     "guardar.";
 inline constexpr char kConfirmDelete[] = "Apagar a empresa \"%1\" da lista?";
+// "Usar" on a company another desk or program changed or deleted since the
+// list was read.
+inline constexpr char kNoLongerSaved[] =
+    "A empresa \"%1\" já não está guardada como a lista a mostrava: a lista foi lida de novo.";
 
 // The header window's line on its numbering, and what "Continuar numeração"
 // tells when there is nothing to continue.

@@ -7,7 +7,6 @@
 #include "ui_EmpresasWnd.h"
 
 #include <QAbstractTableModel>
-#include <QCollator>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +31,7 @@
 
 using settings::CompanyField;
 using settings::CompanyTexts;
+using settings::ListedCompany;
 
 namespace header {
 namespace {
@@ -101,19 +101,72 @@ const std::array<char16_t, kLatinEnd>& latinSearchForms() {
 // A name is searched in this form at each key and made once per company: the
 // usual names, of the Latin blocks, are looked up character by character;
 // any other goes the whole way.
-QString searchForm(const QString& text) {
+// Writes text's search form at out, which has room for text.size()
+// characters, when every character is of the Latin blocks; returns the end
+// of what it wrote, or nullptr for a text that must go the whole way.
+QChar* writeLatinSearchForm(QChar* out, const QString& text) {
     const std::array<char16_t, kLatinEnd>& forms = latinSearchForms();
-    QString out(text.size(), Qt::Uninitialized);
-    QChar* next = out.data();
     for (const QChar c : text) {
         const char16_t form = c.unicode() < kLatinEnd ? forms[c.unicode()] : 0;
         if (form == 0) {
-            return searchFormOfAny(text);
+            return nullptr;
         }
-        *next++ = QChar(form);
+        *out++ = QChar(form);
     }
     return out;
 }
+
+QString searchForm(const QString& text) {
+    QString out(text.size(), Qt::Uninitialized);
+    return writeLatinSearchForm(out.data(), text) != nullptr ? out : searchFormOfAny(text);
+}
+
+// What the search looks in, the companies' one after the other in one text:
+// each name in its search form, then its number without its blanks.
+class SearchKeys {
+  public:
+    explicit SearchKeys(const QList<ListedCompany>& companies) {
+        qsizetype size = 0;
+        for (const ListedCompany& company : companies) {
+            size += company.name.size() + 1 + company.cont.size();
+        }
+        text_.resize(size);
+        starts_.reserve(static_cast<std::size_t>(companies.size()) + 1);
+        qsizetype end = 0;
+        for (const ListedCompany& company : companies) {
+            starts_.push_back(end);
+            QChar* next = writeLatinSearchForm(text_.data() + end, company.name);
+            if (next == nullptr) {
+                // A form of another length: the room after it moves along.
+                const QString form = searchFormOfAny(company.name);
+                if (form.size() > company.name.size()) {
+                    text_.insert(end, QString(form.size() - company.name.size(), QChar()));
+                }
+                std::copy(form.begin(), form.end(), text_.data() + end);
+                next = text_.data() + end + form.size();
+            }
+            *next++ = QLatin1Char('\n');
+            for (const QChar c : company.cont) {
+                if (c != QLatin1Char(' ')) {
+                    *next++ = c;
+                }
+            }
+            end = next - text_.data();
+        }
+        text_.truncate(end);
+        starts_.push_back(end);
+    }
+    SearchKeys() : starts_{0} {}
+
+    QStringView of(int row) const {
+        const auto at = static_cast<std::size_t>(row);
+        return QStringView(text_).sliced(starts_[at], starts_[at + 1] - starts_[at]);
+    }
+
+  private:
+    QString text_;
+    std::vector<qsizetype> starts_;
+};
 
 // The companies in name order: the name and the taxpayer number of each, and
 // what the search looks in.
@@ -121,20 +174,14 @@ class CompanyList : public QAbstractTableModel {
   public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void reset(const QList<CompanyTexts>& companies) {
+    void reset(QList<ListedCompany> companies) {
         beginResetModel();
-        companies_ = companies;
-        searchKeys_.clear();
-        searchKeys_.reserve(companies_.size());
-        for (const CompanyTexts& company : companies_) {
-            QString cont = field(company, CompanyField::Cont);
-            searchKeys_ << searchForm(field(company, CompanyField::Empresa)) + QLatin1Char('\n') +
-                               cont.remove(QLatin1Char(' '));
-        }
+        companies_ = std::move(companies);
+        searchKeys_ = SearchKeys(companies_);
         endResetModel();
     }
-    const CompanyTexts& company(int row) const { return companies_[row]; }
-    const QString& searchKey(int row) const { return searchKeys_[row]; }
+    const ListedCompany& company(int row) const { return companies_[row]; }
+    QStringView searchKey(int row) const { return searchKeys_.of(row); }
 
     int rowCount(const QModelIndex& parent) const override {
         return parent.isValid() ? 0 : static_cast<int>(companies_.size());
@@ -144,8 +191,8 @@ class CompanyList : public QAbstractTableModel {
         if (role != Qt::DisplayRole || !index.isValid()) {
             return {};
         }
-        return field(companies_[index.row()],
-                     index.column() == 0 ? CompanyField::Empresa : CompanyField::Cont);
+        const ListedCompany& company = companies_[index.row()];
+        return index.column() == 0 ? company.name : company.cont;
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
@@ -155,27 +202,40 @@ class CompanyList : public QAbstractTableModel {
     }
 
   private:
-    QList<CompanyTexts> companies_;
-    QStringList searchKeys_;
+    QList<ListedCompany> companies_;
+    SearchKeys searchKeys_;
 };
 
-// The companies in the order of their names, as Portuguese sorts them, case
-// aside; equal names keep their order. Each name's collation key is made
-// once.
-QList<CompanyTexts> inNameOrder(const QList<CompanyTexts>& companies) {
-    QCollator collator(QLocale(QLocale::Portuguese, QLocale::Portugal));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
-    keys.reserve(std::size_t(companies.size()));
-    for (qsizetype i = 0; i < companies.size(); ++i) {
-        keys.emplace_back(collator.sortKey(field(companies[i], CompanyField::Empresa)), i);
+// The listed companies in the order of their names, as the store gave them
+// or sorted here.
+QList<ListedCompany> inNameOrder(settings::CompanyListing listing) {
+    if (listing.inNameOrder) {
+        return std::move(listing.companies);
     }
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    QStringList names;
+    names.reserve(listing.companies.size());
+    for (const ListedCompany& company : listing.companies) {
+        names << company.name;
+    }
+    QList<ListedCompany> ordered;
+    ordered.reserve(listing.companies.size());
+    for (const qsizetype i : settings::nameOrder(names)) {
+        ordered << std::move(listing.companies[i]);
+    }
+    return ordered;
+}
+
+// The companies, whole, in the order of their names.
+QList<CompanyTexts> inNameOrder(const QList<CompanyTexts>& companies) {
+    QStringList names;
+    names.reserve(companies.size());
+    for (const CompanyTexts& company : companies) {
+        names << field(company, CompanyField::Empresa);
+    }
     QList<CompanyTexts> ordered;
     ordered.reserve(companies.size());
-    for (const auto& key : keys) {
-        ordered << companies[key.second];
+    for (const qsizetype i : settings::nameOrder(names)) {
+        ordered << companies[i];
     }
     return ordered;
 }
@@ -254,25 +314,25 @@ TEmpresasWnd::~TEmpresasWnd() = default;
 
 // The saved companies, the current one selected when it is among them.
 void TEmpresasWnd::FormCreate() {
-    showNipcCheck(current_);
+    showNipcCheck(field(current_, CompanyField::Cont));
     reload(field(current_, CompanyField::Empresa));
 }
 
+// Only what the list shows is read: a company's other fields are read when
+// it is used.
 void TEmpresasWnd::reload(const QString& select) {
-    companies_.clear();
     // What was read before a failure is listed.
     struct Show {
         TEmpresasWnd* window;
         QString select;
+        settings::CompanyListing listing;
         ~Show() {
-            window->companies_ = inNameOrder(window->companies_);
             auto* list = static_cast<CompanyList*>(window->filter_->sourceModel());
-            list->reset(window->companies_);
+            list->reset(inNameOrder(std::move(listing)));
             window->selectByName(select);
         }
-    } show{this, select};
-    office::theRegister().readCompanies(
-        [this](const CompanyTexts& company) { companies_ << company; });
+    } show{this, select, {}};
+    office::theRegister().readCompanyListing(show.listing);
 }
 
 // With no saved company of that name, none is selected: the warning line
@@ -289,7 +349,7 @@ void TEmpresasWnd::selectByName(const QString& name) {
     ListViewEmpresasSelect();
 }
 
-std::optional<CompanyTexts> TEmpresasWnd::selected() const {
+std::optional<ListedCompany> TEmpresasWnd::selected() const {
     const QModelIndex index = ui->ListViewEmpresas->currentIndex();
     if (!index.isValid() || !ui->ListViewEmpresas->selectionModel()->isSelected(index)) {
         return std::nullopt;
@@ -309,8 +369,8 @@ void TEmpresasWnd::EditProcurarChange() {
 }
 
 void TEmpresasWnd::ListViewEmpresasSelect() {
-    const std::optional<CompanyTexts> company = selected();
-    showNipcCheck(company ? *company : current_);
+    const std::optional<ListedCompany> company = selected();
+    showNipcCheck(company ? company->cont : field(current_, CompanyField::Cont));
     showSelectionButtons();
 }
 
@@ -349,15 +409,25 @@ bool TEmpresasWnd::eventFilter(QObject* watched, QEvent* event) {
     return frame::Form::eventFilter(watched, event);
 }
 
-void TEmpresasWnd::showNipcCheck(const CompanyTexts& company) {
-    ui->LabelAviso->setText(nipcWarning(field(company, CompanyField::Cont)));
+void TEmpresasWnd::showNipcCheck(const QString& cont) {
+    ui->LabelAviso->setText(nipcWarning(cont));
 }
 
+// The company as saved now: one whose other fields changed since the list
+// was read (at another desk or instance) comes as it is; one renamed or
+// deleted meanwhile is told, and the list read again.
 void TEmpresasWnd::ButtonUsarClick() {
-    if (const std::optional<CompanyTexts> company = selected()) {
-        chosen_ = company;
-        close();
+    const std::optional<ListedCompany> listed = selected();
+    if (!listed) {
+        return;
     }
+    chosen_ = office::theRegister().readListedCompany(*listed);
+    if (!chosen_) {
+        frame::showInformation(QString::fromUtf8(empresas::kNoLongerSaved).arg(listed->name));
+        reload(listed->name);
+        return;
+    }
+    close();
 }
 
 void TEmpresasWnd::ButtonGuardaratualClick() {
@@ -372,11 +442,11 @@ void TEmpresasWnd::ButtonGuardaratualClick() {
 }
 
 void TEmpresasWnd::ButtonApagarClick() {
-    const std::optional<CompanyTexts> company = selected();
+    const std::optional<ListedCompany> company = selected();
     if (!company) {
         return;
     }
-    const QString name = field(*company, CompanyField::Empresa);
+    const QString name = company->name;
     if (!frame::confirm(QString::fromUtf8(empresas::kConfirmDelete).arg(name))) {
         return;
     }
@@ -476,10 +546,11 @@ void TEmpresasWnd::ButtonExportarCSVClick() {
     if (path.isEmpty()) {
         return;
     }
+    const QList<CompanyTexts> companies = inNameOrder(listedNow());
     // Written as a PDF file is: a failure, told by its cause, leaves the
     // file there was.
-    printing::replaceFile(path, settings::writeCompaniesCsv(companies_));
-    frame::showInformation(QString::fromUtf8(empresas::kExported).arg(companies_.size()));
+    printing::replaceFile(path, settings::writeCompaniesCsv(companies));
+    frame::showInformation(QString::fromUtf8(empresas::kExported).arg(companies.size()));
 }
 
 }  // namespace header

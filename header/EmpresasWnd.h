@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "frame/Form.h"
+#include "settings/Companies.h"
 #include "settings/CompaniesCsv.h"
 #include "settings/SavedSettings.h"
 
@@ -62,15 +63,14 @@ class TEmpresasWnd : public frame::Form {
 
     // Lists the saved companies again, the one of that name selected.
     void reload(const QString& select);
-    // The saved company of the selected row, if a row is selected.
     void selectByName(const QString& name);
-    std::optional<settings::CompanyTexts> selected() const;
+    // The listed company of the selected row, if a row is selected.
+    std::optional<settings::ListedCompany> selected() const;
     void showSelectionButtons();
-    void showNipcCheck(const settings::CompanyTexts& company);
+    void showNipcCheck(const QString& cont);
 
     settings::CompanyTexts current_;
     std::optional<settings::CompanyTexts> chosen_;
-    QList<settings::CompanyTexts> companies_;  // as read, in stored order
     CompanyFilter* filter_ = nullptr;
 };
 

@@ -13,6 +13,11 @@ class OfficeRegister : public settings::Register {
     bool sharedAmongDesks() const override { return true; }
 
     void readCompanies(const std::function<void(const settings::CompanyTexts&)>& add) override;
+    // In the order the companies were added (listing.inNameOrder unset), a
+    // company's place its row's id.
+    void readCompanyListing(settings::CompanyListing& listing) override;
+    std::optional<settings::CompanyTexts> readListedCompany(
+        const settings::ListedCompany& listed) override;
     void saveCompany(const settings::CompanyTexts& company) override;
     // The list is read and written in one transaction, the table locked
     // against another desk's import meanwhile.

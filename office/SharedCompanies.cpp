@@ -51,6 +51,29 @@ void OfficeRegister::readCompanies(const std::function<void(const CompanyTexts&)
     }
 }
 
+// What the companies window lists, each company's other fields read when
+// it is chosen.
+void OfficeRegister::readCompanyListing(settings::CompanyListing& listing) {
+    listing = {};
+    const Result rows =
+        connection().exec("SELECT empresa, cont, id FROM ortavel.empresas ORDER BY id");
+    listing.companies.reserve(rows.rows());
+    for (int row = 0; row < rows.rows(); ++row) {
+        listing.companies << settings::ListedCompany{rows.text(row, 0), rows.text(row, 1),
+                                                     rows.integer64(row, 2)};
+    }
+}
+
+std::optional<CompanyTexts> OfficeRegister::readListedCompany(
+    const settings::ListedCompany& listed) {
+    const Result rows = connection().exec(
+        "SELECT empresa, sede, cont, matr FROM ortavel.empresas WHERE id = $1", {listed.place});
+    if (rows.rows() == 0 || rows.text(0, 0) != listed.name) {
+        return std::nullopt;
+    }
+    return companyAt(rows, 0);
+}
+
 void OfficeRegister::saveCompany(const CompanyTexts& company) {
     upsert(connection(), company);
 }

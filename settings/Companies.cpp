@@ -1,6 +1,9 @@
 #include "settings/Companies.h"
 
+#include <QCollator>
+#include <QLocale>
 #include <QSet>
+#include <QtEndian>
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -50,10 +53,20 @@ bool isBlank(const CompanyTexts& company) {
                        [](const QString& s) { return s.isEmpty(); });
 }
 
-// The index of the saved company of that name, or -1; count is the stored one.
-int findCompany(Registry& registry, int count, const QString& name) {
+// The names of the saved entries, in stored order; count is the stored one.
+QStringList readNames(Registry& registry, int count) {
+    QStringList names;
+    names.reserve(count);
     for (int i = 0; i < count; ++i) {
-        if (sameCompanyName(registry.ReadString(indexed(kCompanyName, i)), name)) {
+        names << registry.ReadString(indexed(kCompanyName, i));
+    }
+    return names;
+}
+
+// The index of the entry of that name, or -1.
+int findCompany(const QStringList& names, const QString& name) {
+    for (int i = 0; i < names.size(); ++i) {
+        if (sameCompanyName(names[i], name)) {
             return i;
         }
     }
@@ -73,6 +86,183 @@ std::optional<int> entryIndexOf(QByteArrayView digits, int count) {
         index = index * 10 + (c - '0');
     }
     return index < count ? std::optional<int>(index) : std::nullopt;
+}
+
+// The entries' indices in name order, kept beside them so that the list is
+// shown without sorting it: a fingerprint of the names it was made from (8
+// bytes), then each index (4 bytes), little-endian. A list changed without
+// it (by an older program) no longer matches its fingerprint, and is then
+// sorted as it is read.
+constexpr char kOrderName[] = "Ordem";
+
+// How names are compared for their order: in Portuguese, case aside.
+QCollator nameCollator() {
+    QCollator collator(QLocale(QLocale::Portuguese, QLocale::Portugal));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+constexpr qsizetype kFingerprintSize = 8;
+constexpr qsizetype kIndexSize = 4;
+
+// A text's bytes as the store keeps them and reads them back: up to the
+// first zero byte.
+QByteArray storedBytes(const QString& text) {
+    QByteArray bytes = windows1252::encode(text);
+    const qsizetype end = bytes.indexOf('\0');
+    if (end >= 0) {
+        bytes.truncate(end);
+    }
+    return bytes;
+}
+
+// A name as stored, with its index, as the fingerprint of the names takes
+// it: the fingerprint is the sum of its entries', whatever order they come
+// in. Eight bytes at a time, each step mixed as splitmix64 mixes.
+std::uint64_t mixed(std::uint64_t h) {
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBULL;
+    return h ^ (h >> 31);
+}
+
+std::uint64_t fingerprintOf(int index, QByteArrayView stored) {
+    std::uint64_t h = mixed(static_cast<std::uint64_t>(index) + 0x9E3779B97F4A7C15ULL);
+    qsizetype at = 0;
+    for (; at + 8 <= stored.size(); at += 8) {
+        h = mixed(h ^ qFromLittleEndian<quint64>(stored.data() + at));
+    }
+    std::uint64_t last = static_cast<std::uint64_t>(stored.size()) << 56;
+    for (int shift = 0; at < stored.size(); ++at, shift += 8) {
+        last |= static_cast<std::uint64_t>(static_cast<unsigned char>(stored[at])) << shift;
+    }
+    return mixed(h ^ last);
+}
+
+class NamesFingerprint {
+  public:
+    void add(int index, QByteArrayView stored) { sum_ += fingerprintOf(index, stored); }
+    void add(std::uint64_t entry) { sum_ += entry; }
+    std::uint64_t value() const { return sum_; }
+
+  private:
+    std::uint64_t sum_ = 0;
+};
+
+// The indices the stored order holds, when it was made from the names the
+// fingerprint was taken of and holds each of the count entries once.
+std::optional<std::vector<int>> storedOrder(QByteArrayView value, int count,
+                                            std::uint64_t fingerprint) {
+    if (value.size() != kFingerprintSize + kIndexSize * count ||
+        qFromLittleEndian<quint64>(value.data()) != fingerprint) {
+        return std::nullopt;
+    }
+    std::vector<int> order(static_cast<std::size_t>(count));
+    std::vector<bool> seen(static_cast<std::size_t>(count));
+    const char* next = value.data() + kFingerprintSize;
+    for (int& index : order) {
+        const quint32 stored = qFromLittleEndian<quint32>(next);
+        next += kIndexSize;
+        if (stored >= static_cast<quint32>(count) || seen[stored]) {
+            return std::nullopt;
+        }
+        seen[stored] = true;
+        index = static_cast<int>(stored);
+    }
+    return order;
+}
+
+// The order kept beside the entries, when it was made from names (as the
+// store holds them now), and their fingerprint.
+struct KeptOrder {
+    std::vector<int> order;
+    std::uint64_t fingerprint = 0;
+};
+
+std::uint64_t fingerprintOf(const QStringList& names) {
+    NamesFingerprint fingerprint;
+    for (int i = 0; i < names.size(); ++i) {
+        fingerprint.add(i, storedBytes(names[i]));
+    }
+    return fingerprint.value();
+}
+
+// Within an update, the key's values read whole. A value of another type
+// is no order.
+std::optional<KeptOrder> keptOrder(Registry& registry, const QStringList& names) {
+    QByteArray value;
+    try {
+        value = registry.ReadBinaryData(QLatin1String(kOrderName));
+    } catch (const ERegistryException&) {
+        return std::nullopt;
+    }
+    const std::uint64_t fingerprint = fingerprintOf(names);
+    std::optional<std::vector<int>> order =
+        storedOrder(value, static_cast<int>(names.size()), fingerprint);
+    if (!order) {
+        return std::nullopt;
+    }
+    return KeptOrder{std::move(*order), fingerprint};
+}
+
+void writeOrder(Registry& registry, std::uint64_t fingerprint, const std::vector<int>& order) {
+    QByteArray value(kFingerprintSize + kIndexSize * qsizetype(order.size()), Qt::Uninitialized);
+    qToLittleEndian<quint64>(fingerprint, value.data());
+    char* next = value.data() + kFingerprintSize;
+    for (const int index : order) {
+        qToLittleEndian<quint32>(static_cast<quint32>(index), next);
+        next += kIndexSize;
+    }
+    registry.WriteBinaryData(QLatin1String(kOrderName), value);
+}
+
+// Within an update, the key open to write: the order of names, the entries'
+// names as they will be stored, sorted whole.
+void writeNameOrder(Registry& registry, const QStringList& names) {
+    QStringList asRead;
+    asRead.reserve(names.size());
+    for (const QString& name : names) {
+        asRead << windows1252::decode(storedBytes(name));
+    }
+    const QList<qsizetype> sorted = nameOrder(asRead);
+    writeOrder(registry, fingerprintOf(names), std::vector<int>(sorted.begin(), sorted.end()));
+}
+
+// The same when only the entries at changed differ from before, whose order
+// was kept: those are taken out of it and each put back in its place, as
+// nameOrder places it (an entry past the end of names is gone). Without a
+// kept order the names are sorted whole.
+void writeNameOrder(Registry& registry, const QStringList& names, std::optional<KeptOrder> kept,
+                    const QStringList& before, const std::vector<int>& changed) {
+    if (!kept) {
+        writeNameOrder(registry, names);
+        return;
+    }
+    const auto size = static_cast<int>(names.size());
+    std::uint64_t fingerprint = kept->fingerprint;
+    for (int i = size; i < before.size(); ++i) {
+        fingerprint -= fingerprintOf(i, storedBytes(before[i]));
+    }
+    QStringList asRead = names;
+    for (const int i : changed) {
+        if (i < before.size()) {
+            fingerprint -= fingerprintOf(i, storedBytes(before[i]));
+        }
+        const QByteArray bytes = storedBytes(names[i]);
+        fingerprint += fingerprintOf(i, bytes);
+        asRead[i] = windows1252::decode(bytes);
+    }
+    std::vector<int>& order = kept->order;
+    std::erase_if(order, [&](int i) {
+        return i >= size || std::find(changed.begin(), changed.end(), i) != changed.end();
+    });
+    QCollator collator = nameCollator();
+    const auto listedBefore = [&](int a, int b) {
+        const int c = collator.compare(asRead[a], asRead[b]);
+        return c < 0 || (c == 0 && a < b);
+    };
+    for (const int i : changed) {
+        order.insert(std::upper_bound(order.begin(), order.end(), i, listedBefore), i);
+    }
+    writeOrder(registry, fingerprint, order);
 }
 
 }  // namespace
@@ -163,6 +353,141 @@ void readCompanies(const std::function<void(const CompanyTexts&)>& add) {
     }
 }
 
+// One pass over the key, as readCompanies makes, reading the names and
+// numbers alone.
+void readCompanyListing(CompanyListing& listing) {
+    listing = {};
+    Registry registry;
+    if (!registry.OpenKey(QLatin1String(kEmpresasKey), false)) {
+        return;
+    }
+    // The count is bounded as entryCount bounds it, by the values the pass
+    // goes through: what is read is kept until the count is known.
+    const int stored = registry.ReadInteger(QLatin1String(kEntryCountName));
+    struct Read {
+        int index;
+        CompanyField field;
+        QString text;
+        std::uint64_t fingerprint;
+    };
+    std::vector<Read> read;
+    const std::array<CompanyField, 2> shown = {CompanyField::Empresa, CompanyField::Cont};
+    std::array<QByteArray, shown.size()> prefixes;
+    for (std::size_t f = 0; f < shown.size(); ++f) {
+        prefixes[f] = valueName(shown[f]).toCaseFolded().toUtf8();
+    }
+    const QByteArray orderName = QString::fromLatin1(kOrderName).toCaseFolded().toUtf8();
+    QByteArray order;
+    int values = 0;
+    std::optional<std::pair<int, CompanyField>> failed;  // by company, then field
+    registry.ReadEachValue([&](QByteArrayView name, std::uint32_t type, QByteArrayView data) {
+        ++values;
+        if (name == orderName) {
+            order = data.toByteArray();
+            return;
+        }
+        for (std::size_t f = 0; f < prefixes.size(); ++f) {
+            if (!name.startsWith(prefixes[f])) {
+                continue;
+            }
+            const std::optional<int> index = entryIndexOf(name.sliced(prefixes[f].size()), stored);
+            if (!index) {
+                return;
+            }
+            if (!data.isEmpty() && type != static_cast<std::uint32_t>(ValueType::String) &&
+                type != static_cast<std::uint32_t>(ValueType::ExpandString)) {
+                failed = std::min(failed.value_or(std::pair(*index, shown[f])),
+                                  std::pair(*index, shown[f]));
+                return;
+            }
+            const qsizetype end = data.indexOf('\0');
+            const QByteArrayView bytes = end < 0 ? data : data.first(end);
+            read.push_back(
+                {*index, shown[f],
+                 windows1252::decode(QByteArray::fromRawData(bytes.data(), bytes.size())),
+                 shown[f] == CompanyField::Empresa ? fingerprintOf(*index, bytes) : 0});
+            return;
+        }
+    });
+    registry.CloseKey();
+    const int count = entryCount(stored, values, static_cast<int>(kCompanyFields.size()));
+    if (failed && failed->first >= count) {
+        failed.reset();
+    }
+    std::vector<ListedCompany> entries(static_cast<std::size_t>(count));
+    NamesFingerprint fingerprint;
+    for (Read& value : read) {
+        if (value.index >= count) {
+            continue;
+        }
+        ListedCompany& entry = entries[static_cast<std::size_t>(value.index)];
+        if (value.field == CompanyField::Empresa) {
+            entry.name = std::move(value.text);
+            fingerprint.add(value.fingerprint);
+        } else {
+            entry.cont = std::move(value.text);
+        }
+    }
+    read = {};
+    const std::optional<std::vector<int>> sorted =
+        failed ? std::nullopt : storedOrder(order, count, fingerprint.value());
+    listing.companies.reserve(count);
+    const auto list = [&](int index) {
+        ListedCompany& entry = entries[static_cast<std::size_t>(index)];
+        if (!entry.name.isEmpty() || !entry.cont.isEmpty()) {
+            entry.place = index;
+            listing.companies << std::move(entry);
+        }
+    };
+    if (sorted) {
+        std::for_each(sorted->begin(), sorted->end(), list);
+        listing.inNameOrder = true;
+    } else {
+        for (int i = 0; i < (failed ? failed->first : count); ++i) {
+            list(i);
+        }
+    }
+    if (failed) {
+        throw ERegistryException(QString::fromUtf8(messages::kInvalidDataType)
+                                     .arg(indexed(valueName(failed->second), failed->first)));
+    }
+}
+
+std::optional<CompanyTexts> readListedCompany(const ListedCompany& listed) {
+    Registry registry;
+    if (!registry.OpenKey(QLatin1String(kEmpresasKey), false)) {
+        return std::nullopt;
+    }
+    const int count = entryCount(registry, static_cast<int>(kCompanyFields.size()));
+    if (listed.place < 0 || listed.place >= count) {
+        return std::nullopt;
+    }
+    const CompanyTexts company = readCompany(registry, static_cast<int>(listed.place));
+    registry.CloseKey();
+    if (nameOf(company) != listed.name) {
+        return std::nullopt;
+    }
+    return company;
+}
+
+// Each name's collation key is made once.
+QList<qsizetype> nameOrder(const QStringList& names) {
+    const QCollator collator = nameCollator();
+    std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
+    keys.reserve(static_cast<std::size_t>(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        keys.emplace_back(collator.sortKey(names[i]), i);
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    QList<qsizetype> order;
+    order.reserve(names.size());
+    for (const auto& key : keys) {
+        order << key.second;
+    }
+    return order;
+}
+
 // The list is read inside the update, so a save by another instance since
 // the window read it is kept, and a list that cannot be read fails the save
 // before anything is written.
@@ -173,11 +498,18 @@ void saveCompany(const CompanyTexts& company) {
     registry.OpenKey(QLatin1String(kEmpresasKey), true);
     registry.ReadWholeKey();
     const int count = existed ? entryCount(registry, static_cast<int>(kCompanyFields.size())) : 0;
-    const int found = findCompany(registry, count, nameOf(company));
+    const QStringList before = readNames(registry, count);
+    std::optional<KeptOrder> kept = keptOrder(registry, before);
+    QStringList names = before;
+    const int found = findCompany(names, nameOf(company));
     if (found < 0) {
         registry.WriteInteger(QLatin1String(kEntryCountName), count + 1);
+        names << nameOf(company);
+    } else {
+        names[found] = nameOf(company);
     }
     writeCompany(registry, found < 0 ? count : found, company);
+    writeNameOrder(registry, names, std::move(kept), before, {found < 0 ? count : found});
     registry.CommitUpdate();
     registry.CloseKey();
 }
@@ -303,6 +635,12 @@ int importCompanies(const QList<CompanyTexts>& companies) {
     if (entries.size() != countBefore) {
         registry.WriteInteger(QLatin1String(kEntryCountName), static_cast<int>(entries.size()));
     }
+    QStringList names;
+    names.reserve(entries.size());
+    for (const CompanyTexts& entry : entries) {
+        names << nameOf(entry);
+    }
+    writeNameOrder(registry, names);
     registry.CommitUpdate();
     registry.CloseKey();
     return static_cast<int>(QSet<int>(changed.begin(), changed.end()).size());
@@ -316,10 +654,13 @@ void deleteCompany(const QString& name) {
     }
     registry.ReadWholeKey();
     const int count = entryCount(registry, static_cast<int>(kCompanyFields.size()));
-    const int found = findCompany(registry, count, name);
+    const QStringList before = readNames(registry, count);
+    const int found = findCompany(before, name);
     if (found < 0) {
         return;
     }
+    std::optional<KeptOrder> kept = keptOrder(registry, before);
+    QStringList names = before;
     const int last = count - 1;
     registry.OpenKey(QLatin1String(kEmpresasKey), true);
     if (found != last) {
@@ -328,6 +669,10 @@ void deleteCompany(const QString& name) {
     // The removed company's texts do not stay behind in the store.
     writeCompany(registry, last, CompanyTexts{});
     registry.WriteInteger(QLatin1String(kEntryCountName), last);
+    names[found] = names[last];
+    names.removeLast();
+    writeNameOrder(registry, names, std::move(kept), before,
+                   found != last ? std::vector<int>{found} : std::vector<int>{});
     registry.CommitUpdate();
     registry.CloseKey();
 }

@@ -16,9 +16,10 @@ namespace settings {
 
 // The saved companies: "Numero" (the count N) and, for i = 0 ... N - 1, the
 // four company fields under the header window's value names followed by i
-// ("Empresa0", "Sede0", "Cont0", "Matr0", "Empresa1", ...). The names of the
-// values never hold a company's text, so any name, backslashes included, is
-// kept as typed.
+// ("Empresa0", "Sede0", "Cont0", "Matr0", "Empresa1", ...), and "Ordem"
+// (binary), the entries' indices in name order, written with every change of
+// the list. The names of the values never hold a company's text, so any name,
+// backslashes included, is kept as typed.
 inline constexpr char kEmpresasKey[] = "\\Software\\KELMARO Lda\\ORV\\Empresas";
 // The last page number printed, per company and book: "Numero" (the count M)
 // and, for j = 0 ... M - 1, "Empresa<j>" (company name), "Livro<j>" (book
@@ -46,6 +47,39 @@ bool sameBookName(const QString& a, const QString& b);
 // Hands each saved company to add as soon as it is read, in stored order.
 // Does nothing when none was ever saved.
 void readCompanies(const std::function<void(const CompanyTexts&)>& add);
+
+// A saved company as the companies window lists it: its name and taxpayer
+// number, and where the store keeps its other fields (an entry's index on a
+// desk, a row's id in an office).
+struct ListedCompany {
+    QString name;
+    QString cont;
+    qint64 place = 0;
+    bool operator==(const ListedCompany&) const = default;
+};
+
+// The saved companies as a list shows them, and whether they came in name
+// order (as nameOrder puts them) or in stored order.
+struct CompanyListing {
+    QList<ListedCompany> companies;
+    bool inNameOrder = false;
+};
+
+// Reads the name and taxpayer number of each saved company into listing, in
+// name order when the store keeps that order for the names it holds now,
+// else in stored order; entries with neither are left out. As readCompanies
+// does, a value that is not text fails once the companies before it are in
+// listing.
+void readCompanyListing(CompanyListing& listing);
+
+// The four fields of the listed company, read from its place; none when the
+// place no longer holds a company of that name (another program changed the
+// list since it was read).
+std::optional<CompanyTexts> readListedCompany(const ListedCompany& listed);
+
+// The order in which names are listed: Portuguese, case aside, equal names
+// in their given order. Returns the positions of names in that order.
+QList<qsizetype> nameOrder(const QStringList& names);
 
 // Saves the company in place of the saved one of the same name, or as a new
 // one; all or nothing. A stored list that cannot be read is left as it is.

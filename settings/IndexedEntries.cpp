@@ -16,11 +16,15 @@ QString indexed(const char* name, int index) {
 }
 
 int entryCount(Registry& registry, int perEntry) {
-    int count = registry.ReadInteger(QLatin1String(kEntryCountName));
-    if (count > kMaxStoredLines) {
-        count = std::min(count, std::max(kMaxStoredLines, registry.ValueCount() / perEntry));
+    const int stored = registry.ReadInteger(QLatin1String(kEntryCountName));
+    return entryCount(stored, stored > kMaxStoredLines ? registry.ValueCount() : 0, perEntry);
+}
+
+int entryCount(int stored, int values, int perEntry) {
+    if (stored > kMaxStoredLines) {
+        stored = std::min(stored, std::max(kMaxStoredLines, values / perEntry));
     }
-    return std::max(count, 0);
+    return std::max(stored, 0);
 }
 
 }  // namespace settings

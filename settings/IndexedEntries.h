@@ -18,5 +18,7 @@ QString indexed(const char* name, int index);
 // most that many, or as many as the key holds entries when that is more, as
 // a term's lines do.
 int entryCount(Registry& registry, int perEntry);
+// The same rule for a count stored and the number of values the key holds.
+int entryCount(int stored, int values, int perEntry);
 
 }  // namespace settings

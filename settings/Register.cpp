@@ -16,6 +16,14 @@ void DeskRegister::readCompanies(const std::function<void(const CompanyTexts&)>&
     settings::readCompanies(add);
 }
 
+void DeskRegister::readCompanyListing(CompanyListing& listing) {
+    settings::readCompanyListing(listing);
+}
+
+std::optional<CompanyTexts> DeskRegister::readListedCompany(const ListedCompany& listed) {
+    return settings::readListedCompany(listed);
+}
+
 void DeskRegister::saveCompany(const CompanyTexts& company) {
     settings::saveCompany(company);
 }

@@ -34,6 +34,11 @@ class Register {
 
     // The companies.
     virtual void readCompanies(const std::function<void(const CompanyTexts&)>& add) = 0;
+    // What the companies window lists (names and numbers), and the whole
+    // company of a listed entry, read as it is saved now (none when it was
+    // changed or deleted since it was listed).
+    virtual void readCompanyListing(CompanyListing& listing) = 0;
+    virtual std::optional<CompanyTexts> readListedCompany(const ListedCompany& listed) = 0;
     virtual void saveCompany(const CompanyTexts& company) = 0;
     virtual int importCompanies(const QList<CompanyTexts>& companies) = 0;
     virtual void deleteCompany(const QString& name) = 0;
@@ -94,6 +99,8 @@ class DeskRegister : public Register {
     bool sharedAmongDesks() const override { return false; }
 
     void readCompanies(const std::function<void(const CompanyTexts&)>& add) override;
+    void readCompanyListing(CompanyListing& listing) override;
+    std::optional<CompanyTexts> readListedCompany(const ListedCompany& listed) override;
     void saveCompany(const CompanyTexts& company) override;
     int importCompanies(const QList<CompanyTexts>& companies) override;
     void deleteCompany(const QString& name) override;

@@ -360,8 +360,8 @@ bool StoreFile::connect(bool create) {
                              : SQLITE_OPEN_READONLY;
         real_ = real;
         const QByteArray name = QFile::encodeName(real);
-        const int rc =
-            sqlite3_open_v2(name.constData(), &db_, mode | SQLITE_OPEN_NOFOLLOW, nullptr);
+        const int rc = sqlite3_open_v2(name.constData(), &db_,
+                                       mode | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             sqlite3_close(db_);
             db_ = nullptr;

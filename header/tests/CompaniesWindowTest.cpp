@@ -485,6 +485,50 @@ class CompaniesWindowTest : public QObject {
         QCOMPARE(fieldsOf(*header), asList(kBeira));
     }
 
+    // "Usar" takes the company's fields as saved when it is pressed: one
+    // changed since the window opened (at another instance) comes as it is
+    // now, one deleted meanwhile is told and the list read again.
+    void useTakesTheCompanyAsSavedNow() {
+        saveThree();
+        header::TEmpresasWnd w(CompanyTexts{});
+        w.show();
+        CompanyTexts moved = kSol;
+        moved[1] = QStringLiteral("Avenida Nova, 1 Faro");
+        moved[3] = QStringLiteral("Faro 999");
+        settings::saveCompany(moved);
+        settings::deleteCompany(kCondominio[0]);
+        selectRow(w, kCondominio[0]);
+        ModalDriver driver;
+        QTest::mouseClick(child(w, "ButtonUsar"), Qt::LeftButton);
+        QCOMPARE(driver.texts(),
+                 QStringList(QString::fromUtf8("A empresa \"Condomínio Rua A, 5\" já não está "
+                                               "guardada como a lista a mostrava: a lista foi "
+                                               "lida de novo.")));
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.chosen(), std::nullopt);
+        QCOMPARE(listed(w), QStringList({"Beira\\Mar, SA", "Sol Nascente, Lda"}));
+        selectRow(w, kSol[0]);
+        QTest::mouseClick(child(w, "ButtonUsar"), Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.chosen(), std::optional<CompanyTexts>(moved));
+    }
+
+    // A list another program changed without its name order is listed in
+    // name order all the same, and each row uses its own company.
+    void listChangedBehindItsOrderIsListedInOrder() {
+        saveThree();
+        store_->putString(QString::fromLatin1(settings::kEmpresasKey), "Empresa0", "Alfa, SA");
+        header::TEmpresasWnd w(CompanyTexts{});
+        w.show();
+        QCOMPARE(listed(w), QStringList({"Alfa, SA", "Beira\\Mar, SA", "Condomínio Rua A, 5"}));
+        QTest::keyClicks(child(w, "EditProcurar"), "5012");
+        QCOMPARE(listed(w), QStringList{"Alfa, SA"});
+        QTest::mouseClick(child(w, "ButtonUsar"), Qt::LeftButton);
+        CompanyTexts renamed = kSol;
+        renamed[0] = QStringLiteral("Alfa, SA");
+        QCOMPARE(w.chosen(), std::optional<CompanyTexts>(renamed));
+    }
+
     // "Usar" and "Apagar" act on the selected company: with none selected
     // they are off, whatever left the list without a selection.
     void useAndDeleteOnlyWithASelection_data() {

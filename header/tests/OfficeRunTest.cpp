@@ -9,12 +9,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <memory>
 
 #include "frame/tests/support/Controls.h"
 #include "frame/tests/support/ModalDriver.h"
 #include "header/CabecalhoWnd.h"
+#include "header/EmpresasWnd.h"
 #include "office/BookHold.h"
 #include "office/SharedData.h"
 #include "office/tests/support/OfficeFixture.h"
@@ -76,7 +78,89 @@ class OfficeRunTest : public QObject {
     void aNumberedRunWaitsForTheServer();
     void aBookClosedInTheOfficeTakesNoSheets();
     void sheetsAnotherDeskNumberedAreNumberedAgainOnlyByTheCorrection();
+    void theCompaniesWindowListsTheOfficesAndUsesTheirFields();
 };
+
+// In an office the companies window lists the office's companies in name
+// order, searches them, and "Usar" reads the chosen one's fields from the
+// office as they stand; one another desk deleted meanwhile is told.
+void OfficeRunTest::theCompaniesWindowListsTheOfficesAndUsesTheirFields() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    const settings::CompanyTexts zeta = {QStringLiteral("Zeta, SA"), QStringLiteral("Porto"),
+                                         QStringLiteral("501234560"), QStringLiteral("Porto 1")};
+    const settings::CompanyTexts alvaro = {QStringLiteral("Álvaro & Filhos"),
+                                           QStringLiteral("Braga"), QStringLiteral("503004219"),
+                                           QStringLiteral("Braga 2")};
+    const settings::CompanyTexts beira = {QStringLiteral("beira, Lda"), QStringLiteral("Aveiro"),
+                                          QString(), QStringLiteral("Aveiro 3")};
+    for (const settings::CompanyTexts& company : {zeta, alvaro, beira}) {
+        office::theRegister().saveCompany(company);
+    }
+    header::TEmpresasWnd w(settings::CompanyTexts{});
+    w.show();
+    const auto listed = [&w] {
+        auto* view = child<QTreeView>(w, "ListViewEmpresas");
+        QStringList rows;
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            rows << view->model()->index(row, 0).data().toString() + QLatin1Char('|') +
+                        view->model()->index(row, 1).data().toString();
+        }
+        return rows;
+    };
+    QCOMPARE(listed(),
+             QStringList({"Álvaro & Filhos|503004219", "beira, Lda|", "Zeta, SA|501234560"}));
+    QTest::keyClicks(child(w, "EditProcurar"), "3004");
+    QCOMPARE(listed(), QStringList{"Álvaro & Filhos|503004219"});
+    settings::CompanyTexts moved = alvaro;
+    moved[1] = QStringLiteral("Rua Nova, 2 Braga");
+    office::theRegister().saveCompany(moved);
+    QTest::mouseClick(child(w, "ButtonUsar"), Qt::LeftButton);
+    QCOMPARE(w.chosen(), std::optional<settings::CompanyTexts>(moved));
+
+    header::TEmpresasWnd again(settings::CompanyTexts{});
+    again.show();
+    office::theRegister().deleteCompany(zeta[0]);
+    child<QLineEdit>(again, "EditProcurar")->setText(QStringLiteral("zeta"));
+    ModalDriver driver;
+    QTest::mouseClick(child(again, "ButtonUsar"), Qt::LeftButton);
+    QCOMPARE(driver.texts().size(), 1);
+    QCOMPARE(again.chosen(), std::nullopt);
+    child<QLineEdit>(again, "EditProcurar")->clear();
+    QCOMPARE(child<QTreeView>(again, "ListViewEmpresas")->model()->rowCount(), 2);
+    QList<settings::CompanyTexts> desk;
+    settings::readCompanies([&](const settings::CompanyTexts& c) { desk << c; });
+    QVERIFY(desk.isEmpty());
+
+    // The office keeps any text: names whose search form is longer (Hangul,
+    // its letters apart) or shorter (an accent typed apart, which goes) are
+    // found as the others, each number with its own name.
+    office::theRegister().saveCompany(
+        {QString::fromUtf8("한국 상사"), QString(), QStringLiteral("500000000"), QString()});
+    office::theRegister().saveCompany({QString::fromUtf8("Cafe\u0301 Central"), QString(),
+                                       QStringLiteral("900000007"), QString()});
+    office::theRegister().saveCompany({QString::fromUtf8("中文公司"), QString(),
+                                       QStringLiteral("501234560"),
+                                       QString()});  // listed after the Hangul
+    header::TEmpresasWnd forms(settings::CompanyTexts{});
+    forms.show();
+    const auto found = [&forms](const QString& typed) {
+        child<QLineEdit>(forms, "EditProcurar")->setText(typed);
+        auto* view = child<QTreeView>(forms, "ListViewEmpresas");
+        QStringList rows;
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            rows << view->model()->index(row, 1).data().toString();
+        }
+        return rows;
+    };
+    QCOMPARE(found(QString::fromUtf8("한국")), QStringList{"500000000"});
+    QCOMPARE(found(QStringLiteral("500000000")), QStringList{"500000000"});
+    QCOMPARE(found(QStringLiteral("cafe central")), QStringList{"900000007"});
+    QCOMPARE(found(QStringLiteral("900000007")), QStringList{"900000007"});
+    QCOMPARE(found(QStringLiteral("503004219")), QStringList{"503004219"});
+    QCOMPARE(found(QStringLiteral("501234560")), QStringList{"501234560"});
+    QCOMPARE(found(QString()).mid(2), QStringList({"900000007", "500000000", "501234560"}));
+}
 
 // The first sheet already numbered at another desk: the user continues
 // after it or prints nothing, never the sheets as set; numbering them again

@@ -1,4 +1,5 @@
 #include <QTest>
+#include <algorithm>
 
 #include "settings/Companies.h"
 #include "settings/Nipc.h"
@@ -46,6 +47,34 @@ QStringList valuesOf(const QString& key, const QStringList& names) {
     }
     registry.CloseKey();
     return out;
+}
+
+// What the companies window lists: the names, in the order read, and
+// whether the store gave them in name order.
+struct Listed {
+    QStringList names;
+    bool inNameOrder = false;
+    QString failure;
+};
+
+Listed listedCompanies() {
+    CompanyListing listing;
+    Listed listed;
+    listed.failure = registryFailure([&] { readCompanyListing(listing); });
+    for (const ListedCompany& company : listing.companies) {
+        listed.names << company.name;
+    }
+    listed.inNameOrder = listing.inNameOrder;
+    return listed;
+}
+
+// The names in the order readCompanies gives them.
+QStringList savedNames() {
+    QStringList names;
+    for (const CompanyTexts& c : savedCompanies()) {
+        names << c[0];
+    }
+    return names;
 }
 
 }  // namespace
@@ -193,6 +222,9 @@ class CompaniesTest : public QObject {
         QString message;
         QCOMPARE(savedCompanies(&message).size(), readBefore);
         QCOMPARE(message, failure);
+        const Listed listed = listedCompanies();
+        QCOMPARE(listed.names, QStringList({"A", "B"}).mid(0, readBefore));
+        QCOMPARE(listed.failure, failure);
         const QString before = store.dump();
         QCOMPARE(registryFailure([] { saveCompany(company("C")); }), failure);
         QCOMPARE(store.dump(), before);
@@ -220,6 +252,8 @@ class CompaniesTest : public QObject {
         QString message;
         QCOMPARE(savedCompanies(&message).size(), 1);
         QCOMPARE(message, QStringLiteral("Invalid data type for 'Cont1'"));
+        QCOMPARE(listedCompanies().names, QStringList{"A"});
+        QCOMPARE(listedCompanies().failure, QStringLiteral("Invalid data type for 'Cont1'"));
     }
 
     // A count past the stored entries reads no blank companies; a count of 0
@@ -240,6 +274,164 @@ class CompaniesTest : public QObject {
         saveCompany(company("B"));
         store.putInteger(kCompanies, "Numero", count);
         QCOMPARE(savedCompanies().size(), listed);
+        QCOMPARE(listedCompanies().names.size(), listed);
+    }
+
+    // Every change of the list keeps its name order beside it (Portuguese,
+    // case and accents aside at first), so the list is read in that order,
+    // each company's other fields read from its place.
+    void listingKeepsTheNameOrder_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("names");
+        const QStringList four = {"Álvaro & Filhos", "ana, Lda", "Beira\\Mar", "Zé, SA"};
+        QTest::newRow("saved") << "save" << four;
+        QTest::newRow("one saved again")
+            << "save again" << QStringList{"Álvaro & Filhos", "ANA, LDA", "Beira\\Mar", "Zé, SA"};
+        QTest::newRow("imported") << "import"
+                                  << QStringList{"Álvaro & Filhos", "ana, Lda", "Beira\\Mar",
+                                                 "Castro", "Zé, SA"};
+        QTest::newRow("the last deleted")
+            << "delete" << QStringList{"ana, Lda", "Beira\\Mar", "Zé, SA"};
+        QTest::newRow("the first deleted, the last in its place")
+            << "delete first" << QStringList{"Álvaro & Filhos", "ana, Lda", "Beira\\Mar"};
+    }
+    void listingKeepsTheNameOrder() {
+        QFETCH(QString, change);
+        QFETCH(QStringList, names);
+        StoreFixture store;
+        for (const char* name : {"Zé, SA", "Beira\\Mar", "ana, Lda", "Álvaro & Filhos"}) {
+            saveCompany(company(QString::fromUtf8(name)));
+        }
+        if (change == "save again") {
+            saveCompany(company(QStringLiteral("ANA, LDA")));
+        } else if (change == "import") {
+            QCOMPARE(
+                importCompanies({company(QStringLiteral("Castro"), QStringLiteral("501234560")),
+                                 company(QStringLiteral("Zé, SA"))}),
+                1);
+        } else if (change == "delete") {
+            deleteCompany(QString::fromUtf8("álvaro & filhos"));
+        } else if (change == "delete first") {
+            deleteCompany(QString::fromUtf8("ZÉ, SA"));
+        }
+        const Listed listed = listedCompanies();
+        QCOMPARE(listed.failure, QString());
+        QVERIFY(listed.inNameOrder);
+        QCOMPARE(listed.names, names);
+        CompanyListing listing;
+        readCompanyListing(listing);
+        for (const ListedCompany& entry : listing.companies) {
+            QCOMPARE(readListedCompany(entry),
+                     std::optional<CompanyTexts>(savedCompanies()[entry.place]));
+            QCOMPARE(entry.cont, savedCompanies()[entry.place][2]);
+        }
+    }
+
+    // Saved and deleted one at a time, each change placing its entry in the
+    // kept order, the list stands in the order one sort of it gives.
+    void orderKeptOneChangeAtATimeIsTheWholeSort() {
+        StoreFixture store;
+        QStringList names;
+        for (int i = 0; i < 60; ++i) {
+            // A control character counts for nothing in the order: "Sol\x01 2"
+            // is listed as "Sol 2" is, and is a company of its own.
+            static const char* const kWords[] = {"Sol",   "sol",   "Sól",       "Mar",
+                                                 "Évora", "évora", "Ana",       "Ânia",
+                                                 "Zé",    "ze",    "Beira-Mar", "Sol\x01"};
+            names << QString::fromUtf8(kWords[(i * 7) % 12]) + QStringLiteral(" %1").arg(i % 5);
+        }
+        for (const QString& name : names) {
+            saveCompany(company(name));
+        }
+        for (int i = 0; i < 60; i += 9) {
+            deleteCompany(names[i]);
+            saveCompany(company(names[i].toUpper()));
+        }
+        deleteCompany(names[5]);
+        const QStringList saved = savedNames();
+        QStringList sorted;
+        for (const qsizetype i : nameOrder(saved)) {
+            sorted << saved[i];
+        }
+        const Listed listed = listedCompanies();
+        QVERIFY(listed.inNameOrder);
+        QCOMPARE(listed.names, sorted);
+    }
+
+    // A list changed without its order, as an older program changes it, or
+    // an order that does not hold each entry once, is read in stored order
+    // (and sorted by whoever shows it); the next change orders it again.
+    void listingChangedBehindItsOrderIsReadAsStored_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QStringList>("names");
+        const QStringList stored = {"C", "A", "B"};
+        QTest::newRow("a name changed")
+            << "Empresa0" << QByteArray("Z\0", 2) << QStringList{"Z", "A", "B"};
+        QTest::newRow("an entry added")
+            << "Numero" << QByteArray() << QStringList{"C", "A", "B", "D"};
+        QTest::newRow("the order cut short") << "Ordem" << QByteArray("cut") << stored;
+        QTest::newRow("an entry twice") << "Ordem" << QByteArray("twice") << stored;
+    }
+    void listingChangedBehindItsOrderIsReadAsStored() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, data);
+        QFETCH(QStringList, names);
+        StoreFixture store;
+        for (const char* n : {"C", "A", "B"}) {
+            saveCompany(company(QString::fromLatin1(n)));
+        }
+        QCOMPARE(listedCompanies().names, QStringList({"A", "B", "C"}));
+        if (name == "Numero") {
+            store.putInteger(kCompanies, "Numero", 4);
+            store.putString(kCompanies, "Empresa3", "D");
+        } else if (name == "Ordem") {
+            Registry registry;
+            registry.OpenKey(kCompanies, false);
+            QByteArray order = registry.ReadBinaryData(name);
+            registry.CloseKey();
+            QCOMPARE(order.size(), 8 + 3 * 4);
+            if (data == "cut") {
+                order.chop(4);
+            } else {
+                order.replace(8 + 4, 4, order.mid(8, 4));
+            }
+            store.put(kCompanies, name, ValueType::Binary, order);
+        } else {
+            store.put(kCompanies, name, ValueType::String, data);
+        }
+        const Listed listed = listedCompanies();
+        QCOMPARE(listed.failure, QString());
+        QVERIFY(!listed.inNameOrder);
+        QCOMPARE(listed.names, names);
+        QCOMPARE(listed.names, savedNames());
+
+        saveCompany(company(QStringLiteral("E")));
+        QVERIFY(listedCompanies().inNameOrder);
+        QStringList sorted = names;
+        sorted << "E";
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(listedCompanies().names, sorted);
+    }
+
+    // A place that no longer holds the listed company reads as none.
+    void listedCompanyMovedOrGoneReadsAsNone() {
+        StoreFixture store;
+        for (const char* name : {"A", "B", "C"}) {
+            saveCompany(company(QString::fromLatin1(name)));
+        }
+        CompanyListing listing;
+        readCompanyListing(listing);
+        QCOMPARE(listing.companies.size(), 3);
+        const ListedCompany a = listing.companies[0];
+        const ListedCompany c = listing.companies[2];
+        QCOMPARE(readListedCompany(c), std::optional<CompanyTexts>(company("C")));
+        deleteCompany(QStringLiteral("A"));  // C moves into A's place
+        QCOMPARE(readListedCompany(a), std::nullopt);
+        QCOMPARE(readListedCompany(c), std::nullopt);
+        deleteCompany(QStringLiteral("B"));
+        deleteCompany(QStringLiteral("C"));
+        QCOMPARE(readListedCompany(c), std::nullopt);
     }
 
     void lastPageStoredForm() {
