@@ -1,5 +1,8 @@
 #include <QSet>
 
+#include <algorithm>
+#include <utility>
+
 #include "office/Connection.h"
 #include "office/OfficeRegister.h"
 #include "office/Session.h"
@@ -51,8 +54,58 @@ void OfficeRegister::readCompanies(const std::function<void(const CompanyTexts&)
     }
 }
 
+// In one transaction, the list locked against another desk's save or
+// import: a company saved under a corrected name takes its rows along
+// (ortavel.fundir_empresa).
 void OfficeRegister::saveCompany(const CompanyTexts& company) {
-    upsert(connection(), company);
+    Connection& db = connection();
+    Transaction save(db);
+    db.exec("LOCK TABLE ortavel.empresas IN SHARE ROW EXCLUSIVE MODE");
+    const Result rows = db.exec(kSelectCompanies);
+    QList<CompanyTexts> listed;
+    for (int row = 0; row < rows.rows(); ++row) {
+        listed << companyAt(rows, row);
+    }
+    const int found = settings::companyToSaveOver(listed, company);
+    if (found < 0) {
+        upsert(db, company);
+        save.commit();
+        return;
+    }
+    const QString& name = field(company, CompanyField::Empresa);
+    db.exec(kUpdateCompany,
+            {name, field(company, CompanyField::Sede), field(company, CompanyField::Cont),
+             field(company, CompanyField::Matr), keyOf(name), rows.integer64(found, 4)});
+    db.exec("SELECT ortavel.fundir_empresa($1, $2, $3)",
+            {keyOf(field(listed[found], CompanyField::Empresa)), keyOf(name), name});
+    save.commit();
+}
+
+QList<settings::MergedSpellings> OfficeRegister::takeMergedSpellings() {
+    Connection& db = connection();
+    Transaction take(db);
+    const Result rows = db.exec(
+        "UPDATE ortavel.fusoes SET avisada = true WHERE NOT avisada "
+        "RETURNING id, mantida, fundida");
+    QList<std::pair<qint64, int>> order;
+    for (int row = 0; row < rows.rows(); ++row) {
+        order << std::pair{rows.integer64(row, 0), row};
+    }
+    std::sort(order.begin(), order.end());
+    QList<settings::MergedSpellings> merges;
+    for (const auto& [id, row] : order) {
+        const QString kept = rows.text(row, 1);
+        auto same =
+            std::find_if(merges.begin(), merges.end(),
+                         [&](const settings::MergedSpellings& m) { return m.kept == kept; });
+        if (same == merges.end()) {
+            merges << settings::MergedSpellings{kept, {}};
+            same = merges.end() - 1;
+        }
+        same->merged << rows.text(row, 2);
+    }
+    take.commit();
+    return merges;
 }
 
 // The list is read and written in one transaction, the table locked

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "settings/CompanySpellings.h"
 #include "settings/IndexedEntries.h"
 #include "settings/Messages.h"
 #include "settings/Nipc.h"
@@ -101,6 +102,14 @@ QString companyNameKey(const QString& name) {
     return key;
 }
 
+QString companyIdentity(const CompanyTexts& company) {
+    const QString& number = company[static_cast<std::size_t>(CompanyField::Cont)];
+    if (checkNipc(number) == NipcCheck::Valid) {
+        return QStringLiteral("nipc:") + nipcDigits(number);
+    }
+    return companyNameKey(nameOf(company));
+}
+
 bool sameCompanyName(const QString& a, const QString& b) {
     return companyNameKey(a) == companyNameKey(b);
 }
@@ -161,25 +170,6 @@ void readCompanies(const std::function<void(const CompanyTexts&)>& add) {
             QString::fromUtf8(messages::kInvalidDataType)
                 .arg(indexed(valueName(kCompanyFields[failed->second]), failed->first)));
     }
-}
-
-// The list is read inside the update, so a save by another instance since
-// the window read it is kept, and a list that cannot be read fails the save
-// before anything is written.
-void saveCompany(const CompanyTexts& company) {
-    Registry registry;
-    registry.BeginUpdate();
-    const bool existed = registry.OpenKey(QLatin1String(kEmpresasKey), false);
-    registry.OpenKey(QLatin1String(kEmpresasKey), true);
-    registry.ReadWholeKey();
-    const int count = existed ? entryCount(registry, static_cast<int>(kCompanyFields.size())) : 0;
-    const int found = findCompany(registry, count, nameOf(company));
-    if (found < 0) {
-        registry.WriteInteger(QLatin1String(kEntryCountName), count + 1);
-    }
-    writeCompany(registry, found < 0 ? count : found, company);
-    registry.CommitUpdate();
-    registry.CloseKey();
 }
 
 namespace {
@@ -282,6 +272,115 @@ QList<CompanyTexts> storedEntries(Registry& registry, bool existed) {
 }
 
 }  // namespace
+
+// The list is read inside the update, so a save by another instance since
+// the window read it is kept, and a list that cannot be read fails the save
+// before anything is written.
+void saveCompany(const CompanyTexts& company) {
+    Registry registry;
+    registry.BeginUpdate();
+    const bool existed = registry.OpenKey(QLatin1String(kEmpresasKey), false);
+    registry.OpenKey(QLatin1String(kEmpresasKey), true);
+    const QList<CompanyTexts> entries = storedEntries(registry, existed);
+    const int found = companyToSaveOver(entries, company);
+    if (found < 0) {
+        registry.WriteInteger(QLatin1String(kEntryCountName), static_cast<int>(entries.size()) + 1);
+    }
+    writeCompany(registry, found < 0 ? static_cast<int>(entries.size()) : found, company);
+    if (found >= 0) {
+        carryCompanyOver(registry, nameOf(entries[found]), nameOf(company));
+    }
+    registry.CommitUpdate();
+    registry.CloseKey();
+}
+
+namespace {
+
+// The highest record of each company name of the store, by its key.
+QHash<QString, int> highestRecords(Registry& registry) {
+    QHash<QString, int> highest;
+    if (!registry.OpenKey(QLatin1String(kNumeracaoKey), false)) {
+        return highest;
+    }
+    const int count = entryCount(registry, 3);
+    for (int j = 0; j < count; ++j) {
+        const QString key = companyNameKey(registry.ReadString(indexed(kCompanyName, j)));
+        const int page = registry.ReadInteger(indexed(kPageName, j));
+        highest[key] = highest.contains(key) ? std::max(highest[key], page) : page;
+    }
+    return highest;
+}
+
+// The list written again without the entries removed, in its order.
+void writeListWithout(Registry& registry, const QList<CompanyTexts>& entries,
+                      const QSet<int>& removed) {
+    registry.OpenKey(QLatin1String(kEmpresasKey), true);
+    int kept = 0;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (!removed.contains(i)) {
+            writeCompany(registry, kept++, entries[i]);
+        }
+    }
+    for (int i = kept; i < entries.size(); ++i) {
+        writeCompany(registry, i, CompanyTexts{});
+    }
+    registry.WriteInteger(QLatin1String(kEntryCountName), kept);
+}
+
+}  // namespace
+
+// Looked for first without an update, so that a store with none to merge
+// (or none at all) is not written; then again inside it, where another
+// instance cannot change the list.
+QList<MergedSpellings> mergeSpellingsOfOneTaxpayer() {
+    {
+        Registry registry;
+        const bool existed = registry.OpenKey(QLatin1String(kEmpresasKey), false);
+        if (!existed || spellingsOfOneTaxpayer(storedEntries(registry, existed)).isEmpty()) {
+            return {};
+        }
+    }
+    Registry registry;
+    registry.BeginUpdate();
+    const bool existed = registry.OpenKey(QLatin1String(kEmpresasKey), false);
+    QList<CompanyTexts> entries = storedEntries(registry, existed);
+    const QList<QList<int>> groups = spellingsOfOneTaxpayer(entries);
+    if (groups.isEmpty()) {
+        return {};
+    }
+    takeSafetyCopy();
+    const QHash<QString, int> highest = highestRecords(registry);
+    QList<MergedSpellings> merges;
+    QSet<int> removed;
+    for (const QList<int>& group : groups) {
+        QList<std::optional<int>> records;
+        for (int i : group) {
+            const auto found = highest.constFind(companyNameKey(nameOf(entries[i])));
+            records << (found == highest.constEnd() ? std::nullopt : std::optional<int>(*found));
+        }
+        const int kept = group[spellingToKeep(records)];
+        MergedSpellings merge{nameOf(entries[kept]).trimmed(), {}};
+        for (int i : group) {
+            if (i == kept) {
+                continue;
+            }
+            for (CompanyField field : kCompanyFields) {
+                QString& ours = entries[kept][static_cast<std::size_t>(field)];
+                if (ours.trimmed().isEmpty()) {
+                    ours = entries[i][static_cast<std::size_t>(field)];
+                }
+            }
+            carryCompanyOver(registry, nameOf(entries[i]), nameOf(entries[kept]));
+            merge.merged << nameOf(entries[i]).trimmed();
+            removed.insert(i);
+        }
+        merges << merge;
+    }
+    writeListWithout(registry, entries, removed);
+    registry.CommitUpdate();
+    registry.CloseKey();
+    return merges;
+}
 
 // The list is read inside the update: a company another instance saved
 // meanwhile is matched too.

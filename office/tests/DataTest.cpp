@@ -61,6 +61,7 @@ ALTER TABLE ortavel.atas DROP COLUMN numero_ata;
 ALTER TABLE ortavel.atas DROP COLUMN data_ata;
 )sql",
         "DROP TABLE ortavel.membros; DROP TABLE ortavel.reunioes; DROP TABLE ortavel.signatarios;",
+        "DROP FUNCTION ortavel.fundir_empresa(text, text, text); DROP TABLE ortavel.fusoes;",
     };
     static_assert(std::size(kUndo) == std::size_t(office::kSchemaVersion));
     office::Connection older(office.officeSettings());
