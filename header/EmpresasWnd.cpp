@@ -28,6 +28,8 @@
 #include "printing/ReplacingFile.h"
 #include "settings/Companies.h"
 #include "settings/CompanyImport.h"
+#include "settings/RegisterRules.h"
+#include "settings/RegistryException.h"
 #include "widgets/ProgressWindow.h"
 
 using settings::CompanyField;
@@ -366,9 +368,35 @@ void TEmpresasWnd::ButtonGuardaratualClick() {
         frame::showInformation(QString::fromUtf8(empresas::kNoName));
         return;
     }
+    if (!renameConfirmed()) {
+        return;
+    }
     office::theRegister().saveCompany(current_);
     ui->EditProcurar->clear();
     reload(name);
+}
+
+// A company saved under another name than the one its taxpayer number is
+// listed by takes its place, and its books, numbering and log with it:
+// asked first. A save the register refuses is told as it tries.
+bool TEmpresasWnd::renameConfirmed() {
+    int over = -1;
+    try {
+        over = settings::companyToSaveOver(companies_, current_);
+    } catch (const settings::ECompanyRefused&) {
+        return true;
+    }
+    if (over < 0) {
+        return true;
+    }
+    const QString& listedName = field(companies_[over], CompanyField::Empresa);
+    const QString& name = field(current_, CompanyField::Empresa);
+    if (settings::sameCompanyName(listedName, name)) {
+        return true;
+    }
+    return frame::confirm(QString::fromUtf8(empresas::kConfirmRename)
+                              .arg(field(current_, CompanyField::Cont).trimmed(),
+                                   listedName.trimmed(), name.trimmed()));
 }
 
 void TEmpresasWnd::ButtonApagarClick() {

@@ -46,6 +46,7 @@ class TEmpresasWnd : public frame::Form {
     void ListViewEmpresasSelect();
     void ButtonUsarClick();
     void ButtonGuardaratualClick();
+    bool renameConfirmed();
     void ButtonApagarClick();
     void ButtonFecharClick();
     void ButtonImportarSAFTClick();
