@@ -122,6 +122,7 @@ int OfficeRegister::importCompanies(const QList<CompanyTexts>& companies) {
         listed << companyAt(rows, row);
         ids << rows.integer64(row, 4);
     }
+    const QList<CompanyTexts> before = listed;
     const QList<int> changed = settings::importPlaces(listed, companies);
     for (int index : changed) {
         const CompanyTexts& company = listed[index];
@@ -139,6 +140,9 @@ int OfficeRegister::importCompanies(const QList<CompanyTexts>& companies) {
                 {field(company, CompanyField::Empresa), field(company, CompanyField::Sede),
                  field(company, CompanyField::Cont), field(company, CompanyField::Matr), key,
                  ids[index]});
+    }
+    for (const auto& [was, is] : settings::renamedByImport(before, listed)) {
+        db.exec("SELECT ortavel.fundir_empresa($1, $2, $3)", {keyOf(was), keyOf(is), is});
     }
     import.commit();
     return static_cast<int>(QSet<int>(changed.begin(), changed.end()).size());

@@ -389,6 +389,7 @@ int importCompanies(const QList<CompanyTexts>& companies) {
     registry.BeginUpdate();
     const bool existed = registry.OpenKey(QLatin1String(kEmpresasKey), false);
     QList<CompanyTexts> entries = storedEntries(registry, existed);
+    const QList<CompanyTexts> before = entries;
     const int countBefore = static_cast<int>(entries.size());
     const QList<int> changed = importPlaces(entries, companies);
     if (changed.isEmpty()) {
@@ -401,6 +402,9 @@ int importCompanies(const QList<CompanyTexts>& companies) {
     }
     if (entries.size() != countBefore) {
         registry.WriteInteger(QLatin1String(kEntryCountName), static_cast<int>(entries.size()));
+    }
+    for (const auto& [was, is] : renamedByImport(before, entries)) {
+        carryCompanyOver(registry, was, is);
     }
     registry.CommitUpdate();
     registry.CloseKey();

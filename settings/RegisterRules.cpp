@@ -89,6 +89,24 @@ const QString& nameOf(const CompanyTexts& company) {
 
 }  // namespace
 
+QList<std::pair<QString, QString>> renamedByImport(const QList<CompanyTexts>& before,
+                                                   const QList<CompanyTexts>& after) {
+    QHash<QString, int> named;
+    for (const CompanyTexts& company : after) {
+        ++named[companyNameKey(nameOf(company))];
+    }
+    QList<std::pair<QString, QString>> renamed;
+    for (int i = 0; i < before.size() && i < after.size(); ++i) {
+        const QString& was = nameOf(before[i]);
+        const QString& is = nameOf(after[i]);
+        if (!was.trimmed().isEmpty() && !sameCompanyName(was, is) &&
+            named.value(companyNameKey(is)) == 1) {
+            renamed << std::pair{was, is};
+        }
+    }
+    return renamed;
+}
+
 int companyToSaveOver(const QList<CompanyTexts>& listed, const CompanyTexts& company) {
     const QString identity = companyIdentity(company);
     int known = -1;

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 #include "settings/Books.h"
 #include "settings/Companies.h"
@@ -48,6 +49,14 @@ QList<int> importPlaces(QList<CompanyTexts>& entries, const QList<CompanyTexts>&
 // be merged with (matchingCompany, or else the one of the same name, as a
 // list keeps one company of a name); -1 for none.
 int companyToMerge(const QList<CompanyTexts>& listed, const CompanyTexts& company);
+
+// The companies an import gave another name (importPlaces, by their
+// taxpayer numbers), as (the name before, the name after), in list order:
+// before is the list before the import, after as it stands. Their records,
+// books and log go with them, as with a save under a corrected name, save
+// where another entry has the new name too.
+QList<std::pair<QString, QString>> renamedByImport(const QList<CompanyTexts>& before,
+                                                   const QList<CompanyTexts>& after);
 
 // A save's matching: the listed company that the company saved takes the
 // place of: the one it is known as (companyIdentity), else the one of its

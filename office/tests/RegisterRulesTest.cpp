@@ -405,6 +405,19 @@ void RegisterRulesTest::bothStoresKeepTheRules_data() {
          },
          8,
          {{RunEnding::Whole, 1, 8, 8}, {RunEnding::Whole, 1, 5, 5}}},
+        {"an import under another spelling of a number takes the records and books along",
+         [](const QString& c) {
+             const QString number = taxpayerOf(c);
+             const QString old = c + QStringLiteral(" (grafia antiga)");
+             office::theRegister().saveCompany(aCompany(old, number));
+             office::theRegister().openBook(aBook(old, 1));
+             office::theRegister().recordRun(aRun(old, 1, 3, 3));
+             QCOMPARE(office::theRegister().importCompanies({aCompany(c, number)}), 1);
+             QCOMPARE(companiesNumbered(number), QStringList{c});
+             QCOMPARE(office::theRegister().readBooks(c).size(), 1);
+         },
+         3,
+         {{RunEnding::Whole, 1, 3, 3}}},
         {"two companies without a number, of other names, stay apart",
          [](const QString& c) {
              const QString other = c + QStringLiteral(" (outra)");
