@@ -1,6 +1,7 @@
 #include "app/MainWnd.h"
 #include "app/Startup.h"
 #include "frame/Application.h"
+#include "header/MergedSpellings.h"
 #include "settings/Books.h"
 #include "settings/RegistryException.h"
 #include "settings/StoreBackup.h"
@@ -22,9 +23,11 @@ int main(int argc, char** argv) {
     }
     return app::runProgram([] {
         auto window = std::make_unique<app::TMainWnd>();
-        // Once it shows: a numbered run this desk's program ended during is
-        // asked about.
+        // Once it shows: the spellings of one company the store merged are
+        // told, and a numbered run this desk's program ended during is asked
+        // about.
         QTimer::singleShot(0, window.get(), [owner = window.get()] {
+            header::tellMergedSpellings();
             sheets::WindowQuestions questions(owner);
             sheets::settleLeftRuns(questions);
         });

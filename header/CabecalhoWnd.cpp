@@ -340,6 +340,8 @@ void TCabecalhoWnd::ItemEmpresasClick() {
     }
     TEmpresasWnd window(current);
     frame::showModal(window);
+    // A company saved there under a corrected name took its records along.
+    readLastPages();
     if (const std::optional<settings::CompanyTexts> chosen = window.chosen()) {
         for (CompanyField field : settings::kCompanyFields) {
             editOf(field)->setText((*chosen)[static_cast<std::size_t>(field)]);

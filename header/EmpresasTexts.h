@@ -25,6 +25,20 @@ inline constexpr char kContBadCheckDigit[] =
 inline constexpr char kNoName[] =
     "A empresa atual não tem nome: escreva-o no campo \"Empresa\" do Cabeçalho antes de a "
     "guardar.";
+// "Guardar a atual" with a corrected name: %1 the taxpayer number, %2 the
+// name it is listed by, %3 the new one.
+inline constexpr char kConfirmRename[] =
+    "A empresa com o Nº Cont. %1 está na lista como «%2». Guardar «%3» no seu lugar? Os livros, "
+    "a numeração e o histórico de «%2» passam a ser de «%3».";
+// At the start after the store was upgraded to companies known by their
+// taxpayer numbers: the companies whose names it held spelt in more than
+// one way, one line each (%1, the name kept, %2 the others joined).
+inline constexpr char kMergedSpellings[] =
+    "Cada empresa passou a ser conhecida pelo seu Nº Cont.: as grafias do nome de uma mesma "
+    "empresa foram reunidas numa só, com a última folha mais alta de cada livro e o histórico de "
+    "todas.\n%1";
+inline constexpr char kMergedSpelling[] = "«%1», que reúne «%2»";
+inline constexpr char kNamesJoined[] = "», «";
 inline constexpr char kConfirmDelete[] = "Apagar a empresa \"%1\" da lista?";
 // "Usar" on a company another desk or program changed or deleted since the
 // list was read.

@@ -27,6 +27,8 @@
 #include "printing/ReplacingFile.h"
 #include "settings/Companies.h"
 #include "settings/CompanyImport.h"
+#include "settings/RegisterRules.h"
+#include "settings/RegistryException.h"
 #include "widgets/ProgressWindow.h"
 
 using settings::CompanyField;
@@ -436,9 +438,36 @@ void TEmpresasWnd::ButtonGuardaratualClick() {
         frame::showInformation(QString::fromUtf8(empresas::kNoName));
         return;
     }
+    if (!renameConfirmed()) {
+        return;
+    }
     office::theRegister().saveCompany(current_);
     ui->EditProcurar->clear();
     reload(name);
+}
+
+// A company saved under another name than the one its taxpayer number is
+// stored by (read as stored now) takes its place, and its books, numbering and log with it:
+// asked first. A save the register refuses is told as it tries.
+bool TEmpresasWnd::renameConfirmed() {
+    const QList<CompanyTexts> listed = listedNow();
+    int over = -1;
+    try {
+        over = settings::companyToSaveOver(listed, current_);
+    } catch (const settings::ECompanyRefused&) {
+        return true;
+    }
+    if (over < 0) {
+        return true;
+    }
+    const QString& listedName = field(listed[over], CompanyField::Empresa);
+    const QString& name = field(current_, CompanyField::Empresa);
+    if (settings::sameCompanyName(listedName, name)) {
+        return true;
+    }
+    return frame::confirm(QString::fromUtf8(empresas::kConfirmRename)
+                              .arg(field(current_, CompanyField::Cont).trimmed(),
+                                   listedName.trimmed(), name.trimmed()));
 }
 
 void TEmpresasWnd::ButtonApagarClick() {

@@ -47,6 +47,7 @@ class TEmpresasWnd : public frame::Form {
     void ListViewEmpresasSelect();
     void ButtonUsarClick();
     void ButtonGuardaratualClick();
+    bool renameConfirmed();
     void ButtonApagarClick();
     void ButtonFecharClick();
     void ButtonImportarSAFTClick();

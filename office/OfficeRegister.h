@@ -23,6 +23,9 @@ class OfficeRegister : public settings::Register {
     // against another desk's import meanwhile.
     int importCompanies(const QList<settings::CompanyTexts>& companies) override;
     void deleteCompany(const QString& name) override;
+    // Those the upgrade of the office's tables merged, told to the first
+    // desk that asks.
+    QList<settings::MergedSpellings> takeMergedSpellings() override;
 
     std::optional<int> readLastPage(const QString& company, const QString& book) override;
     void readLastPages(const std::function<void(const settings::LastPage&)>& add) override;

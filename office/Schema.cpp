@@ -1,10 +1,15 @@
 #include "office/Schema.h"
 
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 #include "office/Connection.h"
 #include "office/OfficeException.h"
 #include "office/OfficeTexts.h"
+#include "settings/Companies.h"
+#include "settings/RegisterRules.h"
 
 namespace office {
 namespace {
@@ -49,6 +54,132 @@ CREATE TABLE ortavel.signatarios (
   UNIQUE (chave_empresa, chave_livro, numero_livro, primeira, ordem));
 )sql";
 }
+
+// Companies known by their taxpayer number (settings::companyIdentity):
+// "ortavel.fundir_empresa" puts what the office keeps under one company's
+// key (its records, log, books, minutes, spoiled sheets, members, meetings
+// and signatories) under another's, the name the other goes by given to
+// the rows that keep one; a company saved under a corrected name takes its
+// rows along by it, and so do the spellings of one number the upgrade
+// merges (mergeSpellingsOfOneTaxpayer, below). A book both keys number
+// keeps one row, the higher record, and a reservation either holds; a
+// spoiled sheet, a meeting or a minute's signatories the other key holds
+// already stay under their key, none lost. A company's members follow the
+// other's. "fusoes" keeps each spelling merged ("fundida") into the one
+// kept ("mantida") until a desk has told its user ("avisada").
+constexpr const char* companyIdentityUpgrade() {
+    return R"sql(
+CREATE TABLE ortavel.fusoes (
+  id serial PRIMARY KEY,
+  mantida text NOT NULL, fundida text NOT NULL, avisada boolean NOT NULL DEFAULT false);
+CREATE FUNCTION ortavel.fundir_empresa(p_de text, p_para text, p_empresa text)
+RETURNS void LANGUAGE plpgsql AS $f$
+DECLARE
+  r record;
+BEGIN
+  IF p_de = p_para THEN
+    RETURN;
+  END IF;
+  FOR r IN SELECT d.id AS de, p.id AS para, d.folha, d.reserva, d.reserva_posto,
+                  d.reserva_desde, d.reserva_primeira, d.reserva_ultima
+             FROM ortavel.numeracao d
+             JOIN ortavel.numeracao p ON p.chave_empresa = p_para AND p.chave_livro = d.chave_livro
+            WHERE d.chave_empresa = p_de
+              FOR UPDATE OF d, p LOOP
+    UPDATE ortavel.numeracao n
+       SET folha = CASE WHEN n.folha IS NULL OR r.folha > n.folha THEN r.folha ELSE n.folha END
+     WHERE n.id = r.para;
+    UPDATE ortavel.numeracao n
+       SET reserva = r.reserva, reserva_posto = r.reserva_posto, reserva_desde = r.reserva_desde,
+           reserva_primeira = r.reserva_primeira, reserva_ultima = r.reserva_ultima
+     WHERE n.id = r.para AND n.reserva IS NULL AND r.reserva IS NOT NULL;
+    DELETE FROM ortavel.numeracao n WHERE n.id = r.de;
+  END LOOP;
+  UPDATE ortavel.numeracao SET empresa = p_empresa, chave_empresa = p_para
+   WHERE chave_empresa = p_de;
+  UPDATE ortavel.impressoes SET chave_empresa = p_para WHERE chave_empresa = p_de;
+  UPDATE ortavel.livros SET empresa = p_empresa, chave_empresa = p_para WHERE chave_empresa = p_de;
+  UPDATE ortavel.atas SET empresa = p_empresa, chave_empresa = p_para WHERE chave_empresa = p_de;
+  UPDATE ortavel.folhas_inutilizadas d SET empresa = p_empresa, chave_empresa = p_para
+   WHERE d.chave_empresa = p_de AND NOT EXISTS (
+         SELECT 1 FROM ortavel.folhas_inutilizadas p
+          WHERE p.chave_empresa = p_para AND p.chave_livro = d.chave_livro
+            AND p.numero_livro = d.numero_livro AND p.folha = d.folha);
+  UPDATE ortavel.membros
+     SET chave_empresa = p_para,
+         ordem = ordem + (SELECT coalesce(max(m.ordem) + 1, 0) FROM ortavel.membros m
+                           WHERE m.chave_empresa = p_para)
+   WHERE chave_empresa = p_de;
+  UPDATE ortavel.reunioes d SET chave_empresa = p_para
+   WHERE d.chave_empresa = p_de AND NOT EXISTS (
+         SELECT 1 FROM ortavel.reunioes p
+          WHERE p.chave_empresa = p_para AND p.chave_livro = d.chave_livro
+            AND p.numero_livro = d.numero_livro AND p.primeira = d.primeira);
+  UPDATE ortavel.signatarios d SET chave_empresa = p_para
+   WHERE d.chave_empresa = p_de AND NOT EXISTS (
+         SELECT 1 FROM ortavel.signatarios p
+          WHERE p.chave_empresa = p_para AND p.chave_livro = d.chave_livro
+            AND p.numero_livro = d.numero_livro AND p.primeira = d.primeira);
+END
+$f$;
+)sql";
+}
+
+// The data of the same upgrade, after its SQL: the companies of one valid
+// taxpayer number merged, as settings::spellingsOfOneTaxpayer finds them
+// and into the spelling settings::spellingToKeep keeps (the fields it
+// lacks taken from the others), each merge noted in "fusoes".
+void mergeSpellingsOfOneTaxpayer(Connection& db) {
+    const Result rows =
+        db.exec("SELECT empresa, sede, cont, matr, id, chave FROM ortavel.empresas ORDER BY id");
+    QList<settings::CompanyTexts> listed;
+    for (int row = 0; row < rows.rows(); ++row) {
+        settings::CompanyTexts company;
+        for (settings::CompanyField which : settings::kCompanyFields) {
+            company[static_cast<std::size_t>(which)] = rows.text(row, static_cast<int>(which));
+        }
+        listed << company;
+    }
+    const auto name = [&](int i) {
+        return listed[i][static_cast<std::size_t>(settings::CompanyField::Empresa)];
+    };
+    for (const QList<int>& group : settings::spellingsOfOneTaxpayer(listed)) {
+        QList<std::optional<int>> highest;
+        for (int i : group) {
+            const Result record =
+                db.exec("SELECT max(folha) FROM ortavel.numeracao WHERE chave_empresa = $1",
+                        {rows.text(i, 5)});
+            highest << (record.isNull(0, 0) ? std::nullopt
+                                            : std::optional<int>(record.integer(0, 0)));
+        }
+        const int kept = group[settings::spellingToKeep(highest)];
+        settings::CompanyTexts& ours = listed[kept];
+        for (int i : group) {
+            if (i == kept) {
+                continue;
+            }
+            for (std::size_t f = 0; f < ours.size(); ++f) {
+                if (ours[f].trimmed().isEmpty()) {
+                    ours[f] = listed[i][f];
+                }
+            }
+            db.exec("DELETE FROM ortavel.empresas WHERE id = $1", {rows.integer64(i, 4)});
+            db.exec("SELECT ortavel.fundir_empresa($1, $2, $3)",
+                    {rows.text(i, 5), rows.text(kept, 5), name(kept)});
+            db.exec("INSERT INTO ortavel.fusoes (mantida, fundida) VALUES ($1, $2)",
+                    {name(kept).trimmed(), name(i).trimmed()});
+        }
+        db.exec("UPDATE ortavel.empresas SET sede = $1, cont = $2, matr = $3 WHERE id = $4",
+                {ours[static_cast<std::size_t>(settings::CompanyField::Sede)],
+                 ours[static_cast<std::size_t>(settings::CompanyField::Cont)],
+                 ours[static_cast<std::size_t>(settings::CompanyField::Matr)],
+                 rows.integer64(kept, 4)});
+    }
+}
+
+// The upgrade whose data a step of its own follows: the one to companies
+// known by their taxpayer number.
+constexpr int kCompanyIdentityStep = 7;
 
 // Upgrade n brings the tables from version n to n + 1.
 //
@@ -331,6 +462,7 @@ LANGUAGE sql AS $f$
                                  pid = excluded.pid, ligado = excluded.ligado
 $f$;
 )sql",
+    companyIdentityUpgrade(),
 };
 
 constexpr int kUpgradeCount = static_cast<int>(std::size(kUpgrades));
@@ -366,6 +498,9 @@ void ensureSchema(Connection& connection) {
     }
     for (int step = version; step < kSchemaVersion; ++step) {
         connection.run(kUpgrades[step]);
+        if (step == kCompanyIdentityStep) {
+            mergeSpellingsOfOneTaxpayer(connection);
+        }
     }
     if (version < kSchemaVersion) {
         connection.exec("DELETE FROM ortavel.versao");

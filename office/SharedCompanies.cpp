@@ -1,5 +1,8 @@
 #include <QSet>
 
+#include <algorithm>
+#include <utility>
+
 #include "office/Connection.h"
 #include "office/OfficeRegister.h"
 #include "office/Session.h"
@@ -74,8 +77,58 @@ std::optional<CompanyTexts> OfficeRegister::readListedCompany(
     return companyAt(rows, 0);
 }
 
+// In one transaction, the list locked against another desk's save or
+// import: a company saved under a corrected name takes its rows along
+// (ortavel.fundir_empresa).
 void OfficeRegister::saveCompany(const CompanyTexts& company) {
-    upsert(connection(), company);
+    Connection& db = connection();
+    Transaction save(db);
+    db.exec("LOCK TABLE ortavel.empresas IN SHARE ROW EXCLUSIVE MODE");
+    const Result rows = db.exec(kSelectCompanies);
+    QList<CompanyTexts> listed;
+    for (int row = 0; row < rows.rows(); ++row) {
+        listed << companyAt(rows, row);
+    }
+    const int found = settings::companyToSaveOver(listed, company);
+    if (found < 0) {
+        upsert(db, company);
+        save.commit();
+        return;
+    }
+    const QString& name = field(company, CompanyField::Empresa);
+    db.exec(kUpdateCompany,
+            {name, field(company, CompanyField::Sede), field(company, CompanyField::Cont),
+             field(company, CompanyField::Matr), keyOf(name), rows.integer64(found, 4)});
+    db.exec("SELECT ortavel.fundir_empresa($1, $2, $3)",
+            {keyOf(field(listed[found], CompanyField::Empresa)), keyOf(name), name});
+    save.commit();
+}
+
+QList<settings::MergedSpellings> OfficeRegister::takeMergedSpellings() {
+    Connection& db = connection();
+    Transaction take(db);
+    const Result rows = db.exec(
+        "UPDATE ortavel.fusoes SET avisada = true WHERE NOT avisada "
+        "RETURNING id, mantida, fundida");
+    QList<std::pair<qint64, int>> order;
+    for (int row = 0; row < rows.rows(); ++row) {
+        order << std::pair{rows.integer64(row, 0), row};
+    }
+    std::sort(order.begin(), order.end());
+    QList<settings::MergedSpellings> merges;
+    for (const auto& [id, row] : order) {
+        const QString kept = rows.text(row, 1);
+        auto same =
+            std::find_if(merges.begin(), merges.end(),
+                         [&](const settings::MergedSpellings& m) { return m.kept == kept; });
+        if (same == merges.end()) {
+            merges << settings::MergedSpellings{kept, {}};
+            same = merges.end() - 1;
+        }
+        same->merged << rows.text(row, 2);
+    }
+    take.commit();
+    return merges;
 }
 
 // The list is read and written in one transaction, the table locked
@@ -92,6 +145,7 @@ int OfficeRegister::importCompanies(const QList<CompanyTexts>& companies) {
         listed << companyAt(rows, row);
         ids << rows.integer64(row, 4);
     }
+    const QList<CompanyTexts> before = listed;
     const QList<int> changed = settings::importPlaces(listed, companies);
     for (int index : changed) {
         const CompanyTexts& company = listed[index];
@@ -109,6 +163,9 @@ int OfficeRegister::importCompanies(const QList<CompanyTexts>& companies) {
                 {field(company, CompanyField::Empresa), field(company, CompanyField::Sede),
                  field(company, CompanyField::Cont), field(company, CompanyField::Matr), key,
                  ids[index]});
+    }
+    for (const auto& [was, is] : settings::renamedByImport(before, listed)) {
+        db.exec("SELECT ortavel.fundir_empresa($1, $2, $3)", {keyOf(was), keyOf(is), is});
     }
     import.commit();
     return static_cast<int>(QSet<int>(changed.begin(), changed.end()).size());

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "settings/CompanySpellings.h"
 #include "settings/IndexedEntries.h"
 #include "settings/Messages.h"
 #include "settings/Nipc.h"
@@ -291,6 +292,14 @@ QString companyNameKey(const QString& name) {
     return key;
 }
 
+QString companyIdentity(const CompanyTexts& company) {
+    const QString& number = company[static_cast<std::size_t>(CompanyField::Cont)];
+    if (checkNipc(number) == NipcCheck::Valid) {
+        return QStringLiteral("nipc:") + nipcDigits(number);
+    }
+    return companyNameKey(nameOf(company));
+}
+
 bool sameCompanyName(const QString& a, const QString& b) {
     return companyNameKey(a) == companyNameKey(b);
 }
@@ -488,32 +497,6 @@ QList<qsizetype> nameOrder(const QStringList& names) {
     return order;
 }
 
-// The list is read inside the update, so a save by another instance since
-// the window read it is kept, and a list that cannot be read fails the save
-// before anything is written.
-void saveCompany(const CompanyTexts& company) {
-    Registry registry;
-    registry.BeginUpdate();
-    const bool existed = registry.OpenKey(QLatin1String(kEmpresasKey), false);
-    registry.OpenKey(QLatin1String(kEmpresasKey), true);
-    registry.ReadWholeKey();
-    const int count = existed ? entryCount(registry, static_cast<int>(kCompanyFields.size())) : 0;
-    const QStringList before = readNames(registry, count);
-    std::optional<KeptOrder> kept = keptOrder(registry, before);
-    QStringList names = before;
-    const int found = findCompany(names, nameOf(company));
-    if (found < 0) {
-        registry.WriteInteger(QLatin1String(kEntryCountName), count + 1);
-        names << nameOf(company);
-    } else {
-        names[found] = nameOf(company);
-    }
-    writeCompany(registry, found < 0 ? count : found, company);
-    writeNameOrder(registry, names, std::move(kept), before, {found < 0 ? count : found});
-    registry.CommitUpdate();
-    registry.CloseKey();
-}
-
 namespace {
 
 QString numberKeyOf(const CompanyTexts& company) {
@@ -615,6 +598,134 @@ QList<CompanyTexts> storedEntries(Registry& registry, bool existed) {
 
 }  // namespace
 
+// The list is read inside the update, so a save by another instance since
+// the window read it is kept, and a list that cannot be read fails the save
+// before anything is written.
+void saveCompany(const CompanyTexts& company) {
+    Registry registry;
+    registry.BeginUpdate();
+    const bool existed = registry.OpenKey(QLatin1String(kEmpresasKey), false);
+    registry.OpenKey(QLatin1String(kEmpresasKey), true);
+    const QList<CompanyTexts> entries = storedEntries(registry, existed);
+    QStringList before;
+    before.reserve(entries.size());
+    for (const CompanyTexts& entry : entries) {
+        before << nameOf(entry);
+    }
+    std::optional<KeptOrder> kept = keptOrder(registry, before);
+    QStringList names = before;
+    const int found = companyToSaveOver(entries, company);
+    const int place = found < 0 ? static_cast<int>(entries.size()) : found;
+    if (found < 0) {
+        registry.WriteInteger(QLatin1String(kEntryCountName), place + 1);
+        names << nameOf(company);
+    } else {
+        names[found] = nameOf(company);
+    }
+    writeCompany(registry, place, company);
+    writeNameOrder(registry, names, std::move(kept), before, {place});
+    if (found >= 0) {
+        carryCompanyOver(registry, nameOf(entries[found]), nameOf(company));
+    }
+    registry.CommitUpdate();
+    registry.CloseKey();
+}
+
+namespace {
+
+// The highest record of each company name of the store, by its key.
+QHash<QString, int> highestRecords(Registry& registry) {
+    QHash<QString, int> highest;
+    if (!registry.OpenKey(QLatin1String(kNumeracaoKey), false)) {
+        return highest;
+    }
+    const int count = entryCount(registry, 3);
+    for (int j = 0; j < count; ++j) {
+        const QString key = companyNameKey(registry.ReadString(indexed(kCompanyName, j)));
+        const int page = registry.ReadInteger(indexed(kPageName, j));
+        highest[key] = highest.contains(key) ? std::max(highest[key], page) : page;
+    }
+    return highest;
+}
+
+// The list written again without the entries removed, in its order.
+void writeListWithout(Registry& registry, const QList<CompanyTexts>& entries,
+                      const QSet<int>& removed) {
+    registry.OpenKey(QLatin1String(kEmpresasKey), true);
+    int kept = 0;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (!removed.contains(i)) {
+            writeCompany(registry, kept++, entries[i]);
+        }
+    }
+    QStringList names;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (!removed.contains(i)) {
+            names << nameOf(entries[i]);
+        }
+    }
+    for (int i = kept; i < entries.size(); ++i) {
+        writeCompany(registry, i, CompanyTexts{});
+    }
+    registry.WriteInteger(QLatin1String(kEntryCountName), kept);
+    writeNameOrder(registry, names);
+}
+
+}  // namespace
+
+// Looked for first without an update, so that a store with none to merge
+// (or none at all) is not written; then again inside it, where another
+// instance cannot change the list.
+QList<MergedSpellings> mergeSpellingsOfOneTaxpayer() {
+    {
+        Registry registry;
+        const bool existed = registry.OpenKey(QLatin1String(kEmpresasKey), false);
+        if (!existed || spellingsOfOneTaxpayer(storedEntries(registry, existed)).isEmpty()) {
+            return {};
+        }
+    }
+    Registry registry;
+    registry.BeginUpdate();
+    const bool existed = registry.OpenKey(QLatin1String(kEmpresasKey), false);
+    QList<CompanyTexts> entries = storedEntries(registry, existed);
+    const QList<QList<int>> groups = spellingsOfOneTaxpayer(entries);
+    if (groups.isEmpty()) {
+        return {};
+    }
+    takeSafetyCopy();
+    const QHash<QString, int> highest = highestRecords(registry);
+    QList<MergedSpellings> merges;
+    QSet<int> removed;
+    for (const QList<int>& group : groups) {
+        QList<std::optional<int>> records;
+        for (int i : group) {
+            const auto found = highest.constFind(companyNameKey(nameOf(entries[i])));
+            records << (found == highest.constEnd() ? std::nullopt : std::optional<int>(*found));
+        }
+        const int kept = group[spellingToKeep(records)];
+        MergedSpellings merge{nameOf(entries[kept]).trimmed(), {}};
+        for (int i : group) {
+            if (i == kept) {
+                continue;
+            }
+            for (CompanyField field : kCompanyFields) {
+                QString& ours = entries[kept][static_cast<std::size_t>(field)];
+                if (ours.trimmed().isEmpty()) {
+                    ours = entries[i][static_cast<std::size_t>(field)];
+                }
+            }
+            carryCompanyOver(registry, nameOf(entries[i]), nameOf(entries[kept]));
+            merge.merged << nameOf(entries[i]).trimmed();
+            removed.insert(i);
+        }
+        merges << merge;
+    }
+    writeListWithout(registry, entries, removed);
+    registry.CommitUpdate();
+    registry.CloseKey();
+    return merges;
+}
+
 // The list is read inside the update: a company another instance saved
 // meanwhile is matched too.
 int importCompanies(const QList<CompanyTexts>& companies) {
@@ -622,6 +733,7 @@ int importCompanies(const QList<CompanyTexts>& companies) {
     registry.BeginUpdate();
     const bool existed = registry.OpenKey(QLatin1String(kEmpresasKey), false);
     QList<CompanyTexts> entries = storedEntries(registry, existed);
+    const QList<CompanyTexts> before = entries;
     const int countBefore = static_cast<int>(entries.size());
     const QList<int> changed = importPlaces(entries, companies);
     if (changed.isEmpty()) {
@@ -641,6 +753,9 @@ int importCompanies(const QList<CompanyTexts>& companies) {
         names << nameOf(entry);
     }
     writeNameOrder(registry, names);
+    for (const auto& [was, is] : renamedByImport(before, entries)) {
+        carryCompanyOver(registry, was, is);
+    }
     registry.CommitUpdate();
     registry.CloseKey();
     return static_cast<int>(QSet<int>(changed.begin(), changed.end()).size());

@@ -81,14 +81,23 @@ std::optional<CompanyTexts> readListedCompany(const ListedCompany& listed);
 // in their given order. Returns the positions of names in that order.
 QList<qsizetype> nameOrder(const QStringList& names);
 
-// Saves the company in place of the saved one of the same name, or as a new
-// one; all or nothing. A stored list that cannot be read is left as it is.
+// Saves the company in place of the saved one it is known as
+// (companyToSaveOver), or as a new one; all or nothing. A company whose
+// name changed takes what the store keeps under its old name along
+// (carryCompanyOver). A stored list that cannot be read is left as it is.
 void saveCompany(const CompanyTexts& company);
 
 // What two company names that name the same company have alike, as
 // sameCompanyName compares them: the name without the blanks around it, each
 // letter in one case.
 QString companyNameKey(const QString& name);
+
+// What a company is known by: its taxpayer number (NIPC) when it holds a
+// valid one, else its name as companyNameKey has it (a condominium or an
+// association without a number); empty for neither. Its books, records,
+// log, minutes, spoiled sheets, reservations and members hang on it, so a
+// corrected spelling of a numbered company's name keeps them.
+QString companyIdentity(const CompanyTexts& company);
 
 // Whether two companies are told apart by their taxpayer numbers: each has
 // one and they differ. Two such are never one company, whatever their names.

@@ -22,6 +22,12 @@ inline constexpr char kReplaceUnread[] =
     "Não foi possível ler os valores guardados quando esta janela abriu. Quer substituí-los "
     "pelos que a janela mostra agora?";
 
+// A company saved under a new name that another saved company has: %1 its
+// taxpayer number, %2 its name in the list, %3 the new name.
+inline constexpr char kCompanyNameTaken[] =
+    "A empresa com o Nº Cont. %1 está na lista como «%2», e outra empresa da lista já tem o "
+    "nome «%3»: mude o nome de uma delas antes de guardar.";
+
 // The register of books refusing to open or close one: %1 the book's
 // name, %2 the company, %3 its number; dates as dd/mm/yyyy.
 inline constexpr char kBookWithoutCompany[] = "Escolha a empresa a que o livro pertence.";

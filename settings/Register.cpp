@@ -36,6 +36,10 @@ void DeskRegister::deleteCompany(const QString& name) {
     settings::deleteCompany(name);
 }
 
+QList<MergedSpellings> DeskRegister::takeMergedSpellings() {
+    return mergeSpellingsOfOneTaxpayer();
+}
+
 std::optional<int> DeskRegister::readLastPage(const QString& company, const QString& book) {
     return settings::readLastPage(company, book);
 }

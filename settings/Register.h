@@ -10,6 +10,7 @@
 
 #include "settings/Books.h"
 #include "settings/Companies.h"
+#include "settings/CompanySpellings.h"
 #include "settings/DeskContents.h"
 #include "settings/Reservations.h"
 #include "settings/Signatories.h"
@@ -42,6 +43,11 @@ class Register {
     virtual void saveCompany(const CompanyTexts& company) = 0;
     virtual int importCompanies(const QList<CompanyTexts>& companies) = 0;
     virtual void deleteCompany(const QString& name) = 0;
+    // The store as it is upgraded to companies known by their taxpayer
+    // number: the spellings of one number it merged into one company and
+    // has not told of yet, each told once (the desk's store merges them
+    // here; the office's database as its tables are upgraded).
+    virtual QList<MergedSpellings> takeMergedSpellings() = 0;
 
     // The records and the log. In an office, a book another desk is printing
     // is not corrected; a run's record clears its reservation and, with
@@ -104,6 +110,7 @@ class DeskRegister : public Register {
     void saveCompany(const CompanyTexts& company) override;
     int importCompanies(const QList<CompanyTexts>& companies) override;
     void deleteCompany(const QString& name) override;
+    QList<MergedSpellings> takeMergedSpellings() override;
 
     std::optional<int> readLastPage(const QString& company, const QString& book) override;
     void readLastPages(const std::function<void(const LastPage&)>& add) override;

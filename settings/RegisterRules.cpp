@@ -1,6 +1,11 @@
 #include "settings/RegisterRules.h"
 
+#include <QHash>
 #include <algorithm>
+
+#include "settings/Messages.h"
+#include "settings/Nipc.h"
+#include "settings/RegistryException.h"
 
 namespace settings {
 
@@ -74,6 +79,94 @@ int companyToMerge(const QList<CompanyTexts>& listed, const CompanyTexts& compan
         }
     }
     return -1;
+}
+
+namespace {
+
+const QString& nameOf(const CompanyTexts& company) {
+    return company[static_cast<std::size_t>(CompanyField::Empresa)];
+}
+
+}  // namespace
+
+QList<std::pair<QString, QString>> renamedByImport(const QList<CompanyTexts>& before,
+                                                   const QList<CompanyTexts>& after) {
+    QHash<QString, int> named;
+    for (const CompanyTexts& company : after) {
+        ++named[companyNameKey(nameOf(company))];
+    }
+    QList<std::pair<QString, QString>> renamed;
+    for (int i = 0; i < before.size() && i < after.size(); ++i) {
+        const QString& was = nameOf(before[i]);
+        const QString& is = nameOf(after[i]);
+        if (!was.trimmed().isEmpty() && !sameCompanyName(was, is) &&
+            named.value(companyNameKey(is)) == 1) {
+            renamed << std::pair{was, is};
+        }
+    }
+    return renamed;
+}
+
+int companyToSaveOver(const QList<CompanyTexts>& listed, const CompanyTexts& company) {
+    const QString identity = companyIdentity(company);
+    int known = -1;
+    int named = -1;
+    for (int i = 0; i < listed.size(); ++i) {
+        if (known < 0 && !identity.isEmpty() && companyIdentity(listed[i]) == identity) {
+            known = i;
+        }
+        if (named < 0 && sameCompanyName(nameOf(listed[i]), nameOf(company))) {
+            named = i;
+        }
+    }
+    if (known < 0) {
+        return named;
+    }
+    if (named >= 0 && named != known) {
+        throw ECompanyRefused(
+            QString::fromUtf8(messages::kCompanyNameTaken)
+                .arg(company[static_cast<std::size_t>(CompanyField::Cont)].trimmed(),
+                     nameOf(listed[known]).trimmed(), nameOf(listed[named]).trimmed()));
+    }
+    return known;
+}
+
+QList<QList<int>> spellingsOfOneTaxpayer(const QList<CompanyTexts>& listed) {
+    QList<QList<int>> groups;
+    QHash<QString, qsizetype> groupOf;
+    for (int i = 0; i < listed.size(); ++i) {
+        const QString& number = listed[i][static_cast<std::size_t>(CompanyField::Cont)];
+        if (checkNipc(number) != NipcCheck::Valid) {
+            continue;
+        }
+        const QString digits = nipcDigits(number);
+        const auto found = groupOf.constFind(digits);
+        if (found == groupOf.constEnd()) {
+            groupOf.insert(digits, groups.size());
+            groups << QList<int>{i};
+        } else {
+            groups[*found] << i;
+        }
+    }
+    groups.removeIf([](const QList<int>& group) { return group.size() < 2; });
+    return groups;
+}
+
+int spellingToKeep(const QList<std::optional<int>>& highest) {
+    int kept = 0;
+    for (int i = 1; i < highest.size(); ++i) {
+        if (highest[i] && (!highest[kept] || *highest[i] > *highest[kept])) {
+            kept = i;
+        }
+    }
+    return kept;
+}
+
+std::optional<int> mergedRecord(std::optional<int> a, std::optional<int> b) {
+    if (!a || !b) {
+        return a ? a : b;
+    }
+    return std::max(*a, *b);
 }
 
 }  // namespace settings

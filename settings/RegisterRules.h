@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 #include "settings/Books.h"
 #include "settings/Companies.h"
@@ -48,5 +49,33 @@ QList<int> importPlaces(QList<CompanyTexts>& entries, const QList<CompanyTexts>&
 // be merged with (matchingCompany, or else the one of the same name, as a
 // list keeps one company of a name); -1 for none.
 int companyToMerge(const QList<CompanyTexts>& listed, const CompanyTexts& company);
+
+// The companies an import gave another name (importPlaces, by their
+// taxpayer numbers), as (the name before, the name after), in list order:
+// before is the list before the import, after as it stands. Their records,
+// books and log go with them, as with a save under a corrected name, save
+// where another entry has the new name too.
+QList<std::pair<QString, QString>> renamedByImport(const QList<CompanyTexts>& before,
+                                                   const QList<CompanyTexts>& after);
+
+// A save's matching: the listed company that the company saved takes the
+// place of: the one it is known as (companyIdentity), else the one of its
+// name; -1 for a new one. A company whose name changes this way takes its
+// records, books and log along; one whose new name another listed company
+// has is refused (ECompanyRefused), as a list keeps one company of a name.
+int companyToSaveOver(const QList<CompanyTexts>& listed, const CompanyTexts& company);
+
+// The listed companies that are one company spelt in more than one way:
+// each group of two or more entries of one valid taxpayer number, in list
+// order, the groups in the order of their first entries.
+QList<QList<int>> spellingsOfOneTaxpayer(const QList<CompanyTexts>& listed);
+
+// Of the spellings of one company merged into one, the one whose name is
+// kept: the one of the highest record of any of its books, the first on a
+// tie or when none has a record. highest holds each spelling's.
+int spellingToKeep(const QList<std::optional<int>>& highest);
+
+// Of two records of one book merged into one, the one kept: the higher.
+std::optional<int> mergedRecord(std::optional<int> a, std::optional<int> b);
 
 }  // namespace settings

@@ -21,4 +21,11 @@ class EBookRefused : public std::runtime_error {
     explicit EBookRefused(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
+// A company the register refuses to save as asked; its message says why,
+// for the user.
+class ECompanyRefused : public std::runtime_error {
+  public:
+    explicit ECompanyRefused(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
 }  // namespace settings

@@ -19,7 +19,6 @@ constexpr char kBookName[] = "Livro";
 constexpr char kSinceName[] = "Desde";
 constexpr char kFirstName[] = "Primeira";
 constexpr char kLastName[] = "Ultima";
-constexpr int kReservationValues = 6;
 
 // Beside the store, named after the run.
 QString lockPath(const QString& id) {
@@ -71,7 +70,7 @@ ReservationHold::ReservationHold(const Reservation& reservation)
     registry.BeginUpdate();
     const bool existed = registry.OpenKey(QLatin1String(kReservasKey), false);
     registry.OpenKey(QLatin1String(kReservasKey), true);
-    const int count = existed ? entryCount(registry, kReservationValues) : 0;
+    const int count = existed ? entryCount(registry, kReservationEntryValues) : 0;
     registry.WriteInteger(QLatin1String(kEntryCountName), count + 1);
     writeEntry(registry, count, reservation);
     registry.CommitUpdate();
@@ -88,7 +87,7 @@ QList<Reservation> readLeftReservations() {
         return left;
     }
     registry.ReadWholeKey();
-    const int count = entryCount(registry, kReservationValues);
+    const int count = entryCount(registry, kReservationEntryValues);
     for (int r = 0; r < count; ++r) {
         const Reservation reservation = readEntry(registry, r);
         if (!reservation.id.isEmpty() && leftByItsProgram(reservation)) {
@@ -105,7 +104,7 @@ void clearReservation(Registry& registry, const QString& id) {
     if (id.isEmpty() || !registry.OpenKey(QLatin1String(kReservasKey), false)) {
         return;
     }
-    const int count = entryCount(registry, kReservationValues);
+    const int count = entryCount(registry, kReservationEntryValues);
     for (int r = 0; r < count; ++r) {
         if (registry.ReadString(indexed(kIdName, r)) != id) {
             continue;

@@ -18,6 +18,8 @@ namespace settings {
 // own name, a UUID), "Empresa<r>", "Livro<r>", "Desde<r>" (ISO date and
 // time) and "Primeira<r>" and "Ultima<r>" (its first and last sheet).
 inline constexpr char kReservasKey[] = "\\Software\\KELMARO Lda\\ORV\\Reservas";
+// The values of each reservation.
+inline constexpr int kReservationEntryValues = 6;
 
 struct Reservation {
     QString id;

@@ -25,7 +25,9 @@
 #include "header/CabecalhoWnd.h"
 #include "header/EmpresasWnd.h"
 #include "header/ImportarWnd.h"
+#include "header/MergedSpellings.h"
 #include "printing/tests/support/RecordingDevice.h"
+#include "settings/Books.h"
 #include "settings/Companies.h"
 #include "settings/tests/StoreFixture.h"
 #include "sheets/tests/support/SheetDialogs.h"
@@ -715,6 +717,108 @@ class CompaniesWindowTest : public QObject {
             QTest::mouseClick(child(w, "ButtonGuardaratual"), Qt::LeftButton);
         });
         QCOMPARE(saved().size(), 4);
+    }
+
+    // "Guardar a atual" with the spelling of a listed company's name
+    // corrected (its taxpayer number the same) asks first; "Sim" puts it in
+    // that company's place, its numbering, log and books with it, and the
+    // header window continues the numbering under the new name, as does the
+    // next header window opened. "Não" leaves the list and the records.
+    void correctedNameKeepsTheNumbering_data() {
+        QTest::addColumn<int>("button");
+        QTest::newRow("Sim") << int(QMessageBox::Yes);
+        QTest::newRow("Não") << int(QMessageBox::No);
+    }
+    void correctedNameKeepsTheNumbering() {
+        QFETCH(int, button);
+        const bool yes = button == QMessageBox::Yes;
+        saveThree();
+        settings::writeLastPage(kSol[0], "A C T A S", 120);
+        settings::Book book;
+        book.company = kSol[0];
+        book.name = QStringLiteral("A C T A S");
+        book.number = 1;
+        book.opened = QDate(2026, 1, 5);
+        book.sheetsPlanned = 200;
+        settings::openBook(book);
+        CompanyTexts respelt = kSol;
+        respelt[0] = QStringLiteral("Sol-Nascente Lda");
+        auto header = openHeader();
+        setFields(*header, respelt);
+        auto* label = child<QLabel>(*header, "LabelUltimaFolha");
+        QCOMPARE(label->text(), QString());
+        QString question;
+        inCompaniesWindow(*header, [&](QWidget& w) {
+            ModalDriver driver;
+            answer(driver, QMessageBox::StandardButton(button), &question);
+            QTest::mouseClick(child(w, "ButtonGuardaratual"), Qt::LeftButton);
+            QCOMPARE(listed(w).contains(respelt[0]), yes);
+            QCOMPARE(listed(w).contains(kSol[0]), !yes);
+        });
+        QCOMPARE(question, QString::fromUtf8("A empresa com o Nº Cont. 501234560 está na lista "
+                                             "como «Sol Nascente, Lda». Guardar «Sol-Nascente "
+                                             "Lda» no seu lugar? Os livros, a numeração e o "
+                                             "histórico de «Sol Nascente, Lda» passam a ser de "
+                                             "«Sol-Nascente Lda»."));
+        if (!yes) {
+            QCOMPARE(saved(), QList<CompanyTexts>({kSol, kCondominio, kBeira}));
+            QCOMPARE(settings::readLastPage(kSol[0], "A C T A S"), 120);
+            QCOMPARE(label->text(), QString());
+            return;
+        }
+        QCOMPARE(saved(), QList<CompanyTexts>({respelt, kCondominio, kBeira}));
+        QCOMPARE(label->text(), QString::fromUtf8("Última folha impressa: 120"));
+        child<QAction>(*header, "ItemContinuarnumeracao")->trigger();
+        QCOMPARE(child<widgets::SpinEdit>(*header, "SpinEditPage")->text(), QStringLiteral("121"));
+        QVERIFY(!settings::readLastPage(kSol[0], "A C T A S"));
+        QCOMPARE(settings::readBooks(respelt[0]).size(), 1);
+        header.reset();
+        auto next = openHeader();
+        setFields(*next, respelt);
+        QCOMPARE(child<QLabel>(*next, "LabelUltimaFolha")->text(),
+                 QString::fromUtf8("Última folha impressa: 120"));
+    }
+
+    // A store that held two spellings of one taxpayer's name as two
+    // companies: at the start they are one, under the spelling of the
+    // higher record, each book's higher record kept and both logs, and the
+    // user is told which, once.
+    void mergedSpellingsAreToldAtTheStart() {
+        const QString key = QString::fromLatin1(settings::kEmpresasKey);
+        const QList<QList<QByteArray>> entries = {
+            {"Sol Nascente Lda", "Faro", "501234560", ""},
+            {"Beira Mar, SA", "Aveiro", "123456780", ""},
+            {"Sol Nascente, Lda", "", "PT 501 234 560", "Faro 1234"},
+            {"SOL NASCENTE - LDA", "Faro", "501234560", ""}};
+        for (int i = 0; i < entries.size(); ++i) {
+            int f = 0;
+            for (const char* name : {"Empresa", "Sede", "Cont", "Matr"}) {
+                store_->putString(key, name + QString::number(i), entries[i][f++]);
+            }
+        }
+        store_->putInteger(key, "Numero", 4);
+        settings::writeLastPage("Sol Nascente Lda", "A C T A S", 40);
+        settings::writeLastPage("Sol Nascente, Lda", "A C T A S", 52);
+        settings::writeLastPage("Sol Nascente, Lda", "L I V R O", 3);
+        {
+            ModalDriver driver;
+            header::tellMergedSpellings();
+            QCOMPARE(driver.texts(),
+                     QStringList(QString::fromUtf8(
+                         "Cada empresa passou a ser conhecida pelo seu Nº Cont.: as grafias do "
+                         "nome de uma mesma empresa foram reunidas numa só, com a última folha "
+                         "mais alta de cada livro e o histórico de todas.\n«Sol Nascente, Lda», "
+                         "que reúne «Sol Nascente Lda», «SOL NASCENTE - LDA»")));
+        }
+        QCOMPARE(saved(), QList<CompanyTexts>(
+                              {{"Beira Mar, SA", "Aveiro", "123456780", ""},
+                               {"Sol Nascente, Lda", "Faro", "PT 501 234 560", "Faro 1234"}}));
+        QCOMPARE(settings::readLastPage("Sol Nascente, Lda", "A C T A S"), 52);
+        QCOMPARE(settings::readLastPage("Sol Nascente, Lda", "L I V R O"), 3);
+        QVERIFY(!settings::readLastPage("Sol Nascente Lda", "A C T A S"));
+        ModalDriver driver;
+        header::tellMergedSpellings();
+        QCOMPARE(driver.texts(), QStringList());
     }
 
     void nameNeededToSave() {

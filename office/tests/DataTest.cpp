@@ -67,6 +67,7 @@ DROP FUNCTION ortavel.ligar_posto(text, text, text);
 DROP FUNCTION ortavel.reclamar_posto(text, text, text);
 DROP TABLE ortavel.postos;
 )sql",
+        "DROP FUNCTION ortavel.fundir_empresa(text, text, text); DROP TABLE ortavel.fusoes;",
     };
     static_assert(std::size(kUndo) == std::size_t(office::kSchemaVersion));
     office::Connection older(office.officeSettings());
@@ -100,6 +101,7 @@ class DataTest : public QObject {
     void aMinutesMeetingIsKeptAndTablesOfVersionFourTakeIt();
     void whoSignsIsTheOfficesAndTablesOfVersionFiveTakeIt();
     void tablesOfVersionFiveLearnTheirDesksAsTheyConnect();
+    void tablesOfVersionSevenMergeTheSpellingsOfOneNumber();
     void aRefusedConnectionIsToldAndTheDeskKeepsItsStore_data();
     void aRefusedConnectionIsToldAndTheDeskKeepsItsStore();
 };
@@ -504,6 +506,81 @@ void DataTest::tablesOfVersionFiveLearnTheirDesksAsTheyConnect() {
     QVERIFY(office.server().psql(QStringLiteral("SELECT versao FROM ortavel.versao"),
                                  QLatin1String(OfficeFixture::kDatabase), &versions));
     QCOMPARE(versions.trimmed(), QString::number(office::kSchemaVersion));
+}
+
+// Tables of version 7 that hold one taxpayer's name in two spellings as
+// two companies: on the first connection they are one, under the spelling
+// of the higher record, with what the office kept under either (records,
+// log, books, spoiled sheets, members, signatories), the kept row taking
+// the fields it lacked; the merge is told to the first desk that asks.
+void DataTest::tablesOfVersionSevenMergeTheSpellingsOfOneNumber() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    const QString old = QStringLiteral("Tipografia Ribeira Lda");
+    const QString kept = kRibeira[0];
+    const QString book = QStringLiteral("A C T A S");
+    settings::Book opened = ribeiraActas();
+    opened.company = old;
+    office::theRegister().openBook(opened);
+    const auto run = [&](const QString& company, int last) {
+        settings::PrintedRun printed;
+        printed.company = company;
+        printed.book = book;
+        printed.when = QDateTime::currentDateTime();
+        printed.first = 1;
+        printed.last = last;
+        printed.sent = last;
+        printed.recorded = last;
+        office::theRegister().recordRun(printed);
+    };
+    run(old, 5);
+    run(kept, 9);
+    office::theRegister().recordSpoiledSheet({old, book, 1, 2, QStringLiteral("tinta borrada"),
+                                              QStringLiteral("posto 3"),
+                                              QDateTime::currentDateTime(), false});
+    office::theRegister().saveMembers(
+        old, {{QStringLiteral("Ana Gerente"), settings::MemberRole::Gerente}});
+    office::theRegister().saveMembers(
+        kept, {{QStringLiteral("Rui Presidente"), settings::MemberRole::PresidenteMesa}});
+    const settings::MinuteSignatures signatures{
+        settings::MeetingKind::AssembleiaGeral,
+        {{QStringLiteral("Ana Gerente"), settings::MemberRole::Gerente, QDate()}}};
+    office::theRegister().saveSignatures(old, book, 1, 1, signatures);
+    CompanyTexts respelt = kRibeira;
+    respelt[0] = old;
+    CompanyTexts ours = kRibeira;
+    ours[2] = QStringLiteral("PT503004219");
+    ours[3] = QString();
+    {
+        office::Connection db(office.officeSettings());
+        for (const CompanyTexts& company : {respelt, ours}) {
+            db.exec(
+                "INSERT INTO ortavel.empresas (empresa, sede, cont, matr, chave) "
+                "VALUES ($1, $2, $3, $4, $5)",
+                {company[0], company[1], company[2], company[3],
+                 settings::companyNameKey(company[0])});
+        }
+    }
+    rollBackTo(office, 7);
+    office::settingsChanged();
+
+    ours[3] = kRibeira[3];
+    QCOMPARE(officeCompanies(), QList<CompanyTexts>{ours});
+    QCOMPARE(office::theRegister().readLastPage(kept, book), std::optional<int>(9));
+    QVERIFY(!office::theRegister().readLastPage(old, book));
+    QCOMPARE(office::theRegister().readRuns(kept, book).size(), 2);
+    QCOMPARE(office::theRegister().readBooks(kept).size(), 1);
+    QCOMPARE(office::theRegister().readSpoiledSheets(kept, book, 1).size(), 1);
+    QCOMPARE(office::theRegister().readMembers(kept),
+             (QList<settings::Member>{
+                 {QStringLiteral("Rui Presidente"), settings::MemberRole::PresidenteMesa},
+                 {QStringLiteral("Ana Gerente"), settings::MemberRole::Gerente}}));
+    QCOMPARE(office::theRegister().readSignatures(kept, book, 1).value(1), signatures);
+    const QList<settings::MergedSpellings> told = office::theRegister().takeMergedSpellings();
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told[0].kept, kept);
+    QCOMPARE(told[0].merged, QStringList{old});
+    QVERIFY(office::theRegister().takeMergedSpellings().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(DataTest)

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "office/BookHold.h"
+#include "office/Connection.h"
+#include "office/Schema.h"
 #include "office/Session.h"
 #include "office/SharedData.h"
 #include "office/tests/support/OfficeFixture.h"
@@ -11,6 +13,7 @@
 #include "settings/Nipc.h"
 #include "settings/OfficeSettings.h"
 #include "settings/RegisterRules.h"
+#include "settings/Registry.h"
 #include "settings/RegistryException.h"
 
 using office::test::OfficeFixture;
@@ -77,6 +80,56 @@ QString taxpayerOf(const QString& company) {
     }
     const int check = 11 - sum % 11;
     return digits + QString::number(check >= 10 ? 0 : check);
+}
+
+// The names of the register's companies, in stored order.
+QStringList companyNames() {
+    QStringList names;
+    office::theRegister().readCompanies([&](const settings::CompanyTexts& company) {
+        names << company[static_cast<std::size_t>(settings::CompanyField::Empresa)];
+    });
+    return names;
+}
+
+// Each company listed as a store kept it before its companies were known
+// by their taxpayer numbers, when two spellings of one number were two
+// companies: on a desk, entries of its list; in the office, rows of its
+// companies, its tables then taken back to the version before that upgrade
+// (the last), which the next connection upgrades again.
+void listAsBefore(const QList<settings::CompanyTexts>& companies) {
+    if (!office::enabled()) {
+        settings::Registry registry;
+        registry.BeginUpdate();
+        registry.OpenKey(QLatin1String(settings::kEmpresasKey), true);
+        int count = registry.ValueExists(QStringLiteral("Numero"))
+                        ? registry.ReadInteger(QStringLiteral("Numero"))
+                        : 0;
+        for (const settings::CompanyTexts& company : companies) {
+            for (settings::CompanyField which : settings::kCompanyFields) {
+                registry.WriteString(settings::valueName(which) + QString::number(count),
+                                     company[static_cast<std::size_t>(which)]);
+            }
+            ++count;
+        }
+        registry.WriteInteger(QStringLiteral("Numero"), count);
+        registry.CommitUpdate();
+        registry.CloseKey();
+        return;
+    }
+    office::Connection& db = office::connection();
+    for (const settings::CompanyTexts& company : companies) {
+        const QString& name = company[static_cast<std::size_t>(settings::CompanyField::Empresa)];
+        db.exec(
+            "INSERT INTO ortavel.empresas (empresa, sede, cont, matr, chave) "
+            "VALUES ($1, $2, $3, $4, $5)",
+            {name, company[static_cast<std::size_t>(settings::CompanyField::Sede)],
+             company[static_cast<std::size_t>(settings::CompanyField::Cont)],
+             company[static_cast<std::size_t>(settings::CompanyField::Matr)],
+             settings::companyNameKey(name)});
+    }
+    db.run("DROP FUNCTION ortavel.fundir_empresa(text, text, text); DROP TABLE ortavel.fusoes;");
+    db.exec("UPDATE ortavel.versao SET versao = $1", {office::kSchemaVersion - 1});
+    office::settingsChanged();
 }
 
 QString refusalOf(const std::function<void()>& act) {
@@ -322,6 +375,134 @@ void RegisterRulesTest::bothStoresKeepTheRules_data() {
          },
          2,
          {{RunEnding::Failed, 1, 3, 2}}},
+        {"a corrected spelling of a numbered company keeps its counter and its book",
+         [](const QString& c) {
+             const QString number = taxpayerOf(c);
+             const QString old = c + QStringLiteral(" (grafia antiga)");
+             office::theRegister().saveCompany(aCompany(old, number));
+             office::theRegister().openBook(aBook(old, 1));
+             office::theRegister().recordRun(aRun(old, 1, 4, 4));
+             office::theRegister().saveCompany(aCompany(c, number));
+             QCOMPARE(companiesNumbered(number), QStringList{c});
+             QCOMPARE(office::theRegister().readOpenBook(c, QStringLiteral("A C T A S"))->number,
+                      1);
+             QVERIFY(!office::theRegister().readLastPage(old, QStringLiteral("A C T A S")));
+             QVERIFY(office::theRegister().readBooks(old).isEmpty());
+             office::theRegister().checkTakesSheets(c, QStringLiteral("A C T A S"));
+             office::theRegister().recordRun(aRun(c, 5, 6, 6));
+         },
+         6,
+         {{RunEnding::Whole, 1, 4, 4}, {RunEnding::Whole, 5, 6, 6}}},
+        {"a corrected spelling takes the higher record of a book both spellings numbered",
+         [](const QString& c) {
+             const QString number = taxpayerOf(c);
+             const QString old = c + QStringLiteral(" (grafia antiga)");
+             office::theRegister().recordRun(aRun(c, 1, 8, 8));
+             office::theRegister().saveCompany(aCompany(old, number));
+             office::theRegister().recordRun(aRun(old, 1, 5, 5));
+             office::theRegister().saveCompany(aCompany(c, number));
+             QCOMPARE(companiesNumbered(number), QStringList{c});
+         },
+         8,
+         {{RunEnding::Whole, 1, 8, 8}, {RunEnding::Whole, 1, 5, 5}}},
+        {"an import under another spelling of a number takes the records and books along",
+         [](const QString& c) {
+             const QString number = taxpayerOf(c);
+             const QString old = c + QStringLiteral(" (grafia antiga)");
+             office::theRegister().saveCompany(aCompany(old, number));
+             office::theRegister().openBook(aBook(old, 1));
+             office::theRegister().recordRun(aRun(old, 1, 3, 3));
+             QCOMPARE(office::theRegister().importCompanies({aCompany(c, number)}), 1);
+             QCOMPARE(companiesNumbered(number), QStringList{c});
+             QCOMPARE(office::theRegister().readBooks(c).size(), 1);
+         },
+         3,
+         {{RunEnding::Whole, 1, 3, 3}}},
+        {"two companies without a number, of other names, stay apart",
+         [](const QString& c) {
+             const QString other = c + QStringLiteral(" (outra)");
+             office::theRegister().saveCompany(aCompany(c, QString()));
+             office::theRegister().saveCompany(aCompany(other, QString()));
+             office::theRegister().recordRun(aRun(other, 1, 9, 9));
+             office::theRegister().recordRun(aRun(c, 1, 2, 2));
+             QVERIFY(companyNames().contains(c));
+             QVERIFY(companyNames().contains(other));
+             QCOMPARE(office::theRegister().readLastPage(other, QStringLiteral("A C T A S")), 9);
+             office::theRegister().saveCompany(aCompany(other, QStringLiteral("não tem")));
+             QVERIFY(companyNames().contains(c));
+         },
+         2,
+         {{RunEnding::Whole, 1, 2, 2}}},
+        {"a number given later to a company known by its name, then its spelling corrected",
+         [](const QString& c) {
+             const QString number = taxpayerOf(c);
+             const QString old = c + QStringLiteral(" (grafia antiga)");
+             office::theRegister().saveCompany(aCompany(old, QString()));
+             office::theRegister().recordRun(aRun(old, 1, 3, 3));
+             office::theRegister().saveCompany(aCompany(old.toUpper(), number));
+             QCOMPARE(companiesNumbered(number), QStringList{old.toUpper()});
+             QCOMPARE(office::theRegister().readLastPage(old, QStringLiteral("A C T A S")), 3);
+             office::theRegister().saveCompany(aCompany(c, number));
+             office::theRegister().recordRun(aRun(c, 4, 5, 5));
+             QCOMPARE(companiesNumbered(number), QStringList{c});
+         },
+         5,
+         {{RunEnding::Whole, 1, 3, 3}, {RunEnding::Whole, 4, 5, 5}}},
+        {"a corrected spelling is refused a name another company has",
+         [](const QString& c) {
+             const QString number = taxpayerOf(c);
+             const QString other = c + QStringLiteral(" (outra)");
+             office::theRegister().saveCompany(aCompany(c, number));
+             office::theRegister().recordRun(aRun(c, 1, 7, 7));
+             office::theRegister().saveCompany(aCompany(other, QString()));
+             QString refused;
+             try {
+                 office::theRegister().saveCompany(aCompany(other, number));
+             } catch (const settings::ECompanyRefused& e) {
+                 refused = QString::fromUtf8(e.what());
+             }
+             QCOMPARE(refused, QStringLiteral("A empresa com o Nº Cont. %1 está na lista como "
+                                              "«%2», e outra empresa da lista já tem o nome "
+                                              "«%3»: mude o nome de uma delas antes de guardar.")
+                                   .arg(number, c, other));
+             QCOMPARE(companiesNumbered(number), QStringList{c});
+         },
+         7,
+         {{RunEnding::Whole, 1, 7, 7}}},
+        {"the upgrade merges two spellings of one number: the higher record kept, both logs, told",
+         [](const QString& c) {
+             const QString number = taxpayerOf(c);
+             const QString old = c + QStringLiteral(" (grafia antiga)");
+             office::theRegister().recordRun(aRun(old, 1, 5, 5));
+             office::theRegister().openBook(aBook(old, 1));
+             office::theRegister().recordRun(aRun(c, 1, 8, 8));
+             settings::CompanyTexts kept = aCompany(c, QStringLiteral("PT ") + number);
+             kept[static_cast<std::size_t>(settings::CompanyField::Matr)] = QString();
+             settings::CompanyTexts merged = aCompany(old, number);
+             merged[static_cast<std::size_t>(settings::CompanyField::Matr)] =
+                 QStringLiteral("Lisboa 99");
+             listAsBefore({merged, kept});
+             const QList<settings::MergedSpellings> told =
+                 office::theRegister().takeMergedSpellings();
+             QCOMPARE(told.size(), 1);
+             QCOMPARE(told[0].kept, c);
+             QCOMPARE(told[0].merged, QStringList{old});
+             QVERIFY(office::theRegister().takeMergedSpellings().isEmpty());
+             QCOMPARE(companiesNumbered(number), QStringList{c});
+             settings::CompanyTexts listed;
+             office::theRegister().readCompanies([&](const settings::CompanyTexts& company) {
+                 if (company[0] == c) {
+                     listed = company;
+                 }
+             });
+             QCOMPARE(listed[static_cast<std::size_t>(settings::CompanyField::Matr)],
+                      QStringLiteral("Lisboa 99"));
+             QCOMPARE(office::theRegister().readOpenBook(c, QStringLiteral("A C T A S"))->number,
+                      1);
+             QVERIFY(!office::theRegister().readLastPage(old, QStringLiteral("A C T A S")));
+         },
+         8,
+         {{RunEnding::Whole, 1, 5, 5}, {RunEnding::Whole, 1, 8, 8}}},
     };
     int k = 0;
     for (const bool inTheOffice : {false, true}) {

@@ -18,8 +18,26 @@ namespace {
 const QString kCompanies = QString::fromLatin1(kEmpresasKey);
 const QString kNumbering = QString::fromLatin1(kNumeracaoKey);
 
-CompanyTexts company(const QString& name, const QString& cont = QStringLiteral("123456789")) {
+// A valid taxpayer number of the name's own ("5", seven digits from the
+// name as companyNameKey has it, the check digit): companies of other
+// names are other taxpayers.
+QString taxpayerOf(const QString& name) {
+    QString digits =
+        QStringLiteral("5%1").arg(qHash(companyNameKey(name)) % 10000000, 7, 10, QLatin1Char('0'));
+    int sum = 0;
+    for (int i = 0; i < 8; ++i) {
+        sum += digits[i].digitValue() * (9 - i);
+    }
+    const int check = 11 - sum % 11;
+    return digits + QString::number(check >= 10 ? 0 : check);
+}
+
+CompanyTexts company(const QString& name, const QString& cont) {
     return {name, QStringLiteral("Rua Direita, 1 Faro"), cont, QStringLiteral("Faro 1234")};
+}
+
+CompanyTexts company(const QString& name) {
+    return company(name, taxpayerOf(name));
 }
 
 QList<CompanyTexts> savedCompanies(QString* failure = nullptr) {
@@ -143,7 +161,7 @@ class CompaniesTest : public QObject {
     // value, never a step in the key tree.
     void companiesStoredForm() {
         StoreFixture store;
-        saveCompany(company(QStringLiteral("Sol\\Mar, Lda")));
+        saveCompany(company(QStringLiteral("Sol\\Mar, Lda"), QStringLiteral("123456789")));
         saveCompany(company(QStringLiteral("Condomínio Rua A, 5"), QString()));
         QCOMPARE(valuesOf(kCompanies,
                           {"Numero", "Empresa0", "Cont0", "Matr0", "Empresa1", "Cont1", "Sede1"}),
@@ -154,7 +172,7 @@ class CompaniesTest : public QObject {
         QVERIFY2(dump.contains("Software\\KELMARO Lda\\ORV\\Empresas|\n"), qPrintable(dump));
         QVERIFY2(!dump.contains("Empresas\\"), qPrintable(dump));
         QCOMPARE(savedCompanies(),
-                 QList<CompanyTexts>({company(QStringLiteral("Sol\\Mar, Lda")),
+                 QList<CompanyTexts>({company(QStringLiteral("Sol\\Mar, Lda"), "123456789"),
                                       company(QStringLiteral("Condomínio Rua A, 5"), QString())}));
     }
 
