@@ -37,9 +37,10 @@ settings::Book ribeiraActas() {
 }
 
 // The office's tables taken back to version, as a program of that version
-// left them: each later upgrade step undone, the newest first. Entry n
-// undoes the step from version n to n + 1.
-void rollBackTo(OfficeFixture& office, int version) {
+// left them: each later upgrade step undone, the newest first, by the
+// server's superuser (the desks' role may not). Entry n undoes the step
+// from version n to n + 1.
+bool rollBackTo(OfficeFixture& office, int version) {
     static const char* const kUndo[] = {
         "",
         R"sql(
@@ -67,13 +68,31 @@ DROP FUNCTION ortavel.ligar_posto(text, text, text);
 DROP FUNCTION ortavel.reclamar_posto(text, text, text);
 DROP TABLE ortavel.postos;
 )sql",
+        R"sql(
+DROP FUNCTION ortavel.guardar_empresa, ortavel.nova_empresa, ortavel.mudar_empresa,
+  ortavel.apagar_empresa, ortavel.bloquear_empresas, ortavel.bloquear_livros, ortavel.livro_numeracao,
+  ortavel.anotar_impressao, ortavel.corrigir_registo, ortavel.subir_registo, ortavel.reservar,
+  ortavel.registar_livro, ortavel.encerrar_livro, ortavel.registar_ata, ortavel.inutilizar_folha,
+  ortavel.juntar_membro, ortavel.apagar_membros, ortavel.juntar_reuniao,
+  ortavel.juntar_signatario, ortavel.apagar_assinaturas;
+)sql",
     };
     static_assert(std::size(kUndo) == std::size_t(office::kSchemaVersion));
-    office::Connection older(office.officeSettings());
+    QString undo;
     for (int step = office::kSchemaVersion - 1; step >= version; --step) {
-        older.run(kUndo[step]);
+        undo += QString::fromUtf8(kUndo[step]);
     }
-    older.exec("UPDATE ortavel.versao SET versao = $1", {version});
+    undo += QStringLiteral("UPDATE ortavel.versao SET versao = %1;").arg(version);
+    return office.server().psql(undo, QLatin1String(OfficeFixture::kDatabase));
+}
+
+// The office's tables taken back to version, then upgraded by the office's
+// setup script, as the office's administrator upgrades them.
+bool upgradedFrom(OfficeFixture& office, int version) {
+    return rollBackTo(office, version) &&
+           office.server().setUpOffice(QLatin1String(OfficeFixture::kDatabase),
+                                       QLatin1String(OfficeFixture::kRole),
+                                       QLatin1String(OfficeFixture::kPassword));
 }
 
 QString officeFailure(const std::function<void()>& f) {
@@ -93,7 +112,7 @@ class DataTest : public QObject {
   private slots:
     void companiesAreTheOfficesNotTheDesks();
     void booksOpenAndCloseInTheOffice();
-    void theTablesAreMadeOnceAndANewerOneRefused();
+    void theTablesAreMadeOnceAndOthersRefused();
     void tablesOfVersionOneAreUpgradedWithTheirRuns();
     void tablesOfVersionTwoAreUpgradedWithTheirBooks();
     void spoiledSheetsAreTheOfficesAndTablesOfVersionThreeTakeThem();
@@ -173,12 +192,12 @@ void DataTest::booksOpenAndCloseInTheOffice() {
     QVERIFY(settings::readBooks(book.company).isEmpty());
 }
 
-void DataTest::theTablesAreMadeOnceAndANewerOneRefused() {
+void DataTest::theTablesAreMadeOnceAndOthersRefused() {
     OfficeFixture office;
     QVERIFY2(office.ok(), qPrintable(office.error()));
     office::theRegister().saveCompany(kRibeira);
     office::Connection again(office.officeSettings());
-    office::ensureSchema(again);
+    office::checkSchema(again);
     QCOMPARE(officeCompanies().size(), 1);
     QString versions;
     QVERIFY(office.server().psql(QStringLiteral("SELECT versao FROM ortavel.versao"),
@@ -191,6 +210,24 @@ void DataTest::theTablesAreMadeOnceAndANewerOneRefused() {
     QVERIFY(officeFailure([] {
                 office::connection();
             }).contains(QStringLiteral("versão mais recente do Ortavel")));
+
+    // Older tables, or none, are the administrator's to upgrade: the desk
+    // names the command, with the office's database and role.
+    const QString command = QStringLiteral(ORTAVEL_OFFICE_DATABASE_SCRIPT " escritorio ortavel");
+    QVERIFY(office.server().psql(
+        QStringLiteral("UPDATE ortavel.versao SET versao = %1").arg(office::kSchemaVersion - 1),
+        QLatin1String(OfficeFixture::kDatabase)));
+    office::settingsChanged();
+    QString told = officeFailure([] { office::connection(); });
+    QVERIFY2(told.contains(QStringLiteral("Peça ao administrador do escritório")) &&
+                 told.endsWith(command),
+             qPrintable(told));
+    QVERIFY(office.server().psql(QStringLiteral("DROP SCHEMA ortavel CASCADE"),
+                                 QLatin1String(OfficeFixture::kDatabase)));
+    office::settingsChanged();
+    told = officeFailure([] { office::connection(); });
+    QVERIFY2(told.contains(QStringLiteral("versão 0 dos dados")) && told.endsWith(command),
+             qPrintable(told));
 }
 
 // Tables as version 1 left them (a log without the held sheets, a record
@@ -208,7 +245,7 @@ void DataTest::tablesOfVersionOneAreUpgradedWithTheirRuns() {
     run.sent = 4;
     run.recorded = 4;
     QCOMPARE(office::theRegister().recordRun(run), std::optional<int>(4));
-    rollBackTo(office, 1);
+    QVERIFY2(upgradedFrom(office, 1), qPrintable(office.server().error()));
     office::settingsChanged();
     run.first = 5;
     run.last = 8;
@@ -243,7 +280,7 @@ void DataTest::tablesOfVersionTwoAreUpgradedWithTheirBooks() {
              settings::RestLine::Z);
     QCOMPARE(office::theRegister().readMinutes(book.company, book.name, 1).value(0).restLine,
              settings::RestLine::Z);
-    rollBackTo(office, 2);
+    QVERIFY2(upgradedFrom(office, 2), qPrintable(office.server().error()));
     office::settingsChanged();
     const QList<settings::Book> books = office::theRegister().readBooks(book.company);
     QCOMPARE(books.size(), 1);
@@ -285,7 +322,7 @@ void DataTest::spoiledSheetsAreTheOfficesAndTablesOfVersionThreeTakeThem() {
     QVERIFY2(office.ok(), qPrintable(office.error()));
     const settings::Book book = ribeiraActas();
     office::theRegister().openBook(book);
-    rollBackTo(office, 3);
+    QVERIFY2(upgradedFrom(office, 3), qPrintable(office.server().error()));
     office::settingsChanged();
     settings::PrintedRun run;
     run.company = book.company;
@@ -386,7 +423,7 @@ void DataTest::aMinutesMeetingIsKeptAndTablesOfVersionFourTakeIt() {
                                   QStringLiteral("ab12"),
                                   QByteArray("%PDF-1.7")};
     office::theRegister().recordMinute(before);
-    rollBackTo(office, 4);
+    QVERIFY2(upgradedFrom(office, 4), qPrintable(office.server().error()));
     office::settingsChanged();
     settings::PlacedMinute given = before;
     given.fileName = QStringLiteral("ata 12.pdf");
@@ -423,7 +460,7 @@ void DataTest::whoSignsIsTheOfficesAndTablesOfVersionFiveTakeIt() {
     OfficeFixture office;
     QVERIFY2(office.ok(), qPrintable(office.error()));
     QVERIFY(office::theRegister().readMembers(kRibeira[0]).isEmpty());
-    rollBackTo(office, 5);
+    QVERIFY2(upgradedFrom(office, 5), qPrintable(office.server().error()));
     office::settingsChanged();
     const QList<settings::Member> members = {
         {QStringLiteral("Carla Presidente"), settings::MemberRole::PresidenteMesa},
@@ -489,7 +526,7 @@ void DataTest::tablesOfVersionFiveLearnTheirDesksAsTheyConnect() {
     OfficeFixture office(QStringLiteral("Balcão Norte"));
     QVERIFY2(office.ok(), qPrintable(office.error()));
     office::connection();
-    rollBackTo(office, 5);
+    QVERIFY2(upgradedFrom(office, 5), qPrintable(office.server().error()));
     office::settingsChanged();
     const office::Result desk = office::connection().exec(
         "SELECT id, posto, chave, pid = pg_backend_pid(), ligado <= now() FROM ortavel.postos");
