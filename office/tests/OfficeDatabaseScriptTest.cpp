@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "office/Schema.h"
 #include "office/tests/support/TestServer.h"
 
 using office::test::TestServer;
@@ -69,6 +70,7 @@ class OfficeDatabaseScriptTest : public QObject {
     void theDesksRoleIsRefused();
     void theHistoryCannotBeRewritten();
     void everyFunctionRunsWithItsOwnersRights();
+    void anOfficeTheDesksRoleOwnedIsTakenFromIt();
     void otherSessionsStatementsAreHidden();
 };
 
@@ -432,6 +434,54 @@ void OfficeDatabaseScriptTest::everyFunctionRunsWithItsOwnersRights() {
                    kDatabase),
              QStringLiteral("0"));
     QVERIFY(server_->psql(QStringLiteral("DROP FUNCTION ortavel.mais_uma"), kDatabase));
+}
+
+// An office set up before its tables had an owner of their own: the desks'
+// role owned the schema and made the tables of version 7 itself, with every
+// right on them. Run again, the script gives them all to the owner,
+// upgrades them with their rows, and the desks' role keeps only its reads
+// and calls.
+void OfficeDatabaseScriptTest::anOfficeTheDesksRoleOwnedIsTakenFromIt() {
+    const QString made = officeWithARun(*server_);
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    const QString before = recordAndLog(*server_);
+    QVERIFY2(
+        server_->psql(QStringLiteral(
+                          "DO $$DECLARE f regprocedure; BEGIN FOR f IN SELECT p.oid FROM pg_proc p "
+                          "JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname = "
+                          "'ortavel' AND p.proname NOT IN ('detem', 'devolver', 'tomar', "
+                          "'registar', 'reclamar_posto', 'ligar_posto') LOOP EXECUTE "
+                          "'DROP FUNCTION ' || f; END LOOP; END$$; "
+                          "UPDATE ortavel.versao SET versao = 7; "
+                          "REASSIGN OWNED BY escritorio_dono TO balcoes; "
+                          "GRANT CREATE ON DATABASE escritorio TO balcoes"),
+                      kDatabase),
+        qPrintable(server_->error()));
+    QString out;
+    QVERIFY2(psqlAs(*server_, kDesks, kPassword,
+                    QStringLiteral("UPDATE ortavel.numeracao SET folha = folha"), &out),
+             qPrintable(out));
+
+    QVERIFY2(server_->setUpOffice(kDatabase, kDesks, kPassword), qPrintable(server_->error()));
+    QCOMPARE(recordAndLog(*server_), before);
+    QCOMPARE(asked(*server_,
+                   QStringLiteral("SELECT versao || '|' || (SELECT count(*) FROM pg_proc WHERE "
+                                  "proname = 'subir_registo') || '|' || (SELECT count(*) FROM "
+                                  "pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                  "WHERE n.nspname = 'ortavel' AND c.relowner = "
+                                  "'balcoes'::regrole) || '|' || (SELECT nspowner::regrole FROM "
+                                  "pg_namespace WHERE nspname = 'ortavel') FROM ortavel.versao"),
+                   kDatabase),
+             QStringLiteral("%1|1|0|escritorio_dono").arg(office::kSchemaVersion));
+    QVERIFY2(!psqlAs(*server_, kDesks, kPassword,
+                     QStringLiteral("UPDATE ortavel.numeracao SET folha = 2"), &out),
+             qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("permission denied for table numeracao")),
+             qPrintable(out));
+    QVERIFY2(!psqlAs(*server_, kDesks, kPassword, QStringLiteral("CREATE SCHEMA outro"), &out),
+             qPrintable(out));
+    QVERIFY2(psqlAs(*server_, kDesks, kPassword, recordedRun(6, 7, 7), &out), qPrintable(out));
+    QCOMPARE(out.trimmed(), QStringLiteral("7"));
 }
 
 // Another session's statement, as the server shows it to the desks' role:
