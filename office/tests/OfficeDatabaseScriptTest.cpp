@@ -86,9 +86,11 @@ void OfficeDatabaseScriptTest::thePasswordReachesPsqlAlone() {
     QVERIFY(QDir().mkpath(bin) && QDir().mkpath(notes));
     const QStringList commands{QStringLiteral("psql"), QStringLiteral("cat"), QStringLiteral("sed"),
                                QStringLiteral("stty")};
-    for (const QString& command : commands) {
+    for (const QString& command : commands + QStringList{QStringLiteral("ortavel-office-schema")}) {
         const QString real = command == QLatin1String("psql")
                                  ? server_->programFolder() + QStringLiteral("/psql")
+                             : command == QLatin1String("ortavel-office-schema")
+                                 ? QStringLiteral(ORTAVEL_OFFICE_SCHEMA)
                                  : QStringLiteral("/usr/bin/") + command;
         QFile wrapper(bin + QLatin1Char('/') + command);
         QVERIFY(wrapper.open(QIODevice::WriteOnly));
@@ -105,13 +107,17 @@ void OfficeDatabaseScriptTest::thePasswordReachesPsqlAlone() {
     QString out;
     QVERIFY2(server_->officeDatabase({kDatabase, QStringLiteral("sozinho")},
                                      {QStringLiteral("ORTAVEL_ROLE_PASSWORD=") + kPassword,
-                                      QStringLiteral("PATH=") + bin},
+                                      QStringLiteral("PATH=") + bin,
+                                      QStringLiteral("ORTAVEL_OFFICE_SCHEMA=") + bin +
+                                          QStringLiteral("/ortavel-office-schema")},
                                      &out),
              qPrintable(server_->error()));
 
     const QStringList noted = QDir(notes).entryList(QDir::Files);
-    QVERIFY2(!noted.filter(QRegularExpression(QStringLiteral("^psql-"))).isEmpty(),
-             qPrintable(noted.join(' ')));
+    QVERIFY2(
+        !noted.filter(QRegularExpression(QStringLiteral("^psql-"))).isEmpty() &&
+            !noted.filter(QRegularExpression(QStringLiteral("^ortavel-office-schema-"))).isEmpty(),
+        qPrintable(noted.join(' ')));
     for (const QString& name : noted) {
         QFile note(notes + QLatin1Char('/') + name);
         QVERIFY(note.open(QIODevice::ReadOnly));
