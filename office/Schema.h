@@ -11,7 +11,7 @@ inline constexpr int kSchemaVersion = 8;
 
 // The class of the program's advisory locks on the server (the first key of
 // pg_advisory_lock): with the book's row id as the second key, a book held
-// by one desk; with 0, the tables being made or upgraded. The server's own
+// by one desk. The server's own
 // functions (ortavel.tomar, ortavel.devolver) name the same number, as the
 // tables were made with it.
 inline constexpr int kLockClass = 20306;

@@ -71,6 +71,7 @@ class OfficeDatabaseScriptTest : public QObject {
     void theHistoryCannotBeRewritten();
     void everyFunctionRunsWithItsOwnersRights();
     void anOfficeTheDesksRoleOwnedIsTakenFromIt();
+    void tablesOfANewerProgramAreLeftAsTheyAre();
     void otherSessionsStatementsAreHidden();
 };
 
@@ -488,6 +489,30 @@ void OfficeDatabaseScriptTest::anOfficeTheDesksRoleOwnedIsTakenFromIt() {
              qPrintable(out));
     QVERIFY2(psqlAs(*server_, kDesks, kPassword, recordedRun(6, 7, 7), &out), qPrintable(out));
     QCOMPARE(out.trimmed(), QStringLiteral("7"));
+}
+
+// Tables a newer program made are refused, named so, and left as they are.
+void OfficeDatabaseScriptTest::tablesOfANewerProgramAreLeftAsTheyAre() {
+    const QString made = officeWithARun(*server_);
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    const QString before = recordAndLog(*server_);
+    const QString newer = QString::number(office::kSchemaVersion + 1);
+    QVERIFY(
+        server_->psql(QStringLiteral("UPDATE ortavel.versao SET versao = ") + newer, kDatabase));
+    QString out;
+    QVERIFY(!server_->officeDatabase({kDatabase, kDesks},
+                                     {QStringLiteral("ORTAVEL_ROLE_PASSWORD=") + kPassword}, &out));
+    QVERIFY2(out.contains(QString::fromUtf8("A base de dados tem a versão %1 dos dados, mais "
+                                            "recente do que a %2 deste Ortavel.")
+                              .arg(newer)
+                              .arg(office::kSchemaVersion)),
+             qPrintable(out));
+    QCOMPARE(asked(*server_, QStringLiteral("SELECT versao FROM ortavel.versao"), kDatabase),
+             newer);
+    QCOMPARE(recordAndLog(*server_), before);
+    QVERIFY(server_->psql(
+        QStringLiteral("UPDATE ortavel.versao SET versao = %1").arg(office::kSchemaVersion),
+        kDatabase));
 }
 
 // Another session's statement, as the server shows it to the desks' role:
