@@ -122,7 +122,7 @@ QString TEscritorioWnd::tested(const settings::OfficeSettings& office, bool clai
         throw office::EOffice(text(texts::kNoServer));
     }
     office::Connection connection(office, ui->EditPalavraPasse->text());
-    office::ensureSchema(connection);
+    office::checkSchema(connection);
     if (claimName) {
         try {
             office::claimDeskName(connection, deskNameOf(office));

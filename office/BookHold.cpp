@@ -158,11 +158,9 @@ void BookHold::reserve(settings::PrintedRun& planned) {
     if (lost()) {
         throw EOffice(QString::fromUtf8(texts::kHoldLost).arg(book_, company_));
     }
-    const Result reserved = connection().exec(
-        "UPDATE ortavel.numeracao SET reserva = $2, reserva_posto = $3, reserva_desde = now(), "
-        "reserva_primeira = $4, reserva_ultima = $5 WHERE id = $1 AND ortavel.detem($1) RETURNING "
-        "id",
-        {id_, planned.reservation, planned.desk, planned.first, planned.last});
+    const Result reserved =
+        connection().exec("SELECT * FROM ortavel.reservar($1, $2, $3, $4, $5)",
+                          {id_, planned.reservation, planned.desk, planned.first, planned.last});
     if (reserved.rows() != 1) {
         throw EOffice(QString::fromUtf8(texts::kHoldLost).arg(book_, company_));
     }

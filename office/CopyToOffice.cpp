@@ -84,7 +84,7 @@ class Merge {
 };
 
 void Merge::companies() {
-    db_.exec("LOCK TABLE ortavel.empresas IN SHARE ROW EXCLUSIVE MODE");
+    db_.exec("SELECT ortavel.bloquear_empresas()");
     const Result rows =
         db_.exec("SELECT empresa, sede, cont, matr, id FROM ortavel.empresas ORDER BY id");
     QList<CompanyTexts> listed;
@@ -122,8 +122,7 @@ void Merge::companies() {
                 continue;  // no name to know it by
             }
             const Result made = db_.exec(
-                "INSERT INTO ortavel.empresas (empresa, sede, cont, matr, chave) "
-                "VALUES ($1, $2, $3, $4, $5) RETURNING id",
+                "SELECT ortavel.nova_empresa($1, $2, $3, $4, $5)",
                 {name, field(company, CompanyField::Sede), field(company, CompanyField::Cont),
                  field(company, CompanyField::Matr), keyOf(name)});
             listed << company;
@@ -152,8 +151,7 @@ void Merge::companies() {
         if (filled) {
             const QString& officeName = field(merged, CompanyField::Empresa);
             db_.exec(
-                "UPDATE ortavel.empresas SET empresa = $1, sede = $2, cont = $3, matr = $4, "
-                "chave = $5 WHERE id = $6",
+                "SELECT ortavel.mudar_empresa($1, $2, $3, $4, $5, $6)",
                 {officeName, field(merged, CompanyField::Sede), field(merged, CompanyField::Cont),
                  field(merged, CompanyField::Matr), keyOf(officeName), ids[index]});
             listed[index] = merged;
@@ -187,10 +185,8 @@ void Merge::records() {
             ++report_.recordsSame;
             continue;
         }
-        db_.exec(
-            "UPDATE ortavel.numeracao SET folha = $3 "
-            "WHERE chave_empresa = $1 AND chave_livro = $2",
-            {keyOf(company), keyOf(record.book), record.page});
+        db_.exec("SELECT ortavel.subir_registo($1, $2, $3)",
+                 {keyOf(company), keyOf(record.book), record.page});
         ++report_.recordsRaised;
     }
 }
@@ -268,10 +264,8 @@ void Merge::books() {
                 book.lastSheet = 0;  // an open book's is its numbering record
             }
             db_.exec(
-                "INSERT INTO ortavel.livros (empresa, livro, chave_empresa, chave_livro, orgao, "
-                "numero, estado, abertura, encerramento, folhas, primeira, ultima, traco, "
-                "termo_completo, sha256_livro) "
-                "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)",
+                "SELECT ortavel.registar_livro($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, "
+                "$12, $13, $14, $15)",
                 {book.company, book.name, keyOf(book.company), keyOf(book.name), book.body,
                  book.number, static_cast<int>(book.state),
                  book.opened.isValid() ? book.opened.toString(Qt::ISODate) : QString(),
@@ -308,10 +302,8 @@ void Merge::minutes() {
             const QByteArray document =
                 m < withDocuments.size() ? withDocuments[m].document : QByteArray();
             db_.exec(
-                "INSERT INTO ortavel.atas (empresa, livro, chave_empresa, chave_livro, "
-                "numero_livro, data, ficheiro, primeira, ultima, sha256, documento, traco, "
-                "numero_ata, data_ata) "
-                "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)",
+                "SELECT ortavel.registar_ata($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, "
+                "$13, $14)",
                 {company, minute.book, keyOf(company), keyOf(minute.book), minute.bookNumber,
                  minute.placed.toString(Qt::ISODate), minute.fileName, minute.first, minute.last,
                  minute.sha256, Param::bytes(document), static_cast<int>(minute.restLine),
@@ -337,13 +329,10 @@ void Merge::spoiledSheets() {
             if (there.rows() > 0) {
                 continue;
             }
-            db_.exec(
-                "INSERT INTO ortavel.folhas_inutilizadas (empresa, livro, chave_empresa, "
-                "chave_livro, numero_livro, folha, motivo, quem, data, reimpressa) "
-                "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
-                {company, spoiled.book, keyOf(company), keyOf(spoiled.book), spoiled.bookNumber,
-                 spoiled.sheet, spoiled.reason, spoiled.who, spoiled.when.toString(Qt::ISODate),
-                 spoiled.reprinted});
+            db_.exec("SELECT ortavel.inutilizar_folha($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
+                     {company, spoiled.book, keyOf(company), keyOf(spoiled.book),
+                      spoiled.bookNumber, spoiled.sheet, spoiled.reason, spoiled.who,
+                      spoiled.when.toString(Qt::ISODate), spoiled.reprinted});
             ++report_.spoiledSheetsAdded;
         }
     }

@@ -53,6 +53,12 @@ inline constexpr char kNoOfficeModule[] =
 inline constexpr char kNewerSchema[] =
     "A base de dados do escritório (%1) foi preparada por uma versão mais recente do Ortavel "
     "(versão %2 dos dados; esta conhece até à %3). Atualize o Ortavel neste posto.";
+// The office's tables missing (%2 is 0) or older than this program's: %1
+// the database, %2 and %3 the versions, %4 the command that makes them.
+inline constexpr char kOlderSchema[] =
+    "A base de dados do escritório (%1) não está preparada para esta versão do Ortavel "
+    "(versão %2 dos dados; esta usa a %3). Peça ao administrador do escritório que a prepare, "
+    "correndo como administrador do servidor: %4";
 
 // Another desk holds the book: %1 the book, %2 the company, %3 the desk,
 // %4 since when (HH:mm).

@@ -14,18 +14,6 @@
 namespace office {
 namespace {
 
-// The program's own schema, which the office's setup script gives the
-// program's role; made here when the role may.
-constexpr char kMakeSchema[] = R"sql(
-DO $$BEGIN
-  IF NOT EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = 'ortavel') THEN
-    CREATE SCHEMA ortavel;
-  END IF;
-END$$)sql";
-
-constexpr char kMakeVersion[] =
-    "CREATE TABLE IF NOT EXISTS ortavel.versao (versao integer NOT NULL)";
-
 // Who signs a company's minutes: "membros", the company's members (those
 // who may sign one: "nome" and "cargo", a settings::MemberRole) in the order
 // listed ("ordem"); "reunioes", the kind of meeting a minute records
@@ -61,7 +49,7 @@ CREATE TABLE ortavel.signatarios (
 // and signatories) under another's, the name the other goes by given to
 // the rows that keep one; a company saved under a corrected name takes its
 // rows along by it, and so do the spellings of one number the upgrade
-// merges (mergeSpellingsOfOneTaxpayer, below). A book both keys number
+// merges (the step's last statement). A book both keys number
 // keeps one row, the higher record, and a reservation either holds; a
 // spoiled sheet, a meeting or a minute's signatories the other key holds
 // already stay under their key, none lost. A company's members follow the
@@ -122,64 +110,275 @@ BEGIN
             AND p.numero_livro = d.numero_livro AND p.primeira = d.primeira);
 END
 $f$;
+-- A taxpayer number as the desks take it (settings::checkNipc): its nine
+-- digits when it is a valid one, else NULL.
+CREATE FUNCTION ortavel.nipc_valido(p_cont text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE AS $f$
+DECLARE
+  d text := regexp_replace(coalesce(p_cont, ''), '^\s+|\s+$', '', 'g');
+  s integer := 0;
+  r integer;
+BEGIN
+  IF upper(left(d, 2)) = 'PT' THEN
+    d := substr(d, 3);
+  END IF;
+  d := replace(d, ' ', '');
+  IF d !~ '^[0-9]{9}$' OR d !~ '^(1|2|3|45|5|6|70|71|72|74|75|77|78|79|8|90|91|98|99)' THEN
+    RETURN NULL;
+  END IF;
+  FOR i IN 1..8 LOOP
+    s := s + substr(d, i, 1)::integer * (10 - i);
+  END LOOP;
+  r := s % 11;
+  IF (CASE WHEN r < 2 THEN 0 ELSE 11 - r END) <> substr(d, 9, 1)::integer THEN
+    RETURN NULL;
+  END IF;
+  RETURN d;
+END
+$f$;
+
+-- What a desk tells its user once: the spellings merged since, marked told.
+CREATE FUNCTION ortavel.avisar_fusoes() RETURNS TABLE (id integer, mantida text, fundida text)
+LANGUAGE sql AS $f$
+  UPDATE ortavel.fusoes f SET avisada = true WHERE NOT f.avisada
+  RETURNING f.id, f.mantida, f.fundida
+$f$;
+
+-- The companies of one valid taxpayer number merged, as the desk's store
+-- merges them (settings::spellingsOfOneTaxpayer, settings::spellingToKeep):
+-- into the spelling of the highest record (the first listed when none is
+-- higher), which takes the fields it lacks from the others in their order;
+-- each merge noted in "fusoes".
+DO $m$
+DECLARE
+  g record;
+  k record;
+  o record;
+BEGIN
+  FOR g IN SELECT ortavel.nipc_valido(e.cont) AS nipc, min(e.id) AS primeiro
+             FROM ortavel.empresas e WHERE ortavel.nipc_valido(e.cont) IS NOT NULL
+            GROUP BY 1 HAVING count(*) > 1 ORDER BY 2 LOOP
+    SELECT e.id, e.chave, e.empresa, e.sede, e.cont, e.matr INTO k
+      FROM ortavel.empresas e
+      LEFT JOIN LATERAL (SELECT max(n.folha) AS folha FROM ortavel.numeracao n
+                          WHERE n.chave_empresa = e.chave) r ON true
+     WHERE ortavel.nipc_valido(e.cont) = g.nipc
+     ORDER BY r.folha DESC NULLS LAST, e.id LIMIT 1;
+    FOR o IN SELECT e.id, e.chave, e.empresa, e.sede, e.cont, e.matr FROM ortavel.empresas e
+              WHERE ortavel.nipc_valido(e.cont) = g.nipc AND e.id <> k.id ORDER BY e.id LOOP
+      IF btrim(k.sede) = '' THEN k.sede := o.sede; END IF;
+      IF btrim(k.cont) = '' THEN k.cont := o.cont; END IF;
+      IF btrim(k.matr) = '' THEN k.matr := o.matr; END IF;
+      DELETE FROM ortavel.empresas WHERE empresas.id = o.id;
+      PERFORM ortavel.fundir_empresa(o.chave, k.chave, k.empresa);
+      INSERT INTO ortavel.fusoes (mantida, fundida)
+      VALUES (regexp_replace(k.empresa, '^\s+|\s+$', '', 'g'),
+              regexp_replace(o.empresa, '^\s+|\s+$', '', 'g'));
+    END LOOP;
+    UPDATE ortavel.empresas SET sede = k.sede, cont = k.cont, matr = k.matr
+     WHERE empresas.id = k.id;
+  END LOOP;
+END
+$m$;
 )sql";
 }
 
-// The data of the same upgrade, after its SQL: the companies of one valid
-// taxpayer number merged, as settings::spellingsOfOneTaxpayer finds them
-// and into the spelling settings::spellingToKeep keeps (the fields it
-// lacks taken from the others), each merge noted in "fusoes".
-void mergeSpellingsOfOneTaxpayer(Connection& db) {
-    const Result rows =
-        db.exec("SELECT empresa, sede, cont, matr, id, chave FROM ortavel.empresas ORDER BY id");
-    QList<settings::CompanyTexts> listed;
-    for (int row = 0; row < rows.rows(); ++row) {
-        settings::CompanyTexts company;
-        for (settings::CompanyField which : settings::kCompanyFields) {
-            company[static_cast<std::size_t>(which)] = rows.text(row, static_cast<int>(which));
-        }
-        listed << company;
-    }
-    const auto name = [&](int i) {
-        return listed[i][static_cast<std::size_t>(settings::CompanyField::Empresa)];
-    };
-    for (const QList<int>& group : settings::spellingsOfOneTaxpayer(listed)) {
-        QList<std::optional<int>> highest;
-        for (int i : group) {
-            const Result record =
-                db.exec("SELECT max(folha) FROM ortavel.numeracao WHERE chave_empresa = $1",
-                        {rows.text(i, 5)});
-            highest << (record.isNull(0, 0) ? std::nullopt
-                                            : std::optional<int>(record.integer(0, 0)));
-        }
-        const int kept = group[settings::spellingToKeep(highest)];
-        settings::CompanyTexts& ours = listed[kept];
-        for (int i : group) {
-            if (i == kept) {
-                continue;
-            }
-            for (std::size_t f = 0; f < ours.size(); ++f) {
-                if (ours[f].trimmed().isEmpty()) {
-                    ours[f] = listed[i][f];
-                }
-            }
-            db.exec("DELETE FROM ortavel.empresas WHERE id = $1", {rows.integer64(i, 4)});
-            db.exec("SELECT ortavel.fundir_empresa($1, $2, $3)",
-                    {rows.text(i, 5), rows.text(kept, 5), name(kept)});
-            db.exec("INSERT INTO ortavel.fusoes (mantida, fundida) VALUES ($1, $2)",
-                    {name(kept).trimmed(), name(i).trimmed()});
-        }
-        db.exec("UPDATE ortavel.empresas SET sede = $1, cont = $2, matr = $3 WHERE id = $4",
-                {ours[static_cast<std::size_t>(settings::CompanyField::Sede)],
-                 ours[static_cast<std::size_t>(settings::CompanyField::Cont)],
-                 ours[static_cast<std::size_t>(settings::CompanyField::Matr)],
-                 rows.integer64(kept, 4)});
-    }
-}
+// Every write a desk makes, one function each: the desks' role only reads
+// the tables and calls the schema's functions, which the office's setup
+// script makes SECURITY DEFINER (run with their owner's rights, with a fixed
+// search_path), so that what they allow is all a desk may change. A record
+// only rises (subir_registo), save through corrigir_registo, which logs the
+// correction with it; a log is only appended to; a book is closed once.
+constexpr const char* deskWritesUpgrade() {
+    return R"sql(
+CREATE FUNCTION ortavel.guardar_empresa(p_empresa text, p_sede text, p_cont text,
+                                        p_matr text, p_chave text) RETURNS void
+LANGUAGE sql AS $f$
+  INSERT INTO ortavel.empresas (empresa, sede, cont, matr, chave)
+  VALUES (p_empresa, p_sede, p_cont, p_matr, p_chave)
+  ON CONFLICT (chave) DO UPDATE SET empresa = p_empresa, sede = p_sede, cont = p_cont,
+                                    matr = p_matr
+$f$;
+CREATE FUNCTION ortavel.nova_empresa(p_empresa text, p_sede text, p_cont text, p_matr text,
+                                     p_chave text) RETURNS bigint
+LANGUAGE sql AS $f$
+  INSERT INTO ortavel.empresas (empresa, sede, cont, matr, chave)
+  VALUES (p_empresa, p_sede, p_cont, p_matr, p_chave) RETURNING id
+$f$;
+CREATE FUNCTION ortavel.mudar_empresa(p_empresa text, p_sede text, p_cont text, p_matr text,
+                                      p_chave text, p_id bigint) RETURNS void
+LANGUAGE sql AS $f$
+  UPDATE ortavel.empresas SET empresa = p_empresa, sede = p_sede, cont = p_cont, matr = p_matr,
+                              chave = p_chave WHERE id = p_id
+$f$;
+CREATE FUNCTION ortavel.apagar_empresa(p_chave text) RETURNS void
+LANGUAGE sql AS $f$
+  DELETE FROM ortavel.empresas WHERE chave = p_chave
+$f$;
+-- The companies locked against another desk's import until the
+-- transaction ends.
+CREATE FUNCTION ortavel.bloquear_empresas() RETURNS void
+LANGUAGE plpgsql AS $f$
+BEGIN
+  LOCK TABLE ortavel.empresas IN SHARE ROW EXCLUSIVE MODE;
+END
+$f$;
 
-// The upgrade whose data a step of its own follows: the one to companies
-// known by their taxpayer number.
-constexpr int kCompanyIdentityStep = 7;
+-- The book's numbering row, made when missing.
+CREATE FUNCTION ortavel.livro_numeracao(p_empresa text, p_livro text, p_chave_empresa text,
+                                        p_chave_livro text) RETURNS integer
+LANGUAGE sql AS $f$
+  INSERT INTO ortavel.numeracao AS n (empresa, livro, chave_empresa, chave_livro)
+  VALUES (p_empresa, p_livro, p_chave_empresa, p_chave_livro)
+  ON CONFLICT (chave_empresa, chave_livro) DO UPDATE SET empresa = n.empresa RETURNING n.id
+$f$;
+-- An entry appended to the log of runs.
+CREATE FUNCTION ortavel.anotar_impressao(p_empresa text, p_livro text, p_chave_empresa text,
+                                         p_chave_livro text, p_data text, p_primeira integer,
+                                         p_ultima integer, p_enviadas integer, p_fim integer,
+                                         p_falha text, p_registada integer,
+                                         p_confirmada boolean, p_posto text, p_execucao text,
+                                         p_retidas integer) RETURNS void
+LANGUAGE sql AS $f$
+  INSERT INTO ortavel.impressoes (empresa, livro, chave_empresa, chave_livro, data, primeira,
+                                  ultima, enviadas, fim, falha, registada, confirmada, posto,
+                                  execucao, retidas)
+  VALUES (p_empresa, p_livro, p_chave_empresa, p_chave_livro, p_data, p_primeira, p_ultima,
+          p_enviadas, p_fim, p_falha, p_registada, p_confirmada, p_posto, p_execucao,
+          p_retidas)
+$f$;
+-- The record set to the correction's sheet (p_registada), up or down, and
+-- the correction logged with it, from the record it replaced.
+CREATE FUNCTION ortavel.corrigir_registo(p_empresa text, p_livro text, p_chave_empresa text,
+                                         p_chave_livro text, p_data text, p_primeira integer,
+                                         p_ultima integer, p_enviadas integer, p_fim integer,
+                                         p_falha text, p_registada integer,
+                                         p_confirmada boolean, p_posto text, p_execucao text,
+                                         p_retidas integer) RETURNS void
+LANGUAGE plpgsql AS $f$
+DECLARE
+  v_antes integer;
+BEGIN
+  SELECT n.folha INTO v_antes FROM ortavel.numeracao n
+   WHERE n.chave_empresa = p_chave_empresa AND n.chave_livro = p_chave_livro FOR UPDATE;
+  UPDATE ortavel.numeracao n SET folha = p_registada
+   WHERE n.chave_empresa = p_chave_empresa AND n.chave_livro = p_chave_livro;
+  PERFORM ortavel.anotar_impressao(p_empresa, p_livro, p_chave_empresa, p_chave_livro, p_data,
+                                   coalesce(v_antes, 0), p_ultima, p_enviadas, p_fim, p_falha,
+                                   p_registada, p_confirmada, p_posto, p_execucao, p_retidas);
+END
+$f$;
+-- The record raised to p_folha; a lower sheet leaves it as it is.
+CREATE FUNCTION ortavel.subir_registo(p_chave_empresa text, p_chave_livro text,
+                                      p_folha integer) RETURNS void
+LANGUAGE sql AS $f$
+  UPDATE ortavel.numeracao SET folha = p_folha
+   WHERE chave_empresa = p_chave_empresa AND chave_livro = p_chave_livro
+     AND (folha IS NULL OR folha < p_folha)
+$f$;
+-- A run's sheets reserved on the book this connection holds; no row when
+-- it does not hold it.
+CREATE FUNCTION ortavel.reservar(p_id integer, p_reserva text, p_posto text,
+                                 p_primeira integer, p_ultima integer) RETURNS SETOF integer
+LANGUAGE sql AS $f$
+  UPDATE ortavel.numeracao SET reserva = p_reserva, reserva_posto = p_posto,
+         reserva_desde = now(), reserva_primeira = p_primeira, reserva_ultima = p_ultima
+   WHERE id = p_id AND ortavel.detem(p_id) RETURNING id
+$f$;
+
+CREATE FUNCTION ortavel.registar_livro(p_empresa text, p_livro text, p_chave_empresa text,
+                                       p_chave_livro text, p_orgao text, p_numero integer,
+                                       p_estado integer, p_abertura text, p_encerramento text,
+                                       p_folhas integer, p_primeira integer, p_ultima integer,
+                                       p_traco integer, p_termo_completo boolean,
+                                       p_sha256_livro text) RETURNS void
+LANGUAGE sql AS $f$
+  INSERT INTO ortavel.livros (empresa, livro, chave_empresa, chave_livro, orgao, numero, estado,
+                              abertura, encerramento, folhas, primeira, ultima, traco,
+                              termo_completo, sha256_livro)
+  VALUES (p_empresa, p_livro, p_chave_empresa, p_chave_livro, p_orgao, p_numero, p_estado,
+          p_abertura, p_encerramento, p_folhas, p_primeira, p_ultima, p_traco,
+          p_termo_completo, p_sha256_livro)
+$f$;
+-- The company's books locked against another desk's change until the
+-- transaction ends.
+CREATE FUNCTION ortavel.bloquear_livros(p_chave_empresa text) RETURNS void
+LANGUAGE plpgsql AS $f$
+BEGIN
+  PERFORM FROM ortavel.livros WHERE chave_empresa = p_chave_empresa FOR UPDATE;
+END
+$f$;
+-- An open book closed (estado 1); a closed one stays as it was closed.
+CREATE FUNCTION ortavel.encerrar_livro(p_encerramento text, p_ultima integer, p_sha256 text,
+                                       p_termo_completo boolean, p_id bigint) RETURNS void
+LANGUAGE sql AS $f$
+  UPDATE ortavel.livros SET estado = 1, encerramento = p_encerramento, ultima = p_ultima,
+         sha256_livro = p_sha256, termo_completo = p_termo_completo
+   WHERE id = p_id AND estado = 0
+$f$;
+CREATE FUNCTION ortavel.registar_ata(p_empresa text, p_livro text, p_chave_empresa text,
+                                     p_chave_livro text, p_numero_livro integer, p_data text,
+                                     p_ficheiro text, p_primeira integer, p_ultima integer,
+                                     p_sha256 text, p_documento bytea, p_traco integer,
+                                     p_numero_ata integer, p_data_ata text) RETURNS void
+LANGUAGE sql AS $f$
+  INSERT INTO ortavel.atas (empresa, livro, chave_empresa, chave_livro, numero_livro, data,
+                            ficheiro, primeira, ultima, sha256, documento, traco, numero_ata,
+                            data_ata)
+  VALUES (p_empresa, p_livro, p_chave_empresa, p_chave_livro, p_numero_livro, p_data,
+          p_ficheiro, p_primeira, p_ultima, p_sha256, p_documento, p_traco, p_numero_ata,
+          p_data_ata)
+$f$;
+CREATE FUNCTION ortavel.inutilizar_folha(p_empresa text, p_livro text, p_chave_empresa text,
+                                         p_chave_livro text, p_numero_livro integer,
+                                         p_folha integer, p_motivo text, p_quem text,
+                                         p_data text, p_reimpressa boolean) RETURNS void
+LANGUAGE sql AS $f$
+  INSERT INTO ortavel.folhas_inutilizadas (empresa, livro, chave_empresa, chave_livro,
+                                           numero_livro, folha, motivo, quem, data, reimpressa)
+  VALUES (p_empresa, p_livro, p_chave_empresa, p_chave_livro, p_numero_livro, p_folha,
+          p_motivo, p_quem, p_data, p_reimpressa)
+$f$;
+
+CREATE FUNCTION ortavel.juntar_membro(p_chave_empresa text, p_ordem integer, p_nome text,
+                                      p_cargo integer) RETURNS void
+LANGUAGE sql AS $f$
+  INSERT INTO ortavel.membros (chave_empresa, ordem, nome, cargo)
+  VALUES (p_chave_empresa, p_ordem, p_nome, p_cargo)
+$f$;
+CREATE FUNCTION ortavel.apagar_membros(p_chave_empresa text) RETURNS void
+LANGUAGE sql AS $f$
+  DELETE FROM ortavel.membros WHERE chave_empresa = p_chave_empresa
+$f$;
+CREATE FUNCTION ortavel.juntar_reuniao(p_chave_empresa text, p_chave_livro text,
+                                       p_numero_livro integer, p_primeira integer,
+                                       p_tipo integer) RETURNS void
+LANGUAGE sql AS $f$
+  INSERT INTO ortavel.reunioes (chave_empresa, chave_livro, numero_livro, primeira, tipo)
+  VALUES (p_chave_empresa, p_chave_livro, p_numero_livro, p_primeira, p_tipo)
+$f$;
+CREATE FUNCTION ortavel.juntar_signatario(p_chave_empresa text, p_chave_livro text,
+                                          p_numero_livro integer, p_primeira integer,
+                                          p_ordem integer, p_nome text, p_cargo integer,
+                                          p_assinada text) RETURNS void
+LANGUAGE sql AS $f$
+  INSERT INTO ortavel.signatarios (chave_empresa, chave_livro, numero_livro, primeira, ordem,
+                                   nome, cargo, assinada)
+  VALUES (p_chave_empresa, p_chave_livro, p_numero_livro, p_primeira, p_ordem, p_nome,
+          p_cargo, p_assinada)
+$f$;
+-- A minute's meeting and signatories dropped, to be written anew.
+CREATE FUNCTION ortavel.apagar_assinaturas(p_chave_empresa text, p_chave_livro text,
+                                           p_numero_livro integer, p_primeira integer)
+RETURNS void
+LANGUAGE sql AS $f$
+  DELETE FROM ortavel.reunioes WHERE chave_empresa = p_chave_empresa
+     AND chave_livro = p_chave_livro AND numero_livro = p_numero_livro AND primeira = p_primeira;
+  DELETE FROM ortavel.signatarios WHERE chave_empresa = p_chave_empresa
+     AND chave_livro = p_chave_livro AND numero_livro = p_numero_livro AND primeira = p_primeira;
+$f$;
+)sql";
+}
 
 // Upgrade n brings the tables from version n to n + 1.
 //
@@ -463,13 +662,11 @@ LANGUAGE sql AS $f$
 $f$;
 )sql",
     companyIdentityUpgrade(),
+    deskWritesUpgrade(),
 };
 
 constexpr int kUpgradeCount = static_cast<int>(std::size(kUpgrades));
 static_assert(kUpgradeCount == kSchemaVersion);
-
-// Taken while the tables are made or upgraded, so that one desk does it.
-constexpr char kUpgradeLock[] = "SELECT pg_advisory_xact_lock($1, 0)";
 
 int storedVersion(Connection& connection) {
     const Result result = connection.exec("SELECT max(versao) FROM ortavel.versao");
@@ -478,35 +675,53 @@ int storedVersion(Connection& connection) {
 
 }  // namespace
 
-void ensureSchema(Connection& connection) {
-    if (connection.exec("SELECT to_regclass('ortavel.versao') IS NOT NULL").boolean(0, 0) &&
-        storedVersion(connection) == kSchemaVersion) {
+void checkSchema(Connection& connection) {
+    const int version =
+        connection.exec("SELECT to_regclass('ortavel.versao') IS NOT NULL").boolean(0, 0)
+            ? storedVersion(connection)
+            : 0;
+    if (version == kSchemaVersion) {
         return;
     }
-    // Desks starting together: one makes or upgrades the tables, all in one
-    // transaction, and the others then find them done.
-    Transaction update(connection);
-    connection.exec(kUpgradeLock, {kLockClass});
-    connection.exec(kMakeSchema);
-    connection.exec(kMakeVersion);
-    const int version = storedVersion(connection);
+    const settings::OfficeSettings& office = connection.settings();
     if (version > kSchemaVersion) {
         throw EOffice(QString::fromUtf8(texts::kNewerSchema)
-                          .arg(placeOf(connection.settings()))
+                          .arg(placeOf(office))
                           .arg(version)
                           .arg(kSchemaVersion));
     }
-    for (int step = version; step < kSchemaVersion; ++step) {
-        connection.run(kUpgrades[step]);
-        if (step == kCompanyIdentityStep) {
-            mergeSpellingsOfOneTaxpayer(connection);
-        }
+    throw EOffice(QString::fromUtf8(texts::kOlderSchema)
+                      .arg(placeOf(office))
+                      .arg(version)
+                      .arg(kSchemaVersion)
+                      .arg(QStringLiteral(ORTAVEL_OFFICE_DATABASE_SCRIPT " %1 %2")
+                               .arg(office.database, office.user)));
+}
+
+// psql's variables, set by \gset, choose the steps a database needs; the
+// steps' own text never names one (psql would put its value there).
+QByteArray schemaScript() {
+    QByteArray script =
+        "CREATE TABLE IF NOT EXISTS ortavel.versao (versao integer NOT NULL);\n"
+        "SELECT coalesce(max(versao), 0) AS ortavel_versao FROM ortavel.versao \\gset\n";
+    script += "SELECT :ortavel_versao > " + QByteArray::number(kSchemaVersion) +
+              " AS ortavel_mais_nova \\gset\n"
+              "\\if :ortavel_mais_nova\n"
+              "SELECT pg_catalog.set_config('ortavel.versao_dados', :'ortavel_versao', true);\n"
+              "DO $$BEGIN RAISE EXCEPTION 'A base de dados tem a versão % dos dados, mais "
+              "recente do que a " +
+              QByteArray::number(kSchemaVersion) +
+              " deste Ortavel.', current_setting('ortavel.versao_dados'); END$$;\n"
+              "\\endif\n";
+    for (int step = 0; step < kSchemaVersion; ++step) {
+        script += "SELECT :ortavel_versao <= " + QByteArray::number(step) +
+                  " AS ortavel_passo \\gset\n\\if :ortavel_passo\n";
+        script += kUpgrades[step];
+        script += "\n\\endif\n";
     }
-    if (version < kSchemaVersion) {
-        connection.exec("DELETE FROM ortavel.versao");
-        connection.exec("INSERT INTO ortavel.versao VALUES ($1)", {kSchemaVersion});
-    }
-    update.commit();
+    script += "DELETE FROM ortavel.versao;\nINSERT INTO ortavel.versao VALUES (" +
+              QByteArray::number(kSchemaVersion) + ");\n";
+    return script;
 }
 
 }  // namespace office

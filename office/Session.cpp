@@ -69,7 +69,7 @@ Connection& connection() {
         throw std::logic_error("no office database is set");
     }
     auto made = std::make_unique<Connection>(*office);
-    ensureSchema(*made);
+    checkSchema(*made);
     noteDesk(*made);
     s.connection = std::move(made);
     ++s.number;

@@ -24,8 +24,10 @@ constexpr char kBookColumns[] =
     "WHERE chave_empresa = $1 ORDER BY id";
 
 QList<Book> entriesOf(Connection& db, const QString& company, QList<qint64>* ids = nullptr) {
-    const QByteArray sql = QByteArray(kBookColumns) + (ids != nullptr ? " FOR UPDATE" : "");
-    const Result rows = db.exec(sql.constData(), {keyOf(company)});
+    if (ids != nullptr) {
+        db.exec("SELECT ortavel.bloquear_livros($1)", {keyOf(company)});
+    }
+    const Result rows = db.exec(kBookColumns, {keyOf(company)});
     QList<Book> books;
     for (int row = 0; row < rows.rows(); ++row) {
         Book book;
@@ -65,10 +67,8 @@ QList<settings::LastPage> recordsOf(Connection& db, const QString& company) {
 
 void insertEntry(Connection& db, const Book& book) {
     db.exec(
-        "INSERT INTO ortavel.livros (empresa, livro, chave_empresa, chave_livro, orgao, numero, "
-        "estado, abertura, encerramento, folhas, primeira, ultima, traco, termo_completo, "
-        "sha256_livro) "
-        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)",
+        "SELECT ortavel.registar_livro($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, "
+        "$14, $15)",
         {book.company, book.name, keyOf(book.company), keyOf(book.name), book.body, book.number,
          static_cast<int>(book.state), dateText(book.opened), dateText(book.closed),
          book.sheetsPlanned, book.firstSheet, book.lastSheet, static_cast<int>(book.restLine),
@@ -134,19 +134,15 @@ void OfficeRegister::closeBook(const QString& company, const QString& name, cons
     int index = -1;
     const Book book =
         settings::checkedClosing(entries, recordOf(db, company, name), company, name, date, index);
-    db.exec(
-        "UPDATE ortavel.livros SET estado = $1, encerramento = $2, ultima = $3, sha256_livro = $4, "
-        "termo_completo = $5 WHERE id = $6",
-        {static_cast<int>(BookState::Closed), dateText(date), book.lastSheet, bookSha256,
-         !bookSha256.isEmpty(), ids[index]});
+    db.exec("SELECT ortavel.encerrar_livro($1, $2, $3, $4, $5)",
+            {dateText(date), book.lastSheet, bookSha256, !bookSha256.isEmpty(), ids[index]});
     update.commit();
 }
 
 void OfficeRegister::recordMinute(const PlacedMinute& minute) {
     connection().exec(
-        "INSERT INTO ortavel.atas (empresa, livro, chave_empresa, chave_livro, numero_livro, data, "
-        "ficheiro, primeira, ultima, sha256, documento, traco, numero_ata, data_ata) "
-        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)",
+        "SELECT ortavel.registar_ata($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, "
+        "$14)",
         {minute.company, minute.book, keyOf(minute.company), keyOf(minute.book), minute.bookNumber,
          minute.placed.toString(Qt::ISODate), minute.fileName, minute.first, minute.last,
          minute.sha256, Param::bytes(minute.document), static_cast<int>(minute.restLine),
@@ -198,13 +194,10 @@ void OfficeRegister::recordSpoiledSheet(const settings::SpoiledSheet& spoiled) {
     }
     settings::checkSpoiling(book, spoiledIn(db, spoiled.company, spoiled.book, spoiled.bookNumber),
                             spoiled.sheet, spoiled.reason);
-    db.exec(
-        "INSERT INTO ortavel.folhas_inutilizadas (empresa, livro, chave_empresa, chave_livro, "
-        "numero_livro, folha, motivo, quem, data, reimpressa) "
-        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
-        {book.company, book.name, keyOf(book.company), keyOf(book.name), book.number, spoiled.sheet,
-         spoiled.reason.trimmed(), spoiled.who, spoiled.when.toString(Qt::ISODate),
-         spoiled.reprinted});
+    db.exec("SELECT ortavel.inutilizar_folha($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
+            {book.company, book.name, keyOf(book.company), keyOf(book.name), book.number,
+             spoiled.sheet, spoiled.reason.trimmed(), spoiled.who,
+             spoiled.when.toString(Qt::ISODate), spoiled.reprinted});
     update.commit();
 }
 

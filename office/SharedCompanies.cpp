@@ -30,13 +30,9 @@ CompanyTexts companyAt(const Result& rows, int row, int column = 0) {
 constexpr char kSelectCompanies[] =
     "SELECT empresa, sede, cont, matr, id FROM ortavel.empresas ORDER BY id";
 
-constexpr char kUpsertCompany[] =
-    "INSERT INTO ortavel.empresas (empresa, sede, cont, matr, chave) VALUES ($1, $2, $3, $4, $5) "
-    "ON CONFLICT (chave) DO UPDATE SET empresa = $1, sede = $2, cont = $3, matr = $4";
+constexpr char kUpsertCompany[] = "SELECT ortavel.guardar_empresa($1, $2, $3, $4, $5)";
 
-constexpr char kUpdateCompany[] =
-    "UPDATE ortavel.empresas SET empresa = $1, sede = $2, cont = $3, matr = $4, chave = $5 "
-    "WHERE id = $6";
+constexpr char kUpdateCompany[] = "SELECT ortavel.mudar_empresa($1, $2, $3, $4, $5, $6)";
 
 void upsert(Connection& db, const CompanyTexts& company) {
     const QString& name = field(company, CompanyField::Empresa);
@@ -83,7 +79,7 @@ std::optional<CompanyTexts> OfficeRegister::readListedCompany(
 void OfficeRegister::saveCompany(const CompanyTexts& company) {
     Connection& db = connection();
     Transaction save(db);
-    db.exec("LOCK TABLE ortavel.empresas IN SHARE ROW EXCLUSIVE MODE");
+    db.exec("SELECT ortavel.bloquear_empresas()");
     const Result rows = db.exec(kSelectCompanies);
     QList<CompanyTexts> listed;
     for (int row = 0; row < rows.rows(); ++row) {
@@ -107,9 +103,7 @@ void OfficeRegister::saveCompany(const CompanyTexts& company) {
 QList<settings::MergedSpellings> OfficeRegister::takeMergedSpellings() {
     Connection& db = connection();
     Transaction take(db);
-    const Result rows = db.exec(
-        "UPDATE ortavel.fusoes SET avisada = true WHERE NOT avisada "
-        "RETURNING id, mantida, fundida");
+    const Result rows = db.exec("SELECT id, mantida, fundida FROM ortavel.avisar_fusoes()");
     QList<std::pair<qint64, int>> order;
     for (int row = 0; row < rows.rows(); ++row) {
         order << std::pair{rows.integer64(row, 0), row};
@@ -137,7 +131,7 @@ QList<settings::MergedSpellings> OfficeRegister::takeMergedSpellings() {
 int OfficeRegister::importCompanies(const QList<CompanyTexts>& companies) {
     Connection& db = connection();
     Transaction import(db);
-    db.exec("LOCK TABLE ortavel.empresas IN SHARE ROW EXCLUSIVE MODE");
+    db.exec("SELECT ortavel.bloquear_empresas()");
     const Result rows = db.exec(kSelectCompanies);
     QList<CompanyTexts> listed;
     QList<qint64> ids;
@@ -152,8 +146,7 @@ int OfficeRegister::importCompanies(const QList<CompanyTexts>& companies) {
         const QString key = keyOf(field(company, CompanyField::Empresa));
         if (index >= ids.size()) {
             const Result made = db.exec(
-                "INSERT INTO ortavel.empresas (empresa, sede, cont, matr, chave) "
-                "VALUES ($1, $2, $3, $4, $5) RETURNING id",
+                "SELECT ortavel.nova_empresa($1, $2, $3, $4, $5)",
                 {field(company, CompanyField::Empresa), field(company, CompanyField::Sede),
                  field(company, CompanyField::Cont), field(company, CompanyField::Matr), key});
             ids << made.integer64(0, 0);
@@ -172,7 +165,7 @@ int OfficeRegister::importCompanies(const QList<CompanyTexts>& companies) {
 }
 
 void OfficeRegister::deleteCompany(const QString& name) {
-    connection().exec("DELETE FROM ortavel.empresas WHERE chave = $1", {keyOf(name)});
+    connection().exec("SELECT ortavel.apagar_empresa($1)", {keyOf(name)});
 }
 
 }  // namespace office

@@ -39,11 +39,8 @@ PrintedRun runAt(const Result& rows, int row) {
 }  // namespace
 
 int bookRow(Connection& db, const QString& company, const QString& book) {
-    const Result row = db.exec(
-        "INSERT INTO ortavel.numeracao AS n (empresa, livro, chave_empresa, chave_livro) "
-        "VALUES ($1, $2, $3, $4) ON CONFLICT (chave_empresa, chave_livro) "
-        "DO UPDATE SET empresa = n.empresa RETURNING n.id",
-        {company, book, keyOf(company), keyOf(book)});
+    const Result row = db.exec("SELECT ortavel.livro_numeracao($1, $2, $3, $4)",
+                               {company, book, keyOf(company), keyOf(book)});
     return row.integer(0, 0);
 }
 
@@ -66,16 +63,26 @@ QString busyMessage(const QString& company, const QString& book, const QString& 
         .arg(book, company, desk, since.toLocalTime().toString(QStringLiteral("HH:mm")));
 }
 
-void appendRun(Connection& db, const PrintedRun& run) {
+namespace {
+
+// The run appended to the log by the schema's function named in sql, which
+// takes the run's fields in this order.
+void logRun(Connection& db, const char* sql, const PrintedRun& run) {
     db.exec(
-        "INSERT INTO ortavel.impressoes (empresa, livro, chave_empresa, chave_livro, data, "
-        "primeira, ultima, enviadas, fim, falha, registada, confirmada, posto, execucao, "
-        "retidas) "
-        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)",
+        sql,
         {run.company, run.book, keyOf(run.company), keyOf(run.book), run.when.toString(Qt::ISODate),
          run.first, run.last, run.sent, static_cast<int>(run.ending), run.failure, run.recorded,
          run.confirmed, run.desk.isEmpty() ? deskName() : run.desk,
          run.reservation.isEmpty() ? Param(std::nullopt) : Param(run.reservation), run.held});
+}
+
+}  // namespace
+
+void appendRun(Connection& db, const PrintedRun& run) {
+    logRun(db,
+           "SELECT ortavel.anotar_impressao($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, "
+           "$13, $14, $15)",
+           run);
 }
 
 std::optional<int> recordOf(Connection& db, const QString& company, const QString& book) {
@@ -89,10 +96,13 @@ std::optional<int> recordOf(Connection& db, const QString& company, const QStrin
 }
 
 void setRecord(Connection& db, const QString& company, const QString& book, int page) {
+    // The record and its logged correction in one: the desks' role lowers
+    // a record no other way.
     const std::optional<int> before = recordOf(db, company, book);
-    db.exec("UPDATE ortavel.numeracao SET folha = $3 WHERE chave_empresa = $1 AND chave_livro = $2",
-            {keyOf(company), keyOf(book), page});
-    appendRun(db, settings::correctionOf(company, book, before, page, deskName()));
+    logRun(db,
+           "SELECT ortavel.corrigir_registo($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, "
+           "$13, $14, $15)",
+           settings::correctionOf(company, book, before, page, deskName()));
 }
 
 std::optional<int> OfficeRegister::readLastPage(const QString& company, const QString& book) {

@@ -22,10 +22,8 @@ namespace {
 void insertMembers(Connection& db, const QString& companyKey, int order,
                    const QList<Member>& members) {
     for (const Member& member : members) {
-        db.exec(
-            "INSERT INTO ortavel.membros (chave_empresa, ordem, nome, cargo) "
-            "VALUES ($1, $2, $3, $4)",
-            {companyKey, order++, member.name, static_cast<int>(member.role)});
+        db.exec("SELECT ortavel.juntar_membro($1, $2, $3, $4)",
+                {companyKey, order++, member.name, static_cast<int>(member.role)});
     }
 }
 
@@ -63,19 +61,15 @@ void copyMembers(Connection& db, const QString& companyKey, const QList<Member>&
 void insertSignatures(Connection& db, const QString& companyKey, const QString& bookKey,
                       int bookNumber, int first, const MinuteSignatures& signatures) {
     if (signatures.kind != settings::MeetingKind::None) {
-        db.exec(
-            "INSERT INTO ortavel.reunioes (chave_empresa, chave_livro, numero_livro, primeira, "
-            "tipo) VALUES ($1, $2, $3, $4, $5)",
-            {companyKey, bookKey, bookNumber, first, static_cast<int>(signatures.kind)});
+        db.exec("SELECT ortavel.juntar_reuniao($1, $2, $3, $4, $5)",
+                {companyKey, bookKey, bookNumber, first, static_cast<int>(signatures.kind)});
     }
     for (int order = 0; order < signatures.signatories.size(); ++order) {
         const Signatory& signatory = signatures.signatories[order];
-        db.exec(
-            "INSERT INTO ortavel.signatarios (chave_empresa, chave_livro, numero_livro, "
-            "primeira, ordem, nome, cargo, assinada) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
-            {companyKey, bookKey, bookNumber, first, order, signatory.name,
-             static_cast<int>(signatory.role),
-             signatory.hasSigned() ? signatory.signedOn.toString(Qt::ISODate) : QString()});
+        db.exec("SELECT ortavel.juntar_signatario($1, $2, $3, $4, $5, $6, $7, $8)",
+                {companyKey, bookKey, bookNumber, first, order, signatory.name,
+                 static_cast<int>(signatory.role),
+                 signatory.hasSigned() ? signatory.signedOn.toString(Qt::ISODate) : QString()});
     }
 }
 
@@ -110,7 +104,7 @@ QList<Member> OfficeRegister::readMembers(const QString& company) {
 void OfficeRegister::saveMembers(const QString& company, const QList<Member>& members) {
     Connection& db = connection();
     Transaction save(db);
-    db.exec("DELETE FROM ortavel.membros WHERE chave_empresa = $1", {keyOf(company)});
+    db.exec("SELECT ortavel.apagar_membros($1)", {keyOf(company)});
     QList<Member> named;
     for (const Member& member : members) {
         if (!member.name.trimmed().isEmpty()) {
@@ -151,14 +145,8 @@ void OfficeRegister::saveSignatures(const QString& company, const QString& book,
     Transaction save(db);
     const QString companyKey = keyOf(company);
     const QString bookKey = keyOf(book);
-    db.exec(
-        "DELETE FROM ortavel.reunioes WHERE chave_empresa = $1 AND chave_livro = $2 AND "
-        "numero_livro = $3 AND primeira = $4",
-        {companyKey, bookKey, bookNumber, first});
-    db.exec(
-        "DELETE FROM ortavel.signatarios WHERE chave_empresa = $1 AND chave_livro = $2 AND "
-        "numero_livro = $3 AND primeira = $4",
-        {companyKey, bookKey, bookNumber, first});
+    db.exec("SELECT ortavel.apagar_assinaturas($1, $2, $3, $4)",
+            {companyKey, bookKey, bookNumber, first});
     insertSignatures(db, companyKey, bookKey, bookNumber, first, signatures);
     save.commit();
 }

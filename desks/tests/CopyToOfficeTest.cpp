@@ -361,7 +361,7 @@ void CopyToOfficeTest::aBookAnotherDeskPrintsStopsTheCopy() {
     settings::saveCompany({sol, "Lagos", "", ""});
     settings::recordRun(aRun(sol, kActas, 1, 4));
     office::Connection otherDesk(office.officeSettings());
-    office::ensureSchema(otherDesk);
+    office::checkSchema(otherDesk);
     QVERIFY(otherDesk
                 .exec("SELECT tomado FROM ortavel.tomar($1, $2, $3, $4, 'Posto B')",
                       {sol, kActas, office::keyOf(sol), office::keyOf(kActas)})

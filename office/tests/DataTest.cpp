@@ -36,47 +36,6 @@ settings::Book ribeiraActas() {
     return book;
 }
 
-// The office's tables taken back to version, as a program of that version
-// left them: each later upgrade step undone, the newest first. Entry n
-// undoes the step from version n to n + 1.
-void rollBackTo(OfficeFixture& office, int version) {
-    static const char* const kUndo[] = {
-        "",
-        R"sql(
-ALTER TABLE ortavel.impressoes DROP COLUMN retidas;
-DROP FUNCTION ortavel.registar(text, text, text, text, text, integer, integer, integer, integer,
-                               text, integer, boolean, text, text, boolean, integer);
-CREATE FUNCTION ortavel.registar(text, text, text, text, text, integer, integer, integer, integer,
-                                 text, integer, boolean, text, text, boolean)
-RETURNS void LANGUAGE sql AS '';
-)sql",
-        R"sql(
-ALTER TABLE ortavel.livros DROP COLUMN traco;
-ALTER TABLE ortavel.livros DROP COLUMN termo_completo;
-ALTER TABLE ortavel.livros DROP COLUMN sha256_livro;
-ALTER TABLE ortavel.atas DROP COLUMN traco;
-)sql",
-        "DROP TABLE ortavel.folhas_inutilizadas;",
-        R"sql(
-ALTER TABLE ortavel.atas DROP COLUMN numero_ata;
-ALTER TABLE ortavel.atas DROP COLUMN data_ata;
-)sql",
-        "DROP TABLE ortavel.membros; DROP TABLE ortavel.reunioes; DROP TABLE ortavel.signatarios;",
-        R"sql(
-DROP FUNCTION ortavel.ligar_posto(text, text, text);
-DROP FUNCTION ortavel.reclamar_posto(text, text, text);
-DROP TABLE ortavel.postos;
-)sql",
-        "DROP FUNCTION ortavel.fundir_empresa(text, text, text); DROP TABLE ortavel.fusoes;",
-    };
-    static_assert(std::size(kUndo) == std::size_t(office::kSchemaVersion));
-    office::Connection older(office.officeSettings());
-    for (int step = office::kSchemaVersion - 1; step >= version; --step) {
-        older.run(kUndo[step]);
-    }
-    older.exec("UPDATE ortavel.versao SET versao = $1", {version});
-}
-
 QString officeFailure(const std::function<void()>& f) {
     try {
         f();
@@ -94,7 +53,7 @@ class DataTest : public QObject {
   private slots:
     void companiesAreTheOfficesNotTheDesks();
     void booksOpenAndCloseInTheOffice();
-    void theTablesAreMadeOnceAndANewerOneRefused();
+    void theTablesAreMadeOnceAndOthersRefused();
     void tablesOfVersionOneAreUpgradedWithTheirRuns();
     void tablesOfVersionTwoAreUpgradedWithTheirBooks();
     void spoiledSheetsAreTheOfficesAndTablesOfVersionThreeTakeThem();
@@ -175,12 +134,12 @@ void DataTest::booksOpenAndCloseInTheOffice() {
     QVERIFY(settings::readBooks(book.company).isEmpty());
 }
 
-void DataTest::theTablesAreMadeOnceAndANewerOneRefused() {
+void DataTest::theTablesAreMadeOnceAndOthersRefused() {
     OfficeFixture office;
     QVERIFY2(office.ok(), qPrintable(office.error()));
     office::theRegister().saveCompany(kRibeira);
     office::Connection again(office.officeSettings());
-    office::ensureSchema(again);
+    office::checkSchema(again);
     QCOMPARE(officeCompanies().size(), 1);
     QString versions;
     QVERIFY(office.server().psql(QStringLiteral("SELECT versao FROM ortavel.versao"),
@@ -193,6 +152,24 @@ void DataTest::theTablesAreMadeOnceAndANewerOneRefused() {
     QVERIFY(officeFailure([] {
                 office::connection();
             }).contains(QStringLiteral("versão mais recente do Ortavel")));
+
+    // Older tables, or none, are the administrator's to upgrade: the desk
+    // names the command, with the office's database and role.
+    const QString command = QStringLiteral(ORTAVEL_OFFICE_DATABASE_SCRIPT " escritorio ortavel");
+    QVERIFY(office.server().psql(
+        QStringLiteral("UPDATE ortavel.versao SET versao = %1").arg(office::kSchemaVersion - 1),
+        QLatin1String(OfficeFixture::kDatabase)));
+    office::settingsChanged();
+    QString told = officeFailure([] { office::connection(); });
+    QVERIFY2(told.contains(QStringLiteral("Peça ao administrador do escritório")) &&
+                 told.endsWith(command),
+             qPrintable(told));
+    QVERIFY(office.server().psql(QStringLiteral("DROP SCHEMA ortavel CASCADE"),
+                                 QLatin1String(OfficeFixture::kDatabase)));
+    office::settingsChanged();
+    told = officeFailure([] { office::connection(); });
+    QVERIFY2(told.contains(QStringLiteral("versão 0 dos dados")) && told.endsWith(command),
+             qPrintable(told));
 }
 
 // Tables as version 1 left them (a log without the held sheets, a record
@@ -210,7 +187,7 @@ void DataTest::tablesOfVersionOneAreUpgradedWithTheirRuns() {
     run.sent = 4;
     run.recorded = 4;
     QCOMPARE(office::theRegister().recordRun(run), std::optional<int>(4));
-    rollBackTo(office, 1);
+    QVERIFY2(office.upgradeFrom(1), qPrintable(office.server().error()));
     office::settingsChanged();
     run.first = 5;
     run.last = 8;
@@ -245,7 +222,7 @@ void DataTest::tablesOfVersionTwoAreUpgradedWithTheirBooks() {
              settings::RestLine::Z);
     QCOMPARE(office::theRegister().readMinutes(book.company, book.name, 1).value(0).restLine,
              settings::RestLine::Z);
-    rollBackTo(office, 2);
+    QVERIFY2(office.upgradeFrom(2), qPrintable(office.server().error()));
     office::settingsChanged();
     const QList<settings::Book> books = office::theRegister().readBooks(book.company);
     QCOMPARE(books.size(), 1);
@@ -287,7 +264,7 @@ void DataTest::spoiledSheetsAreTheOfficesAndTablesOfVersionThreeTakeThem() {
     QVERIFY2(office.ok(), qPrintable(office.error()));
     const settings::Book book = ribeiraActas();
     office::theRegister().openBook(book);
-    rollBackTo(office, 3);
+    QVERIFY2(office.upgradeFrom(3), qPrintable(office.server().error()));
     office::settingsChanged();
     settings::PrintedRun run;
     run.company = book.company;
@@ -388,7 +365,7 @@ void DataTest::aMinutesMeetingIsKeptAndTablesOfVersionFourTakeIt() {
                                   QStringLiteral("ab12"),
                                   QByteArray("%PDF-1.7")};
     office::theRegister().recordMinute(before);
-    rollBackTo(office, 4);
+    QVERIFY2(office.upgradeFrom(4), qPrintable(office.server().error()));
     office::settingsChanged();
     settings::PlacedMinute given = before;
     given.fileName = QStringLiteral("ata 12.pdf");
@@ -425,7 +402,7 @@ void DataTest::whoSignsIsTheOfficesAndTablesOfVersionFiveTakeIt() {
     OfficeFixture office;
     QVERIFY2(office.ok(), qPrintable(office.error()));
     QVERIFY(office::theRegister().readMembers(kRibeira[0]).isEmpty());
-    rollBackTo(office, 5);
+    QVERIFY2(office.upgradeFrom(5), qPrintable(office.server().error()));
     office::settingsChanged();
     const QList<settings::Member> members = {
         {QStringLiteral("Carla Presidente"), settings::MemberRole::PresidenteMesa},
@@ -491,7 +468,7 @@ void DataTest::tablesOfVersionFiveLearnTheirDesksAsTheyConnect() {
     OfficeFixture office(QStringLiteral("Balcão Norte"));
     QVERIFY2(office.ok(), qPrintable(office.error()));
     office::connection();
-    rollBackTo(office, 5);
+    QVERIFY2(office.upgradeFrom(5), qPrintable(office.server().error()));
     office::settingsChanged();
     const office::Result desk = office::connection().exec(
         "SELECT id, posto, chave, pid = pg_backend_pid(), ligado <= now() FROM ortavel.postos");
@@ -509,7 +486,7 @@ void DataTest::tablesOfVersionFiveLearnTheirDesksAsTheyConnect() {
 }
 
 // Tables of version 7 that hold one taxpayer's name in two spellings as
-// two companies: on the first connection they are one, under the spelling
+// two companies: upgraded by the setup script, they are one, under the spelling
 // of the higher record, with what the office kept under either (records,
 // log, books, spoiled sheets, members, signatories), the kept row taking
 // the fields it lacked; the merge is told to the first desk that asks.
@@ -554,14 +531,12 @@ void DataTest::tablesOfVersionSevenMergeTheSpellingsOfOneNumber() {
     {
         office::Connection db(office.officeSettings());
         for (const CompanyTexts& company : {respelt, ours}) {
-            db.exec(
-                "INSERT INTO ortavel.empresas (empresa, sede, cont, matr, chave) "
-                "VALUES ($1, $2, $3, $4, $5)",
-                {company[0], company[1], company[2], company[3],
-                 settings::companyNameKey(company[0])});
+            db.exec("SELECT ortavel.nova_empresa($1, $2, $3, $4, $5)",
+                    {company[0], company[1], company[2], company[3],
+                     settings::companyNameKey(company[0])});
         }
     }
-    rollBackTo(office, 7);
+    QVERIFY2(office.upgradeFrom(7), qPrintable(office.server().error()));
     office::settingsChanged();
 
     ours[3] = kRibeira[3];

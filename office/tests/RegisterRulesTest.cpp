@@ -95,7 +95,11 @@ QStringList companyNames() {
 // by their taxpayer numbers, when two spellings of one number were two
 // companies: on a desk, entries of its list; in the office, rows of its
 // companies, its tables then taken back to the version before that upgrade
-// (the last), which the next connection upgrades again.
+// and upgraded again by the office's setup script.
+constexpr int kBeforeIdentity = 7;
+// The office of the test, while it runs.
+OfficeFixture* theOffice = nullptr;
+
 void listAsBefore(const QList<settings::CompanyTexts>& companies) {
     if (!office::enabled()) {
         settings::Registry registry;
@@ -119,17 +123,14 @@ void listAsBefore(const QList<settings::CompanyTexts>& companies) {
     office::Connection& db = office::connection();
     for (const settings::CompanyTexts& company : companies) {
         const QString& name = company[static_cast<std::size_t>(settings::CompanyField::Empresa)];
-        db.exec(
-            "INSERT INTO ortavel.empresas (empresa, sede, cont, matr, chave) "
-            "VALUES ($1, $2, $3, $4, $5)",
-            {name, company[static_cast<std::size_t>(settings::CompanyField::Sede)],
-             company[static_cast<std::size_t>(settings::CompanyField::Cont)],
-             company[static_cast<std::size_t>(settings::CompanyField::Matr)],
-             settings::companyNameKey(name)});
+        db.exec("SELECT ortavel.nova_empresa($1, $2, $3, $4, $5)",
+                {name, company[static_cast<std::size_t>(settings::CompanyField::Sede)],
+                 company[static_cast<std::size_t>(settings::CompanyField::Cont)],
+                 company[static_cast<std::size_t>(settings::CompanyField::Matr)],
+                 settings::companyNameKey(name)});
     }
-    db.run("DROP FUNCTION ortavel.fundir_empresa(text, text, text); DROP TABLE ortavel.fusoes;");
-    db.exec("UPDATE ortavel.versao SET versao = $1", {office::kSchemaVersion - 1});
     office::settingsChanged();
+    QVERIFY2(theOffice->upgradeFrom(kBeforeIdentity), qPrintable(theOffice->error()));
 }
 
 QString refusalOf(const std::function<void()>& act) {
@@ -183,6 +184,7 @@ class RegisterRulesTest : public QObject {
 void RegisterRulesTest::initTestCase() {
     office_ = std::make_unique<OfficeFixture>();
     QVERIFY2(office_->ok(), qPrintable(office_->error()));
+    theOffice = office_.get();
 }
 
 void RegisterRulesTest::bothStoresKeepTheRules_data() {

@@ -39,6 +39,14 @@ class OfficeFixture {
     // own with the same office.
     QProcessEnvironment deskEnvironment(const QString& desk);
 
+    // The office's tables taken back to version, as a program of that
+    // version left them: each later upgrade step undone, the newest first,
+    // by the server's superuser (the desks' role may not). True on success.
+    bool rollBackTo(int version);
+    // Taken back to version, then upgraded by the office's setup script, as
+    // the office's administrator upgrades them.
+    bool upgradeFrom(int version);
+
   private:
     TestServer server_;
     settings::test::StoreFixture store_;

@@ -290,7 +290,8 @@ bool TestServer::setUpOffice(const QString& database, const QString& role,
         {QStringLiteral("-h"), folder_, QStringLiteral("-p"), QString::number(kPort),
          QStringLiteral("-U"), kSuperuser, database, role},
         false, kToolTimeoutMs, {}, nullptr,
-        {QStringLiteral("ORTAVEL_ROLE_PASSWORD=") + password, QStringLiteral("PATH=") + path});
+        {QStringLiteral("ORTAVEL_ROLE_PASSWORD=") + password, QStringLiteral("PATH=") + path,
+         QStringLiteral("ORTAVEL_OFFICE_SCHEMA=" ORTAVEL_OFFICE_SCHEMA)});
 }
 
 bool TestServer::officeDatabase(const QStringList& arguments, const QStringList& environment,
@@ -299,6 +300,10 @@ bool TestServer::officeDatabase(const QStringList& arguments, const QStringList&
     if (environment.filter(QRegularExpression(QStringLiteral("^PATH="))).isEmpty()) {
         variables << QStringLiteral("PATH=") + bin_ + QLatin1Char(':') +
                          qEnvironmentVariable("PATH");
+    }
+    if (environment.filter(QRegularExpression(QStringLiteral("^ORTAVEL_OFFICE_SCHEMA=")))
+            .isEmpty()) {
+        variables << QStringLiteral("ORTAVEL_OFFICE_SCHEMA=" ORTAVEL_OFFICE_SCHEMA);
     }
     return runTool(QStringLiteral(ORTAVEL_SOURCE_DIR "/scripts/office-database"),
                    QStringList{QStringLiteral("-h"), folder_, QStringLiteral("-p"),
