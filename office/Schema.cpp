@@ -50,6 +50,146 @@ CREATE TABLE ortavel.signatarios (
 )sql";
 }
 
+// The log of runs and corrections as a chain (settings/HistoryChain.h, whose
+// form hash_historico writes the same way): each entry notes who appended
+// it ("papel", the database role the desk logged in as) and when ("quando",
+// the server's clock; none for entries logged before), the SHA-256 of the
+// entry before it ("anterior", '' for the first) and its own ("hash").
+// anotar appends every entry, one append at a time (the chain's lock, held
+// to the end of the transaction), so that desks appending together make one
+// chain; the entries logged before are chained from the first as they
+// stand. verificar_historico tells the first entry at which the chain
+// breaks, none when it is whole: its id, its date, and why (1: its fields
+// are not those it was hashed with; 2: it does not follow the entry before
+// it, one removed, moved or put in between).
+constexpr const char* historyChainUpgrade() {
+    return R"sql(
+ALTER TABLE ortavel.impressoes ADD COLUMN papel text NOT NULL DEFAULT '',
+  ADD COLUMN quando timestamptz, ADD COLUMN anterior text, ADD COLUMN hash text;
+
+CREATE FUNCTION ortavel.forma_historico(p_anterior text, p_campos text[]) RETURNS bytea
+LANGUAGE sql IMMUTABLE AS $f$
+  SELECT convert_to(string_agg(octet_length(coalesce(c, ''))::text || ':' || coalesce(c, ''),
+                               '' ORDER BY n), 'UTF8')
+    FROM unnest(ARRAY[p_anterior] || p_campos) WITH ORDINALITY AS u(c, n)
+$f$;
+
+CREATE FUNCTION ortavel.hash_historico(p_anterior text, p_campos text[]) RETURNS text
+LANGUAGE sql IMMUTABLE AS $f$
+  SELECT encode(sha256(ortavel.forma_historico(p_anterior, p_campos)), 'hex')
+$f$;
+
+CREATE FUNCTION ortavel.campos_impressao(i ortavel.impressoes) RETURNS text[]
+LANGUAGE sql IMMUTABLE AS $f$
+  SELECT ARRAY[i.id::text, i.empresa, i.livro, i.data, i.primeira::text, i.ultima::text,
+               i.enviadas::text, i.fim::text, i.falha, i.registada::text,
+               CASE WHEN i.confirmada THEN '1' ELSE '0' END, i.retidas::text, i.posto,
+               coalesce(i.execucao, ''), i.papel,
+               coalesce(to_char(i.quando AT TIME ZONE 'UTC',
+                                'YYYY-MM-DD"T"HH24:MI:SS.US"Z"'), '')]
+$f$;
+
+DO $d$
+DECLARE
+  r ortavel.impressoes;
+  v_anterior text := '';
+BEGIN
+  FOR r IN SELECT * FROM ortavel.impressoes ORDER BY id LOOP
+    UPDATE ortavel.impressoes SET anterior = v_anterior,
+           hash = ortavel.hash_historico(v_anterior, ortavel.campos_impressao(r))
+     WHERE id = r.id RETURNING hash INTO v_anterior;
+  END LOOP;
+END
+$d$;
+ALTER TABLE ortavel.impressoes ALTER COLUMN anterior SET NOT NULL,
+  ALTER COLUMN hash SET NOT NULL;
+
+CREATE FUNCTION ortavel.anotar(p_empresa text, p_livro text, p_chave_empresa text,
+                               p_chave_livro text, p_data text, p_primeira integer,
+                               p_ultima integer, p_enviadas integer, p_fim integer,
+                               p_falha text, p_registada integer, p_confirmada boolean,
+                               p_posto text, p_execucao text, p_retidas integer)
+RETURNS bigint
+LANGUAGE plpgsql AS $f$
+DECLARE
+  r ortavel.impressoes;
+  v_anterior text;
+BEGIN
+  PERFORM pg_advisory_xact_lock(20306, -1);
+  SELECT i.hash INTO v_anterior FROM ortavel.impressoes i ORDER BY i.id DESC LIMIT 1;
+  INSERT INTO ortavel.impressoes (empresa, livro, chave_empresa, chave_livro, data, primeira,
+                                  ultima, enviadas, fim, falha, registada, confirmada, posto,
+                                  execucao, retidas, papel, quando, anterior, hash)
+  VALUES (p_empresa, p_livro, p_chave_empresa, p_chave_livro, p_data, p_primeira, p_ultima,
+          p_enviadas, p_fim, p_falha, p_registada, p_confirmada, p_posto, p_execucao,
+          p_retidas, session_user, now(), coalesce(v_anterior, ''), '')
+  RETURNING * INTO r;
+  UPDATE ortavel.impressoes i SET hash = ortavel.hash_historico(r.anterior,
+                                                               ortavel.campos_impressao(r))
+   WHERE i.id = r.id;
+  RETURN r.id;
+END
+$f$;
+
+CREATE OR REPLACE FUNCTION ortavel.registar(p_empresa text, p_livro text, p_chave_empresa text,
+                                            p_chave_livro text, p_data text, p_primeira integer,
+                                            p_ultima integer, p_enviadas integer, p_fim integer,
+                                            p_falha text, p_registada integer,
+                                            p_confirmada boolean, p_posto text,
+                                            p_execucao text, p_devolver boolean,
+                                            p_retidas integer)
+RETURNS TABLE (folha integer, devolvido boolean, id integer)
+LANGUAGE plpgsql AS $f$
+DECLARE
+  v_id integer;
+  v_folha integer;
+  v_devolvido boolean := false;
+BEGIN
+  INSERT INTO ortavel.numeracao AS n (empresa, livro, chave_empresa, chave_livro)
+  VALUES (p_empresa, p_livro, p_chave_empresa, p_chave_livro)
+  ON CONFLICT (chave_empresa, chave_livro) DO UPDATE SET empresa = n.empresa
+  RETURNING n.id INTO v_id;
+  SELECT n.folha INTO v_folha FROM ortavel.numeracao n WHERE n.id = v_id FOR UPDATE;
+  IF p_registada >= p_primeira AND (v_folha IS NULL OR p_registada > v_folha) THEN
+    v_folha := p_registada;
+  END IF;
+  UPDATE ortavel.numeracao n SET folha = v_folha,
+         reserva = CASE WHEN n.reserva = p_execucao THEN NULL ELSE n.reserva END
+   WHERE n.id = v_id;
+  PERFORM ortavel.anotar(p_empresa, p_livro, p_chave_empresa, p_chave_livro, p_data,
+                         p_primeira, p_ultima, p_enviadas, p_fim, p_falha, p_registada,
+                         p_confirmada, p_posto, p_execucao, p_retidas);
+  IF p_devolver THEN
+    v_devolvido := ortavel.devolver(v_id);
+  END IF;
+  RETURN QUERY SELECT v_folha, v_devolvido, v_id;
+END
+$f$;
+
+CREATE FUNCTION ortavel.verificar_historico()
+RETURNS TABLE (registo bigint, data text, motivo integer)
+LANGUAGE plpgsql STABLE AS $f$
+DECLARE
+  r ortavel.impressoes;
+  v_anterior text := '';
+BEGIN
+  FOR r IN SELECT * FROM ortavel.impressoes i ORDER BY i.id LOOP
+    IF r.anterior IS DISTINCT FROM v_anterior THEN
+      RETURN QUERY SELECT r.id, r.data, 2;
+      RETURN;
+    END IF;
+    IF r.hash IS DISTINCT FROM ortavel.hash_historico(r.anterior,
+                                                      ortavel.campos_impressao(r)) THEN
+      RETURN QUERY SELECT r.id, r.data, 1;
+      RETURN;
+    END IF;
+    v_anterior := r.hash;
+  END LOOP;
+END
+$f$;
+)sql";
+}
+
 // Upgrade n brings the tables from version n to n + 1.
 //
 // Names compare as the desks compare them: each "chave" is the name with
@@ -331,6 +471,7 @@ LANGUAGE sql AS $f$
                                  pid = excluded.pid, ligado = excluded.ligado
 $f$;
 )sql",
+    historyChainUpgrade(),
 };
 
 constexpr int kUpgradeCount = static_cast<int>(std::size(kUpgrades));

@@ -68,10 +68,8 @@ QString busyMessage(const QString& company, const QString& book, const QString& 
 
 void appendRun(Connection& db, const PrintedRun& run) {
     db.exec(
-        "INSERT INTO ortavel.impressoes (empresa, livro, chave_empresa, chave_livro, data, "
-        "primeira, ultima, enviadas, fim, falha, registada, confirmada, posto, execucao, "
-        "retidas) "
-        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)",
+        "SELECT ortavel.anotar($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, "
+        "$15)",
         {run.company, run.book, keyOf(run.company), keyOf(run.book), run.when.toString(Qt::ISODate),
          run.first, run.last, run.sent, static_cast<int>(run.ending), run.failure, run.recorded,
          run.confirmed, run.desk.isEmpty() ? deskName() : run.desk,
@@ -151,6 +149,17 @@ QList<PrintedRun> OfficeRegister::readRuns(const QString& company, const QString
         runs << runAt(rows, row);
     }
     return runs;
+}
+
+std::optional<settings::ChainBreak> OfficeRegister::checkHistory() {
+    const Result row =
+        connection().exec("SELECT registo, data, motivo FROM ortavel.verificar_historico()");
+    if (row.rows() == 0) {
+        return std::nullopt;
+    }
+    return settings::ChainBreak{row.integer64(0, 0),
+                                QDateTime::fromString(row.text(0, 1), Qt::ISODate),
+                                static_cast<settings::ChainFault>(row.integer(0, 2))};
 }
 
 QList<settings::Reservation> OfficeRegister::readLeftReservations() {

@@ -67,6 +67,16 @@ DROP FUNCTION ortavel.ligar_posto(text, text, text);
 DROP FUNCTION ortavel.reclamar_posto(text, text, text);
 DROP TABLE ortavel.postos;
 )sql",
+        R"sql(
+DROP FUNCTION ortavel.verificar_historico();
+DROP FUNCTION ortavel.anotar(text, text, text, text, text, integer, integer, integer, integer,
+                             text, integer, boolean, text, text, integer);
+DROP FUNCTION ortavel.campos_impressao(ortavel.impressoes);
+DROP FUNCTION ortavel.hash_historico(text, text[]);
+DROP FUNCTION ortavel.forma_historico(text, text[]);
+ALTER TABLE ortavel.impressoes DROP COLUMN papel, DROP COLUMN quando, DROP COLUMN anterior,
+  DROP COLUMN hash;
+)sql",
     };
     static_assert(std::size(kUndo) == std::size_t(office::kSchemaVersion));
     office::Connection older(office.officeSettings());
