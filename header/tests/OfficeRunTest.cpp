@@ -15,6 +15,7 @@
 #include "frame/tests/support/Controls.h"
 #include "frame/tests/support/ModalDriver.h"
 #include "header/CabecalhoWnd.h"
+#include "header/HistoricoWnd.h"
 #include "office/BookHold.h"
 #include "office/SharedData.h"
 #include "office/tests/support/OfficeFixture.h"
@@ -76,7 +77,36 @@ class OfficeRunTest : public QObject {
     void aNumberedRunWaitsForTheServer();
     void aBookClosedInTheOfficeTakesNoSheets();
     void sheetsAnotherDeskNumberedAreNumberedAgainOnlyByTheCorrection();
+    void theHistoryTellsWhereTheOfficesLogWasChanged();
 };
+
+// In an office the window checks the server's chain: an entry another desk
+// logged, deleted with the superuser's rights, is told from the entry after
+// it.
+void OfficeRunTest::theHistoryTellsWhereTheOfficesLogWasChanged() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    const QDateTime when(QDate(2026, 12, 14), QTime(10, 42));
+    for (int first : {1, 21, 41}) {
+        office::theRegister().recordRun({kSol,
+                                         kActas,
+                                         when.addSecs(first * 60),
+                                         first,
+                                         first + 19,
+                                         20,
+                                         settings::RunEnding::Whole,
+                                         {},
+                                         first + 19,
+                                         false});
+    }
+    QVERIFY(office.server().psql(QStringLiteral("DELETE FROM ortavel.impressoes WHERE id = 2"),
+                                 QLatin1String(OfficeFixture::kDatabase)));
+    header::THistoricoWnd w(kSol, kActas);
+    QCOMPARE(child<QLabel>(w, "LabelCadeia")->text(),
+             QString::fromUtf8("A partir do registo n.º 3 (14/12/2026 11:23), o histórico foi "
+                               "alterado: o registo não segue o anterior (um registo foi "
+                               "apagado, movido ou acrescentado)."));
+}
 
 // The first sheet already numbered at another desk: the user continues
 // after it or prints nothing, never the sheets as set; numbering them again
