@@ -67,26 +67,30 @@ constexpr const char* historyChainUpgrade() {
 ALTER TABLE ortavel.impressoes ADD COLUMN papel text NOT NULL DEFAULT '',
   ADD COLUMN quando timestamptz, ADD COLUMN anterior text, ADD COLUMN hash text;
 
-CREATE FUNCTION ortavel.forma_historico(p_anterior text, p_campos text[]) RETURNS bytea
-LANGUAGE sql IMMUTABLE AS $f$
-  SELECT convert_to(string_agg(octet_length(coalesce(c, ''))::text || ':' || coalesce(c, ''),
-                               '' ORDER BY n), 'UTF8')
-    FROM unnest(ARRAY[p_anterior] || p_campos) WITH ORDINALITY AS u(c, n)
-$f$;
-
 CREATE FUNCTION ortavel.hash_historico(p_anterior text, p_campos text[]) RETURNS text
-LANGUAGE sql IMMUTABLE AS $f$
-  SELECT encode(sha256(ortavel.forma_historico(p_anterior, p_campos)), 'hex')
+LANGUAGE plpgsql IMMUTABLE AS $f$
+DECLARE
+  v_forma text := octet_length(coalesce(p_anterior, '')) || ':' || coalesce(p_anterior, '');
+  v_campo text;
+BEGIN
+  FOREACH v_campo IN ARRAY p_campos LOOP
+    v_campo := coalesce(v_campo, '');
+    v_forma := v_forma || octet_length(v_campo) || ':' || v_campo;
+  END LOOP;
+  RETURN encode(sha256(convert_to(v_forma, 'UTF8')), 'hex');
+END
 $f$;
 
 CREATE FUNCTION ortavel.campos_impressao(i ortavel.impressoes) RETURNS text[]
-LANGUAGE sql IMMUTABLE AS $f$
-  SELECT ARRAY[i.id::text, i.empresa, i.livro, i.data, i.primeira::text, i.ultima::text,
+LANGUAGE plpgsql IMMUTABLE AS $f$
+BEGIN
+  RETURN ARRAY[i.id::text, i.empresa, i.livro, i.data, i.primeira::text, i.ultima::text,
                i.enviadas::text, i.fim::text, i.falha, i.registada::text,
                CASE WHEN i.confirmada THEN '1' ELSE '0' END, i.retidas::text, i.posto,
                coalesce(i.execucao, ''), i.papel,
                coalesce(to_char(i.quando AT TIME ZONE 'UTC',
-                                'YYYY-MM-DD"T"HH24:MI:SS.US"Z"'), '')]
+                                'YYYY-MM-DD"T"HH24:MI:SS.US"Z"'), '')];
+END
 $f$;
 
 DO $d$
@@ -113,20 +117,35 @@ RETURNS bigint
 LANGUAGE plpgsql AS $f$
 DECLARE
   r ortavel.impressoes;
-  v_anterior text;
 BEGIN
+  -- One append at a time, each entry numbered after the one before it.
   PERFORM pg_advisory_xact_lock(20306, -1);
-  SELECT i.hash INTO v_anterior FROM ortavel.impressoes i ORDER BY i.id DESC LIMIT 1;
-  INSERT INTO ortavel.impressoes (empresa, livro, chave_empresa, chave_livro, data, primeira,
-                                  ultima, enviadas, fim, falha, registada, confirmada, posto,
-                                  execucao, retidas, papel, quando, anterior, hash)
-  VALUES (p_empresa, p_livro, p_chave_empresa, p_chave_livro, p_data, p_primeira, p_ultima,
-          p_enviadas, p_fim, p_falha, p_registada, p_confirmada, p_posto, p_execucao,
-          p_retidas, session_user, now(), coalesce(v_anterior, ''), '')
-  RETURNING * INTO r;
-  UPDATE ortavel.impressoes i SET hash = ortavel.hash_historico(r.anterior,
-                                                               ortavel.campos_impressao(r))
-   WHERE i.id = r.id;
+  r.id := nextval('ortavel.impressoes_id_seq');
+  r.empresa := p_empresa;
+  r.livro := p_livro;
+  r.data := p_data;
+  r.primeira := p_primeira;
+  r.ultima := p_ultima;
+  r.enviadas := p_enviadas;
+  r.fim := p_fim;
+  r.falha := p_falha;
+  r.registada := p_registada;
+  r.confirmada := p_confirmada;
+  r.posto := p_posto;
+  r.execucao := p_execucao;
+  r.retidas := p_retidas;
+  r.papel := session_user;
+  r.quando := now();
+  r.anterior := coalesce((SELECT i.hash FROM ortavel.impressoes i ORDER BY i.id DESC LIMIT 1),
+                         '');
+  r.hash := ortavel.hash_historico(r.anterior, ortavel.campos_impressao(r));
+  INSERT INTO ortavel.impressoes (id, empresa, livro, chave_empresa, chave_livro, data,
+                                  primeira, ultima, enviadas, fim, falha, registada,
+                                  confirmada, posto, execucao, retidas, papel, quando,
+                                  anterior, hash)
+  VALUES (r.id, p_empresa, p_livro, p_chave_empresa, p_chave_livro, p_data, p_primeira,
+          p_ultima, p_enviadas, p_fim, p_falha, p_registada, p_confirmada, p_posto,
+          p_execucao, p_retidas, r.papel, r.quando, r.anterior, r.hash);
   RETURN r.id;
 END
 $f$;

@@ -73,7 +73,6 @@ DROP FUNCTION ortavel.anotar(text, text, text, text, text, integer, integer, int
                              text, integer, boolean, text, text, integer);
 DROP FUNCTION ortavel.campos_impressao(ortavel.impressoes);
 DROP FUNCTION ortavel.hash_historico(text, text[]);
-DROP FUNCTION ortavel.forma_historico(text, text[]);
 ALTER TABLE ortavel.impressoes DROP COLUMN papel, DROP COLUMN quando, DROP COLUMN anterior,
   DROP COLUMN hash;
 )sql",
