@@ -61,11 +61,21 @@ CREATE TABLE ortavel.signatarios (
 // stand. verificar_historico tells the first entry at which the chain
 // breaks, none when it is whole: its id, its date, and why (1: its fields
 // are not those it was hashed with; 2: it does not follow the entry before
-// it, one removed, moved or put in between).
+// it, one removed, moved or put in between). The log's other entries, a
+// book opened or closed, a minute placed, a sheet spoiled, a minute's
+// signatures saved, are in "anotacoes" (their kind, "tipo", and their fields,
+// "campos", as ortavel.anotar_evento was given them), numbered from the same
+// sequence as the runs, in the same chain.
 constexpr const char* historyChainUpgrade() {
     return R"sql(
 ALTER TABLE ortavel.impressoes ADD COLUMN papel text NOT NULL DEFAULT '',
   ADD COLUMN quando timestamptz, ADD COLUMN anterior text, ADD COLUMN hash text;
+
+CREATE TABLE ortavel.anotacoes (
+  id bigint PRIMARY KEY DEFAULT nextval('ortavel.impressoes_id_seq'),
+  tipo text NOT NULL, chave_empresa text NOT NULL, chave_livro text NOT NULL,
+  campos text[] NOT NULL, papel text NOT NULL, quando timestamptz NOT NULL,
+  anterior text NOT NULL, hash text NOT NULL);
 
 CREATE FUNCTION ortavel.hash_historico(p_anterior text, p_campos text[]) RETURNS text
 LANGUAGE plpgsql IMMUTABLE AS $f$
@@ -90,6 +100,28 @@ BEGIN
                coalesce(i.execucao, ''), i.papel,
                coalesce(to_char(i.quando AT TIME ZONE 'UTC',
                                 'YYYY-MM-DD"T"HH24:MI:SS.US"Z"'), '')];
+END
+$f$;
+
+CREATE FUNCTION ortavel.campos_anotacao(a ortavel.anotacoes) RETURNS text[]
+LANGUAGE plpgsql IMMUTABLE AS $f$
+BEGIN
+  RETURN ARRAY[a.id::text, a.tipo, a.chave_empresa, a.chave_livro] || a.campos ||
+         ARRAY[a.papel, to_char(a.quando AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.US"Z"')];
+END
+$f$;
+
+-- The hash of the log's last entry, '' while it has none.
+CREATE FUNCTION ortavel.ultimo_hash() RETURNS text
+LANGUAGE plpgsql STABLE AS $f$
+BEGIN
+  RETURN coalesce((SELECT u.hash
+                     FROM ((SELECT i.id, i.hash FROM ortavel.impressoes i ORDER BY i.id DESC
+                            LIMIT 1)
+                           UNION ALL
+                           (SELECT a.id, a.hash FROM ortavel.anotacoes a ORDER BY a.id DESC
+                            LIMIT 1)) AS u
+                    ORDER BY u.id DESC LIMIT 1), '');
 END
 $f$;
 
@@ -136,8 +168,7 @@ BEGIN
   r.retidas := p_retidas;
   r.papel := session_user;
   r.quando := now();
-  r.anterior := coalesce((SELECT i.hash FROM ortavel.impressoes i ORDER BY i.id DESC LIMIT 1),
-                         '');
+  r.anterior := ortavel.ultimo_hash();
   r.hash := ortavel.hash_historico(r.anterior, ortavel.campos_impressao(r));
   INSERT INTO ortavel.impressoes (id, empresa, livro, chave_empresa, chave_livro, data,
                                   primeira, ultima, enviadas, fim, falha, registada,
@@ -185,20 +216,51 @@ BEGIN
 END
 $f$;
 
+CREATE FUNCTION ortavel.anotar_evento(p_tipo text, p_chave_empresa text, p_chave_livro text,
+                                      p_campos text[])
+RETURNS bigint
+LANGUAGE plpgsql AS $f$
+DECLARE
+  a ortavel.anotacoes;
+BEGIN
+  PERFORM pg_advisory_xact_lock(20306, -1);
+  a.id := nextval('ortavel.impressoes_id_seq');
+  a.tipo := p_tipo;
+  a.chave_empresa := p_chave_empresa;
+  a.chave_livro := p_chave_livro;
+  a.campos := coalesce(p_campos, '{}');
+  a.papel := session_user;
+  a.quando := now();
+  a.anterior := ortavel.ultimo_hash();
+  a.hash := ortavel.hash_historico(a.anterior, ortavel.campos_anotacao(a));
+  INSERT INTO ortavel.anotacoes (id, tipo, chave_empresa, chave_livro, campos, papel, quando,
+                                 anterior, hash)
+  VALUES (a.id, a.tipo, a.chave_empresa, a.chave_livro, a.campos, a.papel, a.quando,
+          a.anterior, a.hash);
+  RETURN a.id;
+END
+$f$;
+
 CREATE FUNCTION ortavel.verificar_historico()
 RETURNS TABLE (registo bigint, data text, motivo integer)
 LANGUAGE plpgsql STABLE AS $f$
 DECLARE
-  r ortavel.impressoes;
+  r record;
   v_anterior text := '';
 BEGIN
-  FOR r IN SELECT * FROM ortavel.impressoes i ORDER BY i.id LOOP
+  FOR r IN SELECT e.* FROM (
+             SELECT i.id, i.data, i.anterior, i.hash, ortavel.campos_impressao(i) AS campos
+               FROM ortavel.impressoes i
+             UNION ALL
+             SELECT a.id, to_char(a.quando AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS"Z"'),
+                    a.anterior, a.hash, ortavel.campos_anotacao(a)
+               FROM ortavel.anotacoes a) AS e
+            ORDER BY e.id LOOP
     IF r.anterior IS DISTINCT FROM v_anterior THEN
       RETURN QUERY SELECT r.id, r.data, 2;
       RETURN;
     END IF;
-    IF r.hash IS DISTINCT FROM ortavel.hash_historico(r.anterior,
-                                                      ortavel.campos_impressao(r)) THEN
+    IF r.hash IS DISTINCT FROM ortavel.hash_historico(r.anterior, r.campos) THEN
       RETURN QUERY SELECT r.id, r.data, 1;
       RETURN;
     END IF;

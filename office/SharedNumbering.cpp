@@ -76,6 +76,27 @@ void appendRun(Connection& db, const PrintedRun& run) {
          run.reservation.isEmpty() ? Param(std::nullopt) : Param(run.reservation), run.held});
 }
 
+namespace {
+
+// The fields as an array literal of the server's, each element quoted.
+QString arrayLiteral(const QStringList& fields) {
+    QStringList quoted;
+    for (QString field : fields) {
+        field.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        field.replace(QLatin1Char('"'), QLatin1String("\\\""));
+        quoted << QLatin1Char('"') + field + QLatin1Char('"');
+    }
+    return QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+}  // namespace
+
+void noteEvent(Connection& db, const char* kind, const QString& company, const QString& book,
+               const QStringList& fields) {
+    db.exec("SELECT ortavel.anotar_evento($1, $2, $3, $4::text[])",
+            {QString::fromUtf8(kind), keyOf(company), keyOf(book), arrayLiteral(fields)});
+}
+
 std::optional<int> recordOf(Connection& db, const QString& company, const QString& book) {
     const Result row =
         db.exec("SELECT folha FROM ortavel.numeracao WHERE chave_empresa = $1 AND chave_livro = $2",

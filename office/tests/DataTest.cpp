@@ -69,6 +69,10 @@ DROP TABLE ortavel.postos;
 )sql",
         R"sql(
 DROP FUNCTION ortavel.verificar_historico();
+DROP FUNCTION ortavel.anotar_evento(text, text, text, text[]);
+DROP FUNCTION ortavel.ultimo_hash();
+DROP FUNCTION ortavel.campos_anotacao(ortavel.anotacoes);
+DROP TABLE ortavel.anotacoes;
 DROP FUNCTION ortavel.anotar(text, text, text, text, text, integer, integer, integer, integer,
                              text, integer, boolean, text, text, integer);
 DROP FUNCTION ortavel.campos_impressao(ortavel.impressoes);

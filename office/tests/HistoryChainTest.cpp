@@ -9,8 +9,10 @@
 #include "office/Session.h"
 #include "office/SharedData.h"
 #include "office/tests/support/OfficeFixture.h"
+#include "settings/Books.h"
 #include "settings/HistoryChain.h"
 #include "settings/Register.h"
+#include "settings/Signatories.h"
 
 using office::test::OfficeFixture;
 using settings::ChainBreak;
@@ -84,6 +86,7 @@ class HistoryChainTest : public QObject {
     void aChangeMadeWithPsqlIsFound_data();
     void aChangeMadeWithPsqlIsFound();
     void desksAppendingTogetherMakeOneChain();
+    void everyKindOfEntryIsInTheChain();
 };
 
 // The one form: the program's hash of each case and the server's agree,
@@ -249,6 +252,72 @@ void HistoryChainTest::desksAppendingTogetherMakeOneChain() {
                         &counts));
     QCOMPARE(counts.trimmed(), QStringLiteral("160|160"));
     QCOMPARE(office::theRegister().checkHistory(), std::nullopt);
+}
+
+// A book's life in the office: opened, a run, a minute placed, a sheet
+// spoiled, the minute's signatures saved, the book closed: each an entry of
+// the one chain, in that order, with the role that appended it; a minute's
+// entry edited and a spoiled sheet's entry deleted with psql are found.
+void HistoryChainTest::everyKindOfEntryIsInTheChain() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    settings::Register& shared = office::theRegister();
+    settings::Book book;
+    book.company = kCompany;
+    book.name = kBook;
+    book.body = QStringLiteral("Assembleia geral");
+    book.opened = QDate(2026, 3, 1);
+    book.sheetsPlanned = 100;
+    shared.openBook(book);
+    shared.recordRun(runOf(1, 4));
+    shared.recordMinute({kCompany, kBook, 1, QDateTime(QDate(2026, 3, 2), QTime(9, 0)),
+                         QStringLiteral("ata 1.pdf"), 1, 3, QStringLiteral("ab12"),
+                         QByteArray("%PDF-1.7")});
+    shared.recordSpoiledSheet({kCompany, kBook, 1, 4, QStringLiteral("Encravou"),
+                               QStringLiteral("Posto A"), QDateTime(QDate(2026, 3, 2), QTime(9, 5)),
+                               false});
+    settings::MinuteSignatures signatures;
+    signatures.kind = settings::MeetingKind::AssembleiaGeral;
+    signatures.signatories << settings::Signatory{QStringLiteral("Ana \"Sá\", {1}"),
+                                                  settings::MemberRole::PresidenteMesa, QDate()};
+    shared.saveSignatures(kCompany, kBook, 1, 1, signatures);
+    shared.closeBook(kCompany, kBook, QDate(2026, 12, 31));
+    QCOMPARE(shared.checkHistory(), std::nullopt);
+
+    QString entries;
+    QVERIFY(asSuperuser(office,
+                        QStringLiteral("SELECT id, tipo, papel FROM ortavel.anotacoes ORDER BY id"),
+                        &entries));
+    QCOMPARE(entries.trimmed().split(QLatin1Char('\n')),
+             QStringList({QStringLiteral("1|livro aberto|ortavel"), QStringLiteral("3|ata|ortavel"),
+                          QStringLiteral("4|folha inutilizada|ortavel"),
+                          QStringLiteral("5|assinaturas|ortavel"),
+                          QStringLiteral("6|livro encerrado|ortavel")}));
+    QString signers;
+    QVERIFY(asSuperuser(
+        office, QStringLiteral("SELECT campos[6] FROM ortavel.anotacoes WHERE id = 5"), &signers));
+    QCOMPARE(signers.trimmed(), QStringLiteral("Ana \"Sá\", {1}"));
+
+    QString out;
+    QVERIFY2(
+        asSuperuser(office,
+                    QStringLiteral("UPDATE ortavel.anotacoes SET campos[6] = 'ff00' WHERE id = 3"),
+                    &out),
+        qPrintable(out));
+    std::optional<ChainBreak> broken = shared.checkHistory();
+    QVERIFY(broken.has_value());
+    QCOMPARE(broken->number, qint64(3));
+    QCOMPARE(broken->fault, ChainFault::Changed);
+    QVERIFY2(
+        asSuperuser(office,
+                    QStringLiteral("UPDATE ortavel.anotacoes SET campos[6] = 'ab12' WHERE id = 3; "
+                                   "DELETE FROM ortavel.anotacoes WHERE id = 4"),
+                    &out),
+        qPrintable(out));
+    broken = shared.checkHistory();
+    QVERIFY(broken.has_value());
+    QCOMPARE(broken->number, qint64(5));
+    QCOMPARE(broken->fault, ChainFault::NotFollowing);
 }
 
 QTEST_GUILESS_MAIN(HistoryChainTest)
