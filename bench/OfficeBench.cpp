@@ -12,11 +12,15 @@
 //   printing 50 runs of 1 to 6 sheets on one book at once: the runs a second
 //   of all of them and the longest any desk waited for the book, against one
 //   desk alone; then every sheet is checked to have been printed once and
-//   the record and the log to tell the same;
+//   the record and the log to tell the same, and the log's chain whole;
 // - a CSV file of 100,000 companies imported into the office holding the
 //   10,000 (10,000 replaced, 90,000 added), read, planned and stored as the
 //   companies window does it, against reading the file once with a plain
-//   line reader.
+//   line reader;
+// - appending an entry to the log as every append does (ortavel.anotar: the
+//   chain's lock, the previous entry's hash read, the entry's own computed),
+//   against the same entry inserted alone with no hash, each its own
+//   transaction, in alternating batches (the median batch of each).
 //
 // The server is one of the bench's own, in a temporary folder, reached over
 // its Unix socket; the desk's store is a fresh one. The windows are shown on
@@ -437,6 +441,9 @@ QString checkBook(const QString& book, const Contention& contention, int runsEac
     if (loggedSheets != sheets) {
         return QStringLiteral("the log tells %1 sheets, %2 printed").arg(loggedSheets).arg(sheets);
     }
+    if (const std::optional<settings::ChainBreak> broken = office::theRegister().checkHistory()) {
+        return QStringLiteral("the log's chain breaks at entry %1").arg(broken->number);
+    }
     return {};
 }
 
@@ -480,6 +487,52 @@ void desksRow(office::test::OfficeFixture& fixture) {
         longestWait(one), rate / floorRate,
         wrong.isEmpty() ? "met (record and log checked)"
                         : qPrintable(QStringLiteral("NOT MET, ") + wrong));
+}
+
+// One batch of count appends, with the chain or without: milliseconds an
+// append.
+double appendBatch(office::Connection& db, bool chained, int count) {
+    static constexpr char kChained[] =
+        "SELECT ortavel.anotar($1, $2, $3, $4, $5, 1, 2, 2, 0, '', 2, false, $6, NULL, 0)";
+    static constexpr char kBare[] =
+        "INSERT INTO ortavel.impressoes (empresa, livro, chave_empresa, chave_livro, data, "
+        "primeira, ultima, enviadas, fim, falha, registada, confirmada, posto, execucao, "
+        "retidas, papel, quando, anterior, hash) VALUES ($1, $2, $3, $4, $5, 1, 2, 2, 0, '', 2, "
+        "false, $6, NULL, 0, session_user, now(), '', '')";
+    const QString book = QStringLiteral("Livro do registo");
+    const QString when = QDateTime::currentDateTime().toString(Qt::ISODate);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < count; ++i) {
+        db.exec(chained ? kChained : kBare,
+                {QString::fromUtf8(kCompany), book, QString::fromUtf8(kCompany).toCaseFolded(),
+                 book.toCaseFolded(), when, QStringLiteral("Posto do registo")});
+    }
+    return msSince(timer) / count;
+}
+
+void appendRow(office::test::OfficeFixture& fixture) {
+    useOffice(fixture, true);
+    office::Connection& db = office::connection();
+    constexpr int kBatches = 9;
+    constexpr int kAppends = 300;
+    std::vector<double> chained;
+    std::vector<double> bare;
+    appendBatch(db, true, 50);  // warmed: the functions planned, the table cached
+    appendBatch(db, false, 50);
+    for (int b = 0; b < kBatches; ++b) {
+        chained.push_back(appendBatch(db, true, kAppends));
+        bare.push_back(appendBatch(db, false, kAppends));
+    }
+    const double with = bench::median(chained);
+    const double without = bench::median(bare);
+    std::printf(
+        "| An entry appended to the office's log with its hash (ortavel.anotar: the chain's "
+        "lock, the previous hash, SHA-256 of its fields), median of %d batches of %d, each its "
+        "own transaction | %.3f ms | %.3f ms (the same entry inserted alone, no hash) | %.2f | "
+        "<= 1.2x %s |\n",
+        kBatches, kAppends, with, without, with / without,
+        with / without <= 1.2 ? "met" : "NOT MET");
 }
 
 }  // namespace
@@ -574,6 +627,7 @@ int main(int argc, char** argv) {
         desksRow(fixture);
         std::fflush(stdout);
         importRow(fixture);
+        appendRow(fixture);
     } catch (const office::EOffice& e) {
         bench::fail(QString::fromUtf8(e.what()));
     }

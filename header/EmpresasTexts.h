@@ -88,6 +88,16 @@ inline constexpr char kHistoryEmpty[] =
 inline constexpr const char* kRunEndings[] = {"completa", "cancelada", "interrompida",
                                               "interrompida ao fechar", "correção"};
 inline constexpr char kCorrectedFrom[] = "de %1 para %2";
+// The chain of the whole log checked (settings/HistoryChain.h): whole, or
+// where it breaks first (%1 the entry's number, %2 its date, %3 why, by
+// settings::ChainFault less one).
+inline constexpr char kHistoryWhole[] =
+    "Histórico verificado: nenhum registo foi alterado, apagado ou acrescentado.";
+inline constexpr char kHistoryBroken[] =
+    "A partir do registo n.º %1 (%2), o histórico foi alterado: %3.";
+inline constexpr const char* kChainFaults[] = {
+    "o registo não é o que foi anotado",
+    "o registo não segue o anterior (um registo foi apagado, movido ou acrescentado)"};
 // Sheets sent (%1) of which a stopped printer still held some (%2).
 inline constexpr char kSentHeld[] = "%1 (%2 na fila da impressora parada)";
 inline constexpr char kNoneRecorded[] = "nenhuma";

@@ -49,6 +49,17 @@ QString recordedOf(const PrintedRun& run) {
         .arg(run.recorded);
 }
 
+QString chainOf(const std::optional<settings::ChainBreak>& broken) {
+    if (!broken) {
+        return QString::fromUtf8(empresas::kHistoryWhole);
+    }
+    const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
+    return QString::fromUtf8(empresas::kHistoryBroken)
+        .arg(broken->number)
+        .arg(portuguese.toString(broken->when, QStringLiteral("dd/MM/yyyy HH:mm")))
+        .arg(QString::fromUtf8(empresas::kChainFaults[static_cast<int>(broken->fault) - 1]));
+}
+
 }  // namespace
 
 THistoricoWnd::THistoricoWnd(const QString& company, const QString& book)
@@ -64,7 +75,9 @@ THistoricoWnd::THistoricoWnd(const QString& company, const QString& book)
 THistoricoWnd::~THistoricoWnd() = default;
 
 void THistoricoWnd::FormCreate(const QString& company, const QString& book) {
-    const QList<PrintedRun> runs = office::theRegister().readRuns(company, book);
+    settings::Register& log = office::theRegister();
+    const QList<PrintedRun> runs = log.readRuns(company, book);
+    ui->LabelCadeia->setText(chainOf(log.checkHistory()));
     ui->LabelLivro->setText(
         QString::fromUtf8(runs.isEmpty() ? empresas::kHistoryEmpty : empresas::kHistoryOf)
             .arg(book, company));

@@ -13,7 +13,8 @@ namespace header {
 // The log of a company's book: each numbered run, when, which pages, how
 // many the print system took, how it ended and the last page recorded after
 // it (the user's answer or the print system's count), and each correction
-// of the record; the latest first.
+// of the record; the latest first; and whether the chain of the whole log
+// is whole, or from which entry (and its date) it was changed.
 class THistoricoWnd : public frame::Form {
     Q_OBJECT
     const std::unique_ptr<Ui::HistoricoWnd> ui;

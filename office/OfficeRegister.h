@@ -33,6 +33,7 @@ class OfficeRegister : public settings::Register {
     std::optional<int> recordRun(const settings::PrintedRun& run, bool waitIfBusy,
                                  bool giveBack) override;
     QList<settings::PrintedRun> readRuns(const QString& company, const QString& book) override;
+    std::optional<settings::ChainBreak> checkHistory() override;
 
     // One state of the database for the entries and the records.
     QList<settings::Book> readBooks(const QString& company) override;

@@ -380,6 +380,245 @@ $f$;
 )sql";
 }
 
+// The log of runs and corrections as a chain (settings/HistoryChain.h, whose
+// form hash_historico writes the same way): each entry notes who appended
+// it ("papel", the database role the desk logged in as) and when ("quando",
+// the server's clock; none for entries logged before), the SHA-256 of the
+// entry before it ("anterior", '' for the first) and its own ("hash").
+// anotar appends every entry, one append at a time (the chain's lock, held
+// to the end of the transaction), so that desks appending together make one
+// chain; the entries logged before are chained from the first as they
+// stand. verificar_historico tells the first entry at which the chain
+// breaks, none when it is whole: its id, its date, and why (1: its fields
+// are not those it was hashed with; 2: it does not follow the entry before
+// it, one removed, moved or put in between). The log's other entries, a
+// book opened or closed, a minute placed, a sheet spoiled, a minute's
+// signatures saved, are in "anotacoes" (their kind, "tipo", and their fields,
+// "campos", as ortavel.anotar_evento was given them), numbered from the same
+// sequence as the runs, in the same chain.
+constexpr const char* historyChainUpgrade() {
+    return R"sql(
+ALTER TABLE ortavel.impressoes ADD COLUMN papel text NOT NULL DEFAULT '',
+  ADD COLUMN quando timestamptz, ADD COLUMN anterior text, ADD COLUMN hash text;
+
+CREATE TABLE ortavel.anotacoes (
+  id bigint PRIMARY KEY DEFAULT nextval('ortavel.impressoes_id_seq'),
+  tipo text NOT NULL, chave_empresa text NOT NULL, chave_livro text NOT NULL,
+  campos text[] NOT NULL, papel text NOT NULL, quando timestamptz NOT NULL,
+  anterior text NOT NULL, hash text NOT NULL);
+
+CREATE FUNCTION ortavel.hash_historico(p_anterior text, p_campos text[]) RETURNS text
+LANGUAGE plpgsql IMMUTABLE AS $f$
+DECLARE
+  v_forma text := octet_length(coalesce(p_anterior, '')) || ':' || coalesce(p_anterior, '');
+  v_campo text;
+BEGIN
+  FOREACH v_campo IN ARRAY p_campos LOOP
+    v_campo := coalesce(v_campo, '');
+    v_forma := v_forma || octet_length(v_campo) || ':' || v_campo;
+  END LOOP;
+  RETURN encode(sha256(convert_to(v_forma, 'UTF8')), 'hex');
+END
+$f$;
+
+CREATE FUNCTION ortavel.campos_impressao(i ortavel.impressoes) RETURNS text[]
+LANGUAGE plpgsql IMMUTABLE AS $f$
+BEGIN
+  RETURN ARRAY[i.id::text, i.empresa, i.livro, i.data, i.primeira::text, i.ultima::text,
+               i.enviadas::text, i.fim::text, i.falha, i.registada::text,
+               CASE WHEN i.confirmada THEN '1' ELSE '0' END, i.retidas::text, i.posto,
+               coalesce(i.execucao, ''), i.papel,
+               coalesce(to_char(i.quando AT TIME ZONE 'UTC',
+                                'YYYY-MM-DD"T"HH24:MI:SS.US"Z"'), '')];
+END
+$f$;
+
+CREATE FUNCTION ortavel.campos_anotacao(a ortavel.anotacoes) RETURNS text[]
+LANGUAGE plpgsql IMMUTABLE AS $f$
+BEGIN
+  RETURN ARRAY[a.id::text, a.tipo, a.chave_empresa, a.chave_livro] || a.campos ||
+         ARRAY[a.papel, to_char(a.quando AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.US"Z"')];
+END
+$f$;
+
+-- The hash of the log's last entry, '' while it has none.
+CREATE FUNCTION ortavel.ultimo_hash() RETURNS text
+LANGUAGE plpgsql STABLE AS $f$
+BEGIN
+  RETURN coalesce((SELECT u.hash
+                     FROM ((SELECT i.id, i.hash FROM ortavel.impressoes i ORDER BY i.id DESC
+                            LIMIT 1)
+                           UNION ALL
+                           (SELECT a.id, a.hash FROM ortavel.anotacoes a ORDER BY a.id DESC
+                            LIMIT 1)) AS u
+                    ORDER BY u.id DESC LIMIT 1), '');
+END
+$f$;
+
+DO $d$
+DECLARE
+  r ortavel.impressoes;
+  v_anterior text := '';
+BEGIN
+  FOR r IN SELECT * FROM ortavel.impressoes ORDER BY id LOOP
+    UPDATE ortavel.impressoes SET anterior = v_anterior,
+           hash = ortavel.hash_historico(v_anterior, ortavel.campos_impressao(r))
+     WHERE id = r.id RETURNING hash INTO v_anterior;
+  END LOOP;
+END
+$d$;
+ALTER TABLE ortavel.impressoes ALTER COLUMN anterior SET NOT NULL,
+  ALTER COLUMN hash SET NOT NULL;
+
+CREATE FUNCTION ortavel.anotar(p_empresa text, p_livro text, p_chave_empresa text,
+                               p_chave_livro text, p_data text, p_primeira integer,
+                               p_ultima integer, p_enviadas integer, p_fim integer,
+                               p_falha text, p_registada integer, p_confirmada boolean,
+                               p_posto text, p_execucao text, p_retidas integer)
+RETURNS bigint
+LANGUAGE plpgsql AS $f$
+DECLARE
+  r ortavel.impressoes;
+BEGIN
+  -- One append at a time, each entry numbered after the one before it.
+  PERFORM pg_advisory_xact_lock(20306, -1);
+  r.id := nextval('ortavel.impressoes_id_seq');
+  r.empresa := p_empresa;
+  r.livro := p_livro;
+  r.data := p_data;
+  r.primeira := p_primeira;
+  r.ultima := p_ultima;
+  r.enviadas := p_enviadas;
+  r.fim := p_fim;
+  r.falha := p_falha;
+  r.registada := p_registada;
+  r.confirmada := p_confirmada;
+  r.posto := p_posto;
+  r.execucao := p_execucao;
+  r.retidas := p_retidas;
+  r.papel := session_user;
+  r.quando := now();
+  r.anterior := ortavel.ultimo_hash();
+  r.hash := ortavel.hash_historico(r.anterior, ortavel.campos_impressao(r));
+  INSERT INTO ortavel.impressoes (id, empresa, livro, chave_empresa, chave_livro, data,
+                                  primeira, ultima, enviadas, fim, falha, registada,
+                                  confirmada, posto, execucao, retidas, papel, quando,
+                                  anterior, hash)
+  VALUES (r.id, p_empresa, p_livro, p_chave_empresa, p_chave_livro, p_data, p_primeira,
+          p_ultima, p_enviadas, p_fim, p_falha, p_registada, p_confirmada, p_posto,
+          p_execucao, p_retidas, r.papel, r.quando, r.anterior, r.hash);
+  RETURN r.id;
+END
+$f$;
+
+CREATE OR REPLACE FUNCTION ortavel.registar(p_empresa text, p_livro text, p_chave_empresa text,
+                                            p_chave_livro text, p_data text, p_primeira integer,
+                                            p_ultima integer, p_enviadas integer, p_fim integer,
+                                            p_falha text, p_registada integer,
+                                            p_confirmada boolean, p_posto text,
+                                            p_execucao text, p_devolver boolean,
+                                            p_retidas integer)
+RETURNS TABLE (folha integer, devolvido boolean, id integer)
+LANGUAGE plpgsql AS $f$
+DECLARE
+  v_id integer;
+  v_folha integer;
+  v_devolvido boolean := false;
+BEGIN
+  INSERT INTO ortavel.numeracao AS n (empresa, livro, chave_empresa, chave_livro)
+  VALUES (p_empresa, p_livro, p_chave_empresa, p_chave_livro)
+  ON CONFLICT (chave_empresa, chave_livro) DO UPDATE SET empresa = n.empresa
+  RETURNING n.id INTO v_id;
+  SELECT n.folha INTO v_folha FROM ortavel.numeracao n WHERE n.id = v_id FOR UPDATE;
+  IF p_registada >= p_primeira AND (v_folha IS NULL OR p_registada > v_folha) THEN
+    v_folha := p_registada;
+  END IF;
+  UPDATE ortavel.numeracao n SET folha = v_folha,
+         reserva = CASE WHEN n.reserva = p_execucao THEN NULL ELSE n.reserva END
+   WHERE n.id = v_id;
+  PERFORM ortavel.anotar(p_empresa, p_livro, p_chave_empresa, p_chave_livro, p_data,
+                         p_primeira, p_ultima, p_enviadas, p_fim, p_falha, p_registada,
+                         p_confirmada, p_posto, p_execucao, p_retidas);
+  IF p_devolver THEN
+    v_devolvido := ortavel.devolver(v_id);
+  END IF;
+  RETURN QUERY SELECT v_folha, v_devolvido, v_id;
+END
+$f$;
+
+CREATE FUNCTION ortavel.anotar_evento(p_tipo text, p_chave_empresa text, p_chave_livro text,
+                                      p_campos text[])
+RETURNS bigint
+LANGUAGE plpgsql AS $f$
+DECLARE
+  a ortavel.anotacoes;
+BEGIN
+  PERFORM pg_advisory_xact_lock(20306, -1);
+  a.id := nextval('ortavel.impressoes_id_seq');
+  a.tipo := p_tipo;
+  a.chave_empresa := p_chave_empresa;
+  a.chave_livro := p_chave_livro;
+  a.campos := coalesce(p_campos, '{}');
+  a.papel := session_user;
+  a.quando := now();
+  a.anterior := ortavel.ultimo_hash();
+  a.hash := ortavel.hash_historico(a.anterior, ortavel.campos_anotacao(a));
+  INSERT INTO ortavel.anotacoes (id, tipo, chave_empresa, chave_livro, campos, papel, quando,
+                                 anterior, hash)
+  VALUES (a.id, a.tipo, a.chave_empresa, a.chave_livro, a.campos, a.papel, a.quando,
+          a.anterior, a.hash);
+  RETURN a.id;
+END
+$f$;
+
+CREATE FUNCTION ortavel.verificar_historico()
+RETURNS TABLE (registo bigint, data text, motivo integer)
+LANGUAGE plpgsql STABLE AS $f$
+DECLARE
+  r record;
+  v_anterior text := '';
+BEGIN
+  FOR r IN SELECT e.* FROM (
+             SELECT i.id, i.data, i.anterior, i.hash, ortavel.campos_impressao(i) AS campos
+               FROM ortavel.impressoes i
+             UNION ALL
+             SELECT a.id, to_char(a.quando AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS"Z"'),
+                    a.anterior, a.hash, ortavel.campos_anotacao(a)
+               FROM ortavel.anotacoes a) AS e
+            ORDER BY e.id LOOP
+    IF r.anterior IS DISTINCT FROM v_anterior THEN
+      RETURN QUERY SELECT r.id, r.data, 2;
+      RETURN;
+    END IF;
+    IF r.hash IS DISTINCT FROM ortavel.hash_historico(r.anterior, r.campos) THEN
+      RETURN QUERY SELECT r.id, r.data, 1;
+      RETURN;
+    END IF;
+    v_anterior := r.hash;
+  END LOOP;
+END
+$f$;
+
+-- Every entry of the log is appended by anotar: the one a correction
+-- appends with its record (corrigir_registo) too.
+CREATE OR REPLACE FUNCTION ortavel.anotar_impressao(p_empresa text, p_livro text,
+                                                    p_chave_empresa text, p_chave_livro text,
+                                                    p_data text, p_primeira integer,
+                                                    p_ultima integer, p_enviadas integer,
+                                                    p_fim integer, p_falha text,
+                                                    p_registada integer, p_confirmada boolean,
+                                                    p_posto text, p_execucao text,
+                                                    p_retidas integer) RETURNS void
+LANGUAGE plpgsql AS $f$
+BEGIN
+  PERFORM ortavel.anotar(p_empresa, p_livro, p_chave_empresa, p_chave_livro, p_data, p_primeira,
+                         p_ultima, p_enviadas, p_fim, p_falha, p_registada, p_confirmada,
+                         p_posto, p_execucao, p_retidas);
+END
+$f$;
+)sql";
+}
+
 // Upgrade n brings the tables from version n to n + 1.
 //
 // Names compare as the desks compare them: each "chave" is the name with
@@ -663,6 +902,7 @@ $f$;
 )sql",
     companyIdentityUpgrade(),
     deskWritesUpgrade(),
+    historyChainUpgrade(),
 };
 
 constexpr int kUpgradeCount = static_cast<int>(std::size(kUpgrades));

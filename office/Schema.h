@@ -7,11 +7,12 @@ namespace office {
 class Connection;
 
 // The version of the office database's tables that this program knows.
-inline constexpr int kSchemaVersion = 9;
+inline constexpr int kSchemaVersion = 10;
 
 // The class of the program's advisory locks on the server (the first key of
 // pg_advisory_lock): with the book's row id as the second key, a book held
-// by one desk. The server's own
+// by one desk; with 0, the tables being made or upgraded; with -1, the
+// log's chain appended to (ortavel.anotar). The server's own
 // functions (ortavel.tomar, ortavel.devolver) name the same number, as the
 // tables were made with it.
 inline constexpr int kLockClass = 20306;

@@ -76,13 +76,30 @@ void logRun(Connection& db, const char* sql, const PrintedRun& run) {
          run.reservation.isEmpty() ? Param(std::nullopt) : Param(run.reservation), run.held});
 }
 
+// The fields as an array literal of the server's, each element quoted.
+QString arrayLiteral(const QStringList& fields) {
+    QStringList quoted;
+    for (QString field : fields) {
+        field.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        field.replace(QLatin1Char('"'), QLatin1String("\\\""));
+        quoted << QLatin1Char('"') + field + QLatin1Char('"');
+    }
+    return QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
 }  // namespace
 
 void appendRun(Connection& db, const PrintedRun& run) {
     logRun(db,
-           "SELECT ortavel.anotar_impressao($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, "
-           "$13, $14, $15)",
+           "SELECT ortavel.anotar($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, "
+           "$15)",
            run);
+}
+
+void noteEvent(Connection& db, const char* kind, const QString& company, const QString& book,
+               const QStringList& fields) {
+    db.exec("SELECT ortavel.anotar_evento($1, $2, $3, $4::text[])",
+            {QString::fromUtf8(kind), keyOf(company), keyOf(book), arrayLiteral(fields)});
 }
 
 std::optional<int> recordOf(Connection& db, const QString& company, const QString& book) {
@@ -161,6 +178,17 @@ QList<PrintedRun> OfficeRegister::readRuns(const QString& company, const QString
         runs << runAt(rows, row);
     }
     return runs;
+}
+
+std::optional<settings::ChainBreak> OfficeRegister::checkHistory() {
+    const Result row =
+        connection().exec("SELECT registo, data, motivo FROM ortavel.verificar_historico()");
+    if (row.rows() == 0) {
+        return std::nullopt;
+    }
+    return settings::ChainBreak{row.integer64(0, 0),
+                                QDateTime::fromString(row.text(0, 1), Qt::ISODate),
+                                static_cast<settings::ChainFault>(row.integer(0, 2))};
 }
 
 QList<settings::Reservation> OfficeRegister::readLeftReservations() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <QDateTime>
 #include <QString>
 
@@ -25,6 +27,14 @@ QString busyMessage(const QString& company, const QString& book, const QString& 
 std::optional<int> recordOf(Connection& db, const QString& company, const QString& book);
 // The record set to page, lower or higher, the correction logged.
 void setRecord(Connection& db, const QString& company, const QString& book, int page);
+// Appends to the log's chain, after the runs and the other entries before
+// it (ortavel.anotar_evento), an entry of another kind than a run: a book
+// opened or closed, a minute placed, a sheet spoiled, a minute's signatures
+// saved, with its fields; within the caller's transaction, so that the
+// entry goes with what it notes.
+void noteEvent(Connection& db, const char* kind, const QString& company, const QString& book,
+               const QStringList& fields);
+
 void appendRun(Connection& db, const settings::PrintedRun& run);
 // The run recorded as the office records every run: logged, the record
 // raised to its last good sheet (never lowered), its reservation cleared,

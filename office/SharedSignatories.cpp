@@ -7,6 +7,7 @@
 #include "office/Connection.h"
 #include "office/OfficeRegister.h"
 #include "office/Session.h"
+#include "office/SharedNumbering.h"
 #include "settings/Companies.h"
 #include "settings/Register.h"
 #include "settings/RegisterRules.h"
@@ -148,6 +149,13 @@ void OfficeRegister::saveSignatures(const QString& company, const QString& book,
     db.exec("SELECT ortavel.apagar_assinaturas($1, $2, $3, $4)",
             {companyKey, bookKey, bookNumber, first});
     insertSignatures(db, companyKey, bookKey, bookNumber, first, signatures);
+    QStringList fields{company, book, QString::number(bookNumber), QString::number(first),
+                       QString::number(static_cast<int>(signatures.kind))};
+    for (const settings::Signatory& signatory : signatures.signatories) {
+        fields << signatory.name << QString::number(static_cast<int>(signatory.role))
+               << signatory.signedOn.toString(Qt::ISODate);
+    }
+    noteEvent(db, "assinaturas", company, book, fields);
     save.commit();
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "settings/CompanySpellings.h"
+#include "settings/HistoryChain.h"
 #include "settings/IndexedEntries.h"
 #include "settings/Messages.h"
 #include "settings/Nipc.h"
@@ -867,11 +868,70 @@ constexpr char kFailureName[] = "Falha";
 constexpr char kRecordedName[] = "Registada";
 constexpr char kConfirmedName[] = "Confirmada";
 constexpr char kHeldName[] = "Retidas";  // missing in entries older than it: none held
+// The chain (settings/HistoryChain.h): who appended the entry and when, the
+// SHA-256 of the entry before it and its own; "Encadeado" (1) on the log's
+// key once its entries are chained.
+constexpr char kWhoName[] = "Quem";
+constexpr char kAtName[] = "Quando";
+constexpr char kPreviousName[] = "Anterior";
+constexpr char kHashName[] = "Hash";
+constexpr char kChainedName[] = "Encadeado";
+
+// The log's entry l as logged, within an open log key.
+PrintedRun runAt(Registry& registry, int l) {
+    PrintedRun run;
+    run.company = registry.ReadString(indexed(kCompanyName, l));
+    run.book = registry.ReadString(indexed(kBookName, l));
+    run.when = QDateTime::fromString(registry.ReadString(indexed(kDateName, l)), Qt::ISODate);
+    run.first = registry.ReadInteger(indexed(kFirstName, l));
+    run.last = registry.ReadInteger(indexed(kLastName, l));
+    run.sent = registry.ReadInteger(indexed(kSentName, l));
+    run.ending = static_cast<RunEnding>(registry.ReadInteger(indexed(kEndingName, l)));
+    run.failure = registry.ReadString(indexed(kFailureName, l));
+    run.recorded = registry.ReadInteger(indexed(kRecordedName, l));
+    run.confirmed = registry.ReadInteger(indexed(kConfirmedName, l)) != 0;
+    if (registry.ValueExists(indexed(kHeldName, l))) {
+        run.held = registry.ReadInteger(indexed(kHeldName, l));
+    }
+    return run;
+}
+
+// The log's entry l as the chain hashes it, within an open log key.
+ChainEntry chainEntryAt(Registry& registry, int l) {
+    ChainEntry entry;
+    const PrintedRun run = runAt(registry, l);
+    entry.number = l + 1;
+    entry.when = run.when;
+    entry.fields = historyFields(entry.number, run, registry.ReadString(indexed(kWhoName, l)),
+                                 registry.ReadString(indexed(kAtName, l)));
+    entry.previous = registry.ReadString(indexed(kPreviousName, l));
+    entry.hash = registry.ReadString(indexed(kHashName, l));
+    return entry;
+}
+
+// The store's upgrade to the chain, within an update and the open log key:
+// the count entries logged before it are chained from the first, as they
+// stand, with no one and no time of their own.
+void chainOlderEntries(Registry& registry, int count) {
+    QString previous;
+    for (int l = 0; l < count; ++l) {
+        registry.WriteString(indexed(kPreviousName, l), previous);
+        previous = historyHash(previous, chainEntryAt(registry, l).fields);
+        registry.WriteString(indexed(kHashName, l), previous);
+    }
+    registry.WriteInteger(QLatin1String(kChainedName), 1);
+}
 
 void appendToLog(Registry& registry, const PrintedRun& run) {
     const bool existed = registry.OpenKey(QLatin1String(kImpressoesKey), false);
     registry.OpenKey(QLatin1String(kImpressoesKey), true);
     const int l = existed ? entryCount(registry, kLogEntryValues) : 0;
+    if (!registry.ValueExists(QLatin1String(kChainedName))) {
+        chainOlderEntries(registry, l);
+    }
+    const QString previous = l > 0 ? registry.ReadString(indexed(kHashName, l - 1)) : QString();
+    const QString who = qEnvironmentVariable("USER");
+    const QString at = historyTime(QDateTime::currentDateTimeUtc());
     registry.WriteInteger(QLatin1String(kEntryCountName), l + 1);
     registry.WriteString(indexed(kCompanyName, l), run.company);
     registry.WriteString(indexed(kBookName, l), run.book);
@@ -884,6 +944,11 @@ void appendToLog(Registry& registry, const PrintedRun& run) {
     registry.WriteInteger(indexed(kRecordedName, l), run.recorded);
     registry.WriteInteger(indexed(kConfirmedName, l), run.confirmed ? 1 : 0);
     registry.WriteInteger(indexed(kHeldName, l), run.held);
+    registry.WriteString(indexed(kWhoName, l), who);
+    registry.WriteString(indexed(kAtName, l), at);
+    registry.WriteString(indexed(kPreviousName, l), previous);
+    registry.WriteString(indexed(kHashName, l),
+                         historyHash(previous, chainEntryAt(registry, l).fields));
 }
 
 }  // namespace
@@ -950,24 +1015,29 @@ QList<PrintedRun> readRuns(const QString& company, const QString& book) {
             !sameBookName(registry.ReadString(indexed(kBookName, l)), book)) {
             continue;
         }
-        PrintedRun run;
-        run.company = registry.ReadString(indexed(kCompanyName, l));
-        run.book = registry.ReadString(indexed(kBookName, l));
-        run.when = QDateTime::fromString(registry.ReadString(indexed(kDateName, l)), Qt::ISODate);
-        run.first = registry.ReadInteger(indexed(kFirstName, l));
-        run.last = registry.ReadInteger(indexed(kLastName, l));
-        run.sent = registry.ReadInteger(indexed(kSentName, l));
-        run.ending = static_cast<RunEnding>(registry.ReadInteger(indexed(kEndingName, l)));
-        run.failure = registry.ReadString(indexed(kFailureName, l));
-        run.recorded = registry.ReadInteger(indexed(kRecordedName, l));
-        run.confirmed = registry.ReadInteger(indexed(kConfirmedName, l)) != 0;
-        if (registry.ValueExists(indexed(kHeldName, l))) {
-            run.held = registry.ReadInteger(indexed(kHeldName, l));
-        }
-        runs << run;
+        runs << runAt(registry, l);
     }
     registry.CloseKey();
     return runs;
+}
+
+std::optional<ChainBreak> checkHistory() {
+    Registry registry;
+    if (!registry.OpenKey(QLatin1String(kImpressoesKey), false)) {
+        return std::nullopt;
+    }
+    registry.ReadWholeKey();
+    QList<ChainEntry> log;
+    // A log not chained yet (kept before the chain) is chained as it is next
+    // appended to.
+    if (registry.ValueExists(QLatin1String(kChainedName))) {
+        const int count = entryCount(registry, kLogEntryValues);
+        for (int l = 0; l < count; ++l) {
+            log << chainEntryAt(registry, l);
+        }
+    }
+    registry.CloseKey();
+    return firstBreak(log);
 }
 
 }  // namespace settings

@@ -31,7 +31,10 @@ inline constexpr char kNumeracaoKey[] = "\\Software\\KELMARO Lda\\ORV\\Numeracao
 // first and last page), "Enviadas<l>" (sheets the print system took),
 // "Fim<l>" (how it ended, a RunEnding), "Falha<l>" (the failure told),
 // "Registada<l>" (the last page recorded after it) and "Confirmada<l>" (1
-// when the user said so).
+// when the user said so); the chain (settings/HistoryChain.h): "Quem<l>" and
+// "Quando<l>" (who appended it and when), "Anterior<l>" and "Hash<l>" (the
+// SHA-256 of the entry before it and its own), and "Encadeado" (1) once the
+// log's entries are chained.
 inline constexpr char kImpressoesKey[] = "\\Software\\KELMARO Lda\\ORV\\Impressoes";
 // The values of each entry of the log ("Retidas<l>", the sheets a stopped
 // printer held, included).

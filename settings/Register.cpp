@@ -62,6 +62,10 @@ QList<PrintedRun> DeskRegister::readRuns(const QString& company, const QString& 
     return settings::readRuns(company, book);
 }
 
+std::optional<ChainBreak> DeskRegister::checkHistory() {
+    return settings::checkHistory();
+}
+
 QList<Book> DeskRegister::readBooks(const QString& company) {
     return settings::readBooks(company);
 }

@@ -12,6 +12,7 @@
 #include "settings/Companies.h"
 #include "settings/CompanySpellings.h"
 #include "settings/DeskContents.h"
+#include "settings/HistoryChain.h"
 #include "settings/Reservations.h"
 #include "settings/Signatories.h"
 
@@ -58,6 +59,9 @@ class Register {
     virtual std::optional<int> recordRun(const PrintedRun& run, bool waitIfBusy = true,
                                          bool giveBack = true) = 0;
     virtual QList<PrintedRun> readRuns(const QString& company, const QString& book) = 0;
+    // Where the chain of the whole log breaks first (settings/HistoryChain.h);
+    // none when it is whole.
+    virtual std::optional<ChainBreak> checkHistory() = 0;
 
     // The books.
     virtual QList<Book> readBooks(const QString& company) = 0;
@@ -117,6 +121,7 @@ class DeskRegister : public Register {
     void correctLastPage(const QString& company, const QString& book, int page) override;
     std::optional<int> recordRun(const PrintedRun& run, bool waitIfBusy, bool giveBack) override;
     QList<PrintedRun> readRuns(const QString& company, const QString& book) override;
+    std::optional<ChainBreak> checkHistory() override;
 
     QList<Book> readBooks(const QString& company) override;
     void checkNewBook(const Book& book) override;

@@ -357,6 +357,29 @@ class NumberingTest : public QObject {
         QVERIFY(!w.isVisible());
     }
 
+    // The window checks the chain of the whole log: whole, then, with an
+    // entry's recorded page changed in the store's file, from which entry
+    // and its date the history was changed.
+    void historyTellsWhereTheLogWasChanged() {
+        const QDateTime when(QDate(2026, 12, 14), QTime(10, 42));
+        settings::recordRun({kSol, kActas, when, 1, 20, 20, RunEnding::Whole, {}, 20, false});
+        settings::recordRun(
+            {kSol, kActas, when.addSecs(600), 21, 40, 20, RunEnding::Whole, {}, 40, false});
+        {
+            header::THistoricoWnd w(kSol, kActas);
+            QCOMPARE(child<QLabel>(w, "LabelCadeia")->text(),
+                     QString::fromUtf8("Histórico verificado: nenhum registo foi alterado, "
+                                       "apagado ou acrescentado."));
+        }
+        store_->execute(
+            QStringLiteral("UPDATE vals SET data = X'14000000' WHERE key LIKE "
+                           "'%\\impressoes' AND fold = 'registada1'"));
+        header::THistoricoWnd w(kSol, kActas);
+        QCOMPARE(child<QLabel>(w, "LabelCadeia")->text(),
+                 QString::fromUtf8("A partir do registo n.º 2 (14/12/2026 10:52), o histórico "
+                                   "foi alterado: o registo não é o que foi anotado."));
+    }
+
     // A book with nothing recorded yet is said to have none.
     void historyOfABookWithNoRuns() {
         header::THistoricoWnd w(kSol, kActas);

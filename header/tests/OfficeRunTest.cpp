@@ -17,6 +17,7 @@
 #include "frame/tests/support/ModalDriver.h"
 #include "header/CabecalhoWnd.h"
 #include "header/EmpresasWnd.h"
+#include "header/HistoricoWnd.h"
 #include "office/BookHold.h"
 #include "office/SharedData.h"
 #include "office/tests/support/OfficeFixture.h"
@@ -79,6 +80,7 @@ class OfficeRunTest : public QObject {
     void aBookClosedInTheOfficeTakesNoSheets();
     void sheetsAnotherDeskNumberedAreNumberedAgainOnlyByTheCorrection();
     void theCompaniesWindowListsTheOfficesAndUsesTheirFields();
+    void theHistoryTellsWhereTheOfficesLogWasChanged();
 };
 
 // In an office the companies window lists the office's companies in name
@@ -160,6 +162,34 @@ void OfficeRunTest::theCompaniesWindowListsTheOfficesAndUsesTheirFields() {
     QCOMPARE(found(QStringLiteral("503004219")), QStringList{"503004219"});
     QCOMPARE(found(QStringLiteral("501234560")), QStringList{"501234560"});
     QCOMPARE(found(QString()).mid(2), QStringList({"900000007", "500000000", "501234560"}));
+}
+
+// In an office the window checks the server's chain: an entry another desk
+// logged, deleted with the superuser's rights, is told from the entry after
+// it.
+void OfficeRunTest::theHistoryTellsWhereTheOfficesLogWasChanged() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    const QDateTime when(QDate(2026, 12, 14), QTime(10, 42));
+    for (int first : {1, 21, 41}) {
+        office::theRegister().recordRun({kSol,
+                                         kActas,
+                                         when.addSecs(first * 60),
+                                         first,
+                                         first + 19,
+                                         20,
+                                         settings::RunEnding::Whole,
+                                         {},
+                                         first + 19,
+                                         false});
+    }
+    QVERIFY(office.server().psql(QStringLiteral("DELETE FROM ortavel.impressoes WHERE id = 2"),
+                                 QLatin1String(OfficeFixture::kDatabase)));
+    header::THistoricoWnd w(kSol, kActas);
+    QCOMPARE(child<QLabel>(w, "LabelCadeia")->text(),
+             QString::fromUtf8("A partir do registo n.º 3 (14/12/2026 11:23), o histórico foi "
+                               "alterado: o registo não segue o anterior (um registo foi "
+                               "apagado, movido ou acrescentado)."));
 }
 
 // The first sheet already numbered at another desk: the user continues

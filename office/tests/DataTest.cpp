@@ -61,6 +61,7 @@ class DataTest : public QObject {
     void whoSignsIsTheOfficesAndTablesOfVersionFiveTakeIt();
     void tablesOfVersionFiveLearnTheirDesksAsTheyConnect();
     void tablesOfVersionSevenMergeTheSpellingsOfOneNumber();
+    void tablesOfVersionNineChainTheirLogFromTheFirst();
     void aRefusedConnectionIsToldAndTheDeskKeepsItsStore_data();
     void aRefusedConnectionIsToldAndTheDeskKeepsItsStore();
 };
@@ -304,6 +305,46 @@ void DataTest::spoiledSheetsAreTheOfficesAndTablesOfVersionThreeTakeThem() {
     QVERIFY(office.server().psql(QStringLiteral("SELECT versao FROM ortavel.versao"),
                                  QLatin1String(OfficeFixture::kDatabase), &versions));
     QCOMPARE(versions.trimmed(), QString::number(office::kSchemaVersion));
+}
+
+// The log of tables of version 9 (no chain) is chained as the tables are
+// upgraded by the setup script, from its first entry, as it stands (no role, no time of its
+// own): whole then, the runs after follow it, and a later change to one of
+// its old entries is found.
+void DataTest::tablesOfVersionNineChainTheirLogFromTheFirst() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    settings::PrintedRun run;
+    run.company = kRibeira[0];
+    run.book = QStringLiteral("A C T A S");
+    run.when = QDateTime(QDate(2026, 5, 1), QTime(9, 0));
+    for (int first : {1, 3}) {
+        run.first = first;
+        run.last = run.recorded = first + 1;
+        run.sent = 2;
+        office::theRegister().recordRun(run);
+    }
+    QVERIFY2(office.upgradeFrom(9), qPrintable(office.server().error()));
+    office::settingsChanged();
+    run.first = 5;
+    run.last = run.recorded = 6;
+    QCOMPARE(office::theRegister().recordRun(run), std::optional<int>(6));
+    QCOMPARE(office::theRegister().checkHistory(), std::nullopt);
+    QString rows;
+    QVERIFY(office.server().psql(
+        QStringLiteral("SELECT id, papel, quando IS NULL, anterior = '', length(hash) FROM "
+                       "ortavel.impressoes ORDER BY id"),
+        QLatin1String(OfficeFixture::kDatabase), &rows));
+    QCOMPARE(rows.trimmed().split(QLatin1Char('\n')),
+             QStringList({QStringLiteral("1||t|t|64"), QStringLiteral("2||t|f|64"),
+                          QStringLiteral("3|ortavel|f|f|64")}));
+    QVERIFY(office.server().psql(
+        QStringLiteral("UPDATE ortavel.impressoes SET ultima = 3 WHERE id = 1"),
+        QLatin1String(OfficeFixture::kDatabase)));
+    const std::optional<settings::ChainBreak> broken = office::theRegister().checkHistory();
+    QVERIFY(broken.has_value());
+    QCOMPARE(broken->number, qint64(1));
+    QCOMPARE(broken->fault, settings::ChainFault::Changed);
 }
 
 void DataTest::aRefusedConnectionIsToldAndTheDeskKeepsItsStore_data() {

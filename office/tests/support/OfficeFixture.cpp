@@ -109,6 +109,19 @@ DROP FUNCTION ortavel.guardar_empresa, ortavel.nova_empresa, ortavel.mudar_empre
   ortavel.juntar_membro, ortavel.apagar_membros, ortavel.juntar_reuniao,
   ortavel.juntar_signatario, ortavel.apagar_assinaturas;
 )sql",
+        R"sql(
+DROP FUNCTION ortavel.verificar_historico();
+DROP FUNCTION ortavel.anotar_evento(text, text, text, text[]);
+DROP FUNCTION ortavel.ultimo_hash();
+DROP FUNCTION ortavel.campos_anotacao(ortavel.anotacoes);
+DROP TABLE ortavel.anotacoes;
+DROP FUNCTION ortavel.anotar(text, text, text, text, text, integer, integer, integer, integer,
+                             text, integer, boolean, text, text, integer);
+DROP FUNCTION ortavel.campos_impressao(ortavel.impressoes);
+DROP FUNCTION ortavel.hash_historico(text, text[]);
+ALTER TABLE ortavel.impressoes DROP COLUMN papel, DROP COLUMN quando, DROP COLUMN anterior,
+  DROP COLUMN hash;
+)sql",
     };
     static_assert(std::size(kUndo) == std::size_t(office::kSchemaVersion));
     QString undo;
