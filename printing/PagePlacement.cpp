@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "printing/PrinterException.h"
 
@@ -105,10 +107,35 @@ QPDFObjectHandle ownXObjects(QPDFPageObjectHelper& sheet) {
     return resources;
 }
 
+// The form of each page placed in the file, made at its first placing, and
+// what each document's pages draw with, copied there.
+struct PlacedForms {
+    std::map<std::pair<const PdfDocument*, int>, QPDFObjectHandle> forms;
+    std::map<const PdfDocument*, PdfDocument::CopiedResources> copied;
+
+    QPDFObjectHandle formOf(QPDF& pdf, const PlacedPage& placed, bool pdfA) {
+        const std::pair<const PdfDocument*, int> key(placed.document.get(), placed.page);
+        auto made = forms.find(key);
+        if (made == forms.end()) {
+            QPDFObjectHandle form;
+            try {
+                form = placed.document->pageForm(placed.page, pdf, copied[key.first]);
+            } catch (const std::exception&) {
+                cannotPlace(placed);
+            }
+            if (pdfA) {
+                form.getDict().removeKey("/Group");
+            }
+            made = forms.emplace(key, form).first;
+        }
+        return made->second;
+    }
+};
+
 // Draws the placements over the sheet, each clipped to the printable area as
 // everything on the sheet is.
 void placeOnSheet(QPDF& pdf, QPDFPageObjectHelper& sheet, const QList<Placement>& placements,
-                  const SheetSpace& space, int resolution, bool pdfA) {
+                  const SheetSpace& space, int resolution, bool pdfA, PlacedForms& forms) {
     QPDFObjectHandle resources = ownXObjects(sheet);
     std::string content = "\nQ\n";
     for (const Placement& placement : placements) {
@@ -117,15 +144,7 @@ void placeOnSheet(QPDF& pdf, QPDFPageObjectHelper& sheet, const QList<Placement>
         const QRectF target =
             space.points(placedPageRect(placement.area, document.pageSize(k), resolution));
         const double scale = target.width() / document.pageSize(k).width();
-        QPDFObjectHandle form;
-        try {
-            form = pdf.copyForeignObject(document.pageForm(k));
-        } catch (const std::exception&) {
-            cannotPlace(placement.page);
-        }
-        if (pdfA) {
-            form.getDict().removeKey("/Group");
-        }
+        QPDFObjectHandle form = forms.formOf(pdf, placement.page, pdfA);
         int suffix = 1;
         const std::string name = resources.getUniqueResourceName("/Fx", suffix);
         resources.getKey("/XObject").replaceKey(name, form);
@@ -204,9 +223,11 @@ void placeInto(QPDF& pdf, const QByteArray& sheets, const QList<QList<Placement>
     pdf.processMemoryFile("sheets", sheets.constData(), size_t(sheets.size()));
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
     const SheetSpace space(layout, resolution);
+    PlacedForms forms;
     for (qsizetype k = 0; k < placements.size() && size_t(k) < pages.size(); ++k) {
         if (!placements[k].isEmpty()) {
-            placeOnSheet(pdf, pages[size_t(k)], placements[k], space, resolution, finish.pdfA);
+            placeOnSheet(pdf, pages[size_t(k)], placements[k], space, resolution, finish.pdfA,
+                         forms);
         }
     }
     if (!finish.subject.isEmpty()) {
