@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "printing/PrinterException.h"
 
@@ -92,9 +94,12 @@ std::string pageMatrix(const QRectF& box, int rotation, double s, QPointF at) {
 }
 
 // The sheet's XObject resources, made its own so that a name added there
-// shows on no other sheet.
-QPDFObjectHandle ownXObjects(QPDFPageObjectHelper& sheet) {
-    QPDFObjectHandle resources = sheet.getAttribute("/Resources", true);
+// shows on no other sheet: its resources are copied onto it unless they are
+// its own already (no other sheet's, nor inherited).
+QPDFObjectHandle ownXObjects(QPDFPageObjectHelper& sheet, bool resourcesShared) {
+    QPDFObjectHandle own = sheet.getObjectHandle().getKey("/Resources");
+    QPDFObjectHandle resources =
+        own.isDictionary() && !resourcesShared ? own : sheet.getAttribute("/Resources", true);
     if (!resources.isDictionary()) {
         resources = QPDFObjectHandle::newDictionary();
         sheet.getObjectHandle().replaceKey("/Resources", resources);
@@ -105,11 +110,50 @@ QPDFObjectHandle ownXObjects(QPDFPageObjectHelper& sheet) {
     return resources;
 }
 
+// The form of each page placed in the file, made at its first placing, and
+// what each document's pages draw with, copied there.
+struct PlacedForms {
+    std::map<std::pair<const PdfDocument*, int>, QPDFObjectHandle> forms;
+    std::map<const PdfDocument*, PdfDocument::CopiedResources> copied;
+
+    QPDFObjectHandle formOf(QPDF& pdf, const PlacedPage& placed, bool pdfA) {
+        const std::pair<const PdfDocument*, int> key(placed.document.get(), placed.page);
+        auto made = forms.find(key);
+        if (made == forms.end()) {
+            QPDFObjectHandle form;
+            try {
+                form = placed.document->pageForm(placed.page, pdf, copied[key.first]);
+            } catch (const std::exception&) {
+                cannotPlace(placed);
+            }
+            if (pdfA) {
+                form.getDict().removeKey("/Group");
+            }
+            made = forms.emplace(key, form).first;
+        }
+        return made->second;
+    }
+};
+
+// How many sheets have each resources object as their own.
+std::map<QPDFObjGen, int> resourcesUses(std::vector<QPDFPageObjectHelper>& sheets) {
+    std::map<QPDFObjGen, int> uses;
+    for (QPDFPageObjectHelper& sheet : sheets) {
+        QPDFObjectHandle resources = sheet.getObjectHandle().getKey("/Resources");
+        if (resources.isIndirect()) {
+            ++uses[resources.getObjGen()];
+        }
+    }
+    return uses;
+}
+
 // Draws the placements over the sheet, each clipped to the printable area as
-// everything on the sheet is.
+// everything on the sheet is; before, the shared stream that keeps the
+// sheet's own drawing apart.
 void placeOnSheet(QPDF& pdf, QPDFPageObjectHelper& sheet, const QList<Placement>& placements,
-                  const SheetSpace& space, int resolution, bool pdfA) {
-    QPDFObjectHandle resources = ownXObjects(sheet);
+                  const SheetSpace& space, int resolution, bool pdfA, PlacedForms& forms,
+                  bool resourcesShared, QPDFObjectHandle before) {
+    QPDFObjectHandle resources = ownXObjects(sheet, resourcesShared);
     std::string content = "\nQ\n";
     for (const Placement& placement : placements) {
         const PdfDocument& document = *placement.page.document;
@@ -117,15 +161,7 @@ void placeOnSheet(QPDF& pdf, QPDFPageObjectHelper& sheet, const QList<Placement>
         const QRectF target =
             space.points(placedPageRect(placement.area, document.pageSize(k), resolution));
         const double scale = target.width() / document.pageSize(k).width();
-        QPDFObjectHandle form;
-        try {
-            form = pdf.copyForeignObject(document.pageForm(k));
-        } catch (const std::exception&) {
-            cannotPlace(placement.page);
-        }
-        if (pdfA) {
-            form.getDict().removeKey("/Group");
-        }
+        QPDFObjectHandle form = forms.formOf(pdf, placement.page, pdfA);
         int suffix = 1;
         const std::string name = resources.getUniqueResourceName("/Fx", suffix);
         resources.getKey("/XObject").replaceKey(name, form);
@@ -134,7 +170,7 @@ void placeOnSheet(QPDF& pdf, QPDFPageObjectHelper& sheet, const QList<Placement>
                    "\n" + name + " Do\nQ\n";
     }
     // The sheet's own drawing leaves its matrix set: it is kept apart.
-    sheet.addPageContents(pdf.newStream("q\n"), true);
+    sheet.addPageContents(before, true);
     sheet.addPageContents(pdf.newStream(content), false);
 }
 
@@ -204,9 +240,19 @@ void placeInto(QPDF& pdf, const QByteArray& sheets, const QList<QList<Placement>
     pdf.processMemoryFile("sheets", sheets.constData(), size_t(sheets.size()));
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
     const SheetSpace space(layout, resolution);
+    PlacedForms forms;
+    const std::map<QPDFObjGen, int> uses = resourcesUses(pages);
+    QPDFObjectHandle before;
     for (qsizetype k = 0; k < placements.size() && size_t(k) < pages.size(); ++k) {
         if (!placements[k].isEmpty()) {
-            placeOnSheet(pdf, pages[size_t(k)], placements[k], space, resolution, finish.pdfA);
+            QPDFPageObjectHelper& sheet = pages[size_t(k)];
+            QPDFObjectHandle resources = sheet.getObjectHandle().getKey("/Resources");
+            const bool shared = resources.isIndirect() && uses.at(resources.getObjGen()) > 1;
+            if (!before.isInitialized()) {
+                before = pdf.newStream("q\n");  // one stream, that every sheet shares
+            }
+            placeOnSheet(pdf, sheet, placements[k], space, resolution, finish.pdfA, forms, shared,
+                         before);
         }
     }
     if (!finish.subject.isEmpty()) {

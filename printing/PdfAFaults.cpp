@@ -2,6 +2,7 @@
 
 #include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <algorithm>
 #include <bitset>
@@ -70,13 +71,16 @@ class FaultFinder {
         return found;
     }
 
-    // The page as a form XObject; its own group is left off where it is
-    // placed.
-    void page(QPDFObjectHandle form) {
-        if (firstVisit(form)) {
-            stream(form.getDict());
-            resources(form.getDict().getKey("/Resources"));
-            contents(form);
+    // A page as it is placed, a form XObject of its contents and resources
+    // (its own group left off there): what it draws with, and its contents
+    // read as one stream.
+    void page(QPDFPageObjectHelper page) {
+        resources(page.getAttribute("/Resources", false));
+        Operators operators(*this);
+        try {
+            page.parseContents(&operators);
+        } catch (const std::exception&) {
+            note(PdfAFault::Forbidden);  // what cannot be read cannot be vouched for
         }
     }
 
@@ -387,7 +391,7 @@ class FaultFinder {
 QList<PdfAFault> faultsOf(const PdfDocument& document) {
     FaultFinder finder;
     for (int k = 0; k < document.pageCount(); ++k) {
-        finder.page(document.pageForm(k));
+        finder.page(QPDFPageObjectHelper(document.pageObject(k)));
     }
     return finder.faults();
 }

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Concatenate.hh>
 #include <qpdf/Pl_Discard.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
@@ -62,6 +63,23 @@ bool declaresPdfA(QPDF& pdf) {
     static const QRegularExpression part(QStringLiteral("pdfaid:part\\s*(=\\s*[\"']|>)\\s*\\d"));
     return part.match(QString::fromUtf8(text)).hasMatch();
 }
+
+// A page's contents, as one stream (its streams joined as a viewer joins
+// them), read from its document when the form made of it is written.
+class PageContents : public QPDFObjectHandle::StreamDataProvider {
+  public:
+    explicit PageContents(QPDFObjectHandle page) : page_(std::move(page)) {}
+    void provideStreamData(const QPDFObjGen&, Pipeline* pipeline) override {
+        Pl_Concatenate joined("page contents", pipeline);
+        const std::string description = "contents of page object " + page_.getObjGen().unparse(' ');
+        std::string described;
+        page_.getKey("/Contents").pipeContentStreams(&joined, description, described);
+        joined.manualFinish();
+    }
+
+  private:
+    QPDFObjectHandle page_;
+};
 
 }  // namespace
 
@@ -132,20 +150,40 @@ void PdfDocument::read() {
     if (pages_.isEmpty()) {
         refuse(messages::kPdfInputNoPages, path_);
     }
-    forms_.resize(pages_.size());
     marks_.resize(pages_.size());
 }
 
-QPDFObjectHandle PdfDocument::pageForm(int k) const {
-    if (forms_[k] == nullptr) {
-        QPDFPageObjectHelper page(pageObjects_->pages.at(size_t(k)));
-        QPDFObjectHandle form = page.getFormXObjectForPage(false);
-        const QRectF box = pages_[k].cropBox;
-        form.replaceKey("/BBox", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(
-                                     box.left(), box.top(), box.right(), box.bottom())));
-        forms_[k] = std::make_shared<QPDFObjectHandle>(form);
+QPDFObjectHandle PdfDocument::pageObject(int k) const {
+    return pageObjects_->pages.at(size_t(k));
+}
+
+QPDFObjectHandle PdfDocument::pageForm(int k, QPDF& pdf, CopiedResources& copied) const {
+    QPDFPageObjectHelper page(pageObject(k));
+    QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+    QPDFObjectHandle group = page.getAttribute("/Group", false);
+    const std::string held = resources.unparseResolved() + " " + group.unparseResolved();
+    auto found = copied.find(held);
+    if (found == copied.end()) {
+        // Copied in one piece with everything it refers to; the piece is not
+        // kept here.
+        const QPDFObjectHandle piece =
+            qpdf_->makeIndirectObject(QPDFObjectHandle::newArray({resources, group}));
+        found = copied.emplace(held, pdf.copyForeignObject(piece)).first;
+        qpdf_->replaceObject(piece.getObjGen(), QPDFObjectHandle::newNull());
     }
-    return *forms_[k];
+    QPDFObjectHandle drawnWith = found->second;
+    QPDFObjectHandle form = pdf.newStream();
+    QPDFObjectHandle dictionary = form.getDict();
+    dictionary.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dictionary.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    dictionary.replaceKey("/Resources", drawnWith.getArrayItem(0));
+    dictionary.replaceKey("/Group", drawnWith.getArrayItem(1));
+    const QRectF box = pages_[k].cropBox;
+    dictionary.replaceKey("/BBox", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(
+                                       box.left(), box.top(), box.right(), box.bottom())));
+    form.replaceStreamData(std::make_shared<PageContents>(page.getObjectHandle()),
+                           QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    return form;
 }
 
 }  // namespace printing

@@ -8,8 +8,10 @@
 #include <QSizeF>
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 class QPDF;
 class QPDFObjectHandle;
@@ -68,9 +70,19 @@ class PdfDocument {
     // shown (0, 90, 180 or 270).
     QRectF cropBox(int k) const { return pages_[k].cropBox; }
     int rotation(int k) const { return pages_[k].rotation; }
-    // Page k's contents as a form XObject of this document, its bounding box
-    // the crop box, without rotation; made once.
-    QPDFObjectHandle pageForm(int k) const;
+    // What this document's pages draw with (their resources and group),
+    // copied into a file they are placed on, by what it holds: pages that
+    // draw with the same share one copy there, as those of a file that gives
+    // each page a dictionary of its own for the same fonts do.
+    using CopiedResources = std::map<std::string, QPDFObjectHandle>;
+    // Page k's contents as a new form XObject of pdf (the file it is placed
+    // on), its bounding box the crop box, without rotation: what it draws
+    // with copied into pdf (or found in copied, which keeps it), its
+    // contents read from this document only as pdf is written, so this
+    // document must outlive that.
+    QPDFObjectHandle pageForm(int k, QPDF& pdf, CopiedResources& copied) const;
+    // Page k's object in the document.
+    QPDFObjectHandle pageObject(int k) const;
     // Where page k's marks lie, read from what the page draws (in the PDF
     // module, pageMarks); read once.
     PageMarks marks(int k) const;
@@ -95,7 +107,6 @@ class PdfDocument {
     std::unique_ptr<PageObjects> pageObjects_;
     QList<Page> pages_;
     bool pdfA_ = false;
-    mutable QList<std::shared_ptr<QPDFObjectHandle>> forms_;
     mutable QList<std::optional<PageMarks>> marks_;
 };
 

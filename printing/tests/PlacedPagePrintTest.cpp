@@ -278,6 +278,50 @@ class PlacedPagePrintTest : public QObject {
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
+    // A minute made of two files' pages, each file with its own font for the
+    // same face (a subset of the glyphs it uses): every page placed draws
+    // with its own file's font, however alike the pages' resources read, so
+    // each sheet of the PDF file reads as its page does.
+    void pagesOfTwoFilesKeepTheirFonts() {
+        const QString first = dir_.filePath(QStringLiteral("primeira.pdf"));
+        const QString second = dir_.filePath(QStringLiteral("segunda.pdf"));
+        const QString joined = dir_.filePath(QStringLiteral("juntas.pdf"));
+        QVERIFY(printing::test::writeMinute(first, {595, 842}, 1));
+        QVERIFY(printing::test::writeMinute(second, {595, 842}, 2));
+        QVERIFY(printing::test::runQpdf({QStringLiteral("--empty"), QStringLiteral("--pages"),
+                                         first, QStringLiteral("1"), second, QStringLiteral("1-2"),
+                                         QStringLiteral("--"), joined}));
+        const auto minute = printing::PdfDocument::open(joined);
+        QCOMPARE(minute->pageCount(), 3);
+        const QString file = dir_.filePath(QStringLiteral("juntas-livro.pdf"));
+        {
+            const printing::PageSetup setup{
+                QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()), kDpi,
+                false};
+            auto device = std::make_unique<printing::PdfFileDevice>(file, "Livro", setup);
+            printing::PdfFileDevice& pdfFile = *device;
+            printing::TPrinter printer(std::move(device));
+            for (int k = 0; k < 3; ++k) {
+                drawSheet(printer, {minute, k});
+            }
+            pdfFile.commit();
+        }
+        const QList<QList<printing::test::PdfWord>> sheets = printing::test::readPdfWords(file);
+        QCOMPARE(sheets.size(), 3);
+        const QStringList numbers{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2")};
+        for (int k = 0; k < 3; ++k) {
+            const QMap<QString, QRectF> words = wordBoxes(sheets[k]);
+            QStringList expected = printing::test::cornerWords();
+            expected << QStringLiteral("Ata") << numbers[k];
+            for (const QString& word : expected) {
+                QVERIFY2(words.contains(word),
+                         qPrintable(QStringLiteral("sheet %1 lacks %2: %3")
+                                        .arg(k + 1)
+                                        .arg(word, QStringList(words.keys()).join(' '))));
+            }
+        }
+    }
+
   private:
     QTemporaryDir dir_;
 };
