@@ -7,6 +7,18 @@
 
 namespace books {
 
+namespace {
+
+QString signedInPdfText(const settings::Signatory& signatory) {
+    return signatory.pdfSignedAt.isValid()
+               ? QString::fromUtf8(kSignedInPdf)
+                     .arg(signatory.pdfSignedAt.toString(QStringLiteral("dd/MM/yyyy")),
+                          signatory.pdfSigner)
+               : QString::fromUtf8(kSignedInPdfUndated).arg(signatory.pdfSigner);
+}
+
+}  // namespace
+
 TAssinaturasAtaWnd::TAssinaturasAtaWnd(const QString& caption,
                                        const settings::MinuteSignatures& signatures,
                                        const QDate& today)
@@ -20,6 +32,12 @@ TAssinaturasAtaWnd::TAssinaturasAtaWnd(const QString& caption,
     for (const settings::Signatory& signatory : signatures_.signatories) {
         auto* item = new QTreeWidgetItem(ui->ListViewSignatarios);
         item->setText(0, signatoryText(signatory));
+        if (signatory.hasSignedInPdf()) {
+            item->setText(1, signedInPdfText(signatory));
+            item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+            item->setCheckState(0, Qt::Checked);
+            continue;
+        }
         item->setText(1, signatory.hasSigned()
                              ? signatory.signedOn.toString(QStringLiteral("dd/MM/yyyy"))
                              : QString::fromUtf8(kToSign));
@@ -42,6 +60,9 @@ settings::MinuteSignatures TAssinaturasAtaWnd::signatures() const {
     settings::MinuteSignatures ticked = signatures_;
     for (int i = 0; i < ticked.signatories.size(); ++i) {
         settings::Signatory& signatory = ticked.signatories[i];
+        if (signatory.hasSignedInPdf()) {
+            continue;  // as the file holds it, whatever it was on paper
+        }
         if (ui->ListViewSignatarios->topLevelItem(i)->checkState(0) != Qt::Checked) {
             signatory.signedOn = QDate();
         } else if (!signatory.hasSigned()) {

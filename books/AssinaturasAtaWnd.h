@@ -16,7 +16,9 @@ namespace books {
 // The signatures of a minute collected on paper: who must sign it, ticked
 // once they have signed. A tick kept keeps the day it was given; one given
 // now takes the day in "Data" (today proposed); a tick taken off leaves the
-// signature to collect.
+// signature to collect. Those who signed the minute's file are shown signed
+// "no PDF", with the day and their certificate's name, and cannot be
+// ticked off.
 class TAssinaturasAtaWnd : public frame::Form {
     Q_OBJECT
     const std::unique_ptr<Ui::AssinaturasAtaWnd> ui;

@@ -15,6 +15,16 @@ QStringList signatoryLines(const QList<settings::Signatory>& signatories,
                            const QLocale& portuguese) {
     QStringList lines;
     for (const settings::Signatory& signatory : signatories) {
+        if (signatory.hasSignedInPdf()) {
+            lines << (signatory.pdfSignedAt.isValid()
+                          ? QString::fromUtf8(kIndexSignedInPdf)
+                                .arg(signatoryText(signatory), signatory.pdfSigner,
+                                     portuguese.toString(signatory.pdfSignedAt.date(),
+                                                         QString::fromUtf8(kStatementDate)))
+                          : QString::fromUtf8(kIndexSignedInPdfUndated)
+                                .arg(signatoryText(signatory), signatory.pdfSigner));
+            continue;
+        }
         lines << (signatory.hasSigned()
                       ? QString::fromUtf8(kIndexSigned)
                             .arg(signatoryText(signatory),

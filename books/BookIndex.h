@@ -16,8 +16,9 @@ namespace books {
 // the date it was placed, its sheets and its file's name, then, when it has
 // any, its spoiled sheets with when, by whom, what became of the paper and
 // why. After a minute's line, one for each who must sign it (signatures,
-// by each minute's first sheet): the day their signature was collected, or
-// that it is still to collect.
+// by each minute's first sheet): that they signed the minute's file, by
+// whose certificate and on what day, else the day their signature was
+// collected on paper, or that it is still to collect.
 QStringList indexLines(const settings::Book& book, const QList<settings::PlacedMinute>& minutes,
                        const QList<settings::SpoiledSheet>& spoiled = {},
                        const QMap<int, settings::MinuteSignatures>& signatures = {});

@@ -165,6 +165,11 @@ inline constexpr char kChooseAMinute[] = "Escolha na lista uma ata do livro.";
 inline constexpr char kNoSignatories[] =
     "Esta ata não tem ninguém indicado para a assinar: indique-o ao colocá-la.";
 inline constexpr char kToSign[] = "por assinar";
+// A signatory who signed the minute's file, as "Assinaturas..." lists them:
+// %1 the day, %2 the name on the signature's certificate; the second for a
+// signature that tells no time.
+inline constexpr char kSignedInPdf[] = "%1, no PDF, por %2";
+inline constexpr char kSignedInPdfUndated[] = "no PDF, por %1";
 // A minute's signatures as the register lists them: %1 collected of %2.
 inline constexpr char kSignaturesCount[] = "%1 de %2";
 // Asked before a book is closed with minutes not signed by all (%1 one
@@ -180,5 +185,10 @@ inline constexpr char kNamesJoined[] = ", ";
 // minute's: signed on a day (%1 the signatory, %2 the day) or still to sign.
 inline constexpr char kIndexSigned[] = "    Assinatura de %1: recolhida em %2";
 inline constexpr char kIndexToSign[] = "    Assinatura de %1: por recolher";
+// A signatory who signed the minute's file: %1 the signatory, %2 the name
+// on the signature's certificate, %3 the day; the second for a signature
+// that tells no time.
+inline constexpr char kIndexSignedInPdf[] = "    Assinatura de %1: assinada no PDF por %2 em %3";
+inline constexpr char kIndexSignedInPdfUndated[] = "    Assinatura de %1: assinada no PDF por %2";
 
 }  // namespace books

@@ -186,7 +186,7 @@ void TLivrosWnd::showMinutes() {
         return;
     }
     minutes_ = office::theRegister().readMinutes(book->company, book->name, book->number);
-    signatures_ = office::theRegister().readSignatures(book->company, book->name, book->number);
+    signatures_ = readMinuteSignatures(*book);
     const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
     for (const settings::PlacedMinute& minute : minutes_) {
         auto* item = new QTreeWidgetItem(ui->ListViewAtas);
@@ -237,7 +237,7 @@ void TLivrosWnd::ButtonEncerrarLivroClick() {
     const settings::Book book = openBookSelected();
     const QString unsignedMinutes = unsignedMinutesQuestion(
         office::theRegister().readMinutes(book.company, book.name, book.number),
-        office::theRegister().readSignatures(book.company, book.name, book.number));
+        readMinuteSignatures(book));
     if (!unsignedMinutes.isEmpty() &&
         frame::ask(unsignedMinutes, QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel) !=
             QMessageBox::Yes) {
@@ -377,7 +377,7 @@ void TLivrosWnd::ButtonIndiceClick() {
         indexRun(indexLines(
             *book, office::theRegister().readMinutes(book->company, book->name, book->number),
             office::theRegister().readSpoiledSheets(book->company, book->name, book->number),
-            office::theRegister().readSignatures(book->company, book->name, book->number))),
+            readMinuteSignatures(*book))),
         options);
 }
 

@@ -1,7 +1,13 @@
 #include "books/MinuteSigners.h"
 
+#include <QTemporaryFile>
+
 #include "books/BookTexts.h"
+#include "office/SharedData.h"
+#include "printing/PrinterException.h"
+#include "settings/Companies.h"
 #include "settings/CountAgreement.h"
+#include "signing/SigningException.h"
 
 namespace books {
 
@@ -18,6 +24,56 @@ settings::MeetingKind kindOfBody(const QString& body) {
 QString signatoryText(const settings::Signatory& signatory) {
     return QString::fromUtf8(kSignatoryAs)
         .arg(signatory.name, QString::fromUtf8(kMemberRoles[std::size_t(signatory.role)]));
+}
+
+settings::MinuteSignatures signedInPdf(settings::MinuteSignatures signatures,
+                                       const QList<signing::SignatureReport>& reports) {
+    for (settings::Signatory& signatory : signatures.signatories) {
+        signatory.pdfSigner.clear();
+        signatory.pdfSignedAt = QDateTime();
+        const QString name = settings::companyNameKey(signatory.name);
+        for (const signing::SignatureReport& report : reports) {
+            if (report.holds() && !report.signer.trimmed().isEmpty() &&
+                settings::companyNameKey(report.signer) == name) {
+                signatory.pdfSigner = report.signer;
+                signatory.pdfSignedAt =
+                    report.timeStampedAt.isValid() ? report.timeStampedAt : report.signedAt;
+                break;
+            }
+        }
+    }
+    return signatures;
+}
+
+settings::MinuteSignatures signedInPdf(const settings::MinuteSignatures& signatures,
+                                       const QByteArray& document) {
+    if (signatures.signatories.isEmpty() || document.isEmpty()) {
+        return signatures;
+    }
+    QTemporaryFile file;
+    if (!file.open() || file.write(document) != document.size() || !file.flush()) {
+        return signatures;
+    }
+    try {
+        return signedInPdf(signatures,
+                           signing::checkSignatures(file.fileName(), signing::Network::FileOnly));
+    } catch (const signing::ESigning&) {
+    } catch (const printing::EPdfInput&) {
+    }
+    return signatures;
+}
+
+QMap<int, settings::MinuteSignatures> readMinuteSignatures(const settings::Book& book) {
+    QMap<int, settings::MinuteSignatures> signatures =
+        office::theRegister().readSignatures(book.company, book.name, book.number);
+    for (const settings::PlacedMinute& minute :
+         office::theRegister().readMinutes(book.company, book.name, book.number, true)) {
+        const auto kept = signatures.find(minute.first);
+        if (kept != signatures.end()) {
+            *kept = signedInPdf(*kept, minute.document);
+        }
+    }
+    return signatures;
 }
 
 QString signaturesState(const settings::MinuteSignatures& signatures) {

@@ -154,7 +154,7 @@ bool mustSign(MeetingKind kind, MemberRole role) {
 QStringList MinuteSignatures::missing() const {
     QStringList names;
     for (const Signatory& signatory : signatories) {
-        if (!signatory.hasSigned()) {
+        if (!signatory.hasSigned() && !signatory.hasSignedInPdf()) {
             names << signatory.name;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -73,13 +74,21 @@ struct Member {
 bool mustSign(MeetingKind kind, MemberRole role);
 
 // Someone who must sign a minute, and the day their signature was collected
-// on paper (invalid while it is still to sign).
+// on paper (invalid while it is still to sign). Beside it, never stored but
+// read from the minute's file each time: the name on the certificate of a
+// signature of the file that holds and names them, and when it was made
+// (empty while no such signature is found; the time invalid when the
+// signature tells none).
 struct Signatory {
     QString name;
     MemberRole role = MemberRole::Outro;
     QDate signedOn;
+    QString pdfSigner{};
+    QDateTime pdfSignedAt{};
 
+    // Signed on paper.
     bool hasSigned() const { return signedOn.isValid(); }
+    bool hasSignedInPdf() const { return !pdfSigner.isEmpty(); }
     friend bool operator==(const Signatory&, const Signatory&) = default;
 };
 
@@ -89,7 +98,8 @@ struct MinuteSignatures {
     QList<Signatory> signatories;
 
     bool isEmpty() const { return kind == MeetingKind::None && signatories.isEmpty(); }
-    // The names still to sign, in the order listed.
+    // The names still to sign, on paper or in the minute's file, in the
+    // order listed.
     QStringList missing() const;
     friend bool operator==(const MinuteSignatures&, const MinuteSignatures&) = default;
 };

@@ -8,6 +8,7 @@ using settings::MinuteSignatures;
 using settings::PlacedMinute;
 
 Q_DECLARE_METATYPE(settings::MeetingKind)
+Q_DECLARE_METATYPE(signing::SignatureReport)
 
 namespace {
 using SignaturesByFirst = QMap<int, settings::MinuteSignatures>;
@@ -33,6 +34,17 @@ const settings::Signatory kDuarte{QStringLiteral("Duarte Secretário"), MemberRo
 settings::Signatory signedOn(settings::Signatory signatory, const QDate& day) {
     signatory.signedOn = day;
     return signatory;
+}
+
+// A signature of the minute's file that holds, by signer, claiming at.
+signing::SignatureReport holding(const QString& signer, const QDateTime& at) {
+    signing::SignatureReport report;
+    report.signer = signer;
+    report.signedAt = at;
+    report.bytes = signing::SignatureReport::Bytes::Intact;
+    report.chain = signing::SignatureReport::Chain::Trusted;
+    report.chainAtSigning = signing::SignatureReport::Chain::Trusted;
+    return report;
 }
 
 }  // namespace
@@ -105,6 +117,57 @@ class MinuteSignersTest : public QObject {
         QFETCH(QString, question);
         const QList<PlacedMinute> minutes = {minuteOn(1, 3), minuteOn(4, 4, 12)};
         QCOMPARE(books::unsignedMinutesQuestion(minutes, signatures), question);
+    }
+
+    // A signatory signed the minute's file when a signature that holds is
+    // theirs, its certificate's name and theirs alike but for case and the
+    // blanks around them; one that does not hold, or another's, leaves them
+    // to sign. The time is its time stamp's when it has one.
+    void aSignatureOfTheFileThatHoldsSignsForItsSigner_data() {
+        QTest::addColumn<signing::SignatureReport>("report");
+        QTest::addColumn<QString>("signer");  // Carla's, or none
+        QTest::addColumn<QDateTime>("at");
+        const QDateTime claimed(QDate(2027, 3, 30), QTime(10, 0));
+        const QDateTime stamped(QDate(2027, 3, 31), QTime(9, 30));
+        const signing::SignatureReport carla = holding(QStringLiteral("CARLA PRESIDENTE"), claimed);
+        QTest::newRow("hers, in capitals") << carla << "CARLA PRESIDENTE" << claimed;
+        QTest::newRow("hers, blanks around")
+            << holding(QStringLiteral("  carla presidente "), claimed) << "  carla presidente "
+            << claimed;
+        signing::SignatureReport timeStamped = carla;
+        timeStamped.timeStampedAt = stamped;
+        QTest::newRow("time-stamped") << timeStamped << "CARLA PRESIDENTE" << stamped;
+        QTest::newRow("another's")
+            << holding(QStringLiteral("Carla Presidenta"), claimed) << QString() << QDateTime();
+        signing::SignatureReport altered = carla;
+        altered.bytes = signing::SignatureReport::Bytes::Altered;
+        QTest::newRow("altered") << altered << QString() << QDateTime();
+        signing::SignatureReport changed = carla;
+        changed.changedAfter = true;
+        QTest::newRow("changed after") << changed << QString() << QDateTime();
+        signing::SignatureReport untrusted = carla;
+        untrusted.chain = signing::SignatureReport::Chain::UnknownIssuer;
+        QTest::newRow("unknown issuer") << untrusted << QString() << QDateTime();
+        signing::SignatureReport missing = carla;
+        missing.bytes = signing::SignatureReport::Bytes::Missing;
+        QTest::newRow("cut off the file") << missing << QString() << QDateTime();
+    }
+    void aSignatureOfTheFileThatHoldsSignsForItsSigner() {
+        QFETCH(signing::SignatureReport, report);
+        QFETCH(QString, signer);
+        QFETCH(QDateTime, at);
+        const MinuteSignatures read =
+            books::signedInPdf(MinuteSignatures{MeetingKind::AssembleiaGeral, {kCarla, kDuarte}},
+                               QList<signing::SignatureReport>{report});
+        QCOMPARE(read.signatories.size(), 2);
+        QCOMPARE(read.signatories[0].pdfSigner, signer);
+        QCOMPARE(read.signatories[0].pdfSignedAt, at);
+        QVERIFY(!read.signatories[0].hasSigned());  // on paper, still not
+        QVERIFY(!read.signatories[1].hasSignedInPdf());
+        const QStringList missing =
+            signer.isEmpty() ? QStringList{kCarla.name, kDuarte.name} : QStringList{kDuarte.name};
+        QCOMPARE(read.missing(), missing);
+        QCOMPARE(books::signaturesState(read), QString::number(2 - missing.size()) + " de 2");
     }
 
     // The register's column: collected of named, nothing when no one is
