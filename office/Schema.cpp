@@ -125,6 +125,22 @@ $f$;
 )sql";
 }
 
+// The electronic signatures made at the office's desks, as the register
+// records them (settings::RecordedSignature): "assinaturas_registadas", one
+// row a signature, with the SHA-256 of the file it was made on
+// ("sha256_origem", hexadecimal, by which a file is looked up), who signed
+// ("assinante"), when ("data"), the SHA-256 of the file written
+// ("sha256_assinado") and the signatures that holds ("assinaturas").
+constexpr const char* signatureRecordsUpgrade() {
+    return R"sql(
+CREATE TABLE ortavel.assinaturas_registadas (
+  id bigserial PRIMARY KEY,
+  sha256_origem text NOT NULL, assinante text NOT NULL, data timestamptz NOT NULL,
+  sha256_assinado text NOT NULL, assinaturas integer NOT NULL);
+CREATE INDEX ON ortavel.assinaturas_registadas (sha256_origem);
+)sql";
+}
+
 // The data of the same upgrade, after its SQL: the companies of one valid
 // taxpayer number merged, as settings::spellingsOfOneTaxpayer finds them
 // and into the spelling settings::spellingToKeep keeps (the fields it
@@ -463,6 +479,7 @@ LANGUAGE sql AS $f$
 $f$;
 )sql",
     companyIdentityUpgrade(),
+    signatureRecordsUpgrade(),
 };
 
 constexpr int kUpgradeCount = static_cast<int>(std::size(kUpgrades));

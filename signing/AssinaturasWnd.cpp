@@ -227,13 +227,14 @@ QList<SignatureReport> TAssinaturasWnd::checkedSignatures(const QString& path, b
     if (!ui->CheckRede->isChecked()) {
         return checkSignatures(path, Network::FileOnly);
     }
-    // The services waited for on a thread of their own.
-    QList<SignatureReport> reports;
+    // The services waited for on a thread of their own; the register read
+    // on the window's.
+    CheckedFile checked;
     try {
-        waitForNetwork(*this, text(kAskingProgress), [&reports, &path](const Stop& stop) {
-            reports = checkSignatures(path, Network::Ask, stop);
+        waitForNetwork(*this, text(kAskingProgress), [&checked, &path](const Stop& stop) {
+            checked = checkFile(path, Network::Ask, stop);
         });
-        return reports;
+        return withRecordedSignatures(checked);
     } catch (const ECancelled&) {
     }
     cancelled = true;

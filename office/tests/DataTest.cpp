@@ -68,6 +68,7 @@ DROP FUNCTION ortavel.reclamar_posto(text, text, text);
 DROP TABLE ortavel.postos;
 )sql",
         "DROP FUNCTION ortavel.fundir_empresa(text, text, text); DROP TABLE ortavel.fusoes;",
+        "DROP TABLE ortavel.assinaturas_registadas;",
     };
     static_assert(std::size(kUndo) == std::size_t(office::kSchemaVersion));
     office::Connection older(office.officeSettings());

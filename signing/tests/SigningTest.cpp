@@ -177,7 +177,15 @@ class SigningTest : public QObject {
             QVERIFY(report.holds());
             QVERIFY(qAbs(report.signedAt.secsTo(QDateTime::currentDateTime())) < 600);
         }
-        QCOMPARE(signing::checkSignatures(term).size(), 0);
+        // The term signed from, unsigned still: both signatures recorded from
+        // it are missing there.
+        const QList<SignatureReport> unsignedTerm = signing::checkSignatures(term);
+        QCOMPARE(unsignedTerm.size(), 2);
+        for (const SignatureReport& report : unsignedTerm) {
+            QCOMPARE(report.bytes, SignatureReport::Bytes::Missing);
+        }
+        QCOMPARE(unsignedTerm[0].signer, QString::fromUtf8(kMaria));
+        QCOMPARE(unsignedTerm[1].signer, QString::fromUtf8(kRui));
     }
 
     // One byte of the signed range changed: invalid for both; a revision
