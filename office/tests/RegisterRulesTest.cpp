@@ -95,7 +95,12 @@ QStringList companyNames() {
 // by their taxpayer numbers, when two spellings of one number were two
 // companies: on a desk, entries of its list; in the office, rows of its
 // companies, its tables then taken back to the version before that upgrade
-// (the last), which the next connection upgrades again.
+// (those of the later upgrades dropped first), which the next connection
+// upgrades again.
+// The version of the tables before companies were known by their taxpayer
+// numbers.
+constexpr int kBeforeCompanyIdentity = 7;
+
 void listAsBefore(const QList<settings::CompanyTexts>& companies) {
     if (!office::enabled()) {
         settings::Registry registry;
@@ -127,8 +132,9 @@ void listAsBefore(const QList<settings::CompanyTexts>& companies) {
              company[static_cast<std::size_t>(settings::CompanyField::Matr)],
              settings::companyNameKey(name)});
     }
+    db.run("DROP TABLE ortavel.assinaturas_registadas;");
     db.run("DROP FUNCTION ortavel.fundir_empresa(text, text, text); DROP TABLE ortavel.fusoes;");
-    db.exec("UPDATE ortavel.versao SET versao = $1", {office::kSchemaVersion - 1});
+    db.exec("UPDATE ortavel.versao SET versao = $1", {kBeforeCompanyIdentity});
     office::settingsChanged();
 }
 
