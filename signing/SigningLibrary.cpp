@@ -5,12 +5,10 @@
 #include "signing/SigningException.h"
 
 namespace signing {
-namespace {
-
 // Each signature written recorded in the register. The files are written
 // by then: a register that cannot be written leaves them signed,
 // unrecorded.
-void recordSignatures(const QList<SigningOutcome>& outcomes) {
+void TokenSession::recordSignatures(const QList<SigningOutcome>& outcomes) {
     for (const SigningOutcome& outcome : outcomes) {
         if (!outcome.signedIt()) {
             continue;
@@ -21,8 +19,6 @@ void recordSignatures(const QList<SigningOutcome>& outcomes) {
         }
     }
 }
-
-}  // namespace
 
 std::unique_ptr<SigningLibrary> loadSigningLibrary(const QStringList& candidates) {
     QString why;
@@ -66,9 +62,15 @@ PadesLevel TokenSession::sign(const SigningCertificate& certificate, QByteArray&
 QList<SigningOutcome> TokenSession::signAll(const SigningCertificate& certificate, QByteArray& pin,
                                             const QList<SigningJob>& jobs,
                                             const SigningOptions& options, const Stop& stop) {
-    QList<SigningOutcome> outcomes = tokens_->signAll(certificate, pin, jobs, options, stop);
+    QList<SigningOutcome> outcomes = signFiles(certificate, pin, jobs, options, stop);
     recordSignatures(outcomes);
     return outcomes;
+}
+
+QList<SigningOutcome> TokenSession::signFiles(const SigningCertificate& certificate,
+                                              QByteArray& pin, const QList<SigningJob>& jobs,
+                                              const SigningOptions& options, const Stop& stop) {
+    return tokens_->signAll(certificate, pin, jobs, options, stop);
 }
 
 QList<SignatureReport> checkSignatures(const QString& path, Network network, const Stop& stop) {

@@ -137,6 +137,13 @@ class TokenSession {
     QList<SigningOutcome> signAll(const SigningCertificate& certificate, QByteArray& pin,
                                   const QList<SigningJob>& jobs, const SigningOptions& options = {},
                                   const Stop& stop = {});
+    // What signAll does in two: the files signed and written (which may
+    // wait on the network, on a thread of its own), and then, on the
+    // thread that reaches the register, their signatures recorded.
+    QList<SigningOutcome> signFiles(const SigningCertificate& certificate, QByteArray& pin,
+                                    const QList<SigningJob>& jobs,
+                                    const SigningOptions& options = {}, const Stop& stop = {});
+    static void recordSignatures(const QList<SigningOutcome>& outcomes);
 
   private:
     std::unique_ptr<Tokens> tokens_;

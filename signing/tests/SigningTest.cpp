@@ -348,6 +348,14 @@ class SigningTest : public QObject {
                  QStringList({kMaria, "Íntegro", "Não", "Confiável"}));
         QCOMPARE(check.findChild<QLabel*>(QStringLiteral("LabelResumo"))->text(),
                  QStringLiteral("A assinatura é válida."));
+
+        // The term signed from: the signature the window recorded is missing
+        // there.
+        signing::TAssinaturasWnd before(term);
+        auto* missing = before.findChild<QTreeWidget*>(QStringLiteral("TreeAssinaturas"));
+        QCOMPARE(missing->topLevelItemCount(), 1);
+        QCOMPARE(missing->topLevelItem(0)->text(0), QString::fromUtf8(kMaria));
+        QCOMPARE(missing->topLevelItem(0)->text(2), QStringLiteral("Em falta (registada)"));
     }
 
     // Several documents chosen with "Documentos...": the PIN asked once,
