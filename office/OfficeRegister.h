@@ -74,6 +74,7 @@ class OfficeRegister : public settings::Register {
     // of the office is told missing at every other.
     void recordSignature(const settings::RecordedSignature& signature) override;
     QList<settings::RecordedSignature> readSignatureRecords(const QByteArray& signedFrom) override;
+    QList<settings::RecordedSignature> readEverySignatureRecord() override;
 
     QList<settings::NamedBook> readNamedBooks() override;
 };

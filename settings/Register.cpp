@@ -161,6 +161,10 @@ QList<RecordedSignature> DeskRegister::readSignatureRecords(const QByteArray& si
     return settings::readSignatureRecords(signedFrom);
 }
 
+QList<RecordedSignature> DeskRegister::readEverySignatureRecord() {
+    return settings::readEverySignatureRecord();
+}
+
 QList<NamedBook> DeskRegister::readNamedBooks() {
     QList<NamedBook> named = booksInLog() + booksInRegister();
     readLastPages([&](const LastPage& record) { named << NamedBook{record.company, record.book}; });

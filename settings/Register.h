@@ -106,6 +106,9 @@ class Register {
     // were stripped is byte for byte the unsigned file they were made on:
     // it misses them all. A file no signature was recorded on misses none.
     QList<RecordedSignature> missingSignatures(const QByteArray& sha256, int held);
+    // Every signature recorded, for reading the store whole (a copy into
+    // another).
+    virtual QList<RecordedSignature> readEverySignatureRecord() = 0;
 
     // For reading the store whole (a copy into another): each company's
     // book that it names, once each: those of the log, the register and the
@@ -158,6 +161,7 @@ class DeskRegister : public Register {
     QList<Reservation> readLeftReservations() override;
     void recordSignature(const RecordedSignature& signature) override;
     QList<RecordedSignature> readSignatureRecords(const QByteArray& signedFrom) override;
+    QList<RecordedSignature> readEverySignatureRecord() override;
     QList<NamedBook> readNamedBooks() override;
 };
 

@@ -62,4 +62,17 @@ QList<RecordedSignature> readSignatureRecords(const QByteArray& signedFrom) {
     return records;
 }
 
+QList<RecordedSignature> readEverySignatureRecord() {
+    Registry registry;
+    QList<RecordedSignature> records;
+    if (!registry.OpenKey(signatureRecordsKey(), false)) {
+        return records;
+    }
+    registry.ReadEachValue([&records](QByteArrayView name, std::uint32_t, QByteArrayView data) {
+        records << recordsOf(QByteArray::fromHex(name.toByteArray()), data.toByteArray());
+    });
+    registry.CloseKey();
+    return records;
+}
+
 }  // namespace settings

@@ -39,5 +39,8 @@ struct RecordedSignature {
 // file of that SHA-256, in the order they were recorded.
 void recordSignature(const RecordedSignature& signature);
 QList<RecordedSignature> readSignatureRecords(const QByteArray& signedFrom);
+// Every signature the desk's store records, by the file signed (in no set
+// order), those of each file in the order they were recorded.
+QList<RecordedSignature> readEverySignatureRecord();
 
 }  // namespace settings
