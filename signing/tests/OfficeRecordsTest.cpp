@@ -1,20 +1,24 @@
 // The signatures made at the desks of an office, recorded in the office's
 // database: a file signed at one desk and cut back is told at another desk
-// as missing what was signed after.
+// as missing what was signed after; a server that does not answer leaves
+// the file's own signatures told.
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <memory>
 
+#include "frame/tests/support/ModalDriver.h"
 #include "office/Session.h"
 #include "office/tests/support/OfficeFixture.h"
 #include "settings/OfficeSettings.h"
 #include "settings/SignatureRecords.h"
 #include "settings/SigningModules.h"
 #include "settings/tests/StoreFixture.h"
+#include "signing/AssinaturasWnd.h"
 #include "signing/SignatureCheck.h"
 #include "signing/TokenSession.h"
 #include "signing/tests/support/SignedFiles.h"
@@ -85,6 +89,25 @@ class OfficeRecordsTest : public QObject {
             missing << report.signer;
         }
         QCOMPARE(missing, QStringList({kInes, kJoao}));
+
+        // The office's server not answering: the check window shows the
+        // file's own signatures, and tells that none was compared with those
+        // recorded.
+        QTemporaryDir nowhere;
+        theirs.host = nowhere.path();
+        settings::writeOfficeSettings(theirs);
+        office::settingsChanged();
+        frame::test::ModalDriver driver;
+        driver.expectBox();
+        TAssinaturasWnd window(cut);
+        QTRY_COMPARE(driver.pending(), 0);
+        QVERIFY2(driver.texts().value(0).startsWith(
+                     QStringLiteral("Não foi possível ler as assinaturas registadas")),
+                 qPrintable(driver.texts().join('|')));
+        auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("TreeAssinaturas"));
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QCOMPARE(tree->topLevelItem(0)->text(0), QString::fromUtf8(kInes));
+        QCOMPARE(tree->topLevelItem(0)->text(2), QStringLiteral("Íntegro"));
         office::settingsChanged();
     }
 };
