@@ -5,6 +5,7 @@
 #include "signing/SigningException.h"
 
 namespace signing {
+
 // Each signature written recorded in the register. The files are written
 // by then: a register that cannot be written leaves them signed,
 // unrecorded.

@@ -67,7 +67,7 @@ inline constexpr char kSignedSuffix[] = " - assinado";
 inline constexpr char kIntact[] = "Íntegro";
 inline constexpr char kAltered[] = "Alterado";
 inline constexpr char kUnreadable[] = "Ilegível";
-// A signature recorded here that the file does not hold.
+// A signature the register recorded that the file does not hold.
 inline constexpr char kMissing[] = "Em falta (registada)";
 // The register (the office's database) could not be read: the file's own
 // signatures are shown, and why none was compared with those recorded.
