@@ -8,6 +8,7 @@
 #include "office/Session.h"
 #include "office/SharedNumbering.h"
 #include "office/SharedSignatories.h"
+#include "office/SharedSignatureRecords.h"
 #include "settings/Books.h"
 #include "settings/Companies.h"
 #include "settings/Nipc.h"
@@ -351,6 +352,7 @@ CopyReport copyToOffice() {
     merge.minutes();
     merge.spoiledSheets();
     copySignatoriesToOffice(db);
+    copySignatureRecordsToOffice(db);
     copy.commit();
     return merge.report();
 }

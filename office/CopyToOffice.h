@@ -56,7 +56,9 @@ struct CopyReport {
 //   name and number; a minute unless its book has one placed from the same
 //   file (its SHA-256) on the same first sheet, with the meeting's number
 //   and date it was placed with; a spoiled sheet unless its book has that
-//   sheet spoiled.
+//   sheet spoiled;
+// - a signature the desk recorded unless the office records the same one
+//   (the files signed and written, the signer, the time and the signatures).
 // The desk's store is read through its register (settings::deskRegister).
 // Raises EOffice when the server cannot be reached or refuses it.
 CopyReport copyToOffice();

@@ -6,8 +6,8 @@ namespace office {
 
 // The register shared by the desks of an office, in its PostgreSQL
 // database (raising EOffice when it cannot be reached). Written in
-// SharedCompanies.cpp, SharedNumbering.cpp, SharedBooks.cpp and
-// SharedSignatories.cpp, by what it keeps.
+// SharedCompanies.cpp, SharedNumbering.cpp, SharedBooks.cpp,
+// SharedSignatories.cpp and SharedSignatureRecords.cpp, by what it keeps.
 class OfficeRegister : public settings::Register {
   public:
     bool sharedAmongDesks() const override { return true; }
@@ -70,6 +70,13 @@ class OfficeRegister : public settings::Register {
     // whose books no desk holds now (a run still printing on this desk, in
     // another instance of the program, holds its book).
     QList<settings::Reservation> readLeftReservations() override;
+
+    // Written in SharedSignatureRecords.cpp: a signature made at any desk
+    // of the office is told missing at every other.
+    void recordSignature(const settings::RecordedSignature& signature) override;
+    QList<settings::RecordedSignature> readSignatureRecords(const QByteArray& signedFrom) override;
+    QList<settings::RecordedSignature> readEverySignatureRecord() override;
+
     QList<settings::NamedBook> readNamedBooks() override;
 };
 

@@ -380,6 +380,36 @@ $f$;
 )sql";
 }
 
+// The electronic signatures made at the office's desks, as the register
+// records them (settings::RecordedSignature): "assinaturas_registadas", one
+// row a signature, with the SHA-256 of the file it was made on
+// ("sha256_origem", hexadecimal, by which a file is looked up), who signed
+// ("assinante"), when ("data"), the SHA-256 of the file written
+// ("sha256_assinado") and the signatures that holds ("assinaturas").
+constexpr const char* signatureRecordsUpgrade() {
+    return R"sql(
+CREATE TABLE ortavel.assinaturas_registadas (
+  id bigserial PRIMARY KEY,
+  sha256_origem text NOT NULL, assinante text NOT NULL, data timestamptz NOT NULL,
+  sha256_assinado text NOT NULL, assinaturas integer NOT NULL);
+CREATE INDEX ON ortavel.assinaturas_registadas (sha256_origem);
+-- A signature recorded, and noted in the log's chain.
+CREATE FUNCTION ortavel.registar_assinatura(p_origem text, p_assinante text, p_data bigint,
+                                            p_assinado text, p_assinaturas integer)
+RETURNS void
+LANGUAGE plpgsql AS $f$
+BEGIN
+  INSERT INTO ortavel.assinaturas_registadas (sha256_origem, assinante, data, sha256_assinado,
+                                              assinaturas)
+  VALUES (p_origem, p_assinante, to_timestamp(p_data), p_assinado, p_assinaturas);
+  PERFORM ortavel.anotar_evento('assinatura registada', '', '',
+                                ARRAY[p_origem, p_assinante, p_data::text, p_assinado,
+                                      p_assinaturas::text]);
+END
+$f$;
+)sql";
+}
+
 // The log of runs and corrections as a chain (settings/HistoryChain.h, whose
 // form hash_historico writes the same way): each entry notes who appended
 // it ("papel", the database role the desk logged in as) and when ("quando",
@@ -903,6 +933,7 @@ $f$;
     companyIdentityUpgrade(),
     deskWritesUpgrade(),
     historyChainUpgrade(),
+    signatureRecordsUpgrade(),
 };
 
 constexpr int kUpgradeCount = static_cast<int>(std::size(kUpgrades));

@@ -7,7 +7,7 @@ namespace office {
 class Connection;
 
 // The version of the office database's tables that this program knows.
-inline constexpr int kSchemaVersion = 10;
+inline constexpr int kSchemaVersion = 11;
 
 // The class of the program's advisory locks on the server (the first key of
 // pg_advisory_lock): with the book's row id as the second key, a book held

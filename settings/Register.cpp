@@ -1,5 +1,7 @@
 #include "settings/Register.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace settings {
@@ -10,6 +12,30 @@ std::optional<Book> Register::readOpenBook(const QString& company, const QString
 
 int Register::nextBookNumber(const QString& company, const QString& name) {
     return nextNumberAmong(readBooks(company), name);
+}
+
+QList<RecordedSignature> Register::missingSignatures(const QByteArray& sha256, int held) {
+    QList<RecordedSignature> missing;
+    QList<QByteArray> files{sha256};
+    QSet<QByteArray> seen;
+    while (!files.isEmpty()) {
+        const QByteArray file = files.takeFirst();
+        if (seen.contains(file)) {
+            continue;
+        }
+        seen.insert(file);
+        for (const RecordedSignature& signature : readSignatureRecords(file)) {
+            if (signature.signatures > held) {
+                missing << signature;
+                files << signature.signedFile;
+            }
+        }
+    }
+    std::stable_sort(missing.begin(), missing.end(),
+                     [](const RecordedSignature& a, const RecordedSignature& b) {
+                         return a.signatures < b.signatures;
+                     });
+    return missing;
 }
 
 void DeskRegister::readCompanies(const std::function<void(const CompanyTexts&)>& add) {
@@ -129,6 +155,18 @@ void DeskRegister::saveSignatures(const QString& company, const QString& book, i
 
 QList<Reservation> DeskRegister::readLeftReservations() {
     return settings::readLeftReservations();
+}
+
+void DeskRegister::recordSignature(const RecordedSignature& signature) {
+    settings::recordSignature(signature);
+}
+
+QList<RecordedSignature> DeskRegister::readSignatureRecords(const QByteArray& signedFrom) {
+    return settings::readSignatureRecords(signedFrom);
+}
+
+QList<RecordedSignature> DeskRegister::readEverySignatureRecord() {
+    return settings::readEverySignatureRecord();
 }
 
 QList<NamedBook> DeskRegister::readNamedBooks() {

@@ -15,10 +15,12 @@
 #include "settings/HistoryChain.h"
 #include "settings/Reservations.h"
 #include "settings/Signatories.h"
+#include "settings/SignatureRecords.h"
 
 // The register of books and their numbering, over whichever store keeps it:
 // the companies, the books, their records, the log of runs and corrections,
-// the minutes placed, the spoiled sheets and the reservations of runs. A
+// the minutes placed, the spoiled sheets, the reservations of runs and the
+// electronic signatures made (settings/SignatureRecords.h). A
 // desk of its own keeps it in its SQLite store (DeskRegister); the desks of
 // an office share it through PostgreSQL (office::OfficeRegister). Each
 // function does what the settings function of the same name describes
@@ -96,6 +98,22 @@ class Register {
     // their books are numbered again.
     virtual QList<Reservation> readLeftReservations() = 0;
 
+    // The electronic signatures made on this register's desks: one
+    // recorded, and those recorded as made on the file of that SHA-256, in
+    // the order they were recorded.
+    virtual void recordSignature(const RecordedSignature& signature) = 0;
+    virtual QList<RecordedSignature> readSignatureRecords(const QByteArray& signedFrom) = 0;
+    // The recorded signatures that the file of that SHA-256, holding held
+    // signatures, does not hold: those made on it, and on the files they
+    // made, in turn, that hold more than it, in the order they were made
+    // (by the signatures each file holds). A file all of whose signatures
+    // were stripped is byte for byte the unsigned file they were made on:
+    // it misses them all. A file no signature was recorded on misses none.
+    QList<RecordedSignature> missingSignatures(const QByteArray& sha256, int held);
+    // Every signature recorded, for reading the store whole (a copy into
+    // another).
+    virtual QList<RecordedSignature> readEverySignatureRecord() = 0;
+
     // For reading the store whole (a copy into another): each company's
     // book that it names, once each: those of the log, the register and the
     // records (number 0), then each numbered book that minutes or
@@ -146,6 +164,9 @@ class DeskRegister : public Register {
                         const MinuteSignatures& signatures) override;
 
     QList<Reservation> readLeftReservations() override;
+    void recordSignature(const RecordedSignature& signature) override;
+    QList<RecordedSignature> readSignatureRecords(const QByteArray& signedFrom) override;
+    QList<RecordedSignature> readEverySignatureRecord() override;
     QList<NamedBook> readNamedBooks() override;
 };
 

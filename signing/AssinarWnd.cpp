@@ -383,8 +383,10 @@ QList<SigningOutcome> TAssinarWnd::signJobs(const SigningCertificate& certificat
     const char* progress =
         options.level == PadesLevel::B_B ? kSigningAloneProgress : kSigningProgress;
     waitForNetwork(*this, text(progress), [&](const Stop& stop) {
-        outcomes = session_->signAll(certificate, pin, jobs, options, stop);
+        outcomes = session_->signFiles(certificate, pin, jobs, options, stop);
     });
+    // The register reached on the window's thread.
+    TokenSession::recordSignatures(outcomes);
     int asked = 0;
     for (const SigningOutcome& outcome : outcomes) {
         asked += outcome.timeStampsAsked;

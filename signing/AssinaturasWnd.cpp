@@ -12,6 +12,7 @@
 
 #include "frame/ExceptionHandler.h"
 #include "frame/FileChoice.h"
+#include "office/OfficeException.h"
 #include "signing/AssinarWnd.h"
 #include "signing/CertificateDb.h"
 #include "signing/NetworkWait.h"
@@ -193,7 +194,16 @@ void TAssinaturasWnd::showSignatures(const QString& path) {
     document_ = path;
     showPath(*ui->LabelFicheiro, path);
     bool askingCancelled = false;
-    const QList<SignatureReport> reports = checkedSignatures(path, askingCancelled);
+    const CheckedFile checked = checkedFile(path, askingCancelled);
+    // The register read on the window's thread; an office's server that
+    // does not answer leaves the file's own signatures, told so.
+    QList<SignatureReport> reports = checked.reports;
+    QString recordsUnread;
+    try {
+        reports = withRecordedSignatures(checked);
+    } catch (const office::EOffice& e) {
+        recordsUnread = text(kRecordsUnread).arg(QString::fromUtf8(e.what()));
+    }
     const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
     for (const SignatureReport& report : reports) {
         auto* item = new QTreeWidgetItem(
@@ -220,26 +230,29 @@ void TAssinaturasWnd::showSignatures(const QString& path) {
     if (askingCancelled) {
         frame::showInformation(text(kAskingCancelled));
     }
+    if (!recordsUnread.isEmpty()) {
+        frame::showInformation(recordsUnread);
+    }
 }
 
-QList<SignatureReport> TAssinaturasWnd::checkedSignatures(const QString& path, bool& cancelled) {
+CheckedFile TAssinaturasWnd::checkedFile(const QString& path, bool& cancelled) {
     cancelled = false;
     if (!ui->CheckRede->isChecked()) {
-        return checkSignatures(path, Network::FileOnly);
+        return checkFile(path, Network::FileOnly);
     }
     // The services waited for on a thread of their own.
-    QList<SignatureReport> reports;
+    CheckedFile checked;
     try {
-        waitForNetwork(*this, text(kAskingProgress), [&reports, &path](const Stop& stop) {
-            reports = checkSignatures(path, Network::Ask, stop);
+        waitForNetwork(*this, text(kAskingProgress), [&checked, &path](const Stop& stop) {
+            checked = checkFile(path, Network::Ask, stop);
         });
-        return reports;
+        return checked;
     } catch (const ECancelled&) {
     }
     cancelled = true;
     const QSignalBlocker quiet(ui->CheckRede);
     ui->CheckRede->setChecked(false);
-    return checkSignatures(path, Network::FileOnly);
+    return checkFile(path, Network::FileOnly);
 }
 
 }  // namespace signing

@@ -36,7 +36,7 @@ class TAssinaturasWnd : public frame::Form {
     // na rede" is on, its wait on a thread of its own; when that wait is
     // cancelled, cancelled is set, the box is turned off and the file's own
     // word is checked.
-    QList<SignatureReport> checkedSignatures(const QString& path, bool& cancelled);
+    CheckedFile checkedFile(const QString& path, bool& cancelled);
 
     QString document_;  // the document shown
 };

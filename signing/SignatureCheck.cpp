@@ -10,6 +10,7 @@
 #include <map>
 
 #include "printing/PdfDocument.h"
+#include "signing/Cades.h"
 #include "signing/ChainCheck.h"
 #include "signing/Http.h"
 #include "signing/Revocation.h"
@@ -243,7 +244,7 @@ void markRevocation(SignatureReport& report, const Revocation& revocation) {
 
 }  // namespace
 
-QList<SignatureReport> checkSignatures(const QString& path, Network network, const Stop& stop) {
+CheckedFile checkFile(const QString& path, Network network, const Stop& stop) {
     const FetchStop fetchStop(stop);
     const std::shared_ptr<const printing::PdfDocument> pdf = printing::PdfDocument::open(path);
     openCertificateDb();
@@ -334,14 +335,8 @@ QList<SignatureReport> checkSignatures(const QString& path, Network network, con
                                   (!tailIsRevision && pdf->bytes().size() > one.signedEnd + 2);
         reports << one.report;
     }
-    for (const RecordedSignature& recorded : missingSignatures(pdf->bytes())) {
-        SignatureReport report;
-        report.signer = recorded.signer;
-        report.signedAt = recorded.at.toLocalTime();
-        report.bytes = Bytes::Missing;
-        reports << report;
-    }
-    return reports;
+    return {reports, cades::hash(cades::Digest::Sha256, pdf->bytes()),
+            signatureCount(pdf->bytes())};
 }
 
 }  // namespace signing::nss

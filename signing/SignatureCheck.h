@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -10,10 +11,11 @@ namespace signing {
 
 // One signature of a PDF file, as checked now.
 struct SignatureReport {
-    // Missing: a signature this desk recorded making on this file (or on
-    // one made from it) that the file, signed, does not hold: the file was
-    // cut back to an earlier revision (or is a copy the later signer
-    // signed).
+    // Missing: a signature the register recorded as made on this file (or
+    // on one made from it) that the file does not hold: the file was cut
+    // back to an earlier revision, all its signatures stripped at most (the
+    // unsigned file they were made on), or is a copy the later signer
+    // signed.
     enum class Bytes { Intact, Altered, Unreadable, Missing };
     enum class Chain { Trusted, UnknownIssuer, UntrustedIssuer, Revoked, Expired, NotChecked };
     // The signature's format and PAdES baseline level: the PDF standard's
@@ -84,9 +86,26 @@ struct SignatureReport {
 // a service that does not answer leaves what the file holds. While one is
 // waited for, stop is asked whether to give up: once it says so, the check
 // raises ECancelled.
+//
+// After the file's own signatures come those the register
+// (office::theRegister()) recorded as made on it, or on the files made
+// from it, that it does not hold, told Missing (withRecordedSignatures).
 enum class Network { FileOnly, Ask };
 QList<SignatureReport> checkSignatures(const QString& path, Network network = Network::FileOnly,
                                        const Stop& stop = {});
+
+// What checkSignatures does in two: the file's own signatures checked,
+// with the file's SHA-256 and the signatures it holds (not document time
+// stamps), which may wait on the network; then, where the register is
+// reached, the recorded signatures it misses added after them, as Missing.
+struct CheckedFile {
+    QList<SignatureReport> reports;
+    QByteArray sha256;
+    int signatures = 0;
+};
+CheckedFile checkFile(const QString& path, Network network = Network::FileOnly,
+                      const Stop& stop = {});
+QList<SignatureReport> withRecordedSignatures(const CheckedFile& file);
 
 // Renews the validation of the B-LTA file at path, in place (the file
 // replaced whole, its earlier bytes untouched): fresh validation data for

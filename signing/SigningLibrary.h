@@ -33,9 +33,8 @@ class SigningLibrary {
 
     // The tokens of a new TokenSession.
     virtual std::unique_ptr<Tokens> openTokens() = 0;
-    // What checkSignatures does.
-    virtual QList<SignatureReport> checkSignatures(const QString& path, Network network,
-                                                   const Stop& stop) = 0;
+    // What checkFile does.
+    virtual CheckedFile checkFile(const QString& path, Network network, const Stop& stop) = 0;
     // What renewValidation does.
     virtual void renewValidation(const QString& path, const QString& service, const Stop& stop) = 0;
 

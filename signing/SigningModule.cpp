@@ -8,9 +8,8 @@ namespace {
 class Library final : public SigningLibrary {
   public:
     std::unique_ptr<Tokens> openTokens() override { return std::make_unique<TokenSession>(); }
-    QList<SignatureReport> checkSignatures(const QString& path, Network network,
-                                           const Stop& stop) override {
-        return nss::checkSignatures(path, network, stop);
+    CheckedFile checkFile(const QString& path, Network network, const Stop& stop) override {
+        return nss::checkFile(path, network, stop);
     }
     void renewValidation(const QString& path, const QString& service, const Stop& stop) override {
         nss::renewValidation(path, service, stop);

@@ -26,7 +26,7 @@ QStringList installedModules();
 // the user typed. Raises ESigning.
 void openCertificateDb();
 
-QList<SignatureReport> checkSignatures(const QString& path, Network network, const Stop& stop);
+CheckedFile checkFile(const QString& path, Network network, const Stop& stop);
 void renewValidation(const QString& path, const QString& service, const Stop& stop);
 
 class TokenSession final : public Tokens {

@@ -67,8 +67,13 @@ inline constexpr char kSignedSuffix[] = " - assinado";
 inline constexpr char kIntact[] = "Íntegro";
 inline constexpr char kAltered[] = "Alterado";
 inline constexpr char kUnreadable[] = "Ilegível";
-// A signature recorded here that the file does not hold.
+// A signature the register recorded that the file does not hold.
 inline constexpr char kMissing[] = "Em falta (registada)";
+// The register (the office's database) could not be read: the file's own
+// signatures are shown, and why none was compared with those recorded.
+inline constexpr char kRecordsUnread[] =
+    "Não foi possível ler as assinaturas registadas: não se sabe se falta alguma ao "
+    "documento.\n\n%1";
 inline constexpr char kYes[] = "Sim";
 inline constexpr char kNo[] = "Não";
 inline constexpr char kTrusted[] = "Confiável";

@@ -300,17 +300,12 @@ QByteArray signedDocument(const printing::PdfDocument& pdf, CERTCertificate* cer
     return document;
 }
 
-// The signature of original into document recorded in the desk's store.
-// The file is written by then: a store that cannot be written leaves it
-// signed, unrecorded.
-void record(const QByteArray& original, const QByteArray& document,
-            const SigningCertificate& certificate) {
-    try {
-        recordSignature(original,
-                        {certificate.holder, QDateTime::currentDateTimeUtc(),
-                         cades::hash(cades::Digest::Sha256, document), signatureCount(document)});
-    } catch (const std::exception&) {
-    }
+// The signature of original into document, as the register records it.
+settings::RecordedSignature recordOf(const QByteArray& original, const QByteArray& document,
+                                     const SigningCertificate& certificate) {
+    return {cades::hash(cades::Digest::Sha256, original), certificate.holder,
+            QDateTime::currentDateTimeUtc(), cades::hash(cades::Digest::Sha256, document),
+            signatureCount(document)};
 }
 
 // outcomes, none written: each cancelled, its time stamps asked kept.
@@ -528,8 +523,8 @@ QList<SigningOutcome> TokenSession::signAll(const SigningCertificate& certificat
             continue;
         }
         try {
+            outcomes[k].record = recordOf(documents[k]->bytes(), signedDocuments[k], certificate);
             printing::pdfLibrary().replaceFile(jobs[k].output, signedDocuments[k]);
-            record(documents[k]->bytes(), signedDocuments[k], certificate);
         } catch (const std::exception&) {
             outcomes[k].failure = std::current_exception();
         }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "settings/SignatureRecords.h"
 #include "signing/SigningException.h"
 #include "signing/SigningTexts.h"
 
@@ -84,6 +85,8 @@ struct SigningOutcome {
     PadesLevel level = PadesLevel::B_B;
     int timeStampsAsked = 0;  // the requests the time-stamping service was sent for it
     std::exception_ptr failure;
+    // For a file signed: the signature, as the register records it.
+    settings::RecordedSignature record;
     bool signedIt() const { return !failure; }
 };
 
@@ -120,7 +123,9 @@ class TokenSession {
     PadesLevel sign(const SigningCertificate& certificate, QByteArray& pin, const QString& input,
                     const QString& output, const SigningOptions& options = {});
     // Signs each job's input into its output as sign does, entering the
-    // token once with pin for them all: one outcome a job, in order. Raises
+    // token once with pin for them all: one outcome a job, in order. Each
+    // signature written is recorded in the register (office::theRegister());
+    // a register that cannot be written leaves the file signed, unrecorded. Raises
     // only what stops every file (the certificate out of its validity, the
     // PIN, the token, the key): then nothing
     // is written; a file that cannot be signed (read, stamped, written) is
@@ -132,6 +137,13 @@ class TokenSession {
     QList<SigningOutcome> signAll(const SigningCertificate& certificate, QByteArray& pin,
                                   const QList<SigningJob>& jobs, const SigningOptions& options = {},
                                   const Stop& stop = {});
+    // What signAll does in two: the files signed and written (which may
+    // wait on the network, on a thread of its own), and then, on the
+    // thread that reaches the register, their signatures recorded.
+    QList<SigningOutcome> signFiles(const SigningCertificate& certificate, QByteArray& pin,
+                                    const QList<SigningJob>& jobs,
+                                    const SigningOptions& options = {}, const Stop& stop = {});
+    static void recordSignatures(const QList<SigningOutcome>& outcomes);
 
   private:
     std::unique_ptr<Tokens> tokens_;

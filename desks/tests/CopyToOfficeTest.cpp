@@ -8,6 +8,7 @@
 #include "office/SharedData.h"
 #include "office/tests/support/OfficeFixture.h"
 #include "settings/Register.h"
+#include "settings/SignatureRecords.h"
 
 using office::CopyReport;
 using office::test::OfficeFixture;
@@ -111,6 +112,7 @@ class CopyToOfficeTest : public QObject {
     void spoiledSheetsAndMeetingsArriveOnce();
     void aBookAnotherDeskPrintsStopsTheCopy();
     void whoSignsArrivesUnderTheOfficesCompanyOnce();
+    void signaturesRecordedAtTheDeskArriveOnce();
 };
 
 // The office's fields stay, its empty ones are filled from the desk's, and
@@ -439,6 +441,31 @@ void CopyToOfficeTest::whoSignsArrivesUnderTheOfficesCompanyOnce() {
     const QString before = officeDump(office);
     office::copyToOffice();
     QCOMPARE(officeDump(office), before);
+}
+
+// The signatures the desk recorded in its own store before it used the
+// office arrive once, each as the desk recorded it; one the office records
+// already is not written twice. A copy cut back is then told missing them
+// at any desk of the office.
+void CopyToOfficeTest::signaturesRecordedAtTheDeskArriveOnce() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(1798761600, Qt::UTC);
+    const QByteArray book(32, '\x01');
+    const QByteArray once(32, '\x02');
+    const settings::RecordedSignature first{book, QStringLiteral("Inês Lopes"), at, once, 1};
+    const settings::RecordedSignature second{once, QStringLiteral("João Dias"), at.addSecs(60),
+                                             QByteArray(32, '\x03'), 2};
+    office::theRegister().recordSignature(first);
+    settings::recordSignature(first);
+    settings::recordSignature(second);
+    QVERIFY(office::theRegister().missingSignatures(once, 1).isEmpty());
+    office::copyToOffice();
+    office::copyToOffice();
+    QCOMPARE(office::theRegister().readEverySignatureRecord(),
+             QList<settings::RecordedSignature>({first, second}));
+    QCOMPARE(office::theRegister().missingSignatures(once, 1),
+             QList<settings::RecordedSignature>({second}));
 }
 
 QTEST_GUILESS_MAIN(CopyToOfficeTest)

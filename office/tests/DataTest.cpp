@@ -9,6 +9,7 @@
 #include "office/tests/support/OfficeFixture.h"
 #include "settings/OfficeSettings.h"
 #include "settings/RegistryException.h"
+#include "settings/SignatureRecords.h"
 
 using office::test::OfficeFixture;
 using settings::CompanyTexts;
@@ -62,6 +63,7 @@ class DataTest : public QObject {
     void tablesOfVersionFiveLearnTheirDesksAsTheyConnect();
     void tablesOfVersionSevenMergeTheSpellingsOfOneNumber();
     void tablesOfVersionNineChainTheirLogFromTheFirst();
+    void signaturesAreRecordedInTheOfficeAndTablesOfVersionTenTakeThem();
     void aRefusedConnectionIsToldAndTheDeskKeepsItsStore_data();
     void aRefusedConnectionIsToldAndTheDeskKeepsItsStore();
 };
@@ -597,6 +599,46 @@ void DataTest::tablesOfVersionSevenMergeTheSpellingsOfOneNumber() {
     QCOMPARE(told[0].kept, kept);
     QCOMPARE(told[0].merged, QStringList{old});
     QVERIFY(office::theRegister().takeMergedSpellings().isEmpty());
+}
+
+// A signature recorded at a desk of the office is the office's: read at
+// every desk, by the file it was made on, in the order recorded, and not in
+// the desk's own store; tables of version 10, made before, take the records
+// once the setup script upgrades them.
+void DataTest::signaturesAreRecordedInTheOfficeAndTablesOfVersionTenTakeThem() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    office::theRegister().readCompanies([](const CompanyTexts&) {});  // the tables made
+    QVERIFY2(office.upgradeFrom(10), qPrintable(office.server().error()));
+    office::settingsChanged();
+    const QByteArray book(32, '\x01');
+    const QByteArray once(32, '\x02');
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(1798761600, Qt::UTC);
+    const settings::RecordedSignature first{book, QStringLiteral("Inês Lopes"), at, once, 1};
+    const settings::RecordedSignature apart{book, QStringLiteral("Rita Alves"), at.addSecs(60),
+                                            QByteArray(32, '\x03'), 1};
+    const settings::RecordedSignature second{once, QStringLiteral("João Dias"), at.addSecs(120),
+                                             QByteArray(32, '\x04'), 2};
+    office::theRegister().recordSignature(first);
+    office::theRegister().recordSignature(apart);
+    office::theRegister().recordSignature(second);
+    QCOMPARE(office::theRegister().readSignatureRecords(book),
+             QList<settings::RecordedSignature>({first, apart}));
+    QCOMPARE(office::theRegister().readSignatureRecords(once),
+             QList<settings::RecordedSignature>({second}));
+    QVERIFY(office::theRegister().readSignatureRecords(QByteArray(32, '\x05')).isEmpty());
+    QVERIFY(settings::readSignatureRecords(book).isEmpty());
+    // What the book and its copy signed once miss, by the signatures each
+    // holds; the copy signed twice misses none.
+    QCOMPARE(office::theRegister().missingSignatures(book, 0),
+             QList<settings::RecordedSignature>({first, apart, second}));
+    QCOMPARE(office::theRegister().missingSignatures(once, 1),
+             QList<settings::RecordedSignature>({second}));
+    QVERIFY(office::theRegister().missingSignatures(QByteArray(32, '\x04'), 2).isEmpty());
+    QString versions;
+    QVERIFY(office.server().psql(QStringLiteral("SELECT versao FROM ortavel.versao"),
+                                 QLatin1String(OfficeFixture::kDatabase), &versions));
+    QCOMPARE(versions.trimmed(), QString::number(office::kSchemaVersion));
 }
 
 QTEST_GUILESS_MAIN(DataTest)

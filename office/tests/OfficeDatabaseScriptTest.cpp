@@ -461,6 +461,7 @@ void OfficeDatabaseScriptTest::anOfficeTheDesksRoleOwnedIsTakenFromIt() {
                 "'registar', 'reclamar_posto', 'ligar_posto', 'fundir_empresa', 'nipc_valido', "
                 "'avisar_fusoes') LOOP EXECUTE "
                 "'DROP FUNCTION ' || f; END LOOP; END$$; "
+                "DROP TABLE ortavel.assinaturas_registadas; "
                 "DROP TABLE ortavel.anotacoes; ALTER TABLE ortavel.impressoes DROP COLUMN papel, "
                 "DROP COLUMN quando, DROP COLUMN anterior, DROP COLUMN hash; "
                 "UPDATE ortavel.versao SET versao = 8; "

@@ -336,8 +336,9 @@ class LongTermTest : public QObject {
         QTest::addColumn<QStringList>("missing");
         QTest::newRow("whole") << 2 << QStringList();
         QTest::newRow("one stripped") << 1 << QStringList({kJoao});
-        // The book as it was: unsigned, told so, whatever was made of it.
-        QTest::newRow("both stripped") << 0 << QStringList();
+        // The book as it was, byte for byte: every signature recorded from
+        // it is missing, the copy's signed apart too.
+        QTest::newRow("both stripped") << 0 << QStringList({kInes, kRita, kJoao});
     }
     void aFileCutBackMissesTheRecordedSignatures() {
         QFETCH(int, kept);
@@ -371,6 +372,31 @@ class LongTermTest : public QObject {
             told << reports[k].signer;
         }
         QCOMPARE(told, missing);
+    }
+
+    // A file signed twice, and then its original bytes checked: both
+    // signatures recorded from it are told missing, in the order they were
+    // made; an unsigned file no signature was recorded from is told none.
+    void theOriginalOfASignedFileMissesItsSignatures() {
+        QTemporaryDir folder;
+        const QString book = pdfABook(folder.path());
+        const QString first = folder.filePath(QStringLiteral("primeira.pdf"));
+        const QString second = folder.filePath(QStringLiteral("segunda.pdf"));
+        QCOMPARE(sign(QString::fromUtf8(kInes), book, first, {}), PadesLevel::B_B);
+        QCOMPARE(sign(QString::fromUtf8(kJoao), first, second, {}), PadesLevel::B_B);
+        const QList<SignatureReport> reports = signing::checkSignatures(book);
+        QStringList told;
+        for (const SignatureReport& report : reports) {
+            QCOMPARE(report.bytes, SignatureReport::Bytes::Missing);
+            QVERIFY(!report.holds());
+            told << report.signer;
+        }
+        QCOMPARE(told, QStringList({kInes, kJoao}));
+        // The same book with a comment after its end: another file, never
+        // signed.
+        const QString other = folder.filePath(QStringLiteral("outro.pdf"));
+        QVERIFY(writeAll(other, readAll(book) + "\n% outro livro\n"));
+        QCOMPARE(signing::checkSignatures(other).size(), 0);
     }
 
     // A service that answers the signature's time stamp but not the

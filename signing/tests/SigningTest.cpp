@@ -177,7 +177,15 @@ class SigningTest : public QObject {
             QVERIFY(report.holds());
             QVERIFY(qAbs(report.signedAt.secsTo(QDateTime::currentDateTime())) < 600);
         }
-        QCOMPARE(signing::checkSignatures(term).size(), 0);
+        // The term signed from, unsigned still: both signatures recorded from
+        // it are missing there.
+        const QList<SignatureReport> unsignedTerm = signing::checkSignatures(term);
+        QCOMPARE(unsignedTerm.size(), 2);
+        for (const SignatureReport& report : unsignedTerm) {
+            QCOMPARE(report.bytes, SignatureReport::Bytes::Missing);
+        }
+        QCOMPARE(unsignedTerm[0].signer, QString::fromUtf8(kMaria));
+        QCOMPARE(unsignedTerm[1].signer, QString::fromUtf8(kRui));
     }
 
     // One byte of the signed range changed: invalid for both; a revision
@@ -340,6 +348,14 @@ class SigningTest : public QObject {
                  QStringList({kMaria, "Íntegro", "Não", "Confiável"}));
         QCOMPARE(check.findChild<QLabel*>(QStringLiteral("LabelResumo"))->text(),
                  QStringLiteral("A assinatura é válida."));
+
+        // The term signed from: the signature the window recorded is missing
+        // there.
+        signing::TAssinaturasWnd before(term);
+        auto* missing = before.findChild<QTreeWidget*>(QStringLiteral("TreeAssinaturas"));
+        QCOMPARE(missing->topLevelItemCount(), 1);
+        QCOMPARE(missing->topLevelItem(0)->text(0), QString::fromUtf8(kMaria));
+        QCOMPARE(missing->topLevelItem(0)->text(2), QStringLiteral("Em falta (registada)"));
     }
 
     // Several documents chosen with "Documentos...": the PIN asked once,

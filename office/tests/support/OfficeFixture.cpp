@@ -122,6 +122,8 @@ DROP FUNCTION ortavel.hash_historico(text, text[]);
 ALTER TABLE ortavel.impressoes DROP COLUMN papel, DROP COLUMN quando, DROP COLUMN anterior,
   DROP COLUMN hash;
 )sql",
+        "DROP FUNCTION ortavel.registar_assinatura(text, text, bigint, text, integer); "
+        "DROP TABLE ortavel.assinaturas_registadas;",
     };
     static_assert(std::size(kUndo) == std::size_t(office::kSchemaVersion));
     QString undo;

@@ -11,7 +11,7 @@
 #include "printing/PdfLibrary.h"
 #include "printing/Printer.h"
 #include "settings/Registry.h"
-#include "signing/SignatureRecord.h"
+#include "settings/SignatureRecords.h"
 
 namespace signing::test {
 
@@ -372,7 +372,7 @@ QStringList documentStampFaults(const QString& path, const QString& authority,
 
 void forgetRecordedSignatures() {
     settings::Registry registry;
-    if (!registry.OpenKey(signing::nss::recordsKey(), false)) {
+    if (!registry.OpenKey(settings::signatureRecordsKey(), false)) {
         return;
     }
     QStringList names;
