@@ -364,7 +364,7 @@ void TLivrosWnd::ButtonLivroPdfClick() {
 void TLivrosWnd::ButtonIndiceClick() {
     const std::optional<settings::Book> book = selectedBook();
     if (!book || !book->registered) {
-        throw std::runtime_error(QString::fromUtf8(kChooseABook).toStdString());
+        throw settings::EBookRefused(QString::fromUtf8(kChooseABook));
     }
     const QString name =
         QString::fromUtf8(kIndexFile).arg(book->name).arg(book->number).arg(book->company);
