@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>

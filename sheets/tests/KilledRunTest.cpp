@@ -1,7 +1,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSysInfo>
