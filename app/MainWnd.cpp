@@ -7,8 +7,7 @@
 
 #include "app/AboutWnd.h"
 #include "app/AjudaWnd.h"
-#include "app/FerramentasTexts.h"
-#include "app/GuiaTexts.h"
+#include "app/AppTexts.h"
 #include "books/LivrosWnd.h"
 #include "desks/EscritorioWnd.h"
 #include "frame/ExceptionHandler.h"
@@ -134,7 +133,7 @@ void TMainWnd::ItemConteudosClick() {
 // The guide to what the program does beyond its help text, in the help
 // window.
 void TMainWnd::ItemGuiaClick() {
-    TAjudaWnd window(QString::fromUtf8(guia::kCaption), QString::fromUtf8(guia::kText));
+    TAjudaWnd window(QString::fromUtf8(texts::kGuideCaption), QString::fromUtf8(texts::kGuideText));
     frame::showModal(window);
 }
 
@@ -145,29 +144,28 @@ void TMainWnd::ItemAcercadeClick() {
 // The whole store, copied while the program runs to a file the user chooses.
 void TMainWnd::ItemCopiadesegurancaClick() {
     const QString path = frame::chooseFileToSave(
-        this, QString::fromUtf8(ferramentas::kBackupCaption),
-        QString::fromUtf8(ferramentas::kCopyFilter),
-        QDate::currentDate().toString(QString::fromUtf8(ferramentas::kCopyFileName)),
-        QString::fromUtf8(ferramentas::kCopySuffix));
+        this, QString::fromUtf8(texts::kBackupCaption), QString::fromUtf8(texts::kCopyFilter),
+        QDate::currentDate().toString(QString::fromUtf8(texts::kCopyFileName)),
+        QString::fromUtf8(texts::kCopySuffix));
     if (path.isEmpty()) {
         return;
     }
     settings::backUpStore(path);
-    frame::showInformation(QString::fromUtf8(ferramentas::kBackedUp).arg(path));
+    frame::showInformation(QString::fromUtf8(texts::kBackedUp).arg(path));
 }
 
 // A copy put in place of the store once the user confirms it; the store it
 // replaces is kept.
 void TMainWnd::ItemReporcopiaClick() {
     const QStringList files =
-        frame::chooseFilesToOpen(this, QString::fromUtf8(ferramentas::kRestoreCaption),
-                                 QString::fromUtf8(ferramentas::kCopyFilter), false);
+        frame::chooseFilesToOpen(this, QString::fromUtf8(texts::kRestoreCaption),
+                                 QString::fromUtf8(texts::kCopyFilter), false);
     if (files.isEmpty() ||
-        !frame::confirm(QString::fromUtf8(ferramentas::kConfirmRestore).arg(files.constFirst()))) {
+        !frame::confirm(QString::fromUtf8(texts::kConfirmRestore).arg(files.constFirst()))) {
         return;
     }
     const QString kept = settings::restoreStore(files.constFirst());
-    frame::showInformation(QString::fromUtf8(ferramentas::kRestored).arg(kept));
+    frame::showInformation(QString::fromUtf8(texts::kRestored).arg(kept));
 }
 
 // Where this desk finds the database the desks of the office share.

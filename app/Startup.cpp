@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include "app/AppTexts.h"
+
 #include <cxxabi.h>
 #include <dlfcn.h>
 
@@ -14,9 +16,6 @@
 namespace app {
 
 namespace {
-
-constexpr char kApplicationErrorTitle[] = "Application Error";
-constexpr char kApplicationErrorFormat[] = "Exception %1 in module %2 at %3.\n%4%5";
 
 QString className(const std::exception& e) {
     int status = 0;
@@ -37,7 +36,7 @@ std::uintptr_t offsetInProgram(const void* address) {
 }
 
 void showApplicationError(const std::exception& e, const void* address) {
-    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationErrorTitle),
+    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(texts::kApplicationErrorTitle),
                     applicationErrorText(e, address), QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
@@ -49,7 +48,7 @@ QString applicationErrorText(const std::exception& e, const void* address) {
     const QString message = QString::fromUtf8(e.what());
     const bool addStop = !message.isEmpty() && !message.endsWith(QLatin1Char('.'));
     const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    return QString::fromLatin1(kApplicationErrorFormat)
+    return QString::fromLatin1(texts::kApplicationErrorFormat)
         .arg(className(e), module,
              QStringLiteral("%1").arg(offsetInProgram(address), 8, 16, QLatin1Char('0')).toUpper(),
              message, addStop ? QStringLiteral(".") : QString());

@@ -2,7 +2,7 @@
 
 #include "ui_AssinaturasAtaWnd.h"
 
-#include "books/BookTexts.h"
+#include "books/BooksTexts.h"
 #include "books/MinuteSigners.h"
 
 namespace books {
@@ -11,10 +11,10 @@ namespace {
 
 QString signedInPdfText(const settings::Signatory& signatory) {
     return signatory.pdfSignedAt.isValid()
-               ? QString::fromUtf8(kSignedInPdf)
+               ? QString::fromUtf8(texts::kSignedInPdf)
                      .arg(signatory.pdfSignedAt.toString(QStringLiteral("dd/MM/yyyy")),
                           signatory.pdfSigner)
-               : QString::fromUtf8(kSignedInPdfUndated).arg(signatory.pdfSigner);
+               : QString::fromUtf8(texts::kSignedInPdfUndated).arg(signatory.pdfSigner);
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ TAssinaturasAtaWnd::TAssinaturasAtaWnd(const QString& caption,
         }
         item->setText(1, signatory.hasSigned()
                              ? signatory.signedOn.toString(QStringLiteral("dd/MM/yyyy"))
-                             : QString::fromUtf8(kToSign));
+                             : QString::fromUtf8(texts::kToSign));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, signatory.hasSigned() ? Qt::Checked : Qt::Unchecked);
     }

@@ -2,7 +2,7 @@
 
 #include "ui_AtaWnd.h"
 
-#include "books/BookTexts.h"
+#include "books/BooksTexts.h"
 #include "frame/ExceptionHandler.h"
 
 namespace books {
@@ -12,18 +12,18 @@ TAtaWnd::TAtaWnd(const QString& fileName, int number, const QDate& date, setting
     : frame::Form(Frame::MinimiseBox), ui(std::make_unique<Ui::AtaWnd>()), members_(members) {
     ui->setupUi(this);
     fixClientSize();
-    ui->LabelFicheiro->setText(QString::fromUtf8(kMeetingOf).arg(fileName));
-    ui->SpinBoxNumero->setSpecialValueText(QString::fromUtf8(kMeetingNoNumber));
+    ui->LabelFicheiro->setText(QString::fromUtf8(texts::kMeetingOf).arg(fileName));
+    ui->SpinBoxNumero->setSpecialValueText(QString::fromUtf8(texts::kMeetingNoNumber));
     ui->SpinBoxNumero->setValue(number);
     ui->DateEditData->setDate(date);
     ui->DateEditData->setEnabled(ui->CheckData->isChecked());
-    for (const char* name : kMeetingKinds) {
+    for (const char* name : texts::kMeetingKinds) {
         ui->ComboBoxReuniao->addItem(QString::fromUtf8(name));
     }
     for (const settings::Member& member : members_) {
         auto* item = new QTreeWidgetItem(ui->ListViewSignatarios);
         item->setText(0, member.name);
-        item->setText(1, QString::fromUtf8(kMemberRoles[std::size_t(member.role)]));
+        item->setText(1, QString::fromUtf8(texts::kMemberRoles[std::size_t(member.role)]));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     }
     ui->ListViewSignatarios->resizeColumnToContents(0);

@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-#include "books/BookTexts.h"
+#include "books/BooksTexts.h"
 #include "office/SharedData.h"
 #include "printing/BlankRest.h"
 #include "settings/Companies.h"
@@ -41,13 +41,14 @@ void drawMinuteSheet(printing::TCanvas& canvas, QSize page, const header::Header
 // A term's lines sheet by sheet.
 QList<terms::TermLines> termSheets(const QString& text) {
     const terms::TermLines whole(text);
-    if (whole.count() <= kTermLinesPerSheet) {
+    if (whole.count() <= texts::kTermLinesPerSheet) {
         return {whole};
     }
     QList<terms::TermLines> parts;
     const QStringList lines = whole.lines();
-    for (qsizetype first = 0; first < lines.size(); first += kTermLinesPerSheet) {
-        parts << terms::TermLines(terms::TermLines::textOf(lines.mid(first, kTermLinesPerSheet)));
+    for (qsizetype first = 0; first < lines.size(); first += texts::kTermLinesPerSheet) {
+        parts << terms::TermLines(
+            terms::TermLines::textOf(lines.mid(first, texts::kTermLinesPerSheet)));
     }
     return parts;
 }
@@ -77,11 +78,12 @@ void drawSpoiledSheet(printing::TCanvas& canvas, QSize page, const settings::Boo
     header::drawHeaderSheet(canvas, page, heading);
     const QRect body = header::bodyArea(canvas.Font, page, heading);
     const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
-    const QString title = QString::fromUtf8(kSpoiledSheetTitle);
+    const QString title = QString::fromUtf8(texts::kSpoiledSheetTitle);
     const QStringList below{
-        QString::fromUtf8(kSpoiledSheetReason).arg(spoiled.reason),
-        QString::fromUtf8(kSpoiledSheetDate)
-            .arg(portuguese.toString(spoiled.when.date(), QString::fromUtf8(kStatementDate)))};
+        QString::fromUtf8(texts::kSpoiledSheetReason).arg(spoiled.reason),
+        QString::fromUtf8(texts::kSpoiledSheetDate)
+            .arg(portuguese.toString(spoiled.when.date(),
+                                     QString::fromUtf8(texts::kStatementDate)))};
     const int step = printing::lineStep(canvas.Font);
     // From the last line up, so that no line's white cell covers the one
     // above it.
@@ -105,9 +107,9 @@ sheets::SheetRun spoiledRun(const settings::Book& book, const settings::CompanyT
 
 printing::TFont bookFont() {
     printing::TFont font;
-    font.Face = QFont(QString::fromLatin1(kBookFontFace));
+    font.Face = QFont(QString::fromLatin1(texts::kBookFontFace));
     font.PixelsPerInch = 96;
-    font.setSize(kBookFontPoints);
+    font.setSize(texts::kBookFontPoints);
     return font;
 }
 
@@ -146,14 +148,14 @@ QString termText(const terms::TermKind& kind, const settings::Book& book,
     QStringList model = terms::currentModel(kind);
     if (&kind == &terms::termoAbertura()) {
         const auto naming = std::find_if(model.begin(), model.end(), [](const QString& line) {
-            return line.contains(QString::fromUtf8(kBookNameField));
+            return line.contains(QString::fromUtf8(texts::kBookNameField));
         });
         model.insert(naming == model.end() ? 1 : naming - model.begin() + 1,
-                     QString::fromUtf8(kPlannedSheetsLine));
+                     QString::fromUtf8(texts::kPlannedSheetsLine));
     }
     if (!statement.isEmpty()) {
         const auto place = std::find_if(model.begin(), model.end(), [](const QString& line) {
-            return line.contains(QString::fromUtf8(kPlaceDateField));
+            return line.contains(QString::fromUtf8(texts::kPlaceDateField));
         });
         const qsizetype at = place - model.begin();
         model.insert(at, QString());

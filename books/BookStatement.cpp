@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-#include "books/BookTexts.h"
+#include "books/BooksTexts.h"
 #include "settings/CountAgreement.h"
 
 namespace books {
@@ -11,25 +11,27 @@ QStringList bookStatement(const QList<settings::PlacedMinute>& minutes, const QS
                           const QList<settings::SpoiledSheet>& spoiled) {
     const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
     QStringList lines;
-    lines << QString::fromUtf8(minutes.isEmpty() ? kStatementNoMinutes : kStatementMinutes);
+    lines << QString::fromUtf8(minutes.isEmpty() ? texts::kStatementNoMinutes
+                                                 : texts::kStatementMinutes);
     for (int m = 0; m < minutes.size(); ++m) {
         const settings::PlacedMinute& minute = minutes[m];
-        const QString date =
-            portuguese.toString(settings::minuteDate(minute), QString::fromUtf8(kStatementDate));
-        lines << settings::agreeing(minute.last - minute.first + 1, kStatementMinute,
+        const QString date = portuguese.toString(settings::minuteDate(minute),
+                                                 QString::fromUtf8(texts::kStatementDate));
+        lines << settings::agreeing(minute.last - minute.first + 1, texts::kStatementMinute,
                                     {QString::number(settings::minuteNumber(minute, m + 1)), date,
                                      QString::number(minute.first), QString::number(minute.last)});
     }
     if (!spoiled.isEmpty()) {
-        lines << QString::fromUtf8(kStatementSpoiled);
+        lines << QString::fromUtf8(texts::kStatementSpoiled);
     }
     for (const settings::SpoiledSheet& sheet : spoiled) {
-        lines << QString::fromUtf8(kStatementSpoiledSheet)
+        lines << QString::fromUtf8(texts::kStatementSpoiledSheet)
                      .arg(QString::number(sheet.sheet),
-                          portuguese.toString(sheet.when.date(), QString::fromUtf8(kStatementDate)),
+                          portuguese.toString(sheet.when.date(),
+                                              QString::fromUtf8(texts::kStatementDate)),
                           sheet.reason);
     }
-    lines << QString() << QString::fromUtf8(kStatementHash) << bookSha256;
+    lines << QString() << QString::fromUtf8(texts::kStatementHash) << bookSha256;
     return lines;
 }
 

@@ -5,7 +5,7 @@
 #include <QDateTime>
 
 #include "books/BookSheets.h"
-#include "books/BookTexts.h"
+#include "books/BooksTexts.h"
 #include "frame/ExceptionHandler.h"
 #include "office/Session.h"
 #include "office/SharedData.h"
@@ -17,17 +17,17 @@ QString whoIsHere() {
     if (user.isEmpty()) {
         user = qEnvironmentVariable("LOGNAME");
     }
-    return QString::fromUtf8(kSpoilWho).arg(office::deskName(), user);
+    return QString::fromUtf8(texts::kSpoilWho).arg(office::deskName(), user);
 }
 
 TInutilizarFolhaWnd::TInutilizarFolhaWnd(const settings::Book& book)
     : frame::Form(Frame::MinimiseBox),
       ui(std::make_unique<Ui::InutilizarFolhaWnd>()),
       book_(book),
-      runPrinter_(this, QString::fromUtf8(kSpoilCaption)) {
+      runPrinter_(this, QString::fromUtf8(texts::kSpoilCaption)) {
     ui->setupUi(this);
     fixClientSize();
-    ui->LabelLivro->setText(QString::fromUtf8(kSpoilBook)
+    ui->LabelLivro->setText(QString::fromUtf8(texts::kSpoilBook)
                                 .arg(book.name, QString::number(book.number),
                                      QString::number(book.firstSheet),
                                      QString::number(book.lastSheet)));

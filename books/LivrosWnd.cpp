@@ -13,7 +13,7 @@
 #include "books/BookIndex.h"
 #include "books/BookSheets.h"
 #include "books/BookStatement.h"
-#include "books/BookTexts.h"
+#include "books/BooksTexts.h"
 #include "books/InutilizarFolhaWnd.h"
 #include "books/MembrosWnd.h"
 #include "books/MinuteSigners.h"
@@ -29,7 +29,6 @@
 #include "settings/RegistryException.h"
 #include "sheets/PdfExport.h"
 #include "sheets/PreviewWindow.h"
-#include "sheets/SheetTexts.h"
 
 namespace books {
 
@@ -41,20 +40,20 @@ QString dateText(const QDate& date) {
 
 QString stateText(const settings::Book& book) {
     if (!book.registered) {
-        return QString::fromUtf8(kNotRegistered);
+        return QString::fromUtf8(texts::kNotRegistered);
     }
-    return QString::fromUtf8(kStates[static_cast<std::size_t>(book.state)]);
+    return QString::fromUtf8(texts::kStates[static_cast<std::size_t>(book.state)]);
 }
 
 // Why a minute keeps the book's file from being PDF/A, or "" when it does
 // not.
 QString whyNotPdfA(const printing::PdfDocument& minute) {
-    static_assert(kPdfAFaults.size() == std::size_t(printing::PdfAFault::Forbidden) + 1);
+    static_assert(texts::kPdfAFaults.size() == std::size_t(printing::PdfAFault::Forbidden) + 1);
     QStringList reasons;
     for (const printing::PdfAFault fault : printing::pdfAFaults(minute)) {
-        reasons << QString::fromUtf8(kPdfAFaults[static_cast<std::size_t>(fault)]);
+        reasons << QString::fromUtf8(texts::kPdfAFaults[static_cast<std::size_t>(fault)]);
     }
-    return reasons.join(QString::fromUtf8(kReasonsJoined));
+    return reasons.join(QString::fromUtf8(texts::kReasonsJoined));
 }
 
 void fitColumns(QTreeWidget* list) {
@@ -68,7 +67,7 @@ void fitColumns(QTreeWidget* list) {
 TLivrosWnd::TLivrosWnd(Start start)
     : frame::Form(Frame::MinimiseBox),
       ui(std::make_unique<Ui::LivrosWnd>()),
-      runPrinter_(this, QString::fromUtf8(kProgressCaption)),
+      runPrinter_(this, QString::fromUtf8(texts::kProgressCaption)),
       questions_(this),
       numberedRun_(runPrinter_, questions_) {
     ui->setupUi(this);
@@ -117,7 +116,7 @@ void TLivrosWnd::FormCreate() {
             company[static_cast<std::size_t>(settings::CompanyField::Empresa)]);
     });
     if (ui->ComboBoxEmpresa->count() == 0) {
-        ui->LabelAviso->setText(QString::fromUtf8(kNoCompany));
+        ui->LabelAviso->setText(QString::fromUtf8(texts::kNoCompany));
     }
     showBooks();
 }
@@ -192,7 +191,7 @@ void TLivrosWnd::showMinutes() {
         auto* item = new QTreeWidgetItem(ui->ListViewAtas);
         item->setText(0, portuguese.toString(minute.placed, QStringLiteral("dd/MM/yyyy HH:mm")));
         item->setText(1, minute.fileName);
-        item->setText(2, QString::fromUtf8(kSheetsRange).arg(minute.first).arg(minute.last));
+        item->setText(2, QString::fromUtf8(texts::kSheetsRange).arg(minute.first).arg(minute.last));
         item->setText(3, signaturesState(signatures_.value(minute.first)));
         item->setText(4, minute.sha256);
     }
@@ -214,17 +213,17 @@ std::optional<settings::Book> TLivrosWnd::selectedBook() const {
 settings::Book TLivrosWnd::openBookSelected() const {
     const std::optional<settings::Book> book = selectedBook();
     if (!book || !book->registered) {
-        throw settings::EBookRefused(QString::fromUtf8(kChooseABook));
+        throw settings::EBookRefused(QString::fromUtf8(texts::kChooseABook));
     }
     if (!book->isOpen()) {
-        throw settings::EBookRefused(QString::fromUtf8(kBookClosed).arg(book->name));
+        throw settings::EBookRefused(QString::fromUtf8(texts::kBookClosed).arg(book->name));
     }
     return *book;
 }
 
 void TLivrosWnd::ButtonAbrirLivroClick() {
     if (company().isEmpty()) {
-        throw settings::EBookRefused(QString::fromUtf8(kNoCompany));
+        throw settings::EBookRefused(QString::fromUtf8(texts::kNoCompany));
     }
     TTermoLivroWnd window(TTermoLivroWnd::Kind::Opening, company());
     frame::showModal(window);
@@ -251,9 +250,9 @@ void TLivrosWnd::ButtonEncerrarLivroClick() {
 void TLivrosWnd::ButtonColocarAtaClick() {
     openBookSelected();
     const QString path = QFileDialog::getOpenFileName(
-        this, QString::fromUtf8(kChooseMinute),
+        this, QString::fromUtf8(texts::kChooseMinute),
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-        QString::fromUtf8(kPdfFilter));
+        QString::fromUtf8(texts::kPdfFilter));
     if (path.isEmpty()) {
         return;
     }
@@ -279,19 +278,19 @@ void TLivrosWnd::placeMinute(const QString& path, int meetingNumber, const QDate
     const std::shared_ptr<const printing::PdfDocument> document = printing::PdfDocument::open(path);
     if (document->pageCount() > book.sheetsLeft()) {
         throw settings::EBookRefused(
-            QString::fromUtf8(kMinuteTooLong)
+            QString::fromUtf8(texts::kMinuteTooLong)
                 .arg(document->fileName(),
-                     settings::agreeing(document->pageCount(), kPageCount,
+                     settings::agreeing(document->pageCount(), texts::kPageCount,
                                         {QString::number(document->pageCount())}),
                      book.name,
-                     settings::agreeing(book.sheetsLeft(), kSheetCount,
+                     settings::agreeing(book.sheetsLeft(), texts::kSheetCount,
                                         {QString::number(book.sheetsLeft())})));
     }
     const settings::CompanyTexts company = companyTexts(book.company);
     const int first = book.lastSheet + 1;
     const sheets::SheetRun run = minuteRun(book, company, {document, first, book.restLine});
     const QString caption = settings::agreeing(
-        run.count, kMinuteCaption,
+        run.count, texts::kMinuteCaption,
         {document->fileName(), QString::number(first), QString::number(first + run.count - 1)});
     sheets::showPreview(caption, run, [&] {
         const sheets::RunOutcome outcome = numberedRun_.print(
@@ -326,7 +325,7 @@ void TLivrosWnd::placeMinute(const QString& path, int meetingNumber, const QDate
 void TLivrosWnd::ButtonLivroPdfClick() {
     const std::optional<settings::Book> book = selectedBook();
     if (!book || !book->registered) {
-        throw settings::EBookRefused(QString::fromUtf8(kChooseABook));
+        throw settings::EBookRefused(QString::fromUtf8(texts::kChooseABook));
     }
     QList<MinuteOnSheets> minutes;
     QStringList notPdfA;
@@ -336,17 +335,17 @@ void TLivrosWnd::ButtonLivroPdfClick() {
         const auto document = printing::PdfDocument::openData(placed.document, placed.fileName);
         minutes << MinuteOnSheets{document, placed.first, placed.restLine};
         const QString why = whyNotPdfA(*document);
-        const QString told = QString::fromUtf8(kMinuteNotPdfA).arg(placed.fileName, why);
+        const QString told = QString::fromUtf8(texts::kMinuteNotPdfA).arg(placed.fileName, why);
         if (!why.isEmpty() && !notPdfA.contains(told)) {
             notPdfA << told;
         }
     }
     const QString name =
-        QString::fromUtf8(kBookFile).arg(book->name).arg(book->number).arg(book->company);
+        QString::fromUtf8(texts::kBookFile).arg(book->name).arg(book->number).arg(book->company);
     sheets::PdfOptions options;
     options.pdfA = true;
     options.subject =
-        QString::fromUtf8(kBookSubject).arg(book->name).arg(book->number).arg(book->company);
+        QString::fromUtf8(texts::kBookSubject).arg(book->name).arg(book->number).arg(book->company);
     const QList<settings::SpoiledSheet> spoiled =
         office::theRegister().readSpoiledSheets(book->company, book->name, book->number);
     if (sheets::saveAsPdf(this, name + QStringLiteral(".pdf"), name,
@@ -355,7 +354,7 @@ void TLivrosWnd::ButtonLivroPdfClick() {
                           options) &&
         !notPdfA.isEmpty()) {
         frame::showInformation(
-            settings::agreeing(notPdfA.size(), kNotPdfA, {notPdfA.join(QLatin1Char('\n'))}));
+            settings::agreeing(notPdfA.size(), texts::kNotPdfA, {notPdfA.join(QLatin1Char('\n'))}));
     }
 }
 
@@ -364,14 +363,16 @@ void TLivrosWnd::ButtonLivroPdfClick() {
 void TLivrosWnd::ButtonIndiceClick() {
     const std::optional<settings::Book> book = selectedBook();
     if (!book || !book->registered) {
-        throw settings::EBookRefused(QString::fromUtf8(kChooseABook));
+        throw settings::EBookRefused(QString::fromUtf8(texts::kChooseABook));
     }
     const QString name =
-        QString::fromUtf8(kIndexFile).arg(book->name).arg(book->number).arg(book->company);
+        QString::fromUtf8(texts::kIndexFile).arg(book->name).arg(book->number).arg(book->company);
     sheets::PdfOptions options;
     options.pdfA = true;
-    options.subject =
-        QString::fromUtf8(kIndexSubject).arg(book->name).arg(book->number).arg(book->company);
+    options.subject = QString::fromUtf8(texts::kIndexSubject)
+                          .arg(book->name)
+                          .arg(book->number)
+                          .arg(book->company);
     sheets::saveAsPdf(
         this, name + QStringLiteral(".pdf"), name,
         indexRun(indexLines(
@@ -387,7 +388,7 @@ void TLivrosWnd::ButtonInutilizarClick() {
     const settings::Book book = openBookSelected();
     if (book.sheetsUsed() == 0) {
         throw settings::EBookRefused(
-            QString::fromUtf8(kSpoilNoSheets).arg(book.name, QString::number(book.number)));
+            QString::fromUtf8(texts::kSpoilNoSheets).arg(book.name, QString::number(book.number)));
     }
     TInutilizarFolhaWnd window(book);
     frame::showModal(window);
@@ -397,7 +398,7 @@ void TLivrosWnd::ButtonInutilizarClick() {
 // The company's members, in their own window.
 void TLivrosWnd::ButtonMembrosClick() {
     if (company().isEmpty()) {
-        throw settings::EBookRefused(QString::fromUtf8(kNoCompany));
+        throw settings::EBookRefused(QString::fromUtf8(texts::kNoCompany));
     }
     TMembrosWnd window(company());
     frame::showModal(window);
@@ -409,14 +410,14 @@ void TLivrosWnd::ButtonAssinaturasClick() {
     const std::optional<settings::Book> book = selectedBook();
     const int row = ui->ListViewAtas->currentIndex().row();
     if (!book || row < 0 || row >= minutes_.size()) {
-        throw settings::EBookRefused(QString::fromUtf8(kChooseAMinute));
+        throw settings::EBookRefused(QString::fromUtf8(texts::kChooseAMinute));
     }
     const settings::PlacedMinute& minute = minutes_[row];
     const settings::MinuteSignatures signatures = signatures_.value(minute.first);
     if (signatures.signatories.isEmpty()) {
-        throw settings::EBookRefused(QString::fromUtf8(kNoSignatories));
+        throw settings::EBookRefused(QString::fromUtf8(texts::kNoSignatories));
     }
-    TAssinaturasAtaWnd window(QString::fromUtf8(kSignaturesOf)
+    TAssinaturasAtaWnd window(QString::fromUtf8(texts::kSignaturesOf)
                                   .arg(QString::number(settings::minuteNumber(minute, row + 1)),
                                        QString::number(minute.first), QString::number(minute.last)),
                               signatures);

@@ -2,7 +2,7 @@
 
 #include "ui_MembrosWnd.h"
 
-#include "books/BookTexts.h"
+#include "books/BooksTexts.h"
 #include "frame/ExceptionHandler.h"
 #include "office/SharedData.h"
 #include "settings/RegistryException.h"
@@ -19,8 +19,8 @@ TMembrosWnd::TMembrosWnd(const QString& company)
     : frame::Form(Frame::MinimiseBox), ui(std::make_unique<Ui::MembrosWnd>()), company_(company) {
     ui->setupUi(this);
     fixClientSize();
-    ui->LabelEmpresa->setText(QString::fromUtf8(kMembersOf).arg(company));
-    for (const char* role : kMemberRoles) {
+    ui->LabelEmpresa->setText(QString::fromUtf8(texts::kMembersOf).arg(company));
+    for (const char* role : texts::kMemberRoles) {
         ui->ComboBoxCargo->addItem(QString::fromUtf8(role));
     }
     for (const settings::Member& member : office::theRegister().readMembers(company)) {
@@ -45,7 +45,7 @@ TMembrosWnd::~TMembrosWnd() = default;
 void TMembrosWnd::addMember(const settings::Member& member) {
     auto* item = new QTreeWidgetItem(ui->ListViewMembros);
     item->setText(0, member.name);
-    item->setText(1, QString::fromUtf8(kMemberRoles[std::size_t(member.role)]));
+    item->setText(1, QString::fromUtf8(texts::kMemberRoles[std::size_t(member.role)]));
     item->setData(1, kRoleData, static_cast<int>(member.role));
     ui->ListViewMembros->resizeColumnToContents(0);
 }
@@ -64,7 +64,7 @@ void TMembrosWnd::ButtonAdicionarClick() {
     const QString name = ui->EditNome->text().trimmed();
     if (name.isEmpty()) {
         ui->EditNome->setFocus();
-        throw settings::EBookRefused(QString::fromUtf8(kMemberNoName));
+        throw settings::EBookRefused(QString::fromUtf8(texts::kMemberNoName));
     }
     addMember({name, settings::memberRoleOf(ui->ComboBoxCargo->currentIndex())});
     ui->EditNome->clear();

@@ -2,7 +2,7 @@
 
 #include <QTemporaryFile>
 
-#include "books/BookTexts.h"
+#include "books/BooksTexts.h"
 #include "office/SharedData.h"
 #include "printing/PrinterException.h"
 #include "settings/Companies.h"
@@ -13,7 +13,7 @@ namespace books {
 
 settings::MeetingKind kindOfBody(const QString& body) {
     for (int kind = 1; kind < settings::kMeetingKindCount; ++kind) {
-        if (body.trimmed().compare(QString::fromUtf8(kMeetingKinds[std::size_t(kind)]),
+        if (body.trimmed().compare(QString::fromUtf8(texts::kMeetingKinds[std::size_t(kind)]),
                                    Qt::CaseInsensitive) == 0) {
             return settings::meetingKindOf(kind);
         }
@@ -22,8 +22,8 @@ settings::MeetingKind kindOfBody(const QString& body) {
 }
 
 QString signatoryText(const settings::Signatory& signatory) {
-    return QString::fromUtf8(kSignatoryAs)
-        .arg(signatory.name, QString::fromUtf8(kMemberRoles[std::size_t(signatory.role)]));
+    return QString::fromUtf8(texts::kSignatoryAs)
+        .arg(signatory.name, QString::fromUtf8(texts::kMemberRoles[std::size_t(signatory.role)]));
 }
 
 settings::MinuteSignatures signedInPdf(settings::MinuteSignatures signatures,
@@ -81,7 +81,9 @@ QString signaturesState(const settings::MinuteSignatures& signatures) {
         return QString();
     }
     const qsizetype total = signatures.signatories.size();
-    return QString::fromUtf8(kSignaturesCount).arg(total - signatures.missing().size()).arg(total);
+    return QString::fromUtf8(texts::kSignaturesCount)
+        .arg(total - signatures.missing().size())
+        .arg(total);
 }
 
 QString unsignedMinutesQuestion(const QList<settings::PlacedMinute>& minutes,
@@ -92,16 +94,17 @@ QString unsignedMinutesQuestion(const QList<settings::PlacedMinute>& minutes,
         const QStringList missing = signatures.value(minute.first).missing();
         if (!missing.isEmpty()) {
             lines << settings::agreeing(
-                minute.last - minute.first + 1, kUnsignedMinute,
+                minute.last - minute.first + 1, texts::kUnsignedMinute,
                 {QString::number(settings::minuteNumber(minute, m + 1)),
                  QString::number(minute.first), QString::number(minute.last),
-                 missing.join(QString::fromUtf8(kNamesJoined))});
+                 missing.join(QString::fromUtf8(texts::kNamesJoined))});
         }
     }
     if (lines.isEmpty()) {
         return QString();
     }
-    return settings::agreeing(int(lines.size()), kUnsignedMinutes, {lines.join(QLatin1Char('\n'))});
+    return settings::agreeing(int(lines.size()), texts::kUnsignedMinutes,
+                              {lines.join(QLatin1Char('\n'))});
 }
 
 }  // namespace books

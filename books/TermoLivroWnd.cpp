@@ -7,7 +7,7 @@
 
 #include "books/BookSheets.h"
 #include "books/BookStatement.h"
-#include "books/BookTexts.h"
+#include "books/BooksTexts.h"
 #include "frame/ExceptionHandler.h"
 #include "office/SharedData.h"
 #include "settings/BookNames.h"
@@ -31,8 +31,9 @@ struct KindData {
 };
 
 const KindData& dataOf(Kind kind) {
-    static const KindData opening{kOpenCaption, kPlannedLabel, kOpeningFile, &terms::termoAbertura};
-    static const KindData closing{kCloseCaption, kUsedLabel, kClosingFile,
+    static const KindData opening{texts::kOpenCaption, texts::kPlannedLabel, texts::kOpeningFile,
+                                  &terms::termoAbertura};
+    static const KindData closing{texts::kCloseCaption, texts::kUsedLabel, texts::kClosingFile,
                                   &terms::termoEncerramento};
     return kind == Kind::Opening ? opening : closing;
 }
@@ -49,7 +50,7 @@ TTermoLivroWnd::TTermoLivroWnd(Kind kind, const QString& company, const settings
       kind_(kind),
       company_(companyTexts(company)),
       book_(book),
-      runPrinter_(this, QString::fromUtf8(kProgressCaption)) {
+      runPrinter_(this, QString::fromUtf8(texts::kProgressCaption)) {
     ui->setupUi(this);
     fixClientSize();
     const KindData& data = dataOf(kind);
@@ -62,7 +63,7 @@ TTermoLivroWnd::TTermoLivroWnd(Kind kind, const QString& company, const settings
     }
     ui->ComboBoxLivro->addItems(settings::bookNames());
     ui->DateEditData->setDate(QDate::currentDate());
-    for (const char* line : kRestLines) {
+    for (const char* line : texts::kRestLines) {
         ui->ComboBoxTraco->addItem(QString::fromUtf8(line));
     }
     ui->ComboBoxTraco->setCurrentIndex(static_cast<int>(book_.restLine));
@@ -138,12 +139,14 @@ settings::Book TTermoLivroWnd::bookOfFields() const {
 QString TTermoLivroWnd::saveBookAtClosing(const settings::Book& book,
                                           const QList<settings::PlacedMinute>& minutes,
                                           const QList<settings::SpoiledSheet>& spoiled) {
-    const QString name =
-        QString::fromUtf8(kClosingBookFile).arg(book.name).arg(book.number).arg(book.company);
+    const QString name = QString::fromUtf8(texts::kClosingBookFile)
+                             .arg(book.name)
+                             .arg(book.number)
+                             .arg(book.company);
     sheets::PdfOptions options;
     options.pdfA = true;
     options.subject =
-        QString::fromUtf8(kBookSubject).arg(book.name).arg(book.number).arg(book.company);
+        QString::fromUtf8(texts::kBookSubject).arg(book.name).arg(book.number).arg(book.company);
     if (!sheets::saveAsPdf(this, name + QStringLiteral(".pdf"), name,
                            bookRun(book, company_, minutesOnSheets(minutes), {}, spoiled),
                            options)) {
@@ -172,7 +175,7 @@ void TTermoLivroWnd::finish(bool toPrinter) {
     const int sheets = kind_ == Kind::Opening ? book.sheetsPlanned : book.sheetsUsed();
     if (kind_ == Kind::Closing &&
         !frame::confirm(settings::agreeing(
-            sheets, kConfirmClosing,
+            sheets, texts::kConfirmClosing,
             {book.name, QString::number(book.number), book.company, QString::number(sheets)}))) {
         return;
     }

@@ -6,7 +6,7 @@
 
 #include <iterator>
 
-#include "desks/EscritorioTexts.h"
+#include "desks/DesksTexts.h"
 #include "frame/ExceptionHandler.h"
 #include "office/Connection.h"
 #include "office/CopyToOffice.h"

@@ -21,10 +21,10 @@
 
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
-#include "settings/Messages.h"
 #include "settings/Registry.h"
 #include "settings/RegistryException.h"
 #include "settings/SavedSettings.h"
+#include "settings/SettingsTexts.h"
 #include "settings/StoreFile.h"
 #include "settings/Windows1252.h"
 
@@ -40,8 +40,8 @@ constexpr auto kString = static_cast<std::uint32_t>(settings::ValueType::String)
 constexpr auto kExpandString = static_cast<std::uint32_t>(settings::ValueType::ExpandString);
 constexpr qsizetype kIntegerSize = 4;
 
-const QString kFailedToGetData = QString::fromUtf8(settings::messages::kFailedToGetData);
-const QString kInvalidDataType = QString::fromUtf8(settings::messages::kInvalidDataType);
+const QString kFailedToGetData = QString::fromUtf8(settings::texts::kFailedToGetData);
+const QString kInvalidDataType = QString::fromUtf8(settings::texts::kInvalidDataType);
 
 const QString kAberturaKey = QString::fromLatin1(settings::kTermoAberturaKey);
 const QString kEncerramentoKey = QString::fromLatin1(settings::kTermoEncerramentoKey);
@@ -305,8 +305,8 @@ QString failingName(const QString& message) {
     }
     const QString store = settings::StoreFile::defaultPath();
     const bool storeMessage =
-        message == QString::fromUtf8(settings::messages::kStoreDamaged).arg(store) ||
-        message == QString::fromUtf8(settings::messages::kStoreBusy).arg(store);
+        message == QString::fromUtf8(settings::texts::kStoreDamaged).arg(store) ||
+        message == QString::fromUtf8(settings::texts::kStoreBusy).arg(store);
     FUZZ_CHECK(storeMessage);
     return {};
 }

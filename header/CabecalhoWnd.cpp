@@ -11,7 +11,6 @@
 #include "frame/ExceptionHandler.h"
 #include "frame/ModalWindow.h"
 #include "frame/ProgramTitle.h"
-#include "header/EmpresasTexts.h"
 #include "header/EmpresasWnd.h"
 #include "header/HeaderTexts.h"
 #include "header/HistoricoWnd.h"
@@ -19,14 +18,14 @@
 #include "office/SharedData.h"
 #include "printing/Printer.h"
 #include "printing/PrinterException.h"
+#include "printing/PrintingTexts.h"
 #include "settings/BookNames.h"
-#include "settings/Messages.h"
 #include "settings/RegistryException.h"
+#include "settings/SettingsTexts.h"
 #include "settings/Windows1252.h"
 #include "sheets/ControlFont.h"
 #include "sheets/PdfExport.h"
 #include "sheets/PreviewWindow.h"
-#include "sheets/SheetTexts.h"
 #include "widgets/TextFilterValidator.h"
 
 namespace header {
@@ -45,7 +44,7 @@ constexpr int kFieldEntryLimit = settings::kCompanyFieldLimit;
 TCabecalhoWnd::TCabecalhoWnd()
     : frame::Form(Frame::MinimiseBox),
       ui(std::make_unique<Ui::CabecalhoWnd>()),
-      runPrinter_(this, QString::fromUtf8(header::kProgressCaption)),
+      runPrinter_(this, QString::fromUtf8(header::texts::kProgressCaption)),
       questions_(this),
       numberedRun_(runPrinter_, questions_) {
     ui->setupUi(this);
@@ -158,7 +157,7 @@ void TCabecalhoWnd::ItemLeroriginaisClick() {
 void TCabecalhoWnd::ItemGuardaractuaisClick() {
     if (savedFieldsUnread_) {
         settings::checkKeyOpens(QString::fromLatin1(settings::kCabecalhoKey));
-        if (!frame::confirm(QString::fromUtf8(settings::messages::kReplaceUnread))) {
+        if (!frame::confirm(QString::fromUtf8(settings::texts::kReplaceUnread))) {
             return;
         }
     }
@@ -201,7 +200,7 @@ void TCabecalhoWnd::printRun(const sheets::SheetRun& run) {
         ui->CheckBoxPage->isChecked() && !ui->EditEmpresa->text().trimmed().isEmpty();
     if (!numbered) {
         if (numberedRun_.printing()) {
-            throw printing::EPrinter(printing::messages::kPrinting);
+            throw printing::EPrinter(printing::texts::kPrinting);
         }
         sheets::tellRunEnd(runPrinter_.print(run));
         if (closeAfterRun_) {
@@ -237,7 +236,7 @@ bool TCabecalhoWnd::numberingFits(int count) const {
     if (!ui->CheckBoxPage->isChecked() || last <= ui->SpinEditPage->MaxValue()) {
         return true;
     }
-    frame::showFailure(QString::fromUtf8(header::kNumberingPastTheEnd)
+    frame::showFailure(QString::fromUtf8(header::texts::kNumberingPastTheEnd)
                            .arg(last)
                            .arg(ui->SpinEditPage->MaxValue()));
     return false;
@@ -314,7 +313,7 @@ void TCabecalhoWnd::showNipcCheck() {
 void TCabecalhoWnd::showLastPage() {
     const std::optional<int> page = lastPageOfThisBook();
     const bool pending = numberedRun_.pendingFor(ui->EditEmpresa->text(), bookName());
-    const char* text = pending ? header::empresas::kLastPagePending : header::empresas::kLastPage;
+    const char* text = pending ? header::texts::kLastPagePending : header::texts::kLastPage;
     ui->LabelUltimaFolha->setText(page ? QString::fromUtf8(text).arg(*page) : QString());
     ui->ButtonCorrigir->setVisible(page.has_value() && !pending);
 }
@@ -367,20 +366,20 @@ void TCabecalhoWnd::ButtonCorrigirClick() {
     const QString company = ui->EditEmpresa->text();
     const QString book = bookName();
     const std::optional<int> answer = frame::askNumber(
-        this, QString::fromUtf8(header::empresas::kCorrectAsk).arg(book, company).arg(*last), 0,
-        ui->SpinEditPage->MaxValue(), *last, QString::fromUtf8(header::empresas::kCorrectButton));
+        this, QString::fromUtf8(header::texts::kCorrectAsk).arg(book, company).arg(*last), 0,
+        ui->SpinEditPage->MaxValue(), *last, QString::fromUtf8(header::texts::kCorrectButton));
     if (!answer || *answer == *last) {
         return;
     }
     const int page = *answer;
     QString question =
-        QString::fromUtf8(header::empresas::kCorrectConfirm).arg(*last).arg(page).arg(page + 1);
+        QString::fromUtf8(header::texts::kCorrectConfirm).arg(*last).arg(page).arg(page + 1);
     if (page < *last) {
-        question += settings::agreeing(*last - page, header::empresas::kCorrectLowers,
+        question += settings::agreeing(*last - page, header::texts::kCorrectLowers,
                                        {QString::number(page + 1), QString::number(*last)});
         question += runsNumberedAgain(company, book, page);
     }
-    if (!frame::confirm(question + QString::fromUtf8(header::empresas::kCorrectQuestion))) {
+    if (!frame::confirm(question + QString::fromUtf8(header::texts::kCorrectQuestion))) {
         return;
     }
     numberedRun_.correct(company, book, page);
@@ -399,15 +398,15 @@ QString TCabecalhoWnd::runsNumberedAgain(const QString& company, const QString& 
         const QString last = QString::number(run.last);
         const int sheets = run.last - run.first + 1;
         runs << (run.desk.isEmpty()
-                     ? settings::agreeing(sheets, header::empresas::kRunAgain, {first, last, when})
-                     : settings::agreeing(sheets, header::empresas::kRunAgainAtDesk,
+                     ? settings::agreeing(sheets, header::texts::kRunAgain, {first, last, when})
+                     : settings::agreeing(sheets, header::texts::kRunAgainAtDesk,
                                           {first, last, run.desk, when}));
     }
     if (runs.isEmpty()) {
         return {};
     }
-    return QString::fromUtf8(header::empresas::kRunsNumberedAgain)
-        .arg(runs.join(QString::fromUtf8(header::empresas::kRunsJoined)));
+    return QString::fromUtf8(header::texts::kRunsNumberedAgain)
+        .arg(runs.join(QString::fromUtf8(header::texts::kRunsJoined)));
 }
 
 // The next page after the last one printed of this company's book, as the
@@ -416,12 +415,12 @@ void TCabecalhoWnd::ItemContinuarnumeracaoClick() {
     readLastPages();
     const std::optional<int> last = lastPageOfThisBook();
     if (!last) {
-        frame::showInformation(QString::fromUtf8(header::empresas::kNothingToContinue));
+        frame::showInformation(QString::fromUtf8(header::texts::kNothingToContinue));
         return;
     }
     if (*last >= ui->SpinEditPage->MaxValue()) {
         frame::showInformation(
-            QString::fromUtf8(header::empresas::kNumberingAtEnd).arg(ui->SpinEditPage->MaxValue()));
+            QString::fromUtf8(header::texts::kNumberingAtEnd).arg(ui->SpinEditPage->MaxValue()));
         return;
     }
     ui->SpinEditPage->setValue(*last + 1);

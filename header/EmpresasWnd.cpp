@@ -20,7 +20,7 @@
 #include "frame/ExceptionHandler.h"
 #include "frame/FileChoice.h"
 #include "frame/ModalWindow.h"
-#include "header/EmpresasTexts.h"
+#include "header/HeaderTexts.h"
 #include "header/ImportarWnd.h"
 #include "header/NipcWarning.h"
 #include "office/SharedData.h"
@@ -51,7 +51,7 @@ constexpr qint64 kLongImportBytes = 64 * 1024;
 class ImportProgress : public widgets::ProgressWindow {
   public:
     explicit ImportProgress(QWidget* owner)
-        : widgets::ProgressWindow(owner, QString::fromUtf8(empresas::kImportCsvCaption)) {
+        : widgets::ProgressWindow(owner, QString::fromUtf8(texts::kImportCsvCaption)) {
         for (QWidget* control : owner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (!control->isWindow() && control->isEnabled()) {
                 control->setEnabled(false);
@@ -200,7 +200,8 @@ class CompanyList : public QAbstractTableModel {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
             return {};
         }
-        return section == 0 ? QStringLiteral("Empresa") : QString::fromUtf8("Nº Cont.");
+        return section == 0 ? QString::fromUtf8(texts::kCompanyColumn)
+                            : QString::fromUtf8(texts::kNipcColumn);
     }
 
   private:
@@ -425,7 +426,7 @@ void TEmpresasWnd::ButtonUsarClick() {
     }
     chosen_ = office::theRegister().readListedCompany(*listed);
     if (!chosen_) {
-        frame::showInformation(QString::fromUtf8(empresas::kNoLongerSaved).arg(listed->name));
+        frame::showInformation(QString::fromUtf8(texts::kNoLongerSaved).arg(listed->name));
         reload(listed->name);
         return;
     }
@@ -435,7 +436,7 @@ void TEmpresasWnd::ButtonUsarClick() {
 void TEmpresasWnd::ButtonGuardaratualClick() {
     const QString name = field(current_, CompanyField::Empresa);
     if (name.trimmed().isEmpty()) {
-        frame::showInformation(QString::fromUtf8(empresas::kNoName));
+        frame::showInformation(QString::fromUtf8(texts::kNoName));
         return;
     }
     if (!renameConfirmed()) {
@@ -465,7 +466,7 @@ bool TEmpresasWnd::renameConfirmed() {
     if (settings::sameCompanyName(listedName, name)) {
         return true;
     }
-    return frame::confirm(QString::fromUtf8(empresas::kConfirmRename)
+    return frame::confirm(QString::fromUtf8(texts::kConfirmRename)
                               .arg(field(current_, CompanyField::Cont).trimmed(),
                                    listedName.trimmed(), name.trimmed()));
 }
@@ -476,7 +477,7 @@ void TEmpresasWnd::ButtonApagarClick() {
         return;
     }
     const QString name = company->name;
-    if (!frame::confirm(QString::fromUtf8(empresas::kConfirmDelete).arg(name))) {
+    if (!frame::confirm(QString::fromUtf8(texts::kConfirmDelete).arg(name))) {
         return;
     }
     office::theRegister().deleteCompany(name);
@@ -489,8 +490,8 @@ void TEmpresasWnd::ButtonFecharClick() {
 
 void TEmpresasWnd::ButtonImportarSAFTClick() {
     const QStringList files =
-        frame::chooseFilesToOpen(this, QString::fromUtf8(empresas::kImportSaftCaption),
-                                 QString::fromUtf8(empresas::kSaftFilter), true);
+        frame::chooseFilesToOpen(this, QString::fromUtf8(texts::kImportSaftCaption),
+                                 QString::fromUtf8(texts::kSaftFilter), true);
     if (!files.isEmpty()) {
         importRows(settings::readSaftFiles(files));
     }
@@ -498,21 +499,21 @@ void TEmpresasWnd::ButtonImportarSAFTClick() {
 
 void TEmpresasWnd::ButtonImportarCSVClick() {
     const QStringList files =
-        frame::chooseFilesToOpen(this, QString::fromUtf8(empresas::kImportCsvCaption),
-                                 QString::fromUtf8(empresas::kCsvFilter), false);
+        frame::chooseFilesToOpen(this, QString::fromUtf8(texts::kImportCsvCaption),
+                                 QString::fromUtf8(texts::kCsvFilter), false);
     if (files.isEmpty()) {
         return;
     }
     QFile file(files.constFirst());
     if (!file.open(QIODevice::ReadOnly)) {
-        frame::showFailure(QString::fromUtf8(empresas::kCsvUnreadable).arg(file.fileName()));
+        frame::showFailure(QString::fromUtf8(texts::kCsvUnreadable).arg(file.fileName()));
         return;
     }
     std::unique_ptr<widgets::ProgressWindow> progress;
     if (file.size() > kLongImportBytes) {
         progress = std::make_unique<ImportProgress>(this);
         progress->showProgress(
-            QString::fromUtf8(empresas::kImportReading).arg(QFileInfo(file).fileName()), 0, 0);
+            QString::fromUtf8(texts::kImportReading).arg(QFileInfo(file).fileName()), 0, 0);
         QCoreApplication::processEvents();
     }
     const settings::ImportedRows rows = settings::readCompaniesCsv(file.readAll());
@@ -535,7 +536,7 @@ void TEmpresasWnd::importRows(const settings::ImportedRows& rows,
         if (!progress) {
             return true;
         }
-        progress->showProgress(QString::fromUtf8(empresas::kImportPlanning).arg(planned).arg(all),
+        progress->showProgress(QString::fromUtf8(texts::kImportPlanning).arg(planned).arg(all),
                                planned, all);
         QCoreApplication::processEvents();
         return !progress->cancelled() && isVisible();  // closed: as if cancelled
@@ -551,7 +552,7 @@ void TEmpresasWnd::importRows(const settings::ImportedRows& rows,
     }
     settings::ImportPlan plan = std::move(*planned);
     if (plan.toStore().isEmpty() && plan.bad.isEmpty()) {
-        frame::showInformation(QString::fromUtf8(empresas::kNothingToImport));
+        frame::showInformation(QString::fromUtf8(texts::kNothingToImport));
         return;
     }
     const QList<CompanyTexts> toStore = plan.toStore();
@@ -563,15 +564,14 @@ void TEmpresasWnd::importRows(const settings::ImportedRows& rows,
     const int changed = office::theRegister().importCompanies(toStore);
     ui->EditProcurar->clear();
     reload(field(current_, CompanyField::Empresa));
-    frame::showInformation(QString::fromUtf8(empresas::kImported).arg(changed));
+    frame::showInformation(QString::fromUtf8(texts::kImported).arg(changed));
 }
 
 // The list as saved, in the order shown.
 void TEmpresasWnd::ButtonExportarCSVClick() {
     const QString path = frame::chooseFileToSave(
-        this, QString::fromUtf8(empresas::kExportCsvCaption),
-        QString::fromUtf8(empresas::kCsvFilter), QString::fromUtf8(empresas::kCsvFileName),
-        QString::fromUtf8(empresas::kCsvSuffix));
+        this, QString::fromUtf8(texts::kExportCsvCaption), QString::fromUtf8(texts::kCsvFilter),
+        QString::fromUtf8(texts::kCsvFileName), QString::fromUtf8(texts::kCsvSuffix));
     if (path.isEmpty()) {
         return;
     }
@@ -579,7 +579,7 @@ void TEmpresasWnd::ButtonExportarCSVClick() {
     // Written as a PDF file is: a failure, told by its cause, leaves the
     // file there was.
     printing::replaceFile(path, settings::writeCompaniesCsv(companies));
-    frame::showInformation(QString::fromUtf8(empresas::kExported).arg(companies.size()));
+    frame::showInformation(QString::fromUtf8(texts::kExported).arg(companies.size()));
 }
 
 }  // namespace header

@@ -27,9 +27,9 @@ void drawHeaderSheet(printing::TCanvas& canvas, QSize page, const HeaderSheet& s
         y = y + H;
         drawRule(canvas, page, y);
     }
-    const int x = page.width() / 2 - 10 * canvas.TextWidth(QLatin1String(kLineMeasure));
+    const int x = page.width() / 2 - 10 * canvas.TextWidth(QLatin1String(texts::kLineMeasure));
     y = y + 2 * H;
-    for (const HeadingLine& line : kHeadingLines) {
+    for (const texts::HeadingLine& line : texts::kHeadingLines) {
         canvas.TextOut(
             x, y, QLatin1String(line.prefix) + sheet.fields[static_cast<std::size_t>(line.field)]);
         y = y - printing::lineStep(canvas.Font);
@@ -38,8 +38,9 @@ void drawHeaderSheet(printing::TCanvas& canvas, QSize page, const HeaderSheet& s
     // instead of running off it.
     if (sheet.numbered) {
         const QString number = QString::number(sheet.pageNumber);
-        const int x = std::min(page.width() - canvas.TextWidth(QLatin1String(kPageNumberMeasure)),
-                               page.width() - canvas.TextWidth(number));
+        const int x =
+            std::min(page.width() - canvas.TextWidth(QLatin1String(texts::kPageNumberMeasure)),
+                     page.width() - canvas.TextWidth(number));
         canvas.TextOut(x, 0, number);
     }
 }
@@ -87,7 +88,7 @@ QString runFileName(const QString& book, const QString& company, qint64 first, q
             parts << fit;
         }
     }
-    parts << settings::agreeing(last - first + 1, kPdfSheets,
+    parts << settings::agreeing(last - first + 1, texts::kPdfSheets,
                                 {QString::number(first), QString::number(last)});
     return parts.join(QStringLiteral(" - "));
 }

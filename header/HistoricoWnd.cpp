@@ -5,7 +5,7 @@
 #include <QLocale>
 
 #include "frame/ExceptionHandler.h"
-#include "header/EmpresasTexts.h"
+#include "header/HeaderTexts.h"
 #include "office/SharedData.h"
 #include "settings/Companies.h"
 
@@ -18,7 +18,7 @@ using settings::RunEnding;
 
 QString pagesOf(const PrintedRun& run) {
     if (run.ending == RunEnding::Corrected) {
-        return QString::fromUtf8(empresas::kCorrectedFrom).arg(run.first).arg(run.last);
+        return QString::fromUtf8(texts::kCorrectedFrom).arg(run.first).arg(run.last);
     }
     return QStringLiteral("%1-%2").arg(run.first).arg(run.last);
 }
@@ -28,13 +28,13 @@ QString sentOf(const PrintedRun& run) {
         return QString();
     }
     if (run.held > 0) {
-        return QString::fromUtf8(empresas::kSentHeld).arg(run.sent).arg(run.held);
+        return QString::fromUtf8(texts::kSentHeld).arg(run.sent).arg(run.held);
     }
     return QString::number(run.sent);
 }
 
 QString endingOf(const PrintedRun& run) {
-    return QString::fromUtf8(empresas::kRunEndings[static_cast<std::size_t>(run.ending)]);
+    return QString::fromUtf8(texts::kRunEndings[static_cast<std::size_t>(run.ending)]);
 }
 
 QString recordedOf(const PrintedRun& run) {
@@ -42,22 +42,22 @@ QString recordedOf(const PrintedRun& run) {
         return QString::number(run.recorded);
     }
     if (run.recorded < run.first) {
-        return QString::fromUtf8(empresas::kNoneRecorded);
+        return QString::fromUtf8(texts::kNoneRecorded);
     }
-    return QString::fromUtf8(run.confirmed ? empresas::kRecordedConfirmed
-                                           : empresas::kRecordedUnconfirmed)
+    return QString::fromUtf8(run.confirmed ? texts::kRecordedConfirmed
+                                           : texts::kRecordedUnconfirmed)
         .arg(run.recorded);
 }
 
 QString chainOf(const std::optional<settings::ChainBreak>& broken) {
     if (!broken) {
-        return QString::fromUtf8(empresas::kHistoryWhole);
+        return QString::fromUtf8(texts::kHistoryWhole);
     }
     const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
-    return QString::fromUtf8(empresas::kHistoryBroken)
+    return QString::fromUtf8(texts::kHistoryBroken)
         .arg(broken->number)
         .arg(portuguese.toString(broken->when, QStringLiteral("dd/MM/yyyy HH:mm")))
-        .arg(QString::fromUtf8(empresas::kChainFaults[static_cast<int>(broken->fault) - 1]));
+        .arg(QString::fromUtf8(texts::kChainFaults[static_cast<int>(broken->fault) - 1]));
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ void THistoricoWnd::FormCreate(const QString& company, const QString& book) {
     const QList<PrintedRun> runs = log.readRuns(company, book);
     ui->LabelCadeia->setText(chainOf(log.checkHistory()));
     ui->LabelLivro->setText(
-        QString::fromUtf8(runs.isEmpty() ? empresas::kHistoryEmpty : empresas::kHistoryOf)
+        QString::fromUtf8(runs.isEmpty() ? texts::kHistoryEmpty : texts::kHistoryOf)
             .arg(book, company));
     const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
     for (auto run = runs.crbegin(); run != runs.crend(); ++run) {

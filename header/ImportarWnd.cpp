@@ -5,7 +5,7 @@
 #include <QHeaderView>
 
 #include "frame/ExceptionHandler.h"
-#include "header/EmpresasTexts.h"
+#include "header/HeaderTexts.h"
 
 using settings::CompanyField;
 using settings::ImportAction;
@@ -22,11 +22,11 @@ const QString& field(const settings::CompanyTexts& company, CompanyField f) {
 }
 
 QString actionOf(ImportAction action) {
-    return text(empresas::kImportActions[static_cast<std::size_t>(action)]);
+    return text(texts::kImportActions[static_cast<std::size_t>(action)]);
 }
 
 QString checkOf(settings::NipcCheck check) {
-    return text(empresas::kNipcVerdicts[static_cast<std::size_t>(check)]);
+    return text(texts::kNipcVerdicts[static_cast<std::size_t>(check)]);
 }
 
 }  // namespace

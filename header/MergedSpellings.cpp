@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "frame/ExceptionHandler.h"
-#include "header/EmpresasTexts.h"
+#include "header/HeaderTexts.h"
 #include "office/OfficeException.h"
 #include "office/SharedData.h"
 #include "settings/RegistryException.h"
@@ -16,10 +16,10 @@ QString mergedSpellingsText(const QList<settings::MergedSpellings>& merges) {
     }
     QStringList lines;
     for (const settings::MergedSpellings& merge : merges) {
-        lines << QString::fromUtf8(empresas::kMergedSpelling)
-                     .arg(merge.kept, merge.merged.join(QString::fromUtf8(empresas::kNamesJoined)));
+        lines << QString::fromUtf8(texts::kMergedSpelling)
+                     .arg(merge.kept, merge.merged.join(QString::fromUtf8(texts::kNamesJoined)));
     }
-    return QString::fromUtf8(empresas::kMergedSpellings).arg(lines.join(QLatin1Char('\n')));
+    return QString::fromUtf8(texts::kMergedSpellings).arg(lines.join(QLatin1Char('\n')));
 }
 
 void tellMergedSpellings() {

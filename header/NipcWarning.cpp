@@ -1,6 +1,6 @@
 #include "header/NipcWarning.h"
 
-#include "header/EmpresasTexts.h"
+#include "header/HeaderTexts.h"
 #include "settings/Nipc.h"
 
 namespace header {
@@ -13,12 +13,12 @@ QString nipcWarning(const QString& cont) {
         case settings::NipcCheck::Valid:
             break;
         case settings::NipcCheck::NotNineDigits:
-            return QString::fromUtf8(empresas::kNotNineDigits).arg(cont);
+            return QString::fromUtf8(texts::kNotNineDigits).arg(cont);
         case settings::NipcCheck::BadFirstDigits:
-            return QString::fromUtf8(empresas::kBadFirstDigits)
+            return QString::fromUtf8(texts::kBadFirstDigits)
                 .arg(cont, settings::nipcLeadingDigits(cont));
         case settings::NipcCheck::BadCheckDigit:
-            return QString::fromUtf8(empresas::kBadCheckDigit).arg(cont);
+            return QString::fromUtf8(texts::kBadCheckDigit).arg(cont);
     }
     return {};
 }
@@ -29,12 +29,12 @@ QString nipcShortWarning(const QString& cont) {
         case settings::NipcCheck::Valid:
             break;
         case settings::NipcCheck::NotNineDigits:
-            return QString::fromUtf8(empresas::kContNotNineDigits);
+            return QString::fromUtf8(texts::kContNotNineDigits);
         case settings::NipcCheck::BadFirstDigits:
-            return QString::fromUtf8(empresas::kContBadFirstDigits)
+            return QString::fromUtf8(texts::kContBadFirstDigits)
                 .arg(settings::nipcLeadingDigits(cont));
         case settings::NipcCheck::BadCheckDigit:
-            return QString::fromUtf8(empresas::kContBadCheckDigit);
+            return QString::fromUtf8(texts::kContBadCheckDigit);
     }
     return {};
 }

@@ -89,8 +89,5 @@ inline constexpr char kLeftRunFailure[] = "Impressão não registada pelo posto 
 inline constexpr char kHoldLost[] =
     "A ligação à base de dados do escritório perdeu-se antes de a impressão do livro %1 de %2 "
     "começar. Nada foi impresso; tente de novo.";
-// A run stopped because the server was lost during it.
-inline constexpr char kLostDuringRun[] =
-    "A ligação à base de dados do escritório perdeu-se durante a impressão, que parou aí.";
 
 }  // namespace office::texts

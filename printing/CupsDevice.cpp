@@ -8,6 +8,7 @@
 #include "printing/PdfLibrary.h"
 #include "printing/PdfSpaces.h"
 #include "printing/PrinterException.h"
+#include "printing/PrintingTexts.h"
 #include "printing/QueueDefaults.h"
 
 namespace printing {
@@ -32,13 +33,13 @@ void CupsDevice::select() {
         installed_ = QPrinterInfo::availablePrinterNames();
     }
     if (name.isEmpty() || !isInstalled()) {
-        throw EPrinter(messages::kNoDefaultPrinter);
+        throw EPrinter(texts::kNoDefaultPrinter);
     }
     auto printer =
         std::make_unique<QPrinter>(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
     const int resolution = printer->isValid() ? defaultResolutionOf(name) : 0;
     if (resolution == 0) {
-        throw EPrinter(messages::kPrinterNotValid);
+        throw EPrinter(texts::kPrinterNotValid);
     }
     const QPageLayout page = defaultPageOf(name);
     printer->setFullPage(false);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "printing/PrinterException.h"
+#include "printing/PrintingTexts.h"
 
 namespace printing {
 
@@ -111,7 +112,7 @@ int keepWaiting(http_t*, void* data) {
 }
 
 QString noAnswerMessage() {
-    return QString::fromUtf8(messages::kNoAnswer)
+    return QString::fromUtf8(texts::kNoAnswer)
         .arg(std::chrono::duration_cast<std::chrono::seconds>(
                  std::chrono::milliseconds(answerWaitMs.load()))
                  .count());
@@ -123,27 +124,27 @@ QString inSchedulersWords(const char* meaning, QString words) {
     if (!words.isEmpty() && words.back().unicode() > u'.') {
         words += QLatin1Char('.');
     }
-    return QString::fromUtf8(messages::kInSchedulersWords).arg(QString::fromUtf8(meaning), words);
+    return QString::fromUtf8(texts::kInSchedulersWords).arg(QString::fromUtf8(meaning), words);
 }
 
 QString schedulerDown() {
-    return inSchedulersWords(messages::kSchedulerDown, QString::fromLatin1(messages::kNoScheduler));
+    return inSchedulersWords(texts::kSchedulerDown, QString::fromLatin1(texts::kNoScheduler));
 }
 
 const char* meaningOf(ipp_status_t status) {
     switch (status) {
         case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
-            return messages::kQueueNotAccepting;
+            return texts::kQueueNotAccepting;
         case IPP_STATUS_ERROR_NOT_FOUND:
-            return messages::kQueueGone;
+            return texts::kQueueGone;
         case IPP_STATUS_ERROR_NOT_POSSIBLE:
-            return messages::kSchedulerFull;
+            return texts::kSchedulerFull;
         case IPP_STATUS_ERROR_FORBIDDEN:
         case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
         case IPP_STATUS_ERROR_NOT_AUTHORIZED:
-            return messages::kNotAllowed;
+            return texts::kNotAllowed;
         default:
-            return messages::kSheetRefused;
+            return texts::kSheetRefused;
     }
 }
 
@@ -254,10 +255,10 @@ bool schedulerIsThere() {
 Outcome unanswered(const Outcome& outcome, const Silence& silence) {
     const bool written = !silence.cancellable;
     if (silence.abandoned) {
-        return {0, QString::fromUtf8(messages::kAbandoned), outcome.status, !written, written};
+        return {0, QString::fromUtf8(texts::kAbandoned), outcome.status, !written, written};
     }
     if (silence.cancelled) {
-        return {0, QString::fromLatin1(messages::kCancelled), outcome.status, true, false};
+        return {0, QString::fromLatin1(texts::kCancelled), outcome.status, true, false};
     }
     if (silence.timedOut) {
         return {0, noAnswerMessage(), outcome.status, false, written};
@@ -266,15 +267,15 @@ Outcome unanswered(const Outcome& outcome, const Silence& silence) {
         return {0, schedulerDown(), outcome.status, false, written};
     }
     if (outcome.status < IPP_STATUS_REDIRECTION_OTHER_SITE || outcome.error.isEmpty()) {
-        return {0, QString::fromUtf8(messages::kNotTaken), outcome.status, false, written};
+        return {0, QString::fromUtf8(texts::kNotTaken), outcome.status, false, written};
     }
     // Once the whole document is written, only the scheduler's own answer
     // says it does not have the sheet: an error libcups made up for an
     // answer it could not read ("Unable to finish request", the scheduler
     // restarted meanwhile) leaves the sheet unsure.
     if (written && !silence.documentAnswered) {
-        return {0, inSchedulersWords(messages::kSheetUnanswered, outcome.error), outcome.status,
-                false, true};
+        return {0, inSchedulersWords(texts::kSheetUnanswered, outcome.error), outcome.status, false,
+                true};
     }
     // The scheduler said no: it does not have the sheet.
     return {0, inSchedulersWords(meaningOf(outcome.status), outcome.error), outcome.status, false,

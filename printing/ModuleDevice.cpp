@@ -1,6 +1,7 @@
 #include "printing/ModuleDevice.h"
 
 #include "printing/PrinterException.h"
+#include "printing/PrintingTexts.h"
 #include "printing/ProgramModule.h"
 
 namespace printing {
@@ -27,7 +28,7 @@ void ModuleDevice::select() {
         QString why;
         const auto create = reinterpret_cast<Factory>(loadModule(candidates_, kFactory, why));
         if (create == nullptr) {
-            throw EPrinter(QString::fromUtf8(messages::kNoPrintModule).arg(why).toStdString());
+            throw EPrinter(QString::fromUtf8(texts::kNoPrintModule).arg(why).toStdString());
         }
         device_.reset(create());
     }

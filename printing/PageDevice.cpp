@@ -13,6 +13,7 @@
 #include "printing/PdfAFaults.h"
 #include "printing/PdfSpaces.h"
 #include "printing/PrinterException.h"
+#include "printing/PrintingTexts.h"
 
 namespace printing {
 
@@ -86,7 +87,7 @@ const QImage& PageDevice::rendered(const PlacedPage& page, QSize size) {
         poppler_ = Poppler::Document::loadFromData(page.document->bytes());
         if (poppler_ == nullptr || poppler_->isLocked()) {
             const QString file = QDir::toNativeSeparators(page.document->path());
-            throw EPdfInput(QString::fromUtf8(messages::kPdfInputDamaged).arg(file).toStdString());
+            throw EPdfInput(QString::fromUtf8(texts::kPdfInputDamaged).arg(file).toStdString());
         }
         poppler_->setRenderHint(Poppler::Document::Antialiasing);
         poppler_->setRenderHint(Poppler::Document::TextAntialiasing);
@@ -136,7 +137,7 @@ PdfFileDevice::~PdfFileDevice() {
 void PdfFileDevice::beginPage() {
     if (!painter_.isActive()) {
         if (!painter_.begin(writer_.get())) {
-            failFile(path_, messages::kPdfNotWritten, QStringLiteral("PDF"));
+            failFile(path_, texts::kPdfNotWritten, QStringLiteral("PDF"));
         }
     } else {
         writer_->newPage();

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "printing/PrinterException.h"
+#include "printing/PrintingTexts.h"
 
 namespace printing {
 
@@ -32,7 +33,7 @@ PageMarks pageMarks(const PdfDocument& document, int k) {
         poppler != nullptr && !poppler->isLocked() ? poppler->page(k) : nullptr;
     if (page == nullptr) {
         const QString file = QDir::toNativeSeparators(document.path());
-        throw EPdfInput(QString::fromUtf8(messages::kPdfInputDamaged).arg(file).toStdString());
+        throw EPdfInput(QString::fromUtf8(texts::kPdfInputDamaged).arg(file).toStdString());
     }
     // What the page leaves unpainted stays transparent: no paper at all.
     poppler->setRenderHint(Poppler::Document::Antialiasing);

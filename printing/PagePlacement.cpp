@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "printing/PrinterException.h"
+#include "printing/PrintingTexts.h"
 
 namespace printing {
 
@@ -90,7 +91,7 @@ std::string pageMatrix(const QRectF& box, int rotation, double s, QPointF at) {
 [[noreturn]] void cannotPlace(const PlacedPage& page) {
     const QString file =
         QDir::toNativeSeparators(QFileInfo(page.document->path()).absoluteFilePath());
-    throw EPdfInput(QString::fromUtf8(messages::kPdfInputDamaged).arg(file).toStdString());
+    throw EPdfInput(QString::fromUtf8(texts::kPdfInputDamaged).arg(file).toStdString());
 }
 
 // The sheet's XObject resources, made its own so that a name added there

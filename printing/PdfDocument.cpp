@@ -14,6 +14,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "printing/PrinterException.h"
+#include "printing/PrintingTexts.h"
 
 namespace printing {
 
@@ -30,11 +31,11 @@ constexpr qsizetype kHeaderWithin = 1024;
 QByteArray readWhole(const QString& path) {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        refuse(messages::kPdfInputUnreadable, path);
+        refuse(texts::kPdfInputUnreadable, path);
     }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        refuse(messages::kPdfInputUnreadable, path);
+        refuse(texts::kPdfInputUnreadable, path);
     }
     return bytes;
 }
@@ -101,7 +102,7 @@ std::shared_ptr<const PdfDocument> PdfDocument::fromFile(const QString& path) {
 
 std::shared_ptr<const PdfDocument> PdfDocument::fromData(QByteArray bytes, const QString& path) {
     if (!bytes.left(kHeaderWithin).contains("%PDF-")) {
-        refuse(messages::kPdfInputNotPdf, path);
+        refuse(texts::kPdfInputNotPdf, path);
     }
     std::shared_ptr<PdfDocument> document(new PdfDocument(path, std::move(bytes)));
     document->read();
@@ -116,19 +117,19 @@ void PdfDocument::read() {
     try {
         pdf.processMemoryFile(qPrintable(fileName()), bytes_.constData(), size_t(bytes_.size()));
         if (pdf.isEncrypted()) {
-            refuse(messages::kPdfInputProtected, path_);
+            refuse(texts::kPdfInputProtected, path_);
         }
         Pl_Discard discard;
         for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
             QPDFObjectHandle crop = page.getCropBox();
             QPDFObjectHandle media = page.getMediaBox();
             if (!crop.isRectangle() || !media.isRectangle()) {
-                refuse(messages::kPdfInputDamaged, path_);
+                refuse(texts::kPdfInputDamaged, path_);
             }
             // A viewer shows the crop box within the media box.
             const QRectF shown = rectangleOf(crop) & rectangleOf(media);
             if (shown.isEmpty()) {
-                refuse(messages::kPdfInputDamaged, path_);
+                refuse(texts::kPdfInputDamaged, path_);
             }
             pages_ << Page{shown, rotationOf(page)};
             pageObjects_->pages.push_back(page.getObjectHandle());
@@ -138,17 +139,17 @@ void PdfDocument::read() {
     } catch (const EPdfInput&) {
         throw;
     } catch (const QPDFExc& e) {
-        refuse(e.getErrorCode() == qpdf_e_password ? messages::kPdfInputProtected
-                                                   : messages::kPdfInputDamaged,
+        refuse(e.getErrorCode() == qpdf_e_password ? texts::kPdfInputProtected
+                                                   : texts::kPdfInputDamaged,
                path_);
     } catch (const std::exception&) {
-        refuse(messages::kPdfInputDamaged, path_);
+        refuse(texts::kPdfInputDamaged, path_);
     }
     if (pdf.anyWarnings()) {
-        refuse(messages::kPdfInputDamaged, path_);
+        refuse(texts::kPdfInputDamaged, path_);
     }
     if (pages_.isEmpty()) {
-        refuse(messages::kPdfInputNoPages, path_);
+        refuse(texts::kPdfInputNoPages, path_);
     }
     marks_.resize(pages_.size());
 }

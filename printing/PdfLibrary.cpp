@@ -1,6 +1,7 @@
 #include "printing/PdfLibrary.h"
 
 #include "printing/PrinterException.h"
+#include "printing/PrintingTexts.h"
 #include "printing/ProgramModule.h"
 
 namespace printing {
@@ -10,7 +11,7 @@ std::unique_ptr<PdfLibrary> loadPdfLibrary(const QStringList& candidates) {
     const auto create =
         reinterpret_cast<PdfLibrary* (*)()>(loadModule(candidates, PdfLibrary::kFactory, why));
     if (create == nullptr) {
-        throw EPrinter(QString::fromUtf8(messages::kNoPdfModule).arg(why).toStdString());
+        throw EPrinter(QString::fromUtf8(texts::kNoPdfModule).arg(why).toStdString());
     }
     return std::unique_ptr<PdfLibrary>(create());
 }

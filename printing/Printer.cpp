@@ -5,6 +5,7 @@
 #include "printing/ModuleDevice.h"
 #include "printing/PrintDevice.h"
 #include "printing/PrinterException.h"
+#include "printing/PrintingTexts.h"
 
 namespace printing {
 
@@ -44,7 +45,7 @@ PrintDevice& TPrinter::selected() {
 
 PrintDevice& TPrinter::printingDevice() {
     if (!printing_) {
-        throw EPrinter(messages::kNotPrinting);
+        throw EPrinter(texts::kNotPrinting);
     }
     return *device_;
 }
@@ -55,7 +56,7 @@ QPaintDevice& TPrinter::Handle() {
 
 void TPrinter::BeginDoc() {
     if (printing_) {
-        throw EPrinter(messages::kPrinting);
+        throw EPrinter(texts::kPrinting);
     }
     PrintDevice& device = selected();
     canvas_.Font.setPixelsPerInch(device.pixelsPerInch());

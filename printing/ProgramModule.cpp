@@ -6,6 +6,7 @@
 #include <QLibrary>
 
 #include "printing/PrinterException.h"
+#include "printing/PrintingTexts.h"
 
 namespace printing {
 
@@ -31,8 +32,8 @@ QFunctionPointer loadModule(const QStringList& candidates, const char* factory, 
         if (QFunctionPointer create = module.resolve(factory)) {
             return create;
         }
-        why = QString::fromUtf8(messages::kModuleWithoutFactory)
-                  .arg(path, QString::fromLatin1(factory));
+        why =
+            QString::fromUtf8(texts::kModuleWithoutFactory).arg(path, QString::fromLatin1(factory));
     }
     if (why.isEmpty()) {
         why = candidates.join(QStringLiteral(", "));

@@ -9,6 +9,7 @@
 
 #include "frame/FileFault.h"
 #include "printing/PrinterException.h"
+#include "printing/PrintingTexts.h"
 
 namespace printing {
 
@@ -22,7 +23,7 @@ namespace printing {
         text = text.arg(detail.isEmpty() ? QDir::toNativeSeparators(file.absolutePath()) : detail);
     }
     if (file.exists()) {
-        text += QString::fromUtf8(messages::kPdfExistingKept);
+        text += QString::fromUtf8(texts::kPdfExistingKept);
     }
     throw EPdfFile(text.toStdString());
 }
@@ -34,14 +35,14 @@ void checkPlace(const QString& path) {
     const QFileInfo file(path);
     const QFileInfo folder(file.absolutePath());
     if (!folder.isDir()) {
-        failFile(path, messages::kPdfNoFolder);
+        failFile(path, texts::kPdfNoFolder);
     }
     if (!folder.isWritable()) {
-        failFile(path, messages::kPdfFolderReadOnly);
+        failFile(path, texts::kPdfFolderReadOnly);
     }
     const bool readOnly = !file.permission(QFileDevice::WriteOwner) || !file.isWritable();
     if (file.exists() && (!file.isFile() || readOnly)) {
-        failFile(path, messages::kPdfFileReadOnly);
+        failFile(path, texts::kPdfFileReadOnly);
     }
 }
 
@@ -50,13 +51,13 @@ void checkPlace(const QString& path) {
 [[noreturn]] void failWriting(const QString& path, int error) {
     switch (frame::faultOf(error)) {
         case frame::FileFault::DiskFull:
-            failFile(path, messages::kPdfDiskFull);
+            failFile(path, texts::kPdfDiskFull);
         case frame::FileFault::ReadOnly:
-            failFile(path, messages::kPdfFolderReadOnly);
+            failFile(path, texts::kPdfFolderReadOnly);
         case frame::FileFault::Other:
             break;
     }
-    failFile(path, messages::kPdfNotWritten, QString::fromLocal8Bit(std::strerror(error)));
+    failFile(path, texts::kPdfNotWritten, QString::fromLocal8Bit(std::strerror(error)));
 }
 
 void replaceFile(const QString& path, const QByteArray& contents) {

@@ -5,11 +5,11 @@
 
 #include "settings/Companies.h"
 #include "settings/IndexedEntries.h"
-#include "settings/Messages.h"
 #include "settings/MinuteFiles.h"
 #include "settings/RegisterRules.h"
 #include "settings/Registry.h"
 #include "settings/RegistryException.h"
+#include "settings/SettingsTexts.h"
 
 namespace settings {
 namespace {
@@ -191,19 +191,19 @@ bool isSpoiled(const QList<SpoiledSheet>& spoiled, int sheet) {
 void checkSpoiling(const Book& book, const QList<SpoiledSheet>& spoiled, int sheet,
                    const QString& reason) {
     if (!book.isOpen()) {
-        throw EBookRefused(spoilRefusal(messages::kSpoilNotOpen, book, sheet));
+        throw EBookRefused(spoilRefusal(texts::kSpoilNotOpen, book, sheet));
     }
     if (book.sheetsUsed() == 0) {
-        throw EBookRefused(spoilRefusal(messages::kSpoilNothingUsed, book, sheet));
+        throw EBookRefused(spoilRefusal(texts::kSpoilNothingUsed, book, sheet));
     }
     if (sheet < book.firstSheet || sheet > book.lastSheet) {
-        throw EBookRefused(spoilRefusal(messages::kSpoilOutsideUsed, book, sheet));
+        throw EBookRefused(spoilRefusal(texts::kSpoilOutsideUsed, book, sheet));
     }
     if (isSpoiled(spoiled, sheet)) {
-        throw EBookRefused(spoilRefusal(messages::kSpoilAlready, book, sheet));
+        throw EBookRefused(spoilRefusal(texts::kSpoilAlready, book, sheet));
     }
     if (reason.trimmed().isEmpty()) {
-        throw EBookRefused(refusal(messages::kSpoilWithoutReason));
+        throw EBookRefused(refusal(texts::kSpoilWithoutReason));
     }
 }
 
@@ -267,21 +267,21 @@ RestLine restLineOf(int stored, RestLine fallback) {
 
 void checkNewBookAgainst(const QList<Book>& entries, const Book& book) {
     if (book.company.trimmed().isEmpty()) {
-        throw EBookRefused(refusal(messages::kBookWithoutCompany));
+        throw EBookRefused(refusal(texts::kBookWithoutCompany));
     }
     if (book.name.trimmed().isEmpty()) {
-        throw EBookRefused(refusal(messages::kBookWithoutName));
+        throw EBookRefused(refusal(texts::kBookWithoutName));
     }
     if (book.sheetsPlanned < 1) {
-        throw EBookRefused(refusal(messages::kBookWithoutSheets));
+        throw EBookRefused(refusal(texts::kBookWithoutSheets));
     }
     if (book.firstSheet < 1) {
-        throw EBookRefused(refusal(messages::kBookFirstSheet));
+        throw EBookRefused(refusal(texts::kBookFirstSheet));
     }
     const int open = openEntry(entries, book.company, book.name);
     if (open >= 0) {
         throw EBookRefused(
-            refusal(messages::kBookAlreadyOpen, entries[open].name, entries[open].company)
+            refusal(texts::kBookAlreadyOpen, entries[open].name, entries[open].company)
                 .arg(entries[open].number));
     }
 }
@@ -290,14 +290,14 @@ Book checkedClosing(const QList<Book>& entries, std::optional<int> record, const
                     const QString& name, const QDate& date, int& index) {
     index = openEntry(entries, company, name);
     if (index < 0) {
-        throw EBookRefused(refusal(messages::kNoOpenBook, name, company));
+        throw EBookRefused(refusal(texts::kNoOpenBook, name, company));
     }
     const Book book = withRecord(entries[index], record);
     if (book.sheetsUsed() == 0) {
-        throw EBookRefused(QString::fromUtf8(messages::kBookNothingUsed).arg(book.name));
+        throw EBookRefused(QString::fromUtf8(texts::kBookNothingUsed).arg(book.name));
     }
     if (date < book.opened) {
-        throw EBookRefused(QString::fromUtf8(messages::kClosingBeforeOpening)
+        throw EBookRefused(QString::fromUtf8(texts::kClosingBeforeOpening)
                                .arg(date.toString(QStringLiteral("dd/MM/yyyy")),
                                     book.opened.toString(QStringLiteral("dd/MM/yyyy"))));
     }
@@ -391,7 +391,7 @@ void checkTakesSheets(const QList<Book>& books, const QString& company, const QS
     }
     const int used = last->sheetsUsed();
     throw EBookRefused(
-        agreeing(used, messages::kBookClosedTakesNoSheets,
+        agreeing(used, texts::kBookClosedTakesNoSheets,
                  {last->name, company, QString::number(last->number), QString::number(used),
                   QString::number(nextNumberAmong(books, name))}));
 }

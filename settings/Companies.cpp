@@ -12,12 +12,12 @@
 #include "settings/CompanySpellings.h"
 #include "settings/HistoryChain.h"
 #include "settings/IndexedEntries.h"
-#include "settings/Messages.h"
 #include "settings/Nipc.h"
 #include "settings/RegisterRules.h"
 #include "settings/Registry.h"
 #include "settings/RegistryException.h"
 #include "settings/Reservations.h"
+#include "settings/SettingsTexts.h"
 #include "settings/StoreBackup.h"
 #include "settings/Windows1252.h"
 
@@ -358,7 +358,7 @@ void readCompanies(const std::function<void(const CompanyTexts&)>& add) {
     }
     if (failed) {
         throw ERegistryException(
-            QString::fromUtf8(messages::kInvalidDataType)
+            QString::fromUtf8(texts::kInvalidDataType)
                 .arg(indexed(valueName(kCompanyFields[failed->second]), failed->first)));
     }
 }
@@ -458,7 +458,7 @@ void readCompanyListing(CompanyListing& listing) {
         }
     }
     if (failed) {
-        throw ERegistryException(QString::fromUtf8(messages::kInvalidDataType)
+        throw ERegistryException(QString::fromUtf8(texts::kInvalidDataType)
                                      .arg(indexed(valueName(failed->second), failed->first)));
     }
 }

@@ -4,7 +4,7 @@
 #include <QStringDecoder>
 #include <optional>
 
-#include "settings/Messages.h"
+#include "settings/SettingsTexts.h"
 #include "settings/Windows1252.h"
 
 namespace settings {
@@ -281,10 +281,10 @@ std::optional<Columns> titledColumns(const QStringList& first) {
 QString placeOf(const Record& record, const QSet<int>& windows1252Lines) {
     for (int line = record.line; line <= record.lastLine; ++line) {
         if (windows1252Lines.contains(line)) {
-            return QString::fromUtf8(messages::kLineNumberWindows1252).arg(record.line);
+            return QString::fromUtf8(texts::kLineNumberWindows1252).arg(record.line);
         }
     }
-    return QString::fromUtf8(messages::kLineNumber).arg(record.line);
+    return QString::fromUtf8(texts::kLineNumber).arg(record.line);
 }
 
 bool tooLong(const QStringList& fields) {
@@ -299,19 +299,19 @@ bool tooLong(const QStringList& fields) {
 void readRow(const Record& record, const Columns& columns, const QString& place,
              ImportedRows& out) {
     if (record.quoteLeftOpen) {
-        out.bad << BadRow{place, QString::fromUtf8(messages::kRowOpenQuote)};
+        out.bad << BadRow{place, QString::fromUtf8(texts::kRowOpenQuote)};
         return;
     }
     if (tooLong(record.fields)) {
         out.bad << BadRow{place,
-                          QString::fromUtf8(messages::kRowFieldTooLong).arg(kCompanyFieldLimit)};
+                          QString::fromUtf8(texts::kRowFieldTooLong).arg(kCompanyFieldLimit)};
         return;
     }
     if (filledFields(record.fields) > columns.size()) {
-        out.bad << BadRow{place, QString::fromUtf8(messages::kRowTooManyFields)
-                                     .arg(agreeing(record.fields.size(), messages::kFieldCount,
+        out.bad << BadRow{place, QString::fromUtf8(texts::kRowTooManyFields)
+                                     .arg(agreeing(record.fields.size(), texts::kFieldCount,
                                                    {QString::number(record.fields.size())}),
-                                          agreeing(columns.size(), messages::kColumnCount,
+                                          agreeing(columns.size(), texts::kColumnCount,
                                                    {QString::number(columns.size())}))};
         return;
     }
@@ -323,7 +323,7 @@ void readRow(const Record& record, const Columns& columns, const QString& place,
         }
     }
     if (company[static_cast<std::size_t>(CompanyField::Empresa)].isEmpty()) {
-        out.bad << BadRow{place, QString::fromUtf8(messages::kRowWithoutName)};
+        out.bad << BadRow{place, QString::fromUtf8(texts::kRowWithoutName)};
         return;
     }
     out.rows << ImportedRow{place, company};

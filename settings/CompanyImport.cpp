@@ -3,8 +3,8 @@
 #include <QFileInfo>
 
 #include "settings/Companies.h"
-#include "settings/Messages.h"
 #include "settings/SaftHeader.h"
+#include "settings/SettingsTexts.h"
 
 namespace settings {
 
@@ -61,7 +61,7 @@ std::optional<ImportPlan> planImport(const ImportedRows& imported,
         const int index = matcher.find(row.company);
         if (index >= 0 && !broughtBy[index].isEmpty()) {
             plan.bad << BadRow{row.place,
-                               QString::fromUtf8(messages::kRowRepeats).arg(broughtBy[index])};
+                               QString::fromUtf8(texts::kRowRepeats).arg(broughtBy[index])};
             continue;
         }
         if (index >= 0) {

@@ -12,8 +12,8 @@
 
 #include "frame/FileFault.h"
 #include "frame/ReplacingFile.h"
-#include "settings/Messages.h"
 #include "settings/RegistryException.h"
+#include "settings/SettingsTexts.h"
 #include "settings/StoreFile.h"
 
 namespace settings {
@@ -23,14 +23,14 @@ constexpr char kFolderName[] = "atas";
 constexpr char kSuffix[] = ".pdf";
 
 [[noreturn]] void failKeeping(const QString& path, int error) {
-    const char* message = messages::kMinuteNotKept;
+    const char* message = texts::kMinuteNotKept;
     QString detail = QString::fromLocal8Bit(std::strerror(error));
     switch (frame::faultOf(error)) {
         case frame::FileFault::DiskFull:
-            message = messages::kMinuteNotKeptDiskFull;
+            message = texts::kMinuteNotKeptDiskFull;
             break;
         case frame::FileFault::ReadOnly:
-            message = messages::kMinuteNotKeptReadOnly;
+            message = texts::kMinuteNotKeptReadOnly;
             detail = QFileInfo(path).absolutePath();
             break;
         case frame::FileFault::Other:
@@ -84,7 +84,7 @@ QByteArray readMinuteBytes(const QString& contentHash) {
         bytes = file.readAll();
     }
     if (file.error() != QFileDevice::NoError || contentHashOf(bytes) != contentHash) {
-        throw ERegistryException(QString::fromUtf8(messages::kMinuteMissing).arg(path));
+        throw ERegistryException(QString::fromUtf8(texts::kMinuteMissing).arg(path));
     }
     return bytes;
 }

@@ -3,9 +3,9 @@
 #include <QHash>
 #include <algorithm>
 
-#include "settings/Messages.h"
 #include "settings/Nipc.h"
 #include "settings/RegistryException.h"
+#include "settings/SettingsTexts.h"
 
 namespace settings {
 
@@ -124,7 +124,7 @@ int companyToSaveOver(const QList<CompanyTexts>& listed, const CompanyTexts& com
     }
     if (named >= 0 && named != known) {
         throw ECompanyRefused(
-            QString::fromUtf8(messages::kCompanyNameTaken)
+            QString::fromUtf8(texts::kCompanyNameTaken)
                 .arg(company[static_cast<std::size_t>(CompanyField::Cont)].trimmed(),
                      nameOf(listed[known]).trimmed(), nameOf(listed[named]).trimmed()));
     }

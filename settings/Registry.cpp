@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "settings/Messages.h"
 #include "settings/RegistryException.h"
+#include "settings/SettingsTexts.h"
 #include "settings/StoreFile.h"
 #include "settings/Windows1252.h"
 
@@ -120,10 +120,10 @@ std::int32_t Registry::ReadInteger(const QString& name) {
     const auto value =
         readValue(*file_, currentKey_, name, wholeKey_ ? &wholeKey_->values : nullptr);
     if (!value || value->data.size() > kIntegerSize) {
-        fail(messages::kFailedToGetData, name);
+        fail(texts::kFailedToGetData, name);
     }
     if (value->type != static_cast<std::uint32_t>(ValueType::Integer)) {
-        fail(messages::kInvalidDataType, name);
+        fail(texts::kInvalidDataType, name);
     }
     return fromLittleEndian(value->data);
 }
@@ -140,7 +140,7 @@ QString Registry::ReadString(const QString& name) {
         return {};
     }
     if (!isStringType(value->type)) {
-        fail(messages::kInvalidDataType, name);
+        fail(texts::kInvalidDataType, name);
     }
     const qsizetype end = value->data.indexOf('\0');
     return windows1252::decode(end < 0 ? value->data : value->data.left(end));
@@ -153,7 +153,7 @@ QByteArray Registry::ReadBinaryData(const QString& name) {
         return {};
     }
     if (value->type != static_cast<std::uint32_t>(ValueType::Binary)) {
-        fail(messages::kInvalidDataType, name);
+        fail(texts::kInvalidDataType, name);
     }
     return value->data;
 }
@@ -166,7 +166,7 @@ void Registry::WriteValue(const QString& name, std::uint32_t type, const QByteAr
     file_->endRead();  // a write outside an update is kept at once
     wholeKey_.reset();
     if (!currentKey_ || !file_->writeValue(*currentKey_, name, {type, data})) {
-        fail(messages::kFailedToSetData, name);
+        fail(texts::kFailedToSetData, name);
     }
     lastWritten_ = name;
 }
@@ -175,7 +175,7 @@ void Registry::DeleteValue(const QString& name) {
     file_->endRead();
     wholeKey_.reset();
     if (!currentKey_ || !file_->deleteValue(*currentKey_, name)) {
-        fail(messages::kFailedToSetData, name);
+        fail(texts::kFailedToSetData, name);
     }
     lastWritten_ = name;
 }
@@ -196,7 +196,7 @@ void Registry::BeginUpdate() {
 
 void Registry::CommitUpdate() {
     if (!file_->commit()) {
-        fail(messages::kFailedToSetData, lastWritten_);
+        fail(texts::kFailedToSetData, lastWritten_);
     }
 }
 

@@ -13,8 +13,8 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
-#include "settings/Messages.h"
 #include "settings/Nipc.h"
+#include "settings/SettingsTexts.h"
 #include "settings/Windows1252.h"
 
 namespace settings {
@@ -121,7 +121,7 @@ SaftCompany failure(const char* message, const QString& argument = QString()) {
 
 SaftCompany tooLong(const QString& place) {
     return {std::nullopt,
-            QString::fromUtf8(messages::kSaftFieldTooLong).arg(place).arg(kCompanyFieldLimit),
+            QString::fromUtf8(texts::kSaftFieldTooLong).arg(place).arg(kCompanyFieldLimit),
             QString()};
 }
 
@@ -144,8 +144,7 @@ QString encodingNote(const Feed& feed, const HeaderValues& header) {
     }
     const QHash<QString, QString>& values = header.all();
     const bool utf8 = std::any_of(values.begin(), values.end(), isUtf8ReadAsSingleByte);
-    return utf8 ? QString::fromUtf8(messages::kSaftUtf8Declared1252).arg(feed.encoding())
-                : QString();
+    return utf8 ? QString::fromUtf8(texts::kSaftUtf8Declared1252).arg(feed.encoding()) : QString();
 }
 
 QString seatOf(const HeaderValues& header) {
@@ -169,7 +168,7 @@ QString registryOf(const HeaderValues& header) {
 SaftCompany companyOf(const HeaderValues& header) {
     for (const char* required : {"CompanyName", "TaxRegistrationNumber"}) {
         if (header[required].isEmpty()) {
-            return failure(messages::kSaftMissing, QLatin1String(required));
+            return failure(texts::kSaftMissing, QLatin1String(required));
         }
     }
     CompanyTexts company;
@@ -201,33 +200,33 @@ SaftCompany readSaftHeader(QIODevice& device) {
                 continue;
             }
             if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && feed.atLimit()) {
-                return failure(messages::kSaftHeaderTooLarge,
+                return failure(texts::kSaftHeaderTooLarge,
                                QString::number(kSaftHeaderLimit / (1024 * 1024)));
             }
             if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError &&
                 path.size() >= 2) {
-                return failure(messages::kSaftHeaderCut);
+                return failure(texts::kSaftHeaderCut);
             }
             if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError &&
                 !path.isEmpty()) {
-                return failure(messages::kNoSaftHeader);
+                return failure(texts::kNoSaftHeader);
             }
-            return failure(messages::kNotXml);
+            return failure(texts::kNotXml);
         }
         // Entities declared in a DTD are expanded where they are used, so a
         // few KB of them make a field of GB: no SAF-T (PT) file has one.
         if (token == QXmlStreamReader::DTD) {
-            return failure(messages::kSaftDtd);
+            return failure(texts::kSaftDtd);
         }
         if (token == QXmlStreamReader::StartElement) {
             if (path.isEmpty() &&
                 (reader.name() != QLatin1String("AuditFile") ||
                  !saftNamespace().match(reader.namespaceUri().toString()).hasMatch())) {
-                return failure(messages::kNotSaft);
+                return failure(texts::kNotSaft);
             }
             // The Header comes first: whatever else comes first, none follows.
             if (path.size() == 1 && reader.name() != QLatin1String("Header")) {
-                return failure(messages::kNoSaftHeader);
+                return failure(texts::kNoSaftHeader);
             }
             path << reader.name().toString();
             text.clear();
@@ -252,7 +251,7 @@ SaftCompany readSaftHeader(QIODevice& device) {
             }
             path.removeLast();
         } else if (token == QXmlStreamReader::EndDocument) {
-            return failure(messages::kNoSaftHeader);
+            return failure(texts::kNoSaftHeader);
         }
     }
 }
@@ -262,17 +261,17 @@ SaftCompany readSaftHeader(QIODevice& device) {
 SaftCompany readSaftFile(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return failure(messages::kFileUnreadable);
+        return failure(texts::kFileUnreadable);
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        return failure(messages::kNotRegularFile);
+        return failure(texts::kNotRegularFile);
     }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return failure(messages::kFileUnreadable);
+        return failure(texts::kFileUnreadable);
     }
     return readSaftHeader(file);
 }

@@ -21,8 +21,8 @@
 
 #include "frame/FileFault.h"
 #include "settings/Books.h"
-#include "settings/Messages.h"
 #include "settings/RegistryException.h"
+#include "settings/SettingsTexts.h"
 #include "settings/StoreFile.h"
 
 namespace settings {
@@ -106,10 +106,10 @@ struct WriteFailure {
     const char* readOnly;
     const char* other;  // %2: the system's own reason
 };
-constexpr WriteFailure kBackupFailure = {messages::kBackupDiskFull, messages::kBackupFolderReadOnly,
-                                         messages::kBackupFailed};
-constexpr WriteFailure kRestoreFailure = {
-    messages::kRestoreDiskFull, messages::kRestoreFolderReadOnly, messages::kRestoreFailed};
+constexpr WriteFailure kBackupFailure = {texts::kBackupDiskFull, texts::kBackupFolderReadOnly,
+                                         texts::kBackupFailed};
+constexpr WriteFailure kRestoreFailure = {texts::kRestoreDiskFull, texts::kRestoreFolderReadOnly,
+                                          texts::kRestoreFailed};
 
 // Raises the failure's message for file, written in folder, by the system's
 // error code of the step that failed.
@@ -253,7 +253,7 @@ void copyStoreTo(const QString& path, bool withMinutes) {
     checkStoreReads(store);
     Connection from(store, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW);
     if (!from) {
-        fail(messages::kStoreDamaged, store);
+        fail(texts::kStoreDamaged, store);
     }
     copyInto(from.db(), path, withMinutes);
 }
@@ -262,18 +262,18 @@ void copyStoreTo(const QString& path, bool withMinutes) {
 // whole file reads back sound; raises the message that says which it is not.
 void checkIsSoundCopy(const Connection& copy, const QString& path) {
     if (!copy) {
-        fail(messages::kNotAStoreCopy, path);
+        fail(texts::kNotAStoreCopy, path);
     }
     int rc = SQLITE_OK;
     copy.firstValue("SELECT count(*) FROM sqlite_master", rc);
     if ((rc & 0xFF) == SQLITE_CORRUPT || rc == SQLITE_IOERR_SHORT_READ) {
-        fail(messages::kDamagedCopy, path);
+        fail(texts::kDamagedCopy, path);
     }
     if (rc != SQLITE_ROW || !hasTheStoresSchema(copy.db())) {
-        fail(messages::kNotAStoreCopy, path);
+        fail(texts::kNotAStoreCopy, path);
     }
     if (copy.firstValue("PRAGMA integrity_check(1)", rc) != QLatin1String("ok")) {
-        fail(messages::kDamagedCopy, path);
+        fail(texts::kDamagedCopy, path);
     }
 }
 
@@ -297,7 +297,7 @@ bool writeAll(int fd, const char* data, qint64 size) {
 void readInto(const QString& path, PartFile& part, const QString& folder) {
     QFile source(path);
     if (!QFileInfo(path).isFile() || !source.open(QIODevice::ReadOnly)) {
-        fail(messages::kNotAStoreCopy, path);
+        fail(texts::kNotAStoreCopy, path);
     }
     constexpr qint64 kChunk = 1 << 16;
     QByteArray chunk(kChunk, Qt::Uninitialized);
@@ -308,7 +308,7 @@ void readInto(const QString& path, PartFile& part, const QString& folder) {
         }
     }
     if (read < 0) {
-        fail(messages::kNotAStoreCopy, path);
+        fail(texts::kNotAStoreCopy, path);
     }
     if (::fsync(part.fd()) != 0) {
         failWriting(kRestoreFailure, path, folder, errno);
@@ -384,7 +384,7 @@ QString takeSafetyCopy() {
 QString restoreStore(const QString& path) {
     const QString store = StoreFile::defaultPath();
     if (sameFile(path, store)) {
-        fail(messages::kCopyIsTheStore, path);
+        fail(texts::kCopyIsTheStore, path);
     }
     const QString folder = storeFolder();
     if (!QFileInfo(folder).isDir()) {

@@ -13,8 +13,8 @@
 #include <QMutex>
 #include <QThread>
 
-#include "settings/Messages.h"
 #include "settings/RegistryException.h"
+#include "settings/SettingsTexts.h"
 
 namespace settings {
 namespace {
@@ -290,15 +290,15 @@ void StoreFile::raiseIfUnusable(int rc) const {
     switch (rc & 0xFF) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
-            throw ERegistryException(QString::fromUtf8(messages::kStoreDamaged).arg(path_));
+            throw ERegistryException(QString::fromUtf8(texts::kStoreDamaged).arg(path_));
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            throw ERegistryException(QString::fromUtf8(messages::kStoreBusy).arg(path_));
+            throw ERegistryException(QString::fromUtf8(texts::kStoreBusy).arg(path_));
         default:
             break;
     }
     if (rc == SQLITE_IOERR_SHORT_READ) {
-        throw ERegistryException(QString::fromUtf8(messages::kStoreDamaged).arg(path_));
+        throw ERegistryException(QString::fromUtf8(texts::kStoreDamaged).arg(path_));
     }
 }
 

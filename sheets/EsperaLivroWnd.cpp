@@ -4,7 +4,7 @@
 
 #include "frame/ExceptionHandler.h"
 #include "office/OfficeException.h"
-#include "sheets/SheetTexts.h"
+#include "sheets/SheetsTexts.h"
 
 namespace sheets {
 
@@ -45,7 +45,7 @@ void TEsperaLivroWnd::showWhy(const QString& why) {
 // The box stays until the book is taken or the user gives up.
 void TEsperaLivroWnd::ButtonEsperarClick() {
     ui->ButtonEsperar->setEnabled(false);
-    ui->LabelEspera->setText(QString::fromUtf8(kWaitingForBook));
+    ui->LabelEspera->setText(QString::fromUtf8(texts::kWaitingForBook));
     ui->ButtonCancelar->setFocus();
     retry_.start();
     tryAgain();
@@ -58,7 +58,7 @@ void TEsperaLivroWnd::tryAgain() {
         return;
     }
     trying_ = true;
-    ui->LabelEspera->setText(QString::fromUtf8(kAskingForBook));
+    ui->LabelEspera->setText(QString::fromUtf8(texts::kAskingForBook));
     office::Holder holder;
     std::unique_ptr<office::BookHold> hold;
     QString why;
@@ -72,7 +72,7 @@ void TEsperaLivroWnd::tryAgain() {
     if (cancelled_) {
         return;
     }
-    ui->LabelEspera->setText(QString::fromUtf8(kWaitingForBook));
+    ui->LabelEspera->setText(QString::fromUtf8(texts::kWaitingForBook));
     if (hold != nullptr) {
         hold_ = std::move(hold);
         retry_.stop();

@@ -6,13 +6,13 @@
 
 #include "frame/EndRequest.h"
 #include "office/OfficeException.h"
-#include "office/OfficeTexts.h"
 #include "office/Session.h"
 #include "office/SharedData.h"
 #include "printing/PrinterException.h"
+#include "printing/PrintingTexts.h"
 #include "settings/Books.h"
 #include "settings/RegistryException.h"
-#include "sheets/SheetTexts.h"
+#include "sheets/SheetsTexts.h"
 
 namespace sheets {
 
@@ -58,7 +58,8 @@ std::optional<int> NumberedRun::firstSheet(const RunPlan& plan, const office::Bo
     }
     if (plan.onRecordAhead == RunPlan::OnRecordAhead::Refuse) {
         if (record.value_or(plan.first - 1) != plan.first - 1) {
-            throw settings::EBookRefused(QString::fromUtf8(kSheetsTakenMeanwhile).arg(plan.book));
+            throw settings::EBookRefused(
+                QString::fromUtf8(texts::kSheetsTakenMeanwhile).arg(plan.book));
         }
         return plan.first;
     }
@@ -99,7 +100,7 @@ bool NumberedRun::settleLeftRun(office::BookHold& hold, const RunPlan& plan) {
 RunOutcome NumberedRun::print(const RunPlan& plan, const SheetsFrom& sheets) {
     if (printing()) {
         // Before the book is taken: the run printing holds it.
-        throw printing::EPrinter(printing::messages::kPrinting);
+        throw printing::EPrinter(printing::texts::kPrinting);
     }
     busy_ = true;
     struct Done {
@@ -266,7 +267,7 @@ void settleLeftRuns(RunQuestions& questions) {
 }
 
 QString holdLostWhy(const office::BookHold& hold) {
-    return hold.lost() ? QString::fromUtf8(office::texts::kLostDuringRun) : QString();
+    return hold.lost() ? QString::fromUtf8(sheets::texts::kLostDuringRun) : QString();
 }
 
 }  // namespace sheets

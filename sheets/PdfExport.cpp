@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "printing/PdfLibrary.h"
-#include "sheets/SheetTexts.h"
+#include "sheets/SheetsTexts.h"
 #include "widgets/ProgressWindow.h"
 
 namespace sheets {
@@ -35,12 +35,12 @@ QString& lastSaved() {
 
 // The file the user chose, or "" when the dialog was cancelled.
 QString askWhereToSave(QWidget* owner, const QString& fileName) {
-    QFileDialog dialog(owner, QString::fromUtf8(kSaveCaption),
-                       QDir(lastFolder()).filePath(fileName), QString::fromUtf8(kPdfFilter));
+    QFileDialog dialog(owner, QString::fromUtf8(texts::kSaveCaption),
+                       QDir(lastFolder()).filePath(fileName), QString::fromUtf8(texts::kPdfFilter));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QString::fromLatin1(kPdfSuffix));
+    dialog.setDefaultSuffix(QString::fromLatin1(texts::kPdfSuffix));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
@@ -63,8 +63,8 @@ bool writePdf(const QString& path, const QString& title, const SheetRun& run,
             if (progress->cancelled()) {
                 return false;
             }
-            progress->showProgress(QString::fromUtf8(kSaveProgress).arg(k + 1).arg(run.count), k,
-                                   run.count);
+            progress->showProgress(
+                QString::fromUtf8(texts::kSaveProgress).arg(k + 1).arg(run.count), k, run.count);
         }
         printing::printSheet(
             printer, [&](printing::TCanvas& canvas, QSize size) { run.draw(canvas, size, k); });
@@ -82,8 +82,8 @@ bool saveAsPdf(QWidget* owner, const QString& fileName, const QString& title, co
     const printing::PageSetup page = printing::pageSetupOf(printing::Printer());
     std::unique_ptr<widgets::ProgressWindow> progress;
     if (run.count > 1) {
-        progress =
-            std::make_unique<widgets::ProgressWindow>(owner, QString::fromUtf8(kSaveCaption));
+        progress = std::make_unique<widgets::ProgressWindow>(
+            owner, QString::fromUtf8(texts::kSaveCaption));
     }
     if (!writePdf(path, title, run, page, progress.get(), options)) {
         return false;

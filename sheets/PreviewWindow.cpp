@@ -10,8 +10,8 @@
 #include "frame/ExceptionHandler.h"
 #include "frame/ModalWindow.h"
 #include "printing/PdfLibrary.h"
-#include "sheets/SheetTexts.h"
 #include "sheets/SheetView.h"
+#include "sheets/SheetsTexts.h"
 
 namespace sheets {
 
@@ -21,7 +21,7 @@ PreviewWindow::PreviewWindow(const QString& windowName, SheetRun run, std::funct
       print_(std::move(print)),
       page_(printing::pageSetupOf(printing::Printer())) {
     ui->setupUi(this);
-    setWindowTitle(QString::fromUtf8(kPreviewCaption).arg(windowName));
+    setWindowTitle(QString::fromUtf8(texts::kPreviewCaption).arg(windowName));
     auto device = printing::pdfLibrary().pageDevice(page_);
     device_ = device.get();
     printer_ = std::make_unique<printing::TPrinter>(std::move(device));
@@ -93,7 +93,7 @@ void PreviewWindow::ButtonSeguinteClick() {
 
 void PreviewWindow::showSheet(int k) {
     sheet_ = std::clamp(k, 0, run_.count - 1);
-    const QString sheetOf = QString::fromUtf8(kSheetOf).arg(sheet_ + 1).arg(run_.count);
+    const QString sheetOf = QString::fromUtf8(texts::kSheetOf).arg(sheet_ + 1).arg(run_.count);
     ui->LabelFolha->setText(sheetOf);
     // The sheet shown is the page's name: a screen reader says it as the
     // page changes.
@@ -117,14 +117,14 @@ void PreviewWindow::drawShownSheet(QPainter& painter) {
 
 QString PreviewWindow::pageDescription() const {
     if (!page_.fromPrinter) {
-        return QString::fromUtf8(kNoPrinterPage);
+        return QString::fromUtf8(texts::kNoPrinterPage);
     }
     const QSizeF size = page_.layout.fullRect(QPageLayout::Millimeter).size();
     const bool portrait = page_.layout.orientation() == QPageLayout::Portrait;
-    return QString::fromUtf8(kPrinterPage)
+    return QString::fromUtf8(texts::kPrinterPage)
         .arg(page_.layout.pageSize().name(),
              QStringLiteral("%1 × %2").arg(qRound(size.width())).arg(qRound(size.height())),
-             QString::fromUtf8(portrait ? kPortrait : kLandscape))
+             QString::fromUtf8(portrait ? texts::kPortrait : texts::kLandscape))
         .arg(page_.resolution);
 }
 

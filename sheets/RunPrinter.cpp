@@ -6,8 +6,9 @@
 #include "frame/ExceptionHandler.h"
 #include "frame/ProgramTitle.h"
 #include "printing/PrinterException.h"
+#include "printing/PrintingTexts.h"
 #include "settings/CountAgreement.h"
-#include "sheets/SheetTexts.h"
+#include "sheets/SheetsTexts.h"
 #include "widgets/ProgressWindow.h"
 
 namespace sheets {
@@ -27,7 +28,7 @@ void RunPrinter::quit() {
 // ends.
 RunResult RunPrinter::print(const SheetRun& run, const std::function<QString()>& halt) {
     if (printing_) {
-        throw printing::EPrinter(printing::messages::kPrinting);
+        throw printing::EPrinter(printing::texts::kPrinting);
     }
     RunResult result;
     result.count = run.count;
@@ -48,11 +49,11 @@ RunResult RunPrinter::print(const SheetRun& run, const std::function<QString()>&
     const auto stopped = [&] {
         if (quitting_) {
             result.end = RunEnd::Closed;
-            result.failure = QString::fromUtf8(printing::messages::kAbandoned);
+            result.failure = QString::fromUtf8(printing::texts::kAbandoned);
         } else if (frame::endRequested()) {
             // Between two sheets: none is in hand.
             result.end = RunEnd::Closed;
-            result.failure = QString::fromUtf8(kEndedFromOutside);
+            result.failure = QString::fromUtf8(texts::kEndedFromOutside);
         } else if (progress != nullptr && progress->cancelled()) {
             result.end = RunEnd::Cancelled;
         } else {
@@ -72,8 +73,9 @@ RunResult RunPrinter::print(const SheetRun& run, const std::function<QString()>&
     try {
         for (int k = 0; k < run.count && !stopped() && !halted(); ++k) {
             if (progress != nullptr) {
-                progress->showProgress(QString::fromUtf8(kPrintProgress).arg(k + 1).arg(run.count),
-                                       k, run.count);
+                progress->showProgress(
+                    QString::fromUtf8(texts::kPrintProgress).arg(k + 1).arg(run.count), k,
+                    run.count);
             }
             printing::printSheet(
                 printer, [&](printing::TCanvas& canvas, QSize page) { run.draw(canvas, page, k); });
@@ -112,9 +114,10 @@ QString heldMessage(const printing::HeldSheets& held) {
     if (!held.reasons.isEmpty()) {
         why << held.reasons.join(QStringLiteral(", "));
     }
-    const QString reason = why.isEmpty() ? QString::fromUtf8(kNoReasonGiven)
-                                         : why.join(QString::fromUtf8(kHeldWhySeparator));
-    return settings::agreeing(held.count, kSheetsHeld, {QString::number(held.count), reason});
+    const QString reason = why.isEmpty() ? QString::fromUtf8(texts::kNoReasonGiven)
+                                         : why.join(QString::fromUtf8(texts::kHeldWhySeparator));
+    return settings::agreeing(held.count, texts::kSheetsHeld,
+                              {QString::number(held.count), reason});
 }
 
 }  // namespace
@@ -127,11 +130,11 @@ QString runEndMessage(const RunResult& result) {
     if (result.end == RunEnd::Cancelled || (result.count > 1 && result.anySheetMayHaveGone())) {
         const QString count =
             result.nextUnsure
-                ? QString::fromUtf8(kSheetsSentOrOneMore)
+                ? QString::fromUtf8(texts::kSheetsSentOrOneMore)
                       .arg(result.sent)
                       .arg(result.sent + 1)
                       .arg(result.count)
-                : settings::agreeing(result.sent, kSheetsSent,
+                : settings::agreeing(result.sent, texts::kSheetsSent,
                                      {QString::number(result.sent), QString::number(result.count)});
         text = text.isEmpty() ? count : text + QLatin1Char(' ') + count;
     }
@@ -160,17 +163,17 @@ std::optional<qint64> askLastGoodSheet(QWidget* owner, const RunResult& result, 
     QString text = runEndMessage(result);
     if (result.sent > 0) {
         text += QLatin1Char(' ') +
-                settings::agreeing(result.sent, kSheetsSentNumbered,
+                settings::agreeing(result.sent, texts::kSheetsSentNumbered,
                                    {QString::number(firstPage), QString::number(lastTaken)});
     }
     if (result.nextUnsure) {
-        text += QLatin1Char(' ') + QString::fromUtf8(kSheetMayBeMissing).arg(highest);
+        text += QLatin1Char(' ') + QString::fromUtf8(texts::kSheetMayBeMissing).arg(highest);
     }
-    text += QStringLiteral("\n\n") + QString::fromUtf8(kAskLastGoodSheet);
+    text += QStringLiteral("\n\n") + QString::fromUtf8(texts::kAskLastGoodSheet);
     return frame::askNumber(owner, text, static_cast<int>(firstPage - 1),
                             static_cast<int>(firstPage + result.count - 1),
-                            static_cast<int>(highest), QString::fromUtf8(kRecordAnswer),
-                            QString::fromUtf8(kDoNotKnow));
+                            static_cast<int>(highest), QString::fromUtf8(texts::kRecordAnswer),
+                            QString::fromUtf8(texts::kDoNotKnow));
 }
 
 }  // namespace sheets

@@ -8,7 +8,7 @@
 #include "office/SharedData.h"
 #include "settings/RegisterRules.h"
 #include "settings/RegistryException.h"
-#include "sheets/SheetTexts.h"
+#include "sheets/SheetsTexts.h"
 
 namespace sheets {
 
@@ -107,7 +107,8 @@ int RunRecords::record(const RunResult& result, const settings::PrintedRun& plan
         entry.givesBack = false;
     }
     if (!written && !frame::endRequested()) {
-        questions_.tellRecordPending(why + QLatin1Char(' ') + QString::fromUtf8(kRecordPending));
+        questions_.tellRecordPending(why + QLatin1Char(' ') +
+                                     QString::fromUtf8(texts::kRecordPending));
     }
     return run.recorded;
 }
@@ -164,7 +165,7 @@ void RunRecords::settle() {
     QString why;
     while (!writePending(&why) &&
            questions_.retryPendingRecord(why + QLatin1Char(' ') +
-                                         QString::fromUtf8(kRetryPendingRecord))) {
+                                         QString::fromUtf8(texts::kRetryPendingRecord))) {
     }
 }
 

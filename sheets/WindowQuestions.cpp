@@ -8,7 +8,7 @@
 #include "settings/CountAgreement.h"
 #include "sheets/EsperaLivroWnd.h"
 #include "sheets/RunPrinter.h"
-#include "sheets/SheetTexts.h"
+#include "sheets/SheetsTexts.h"
 
 namespace sheets {
 
@@ -25,18 +25,18 @@ std::optional<int> WindowQuestions::lastGoodOfLeftRun(const office::LeftRun& lef
     return frame::askNumber(
         owner_,
         settings::agreeing(
-            left.last - left.first + 1, kLeftRun,
+            left.last - left.first + 1, texts::kLeftRun,
             {left.desk, QString::number(left.first), QString::number(left.last),
              portuguese.toString(left.since.toLocalTime(), QStringLiteral("dd/MM/yyyy HH:mm"))}) +
-            QStringLiteral("\n\n") + QString::fromUtf8(kAskLastGoodSheet),
-        left.first - 1, left.last, left.last, QString::fromUtf8(kRecordAnswer),
-        QString::fromUtf8(kDoNotKnow));
+            QStringLiteral("\n\n") + QString::fromUtf8(texts::kAskLastGoodSheet),
+        left.first - 1, left.last, left.last, QString::fromUtf8(texts::kRecordAnswer),
+        QString::fromUtf8(texts::kDoNotKnow));
 }
 
 RunQuestions::Start WindowQuestions::startAfterRecord(const QString& company, const QString& book,
                                                       int record) {
     const QMessageBox::StandardButton answer = frame::ask(
-        QString::fromUtf8(kFirstSheetTaken).arg(book, company).arg(record).arg(record + 1),
+        QString::fromUtf8(texts::kFirstSheetTaken).arg(book, company).arg(record).arg(record + 1),
         QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes);
     return answer == QMessageBox::Yes ? Start::AfterRecord : Start::Cancel;
 }

@@ -35,27 +35,27 @@ QString text(const char* utf8) {
 const char* acceptText(PadesLevel kept) {
     switch (kept) {
         case PadesLevel::B_B:
-            return kAcceptLower;
+            return texts::kAcceptLower;
         case PadesLevel::B_T:
-            return kAcceptBT;
+            return texts::kAcceptBT;
         default:
             break;
     }
-    return kAcceptBLT;
+    return texts::kAcceptBLT;
 }
 
 QString levelText(PadesLevel level) {
     switch (level) {
         case PadesLevel::B_T:
-            return text(kLevelBT);
+            return text(texts::kLevelBT);
         case PadesLevel::B_LT:
-            return text(kLevelBLT);
+            return text(texts::kLevelBLT);
         case PadesLevel::B_LTA:
-            return text(kLevelBLTA);
+            return text(texts::kLevelBLTA);
         case PadesLevel::B_B:
             break;
     }
-    return text(kLevelBB);
+    return text(texts::kLevelBB);
 }
 
 // The longest PIN the field takes: more than any card's.
@@ -118,13 +118,14 @@ QString signedFileName(const QString& path) {
     QString name = file.completeBaseName();
     // "Termo - assinado" and "Termo - assinado (2)" are copies of "Termo".
     static const QRegularExpression signedCopy(
-        QStringLiteral("%1( \\(\\d+\\))?$").arg(QRegularExpression::escape(text(kSignedSuffix))));
+        QStringLiteral("%1( \\(\\d+\\))?$")
+            .arg(QRegularExpression::escape(text(texts::kSignedSuffix))));
     name.remove(signedCopy);
     const QDir folder = file.absoluteDir();
-    QString candidate = folder.filePath(name + text(kSignedSuffix) + QStringLiteral(".pdf"));
+    QString candidate = folder.filePath(name + text(texts::kSignedSuffix) + QStringLiteral(".pdf"));
     for (int n = 2; QFileInfo::exists(candidate); ++n) {
         candidate =
-            folder.filePath(name + text(kSignedSuffix) + QStringLiteral(" (%1).pdf").arg(n));
+            folder.filePath(name + text(texts::kSignedSuffix) + QStringLiteral(" (%1).pdf").arg(n));
     }
     return candidate;
 }
@@ -182,7 +183,8 @@ void TAssinarWnd::setDocuments(const QStringList& paths) {
         for (const QString& path : paths) {
             names << QFileInfo(path).fileName();
         }
-        const QString shown = text(kSeveralDocuments).arg(paths.size()).arg(names.join(", "));
+        const QString shown =
+            text(texts::kSeveralDocuments).arg(paths.size()).arg(names.join(", "));
         ui->LabelFicheiro->setText(ui->LabelFicheiro->fontMetrics().elidedText(
             shown, Qt::ElideRight, ui->LabelFicheiro->width()));
         QStringList tip;
@@ -190,7 +192,7 @@ void TAssinarWnd::setDocuments(const QStringList& paths) {
             tip << QDir::toNativeSeparators(path);
         }
         ui->LabelFicheiro->setToolTip(tip.join('\n'));
-        ui->EditAssinado->setText(text(kBesideEach));
+        ui->EditAssinado->setText(text(texts::kBesideEach));
     }
     ui->EditAssinado->setEnabled(one);
     ui->ButtonEscolher->setEnabled(one);
@@ -211,7 +213,7 @@ void TAssinarWnd::listCertificates() {
     // With none, the window says what to check where the list would be, and
     // asks for no PIN; a module can still be added.
     const bool found = !certificates_.isEmpty();
-    ui->LabelSemCertificados->setText(found ? QString() : text(kNoCertificates));
+    ui->LabelSemCertificados->setText(found ? QString() : text(texts::kNoCertificates));
     ui->LabelSemCertificados->setVisible(!found);
     ui->TreeCertificados->setVisible(found);
     ui->ButtonAssinar->setEnabled(found);
@@ -224,8 +226,8 @@ void TAssinarWnd::listCertificates() {
 }
 
 void TAssinarWnd::ButtonAdicionarModuloClick() {
-    const QStringList chosen =
-        frame::chooseFilesToOpen(this, text(kModuleCaption), text(kModuleFilter), false);
+    const QStringList chosen = frame::chooseFilesToOpen(this, text(texts::kModuleCaption),
+                                                        text(texts::kModuleFilter), false);
     if (chosen.isEmpty()) {
         return;
     }
@@ -235,13 +237,13 @@ void TAssinarWnd::ButtonAdicionarModuloClick() {
     session_ = std::make_unique<TokenSession>();
     listCertificates();
     if (session_->failedModules().contains(path)) {
-        frame::showFailure(text(kModuleNotLoaded).arg(QDir::toNativeSeparators(path)));
+        frame::showFailure(text(texts::kModuleNotLoaded).arg(QDir::toNativeSeparators(path)));
     }
 }
 
 void TAssinarWnd::ButtonEscolherClick() {
     const QString path = frame::chooseFileToSave(
-        this, text(kSaveCaption), text(kPdfFilter),
+        this, text(texts::kSaveCaption), text(texts::kPdfFilter),
         QDir::fromNativeSeparators(ui->EditAssinado->text()), QStringLiteral("pdf"));
     if (!path.isEmpty()) {
         ui->EditAssinado->setText(QDir::toNativeSeparators(path));
@@ -250,8 +252,8 @@ void TAssinarWnd::ButtonEscolherClick() {
 }
 
 void TAssinarWnd::ButtonDocumentosClick() {
-    const QStringList chosen =
-        frame::chooseFilesToOpen(this, text(kDocumentsCaption), text(kPdfFilter), true);
+    const QStringList chosen = frame::chooseFilesToOpen(this, text(texts::kDocumentsCaption),
+                                                        text(texts::kPdfFilter), true);
     if (!chosen.isEmpty()) {
         setDocuments(chosen);
     }
@@ -268,7 +270,7 @@ SigningOptions TAssinarWnd::chosenOptions(int count) {
     choice.service = ui->ComboServico->currentText().trimmed();
     if (choice.level != PadesLevel::B_B) {
         if (choice.service.isEmpty()) {
-            throw ESigning(kNoService);
+            throw ESigning(texts::kNoService);
         }
         refusePastTimeStampLimit(choice.service, count * timeStampsFor(choice.level),
                                  QDateTime::currentDateTimeUtc());
@@ -289,11 +291,11 @@ SigningOptions TAssinarWnd::chosenOptions(int count) {
 
 bool TAssinarWnd::askPin(const SigningCertificate& certificate, QByteArray& pin) {
     QDialog dialog(this);
-    dialog.setWindowTitle(text(kPinCaption));
-    auto* label = new QLabel(text(kPinPrompt).arg(certificate.token, certificate.holder));
+    dialog.setWindowTitle(text(texts::kPinCaption));
+    auto* label = new QLabel(text(texts::kPinPrompt).arg(certificate.token, certificate.holder));
     auto* edit = new QLineEdit;
     edit->setObjectName(QStringLiteral("EditPin"));
-    edit->setAccessibleName(text(kPinCaption));
+    edit->setAccessibleName(text(texts::kPinCaption));
     label->setBuddy(edit);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -314,11 +316,11 @@ bool TAssinarWnd::askPin(const SigningCertificate& certificate, QByteArray& pin)
 
 void TAssinarWnd::ButtonAssinarClick() {
     if (certificates_.isEmpty()) {
-        throw ESigning(kNoCertificates);
+        throw ESigning(texts::kNoCertificates);
     }
     const int row = ui->TreeCertificados->indexOfTopLevelItem(ui->TreeCertificados->currentItem());
     if (row < 0) {
-        throw ESigning(kChooseCertificate);
+        throw ESigning(texts::kChooseCertificate);
     }
     const SigningCertificate& chosen = certificates_[row];
     refuseExpired(chosen, QDateTime::currentDateTimeUtc());
@@ -330,17 +332,17 @@ void TAssinarWnd::ButtonAssinarClick() {
             return;
         }
         if (pin.isEmpty()) {
-            throw ESigning(messages::kNoPin);
+            throw ESigning(texts::kNoPin);
         }
         signSeveral(chosen, pin, options);
         return;
     }
     const QString output = QDir::fromNativeSeparators(ui->EditAssinado->text().trimmed());
     if (output.isEmpty()) {
-        throw ESigning(kNoOutput);
+        throw ESigning(texts::kNoOutput);
     }
     if (QFileInfo::exists(output) && output != replaceConfirmed_ &&
-        !frame::confirm(text(kReplace).arg(QDir::toNativeSeparators(output)))) {
+        !frame::confirm(text(texts::kReplace).arg(QDir::toNativeSeparators(output)))) {
         return;
     }
     const SigningCertificate& certificate = chosen;
@@ -351,21 +353,22 @@ void TAssinarWnd::ButtonAssinarClick() {
         return;
     }
     if (pin.isEmpty()) {
-        throw ESigning(messages::kNoPin);
+        throw ESigning(texts::kNoPin);
     }
     const SigningOutcome outcome =
         signJobs(certificate, pin, {SigningJob{document(), QFileInfo(output).absoluteFilePath()}},
                  options)
             .value(0);
     if (isCancelled(outcome.failure)) {
-        frame::showInformation(text(kSigningCancelled));
+        frame::showInformation(text(texts::kSigningCancelled));
         return;
     }
     if (outcome.failure) {
         std::rethrow_exception(outcome.failure);
     }
     const PadesLevel reached = outcome.level;
-    frame::showInformation(text(kSigned).arg(QDir::toNativeSeparators(output), levelText(reached)));
+    frame::showInformation(
+        text(texts::kSigned).arg(QDir::toNativeSeparators(output), levelText(reached)));
     // The next signer signs the signed file.
     setDocument(QFileInfo(output).absoluteFilePath());
 }
@@ -381,7 +384,7 @@ QList<SigningOutcome> TAssinarWnd::signJobs(const SigningCertificate& certificat
     // the PIN was asked here, and questions come back here.
     QList<SigningOutcome> outcomes;
     const char* progress =
-        options.level == PadesLevel::B_B ? kSigningAloneProgress : kSigningProgress;
+        options.level == PadesLevel::B_B ? texts::kSigningAloneProgress : texts::kSigningProgress;
     waitForNetwork(*this, text(progress), [&](const Stop& stop) {
         outcomes = session_->signFiles(certificate, pin, jobs, options, stop);
     });
@@ -413,7 +416,7 @@ void TAssinarWnd::signSeveral(const SigningCertificate& certificate, QByteArray&
     const QList<SigningOutcome> outcomes = signJobs(certificate, pin, jobs, options);
     if (std::any_of(outcomes.begin(), outcomes.end(),
                     [](const SigningOutcome& outcome) { return isCancelled(outcome.failure); })) {
-        frame::showInformation(text(kSigningCancelled));
+        frame::showInformation(text(texts::kSigningCancelled));
         return;
     }
     QStringList told;
@@ -421,7 +424,7 @@ void TAssinarWnd::signSeveral(const SigningCertificate& certificate, QByteArray&
     for (qsizetype k = 0; k < jobs.size(); ++k) {
         const QString name = QDir::toNativeSeparators(jobs[k].input);
         if (outcomes[k].signedIt()) {
-            told << text(kSignedEach)
+            told << text(texts::kSignedEach)
                         .arg(name, QDir::toNativeSeparators(jobs[k].output),
                              levelText(outcomes[k].level));
             signedFiles << jobs[k].output;
@@ -430,7 +433,7 @@ void TAssinarWnd::signSeveral(const SigningCertificate& certificate, QByteArray&
         try {
             std::rethrow_exception(outcomes[k].failure);
         } catch (const std::exception& e) {
-            told << text(kNotSignedEach).arg(name, QString::fromUtf8(e.what()));
+            told << text(texts::kNotSignedEach).arg(name, QString::fromUtf8(e.what()));
         }
     }
     frame::showInformation(told.join(QStringLiteral("\n\n")));

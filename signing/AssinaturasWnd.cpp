@@ -34,48 +34,48 @@ QString text(const char* utf8) {
 QString bytesText(Bytes bytes) {
     switch (bytes) {
         case Bytes::Intact:
-            return text(kIntact);
+            return text(texts::kIntact);
         case Bytes::Altered:
-            return text(kAltered);
+            return text(texts::kAltered);
         case Bytes::Missing:
-            return text(kMissing);
+            return text(texts::kMissing);
         case Bytes::Unreadable:
             break;
     }
-    return text(kUnreadable);
+    return text(texts::kUnreadable);
 }
 
 QString formatText(SignatureReport::Format format) {
     switch (format) {
         case SignatureReport::Format::PadesBB:
-            return text(kFormatPadesBB);
+            return text(texts::kFormatPadesBB);
         case SignatureReport::Format::PadesBT:
-            return text(kFormatPadesBT);
+            return text(texts::kFormatPadesBT);
         case SignatureReport::Format::PadesBLT:
-            return text(kFormatPadesBLT);
+            return text(texts::kFormatPadesBLT);
         case SignatureReport::Format::PadesBLTA:
-            return text(kFormatPadesBLTA);
+            return text(texts::kFormatPadesBLTA);
         case SignatureReport::Format::Pkcs7:
             break;
     }
-    return text(kFormatPkcs7);
+    return text(texts::kFormatPkcs7);
 }
 
 QString timeStampText(const SignatureReport& report, const QLocale& locale) {
     if (report.timeStampDamaged) {
-        return text(kTimeStampDamaged);
+        return text(texts::kTimeStampDamaged);
     }
     if (!report.timeStampedAt.isValid()) {
-        return text(kNoTimeStamp);
+        return text(texts::kNoTimeStamp);
     }
-    const QString stamped = text(kTimeStamped)
+    const QString stamped = text(texts::kTimeStamped)
                                 .arg(locale.toString(report.timeStampedAt.toLocalTime(),
                                                      QStringLiteral("dd/MM/yyyy HH:mm:ss")),
                                      report.timeStampAuthority);
     if (!report.renewalDue.isValid()) {
         return stamped;
     }
-    return text(kRenewalDue)
+    return text(texts::kRenewalDue)
         .arg(stamped,
              locale.toString(report.renewalDue.toLocalTime(), QStringLiteral("dd/MM/yyyy")));
 }
@@ -83,25 +83,25 @@ QString timeStampText(const SignatureReport& report, const QLocale& locale) {
 QString chainText(Chain chain) {
     switch (chain) {
         case Chain::Trusted:
-            return text(kTrusted);
+            return text(texts::kTrusted);
         case Chain::UnknownIssuer:
-            return text(kUnknownIssuer);
+            return text(texts::kUnknownIssuer);
         case Chain::UntrustedIssuer:
-            return text(kUntrustedIssuer);
+            return text(texts::kUntrustedIssuer);
         case Chain::Revoked:
-            return text(kRevoked);
+            return text(texts::kRevoked);
         case Chain::Expired:
-            return text(kExpired);
+            return text(texts::kExpired);
         case Chain::NotChecked:
             break;
     }
-    return text(kNotChecked);
+    return text(texts::kNotChecked);
 }
 
 // The chain as told at a time: revoked with its date when it was.
 QString chainText(Chain chain, const QDateTime& revokedAt, const QLocale& locale) {
     if (chain == Chain::Revoked && revokedAt.isValid()) {
-        return text(kRevokedAt)
+        return text(texts::kRevokedAt)
             .arg(locale.toString(revokedAt.toLocalTime(), QStringLiteral("dd/MM/yyyy HH:mm:ss")));
     }
     return chainText(chain);
@@ -109,18 +109,18 @@ QString chainText(Chain chain, const QDateTime& revokedAt, const QLocale& locale
 
 QString summaryOf(const QList<SignatureReport>& reports) {
     if (reports.isEmpty()) {
-        return text(kNoSignatures);
+        return text(texts::kNoSignatures);
     }
     const auto failing = std::count_if(reports.begin(), reports.end(),
                                        [](const SignatureReport& r) { return !r.holds(); });
     const QString all = QString::number(reports.size());
     if (failing == 0) {
-        return settings::agreeing(reports.size(), kAllHold, {all});
+        return settings::agreeing(reports.size(), texts::kAllHold, {all});
     }
     if (failing == reports.size()) {
-        return settings::agreeing(reports.size(), kNoneHold, {all});
+        return settings::agreeing(reports.size(), texts::kNoneHold, {all});
     }
-    return settings::agreeing(failing, kSomeFail, {QString::number(failing), all});
+    return settings::agreeing(failing, texts::kSomeFail, {QString::number(failing), all});
 }
 
 }  // namespace
@@ -134,7 +134,8 @@ TAssinaturasWnd::TAssinaturasWnd(const QString& document)
     ui->TreeAssinaturas->setColumnWidth(1, 115);
     ui->TreeAssinaturas->setColumnWidth(2, 70);
     ui->TreeAssinaturas->setColumnWidth(3, 105);
-    ui->LabelRaizes->setText(text(kRoots).arg(QDir::toNativeSeparators(certificateDbFolder())));
+    ui->LabelRaizes->setText(
+        text(texts::kRoots).arg(QDir::toNativeSeparators(certificateDbFolder())));
     frame::bindHandler(ui->ButtonAbrir, &QPushButton::clicked, this,
                        &TAssinaturasWnd::ButtonAbrirClick);
     frame::bindHandler(ui->ButtonRenovar, &QPushButton::clicked, this,
@@ -154,7 +155,8 @@ TAssinaturasWnd::TAssinaturasWnd(const QString& document)
 TAssinaturasWnd::~TAssinaturasWnd() = default;
 
 QString choosePdf(QWidget* owner, const QString& proposed) {
-    return frame::chooseFileToOpen(owner, text(kOpenCaption), text(kPdfFilter), proposed);
+    return frame::chooseFileToOpen(owner, text(texts::kOpenCaption), text(texts::kPdfFilter),
+                                   proposed);
 }
 
 void TAssinaturasWnd::ButtonAbrirClick() {
@@ -176,15 +178,15 @@ void TAssinaturasWnd::ButtonRenovarClick() {
     refusePastTimeStampLimit(service, 1, now);
     const auto record = qScopeGuard([&service, &now] { recordTimeStamps(service, 1, now); });
     try {
-        waitForNetwork(*this, text(kRenewingProgress), [this, &service](const Stop& stop) {
+        waitForNetwork(*this, text(texts::kRenewingProgress), [this, &service](const Stop& stop) {
             renewValidation(document_, service, stop);
         });
     } catch (const ECancelled&) {
-        frame::showInformation(text(kRenewalCancelled));
+        frame::showInformation(text(texts::kRenewalCancelled));
         return;
     }
     showSignatures(document_);
-    frame::showInformation(text(kRenewed).arg(QDir::toNativeSeparators(document_)));
+    frame::showInformation(text(texts::kRenewed).arg(QDir::toNativeSeparators(document_)));
 }
 
 void TAssinaturasWnd::showSignatures(const QString& path) {
@@ -202,7 +204,7 @@ void TAssinaturasWnd::showSignatures(const QString& path) {
     try {
         reports = withRecordedSignatures(checked);
     } catch (const office::EOffice& e) {
-        recordsUnread = text(kRecordsUnread).arg(QString::fromUtf8(e.what()));
+        recordsUnread = text(texts::kRecordsUnread).arg(QString::fromUtf8(e.what()));
     }
     const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
     for (const SignatureReport& report : reports) {
@@ -210,11 +212,12 @@ void TAssinaturasWnd::showSignatures(const QString& path) {
             ui->TreeAssinaturas,
             {report.signer,
              portuguese.toString(report.signedAt, QStringLiteral("dd/MM/yyyy HH:mm")),
-             bytesText(report.bytes), text(report.changedAfter ? kYes : kNo),
+             bytesText(report.bytes), text(report.changedAfter ? texts::kYes : texts::kNo),
              chainText(report.chain, report.revokedAt, portuguese), formatText(report.format),
              timeStampText(report, portuguese),
              chainText(report.chainAtSigning, report.revokedAt, portuguese),
-             text(report.validationInFile ? kValidationInFile : kNoValidationInFile)});
+             text(report.validationInFile ? texts::kValidationInFile
+                                          : texts::kNoValidationInFile)});
         item->setToolTip(6, item->text(6));
         item->setToolTip(0, report.signer);
     }
@@ -228,7 +231,7 @@ void TAssinaturasWnd::showSignatures(const QString& path) {
             return report.format == SignatureReport::Format::PadesBLTA;
         }));
     if (askingCancelled) {
-        frame::showInformation(text(kAskingCancelled));
+        frame::showInformation(text(texts::kAskingCancelled));
     }
     if (!recordsUnread.isEmpty()) {
         frame::showInformation(recordsUnread);
@@ -243,7 +246,7 @@ CheckedFile TAssinaturasWnd::checkedFile(const QString& path, bool& cancelled) {
     // The services waited for on a thread of their own.
     CheckedFile checked;
     try {
-        waitForNetwork(*this, text(kAskingProgress), [&checked, &path](const Stop& stop) {
+        waitForNetwork(*this, text(texts::kAskingProgress), [&checked, &path](const Stop& stop) {
             checked = checkFile(path, Network::Ask, stop);
         });
         return checked;

@@ -9,6 +9,7 @@
 
 #include "signing/CertificateDb.h"
 #include "signing/SigningException.h"
+#include "signing/SigningTexts.h"
 
 namespace signing::nss {
 namespace {
@@ -26,7 +27,7 @@ QByteArray databaseSpec(const QString& folder) {
 void makeDatabase(const QString& folder) {
     if (!QDir().mkpath(folder) ||
         !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
-        refuse(messages::kDatabaseUnusable, QDir::toNativeSeparators(folder));
+        refuse(texts::kDatabaseUnusable, QDir::toNativeSeparators(folder));
     }
     if (QFileInfo::exists(folder + QStringLiteral("/cert9.db"))) {
         return;
@@ -34,7 +35,7 @@ void makeDatabase(const QString& folder) {
     NSSInitContext* context =
         NSS_InitContext(databaseSpec(folder).constData(), "", "", "", nullptr, NSS_INIT_NOROOTINIT);
     if (context == nullptr) {
-        refuse(messages::kDatabaseUnusable, QDir::toNativeSeparators(folder));
+        refuse(texts::kDatabaseUnusable, QDir::toNativeSeparators(folder));
     }
     NSS_ShutdownContext(context);
 }
@@ -47,7 +48,7 @@ void openCertificateDb() {
         return;
     }
     if (!Poppler::hasNSSSupport()) {
-        throw ESigning(messages::kNoSupport);
+        throw ESigning(texts::kNoSupport);
     }
     const QString folder = certificateDbFolder();
     makeDatabase(folder);
@@ -56,7 +57,7 @@ void openCertificateDb() {
     // answering again and again with one PIN would lock the card.
     Poppler::setNSSPasswordCallback([](const char*) -> char* { return nullptr; });
     if (!NSS_IsInitialized()) {
-        refuse(messages::kDatabaseUnusable, QDir::toNativeSeparators(folder));
+        refuse(texts::kDatabaseUnusable, QDir::toNativeSeparators(folder));
     }
     opened = true;
 }

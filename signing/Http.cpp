@@ -41,7 +41,7 @@ int stopWhenAsked(void* /*data*/, curl_off_t /*total*/, curl_off_t /*now*/, curl
 }
 
 [[noreturn]] void cancel() {
-    throw ECancelled(kNetworkCancelled);
+    throw ECancelled(texts::kNetworkCancelled);
 }
 
 struct CurlDeleter {

@@ -55,10 +55,10 @@ QByteArray renewedValidation(const QByteArray& file, const QString& service, con
     try {
         contents = contentsOf(file);
     } catch (const std::exception&) {
-        throw ESigning(QString::fromUtf8(messages::kSigningFailed).arg(name).toStdString());
+        throw ESigning(QString::fromUtf8(texts::kSigningFailed).arg(name).toStdString());
     }
     if (!contents.archived) {
-        throw ESigning(QString::fromUtf8(messages::kNotArchived).arg(name).toStdString());
+        throw ESigning(QString::fromUtf8(texts::kNotArchived).arg(name).toStdString());
     }
     // Every certificate the signatures, their time stamps and the
     // document's carry.
@@ -75,7 +75,7 @@ void renewValidation(const QString& path, const QString& service, const Stop& st
     const std::shared_ptr<const printing::PdfDocument> pdf = printing::PdfDocument::open(path);
     const QByteArray renewed = renewedValidation(pdf->bytes(), service, pdf->fileName());
     if (stop && stop()) {
-        throw ECancelled(kNetworkCancelled);
+        throw ECancelled(texts::kNetworkCancelled);
     }
     printing::pdfLibrary().replaceFile(path, renewed);
 }

@@ -13,6 +13,7 @@
 
 #include "signing/Http.h"
 #include "signing/SigningException.h"
+#include "signing/SigningTexts.h"
 
 namespace signing::nss {
 
@@ -107,13 +108,13 @@ QByteArray ocspResponse(const QString& url, X509* certificate, X509* issuer, boo
     if (!id || !request ||
         OCSP_request_add0_id(request.get(), OCSP_CERTID_dup(id.get())) == nullptr ||
         OCSP_request_add1_nonce(request.get(), nullptr, -1) != 1) {
-        refuse(messages::kOcspNotOne, url, holderOf(certificate));
+        refuse(texts::kOcspNotOne, url, holderOf(certificate));
     }
     QByteArray answer;
     QString why;
     if (!fetch(url, "application/ocsp-request", derOf(i2d_OCSP_REQUEST, request.get()), answer,
                why)) {
-        refuse(messages::kOcspUnreachable, url, why);
+        refuse(texts::kOcspUnreachable, url, why);
     }
     const auto* at = reinterpret_cast<const unsigned char*>(answer.constData());
     const std::unique_ptr<OCSP_RESPONSE, ResponseDeleter> response(
@@ -131,10 +132,10 @@ QByteArray ocspResponse(const QString& url, X509* certificate, X509* issuer, boo
         OCSP_resp_find_status(basic.get(), id.get(), &status, &reason, &revoked, &thisUpdate,
                               &nextUpdate) != 1 ||
         status == V_OCSP_CERTSTATUS_UNKNOWN) {
-        refuse(messages::kOcspNotOne, url, holderOf(certificate));
+        refuse(texts::kOcspNotOne, url, holderOf(certificate));
     }
     if (status == V_OCSP_CERTSTATUS_REVOKED && refuseRevoked) {
-        throw ESigning(QString::fromUtf8(messages::kCertificateRevoked)
+        throw ESigning(QString::fromUtf8(texts::kCertificateRevoked)
                            .arg(url, holderOf(certificate))
                            .toStdString());
     }
@@ -147,18 +148,18 @@ QByteArray crl(const QString& url, X509* certificate, bool refuseRevoked) {
     QByteArray answer;
     QString why;
     if (!fetch(url, nullptr, {}, answer, why)) {
-        refuse(messages::kCrlUnreachable, url, why);
+        refuse(texts::kCrlUnreachable, url, why);
     }
     const auto* at = reinterpret_cast<const unsigned char*>(answer.constData());
     const std::unique_ptr<X509_CRL, CrlDeleter> list(
         d2i_X509_CRL(nullptr, &at, long(answer.size())));
     if (!list ||
         X509_NAME_cmp(X509_CRL_get_issuer(list.get()), X509_get_issuer_name(certificate)) != 0) {
-        refuse(messages::kCrlNotOne, url, holderOf(certificate));
+        refuse(texts::kCrlNotOne, url, holderOf(certificate));
     }
     X509_REVOKED* entry = nullptr;
     if (refuseRevoked && X509_CRL_get0_by_cert(list.get(), &entry, certificate) == 1) {
-        throw ESigning(QString::fromUtf8(messages::kCertificateRevoked)
+        throw ESigning(QString::fromUtf8(texts::kCertificateRevoked)
                            .arg(url, holderOf(certificate))
                            .toStdString());
     }

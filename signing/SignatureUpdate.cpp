@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "signing/SigningException.h"
+#include "signing/SigningTexts.h"
 
 namespace signing::nss {
 
@@ -175,7 +176,7 @@ void SignatureUpdate::build(const QByteArray& original, int room, const std::str
         const qint64 previous = lastCrossReference(original);
         if (!oldTrailer.getKey("/Size").isInteger() || !root.isIndirect() || pages.empty() ||
             previous < 0 || oldTrailer.hasKey("/Encrypt")) {
-            refuse(messages::kSigningFailed, name);
+            refuse(texts::kSigningFailed, name);
         }
         size = int(oldTrailer.getKey("/Size").getIntValue());
         const int widget = size;
@@ -228,7 +229,7 @@ void SignatureUpdate::build(const QByteArray& original, int room, const std::str
     } catch (const ESigning&) {
         throw;
     } catch (const std::exception&) {
-        refuse(messages::kSigningFailed, name);
+        refuse(texts::kSigningFailed, name);
     }
     bytes_ = appendRevision(original, objects, trailer);
 
@@ -250,7 +251,7 @@ QByteArray SignatureUpdate::signedDigest(cades::Digest digest) const {
 QByteArray SignatureUpdate::withSignature(const QByteArray& signature) const {
     const QByteArray hex = signature.toHex();
     if (hex.size() > contentsEnd_ - contentsStart_ - 2) {
-        throw ESigning(messages::kSignatureTooLarge);
+        throw ESigning(texts::kSignatureTooLarge);
     }
     QByteArray bytes = bytes_;
     bytes.replace(contentsStart_ + 1, hex.size(), hex);
@@ -269,7 +270,7 @@ QByteArray withValidationData(const QByteArray& file, const ValidationData& data
         Handle root = pdf.getRoot();
         const qint64 previous = lastCrossReference(file);
         if (!oldTrailer.getKey("/Size").isInteger() || !root.isIndirect() || previous < 0) {
-            refuse(messages::kSigningFailed, name);
+            refuse(texts::kSigningFailed, name);
         }
         int next = int(oldTrailer.getKey("/Size").getIntValue());
         // What the catalogue's /DSS holds already, and a stream for each
@@ -301,7 +302,7 @@ QByteArray withValidationData(const QByteArray& file, const ValidationData& data
     } catch (const ESigning&) {
         throw;
     } catch (const std::exception&) {
-        refuse(messages::kSigningFailed, name);
+        refuse(texts::kSigningFailed, name);
     }
     return appendRevision(file, objects, trailer);
 }

@@ -126,7 +126,7 @@ void refusePastTimeStampLimit(const QString& service, int needed, const QDateTim
     const int left = timeStampsLeft(service, now);
     if (left >= 0 && left < needed) {
         throw ESigning(
-            QString::fromUtf8(kTimeStampLimit)
+            QString::fromUtf8(texts::kTimeStampLimit)
                 .arg(kStateTimeStampLimit)
                 .arg(kStateTimeStampMinutes)
                 .arg(kStateTimeStampLimit - left)

@@ -3,6 +3,7 @@
 #include "office/SharedData.h"
 #include "printing/ProgramModule.h"
 #include "signing/SigningException.h"
+#include "signing/SigningTexts.h"
 
 namespace signing {
 
@@ -26,7 +27,7 @@ std::unique_ptr<SigningLibrary> loadSigningLibrary(const QStringList& candidates
     const auto create = reinterpret_cast<SigningLibrary* (*)()>(
         printing::loadModule(candidates, SigningLibrary::kFactory, why));
     if (create == nullptr) {
-        throw ESigning(QString::fromUtf8(messages::kNoSigningModule).arg(why).toStdString());
+        throw ESigning(QString::fromUtf8(texts::kNoSigningModule).arg(why).toStdString());
     }
     return std::unique_ptr<SigningLibrary>(create());
 }

@@ -14,6 +14,7 @@
 #include "signing/Http.h"
 #include "signing/SignatureUpdate.h"
 #include "signing/SigningException.h"
+#include "signing/SigningTexts.h"
 
 namespace signing::nss {
 
@@ -69,7 +70,7 @@ QByteArray post(const QString& url, const QByteArray& query) {
     QByteArray answer;
     QString why;
     if (!fetch(url, "application/timestamp-query", query, answer, why)) {
-        refuse(messages::kTimeStampUnreachable, url, why);
+        refuse(texts::kTimeStampUnreachable, url, why);
     }
     return answer;
 }
@@ -109,17 +110,17 @@ TimeStamp askTimeStamp(const QString& url, cades::Digest digest, const QByteArra
     const std::unique_ptr<TS_RESP, ResponseDeleter> response(
         d2i_TS_RESP(nullptr, &at, long(answer.size())));
     if (!response) {
-        refuse(messages::kTimeStampNotOne, url);
+        refuse(texts::kTimeStampNotOne, url);
     }
     const long status =
         ASN1_INTEGER_get(TS_STATUS_INFO_get0_status(TS_RESP_get_status_info(response.get())));
     if (status != 0 && status != 1) {
-        refuse(messages::kTimeStampRefused, url, QString::number(status));
+        refuse(texts::kTimeStampRefused, url, QString::number(status));
     }
     TS_TST_INFO* info = TS_RESP_get_tst_info(response.get());
     PKCS7* token = TS_RESP_get_token(response.get());
     if (info == nullptr || token == nullptr) {
-        refuse(messages::kTimeStampNotOne, url);
+        refuse(texts::kTimeStampNotOne, url);
     }
     TS_MSG_IMPRINT* stamped = TS_TST_INFO_get_msg_imprint(info);
     const X509_ALGOR* algorithm = TS_MSG_IMPRINT_get_algo(stamped);
@@ -131,13 +132,13 @@ TimeStamp askTimeStamp(const QString& url, cades::Digest digest, const QByteArra
     if (bytesOf(TS_MSG_IMPRINT_get_msg(stamped)) != imprint ||
         qstrcmp(dotted, digestOid(digest)) != 0 || stampedNonce == nullptr ||
         magnitude(stampedNonce) != nonce) {
-        refuse(messages::kTimeStampOther, url);
+        refuse(texts::kTimeStampOther, url);
     }
     TimeStamp stamp;
     stamp.token.resize(i2d_PKCS7(token, nullptr));
     auto* out = reinterpret_cast<unsigned char*>(stamp.token.data());
     if (stamp.token.isEmpty() || i2d_PKCS7(token, &out) != stamp.token.size()) {
-        refuse(messages::kTimeStampNotOne, url);
+        refuse(texts::kTimeStampNotOne, url);
     }
     stamp.time = timeOf(TS_TST_INFO_get_time(info));
     return stamp;

@@ -116,7 +116,7 @@ using Slot = std::unique_ptr<PK11SlotInfo, SlotDeleter>;
 // message.
 void logIn(PK11SlotInfo* slot, const QByteArray& pin, const QString& token) {
     if (!PK11_IsPresent(slot)) {
-        refuse(messages::kTokenGone, token);
+        refuse(texts::kTokenGone, token);
     }
     PK11_Logout(slot);
     if (!PK11_NeedLogin(slot)) {
@@ -129,21 +129,21 @@ void logIn(PK11SlotInfo* slot, const QByteArray& pin, const QString& token) {
     CK_TOKEN_INFO info{};
     const bool known = PK11_GetTokenInfo(slot, &info) == SECSuccess;
     if (known && (info.flags & CKF_USER_PIN_LOCKED) != 0) {
-        refuse(messages::kPinLocked, token);
+        refuse(texts::kPinLocked, token);
     }
     if (error == SEC_ERROR_BAD_PASSWORD) {
         if (known && (info.flags & CKF_USER_PIN_FINAL_TRY) != 0) {
-            refuse(messages::kWrongPinFinalTry);
+            refuse(texts::kWrongPinFinalTry);
         }
         if (known && (info.flags & CKF_USER_PIN_COUNT_LOW) != 0) {
-            refuse(messages::kWrongPinCountLow);
+            refuse(texts::kWrongPinCountLow);
         }
-        refuse(messages::kWrongPin);
+        refuse(texts::kWrongPin);
     }
     if (!PK11_IsPresent(slot)) {
-        refuse(messages::kTokenGone, token);
+        refuse(texts::kTokenGone, token);
     }
-    refuse(messages::kLoginFailed, token, QString::fromUtf8(PR_ErrorToName(error)));
+    refuse(texts::kLoginFailed, token, QString::fromUtf8(PR_ErrorToName(error)));
 }
 
 // The room kept for a time stamp: a token with the service's chain.
@@ -192,7 +192,7 @@ cades::Signer signerOf(CERTCertificate* cert, const SigningCertificate& certific
     const PublicKey key(CERT_ExtractPublicKey(cert));
     const KeyType type = key ? SECKEY_GetPublicKeyType(key.get()) : nullKey;
     if (type != rsaKey && type != ecKey) {
-        refuse(messages::kKeyUnsupported, certificate.holder);
+        refuse(texts::kKeyUnsupported, certificate.holder);
     }
     signer.key = type == rsaKey ? cades::KeyKind::Rsa : cades::KeyKind::Ec;
     signer.bits = int(SECKEY_PublicKeyStrengthInBits(key.get()));
@@ -224,7 +224,7 @@ QByteArray signWith(SECKEYPrivateKey* key, const cades::Signer& signer, const QB
         SEC_SignData(&result, reinterpret_cast<const unsigned char*>(data.constData()),
                      int(data.size()), key, signatureTag(signer));
     if (status != SECSuccess) {
-        refuse(messages::kKeyRefused, certificate.token, certificate.holder,
+        refuse(texts::kKeyRefused, certificate.token, certificate.holder,
                QString::fromUtf8(PR_ErrorToName(PORT_GetError())));
     }
     const QByteArray value = bytesOf(result);
@@ -311,7 +311,7 @@ settings::RecordedSignature recordOf(const QByteArray& original, const QByteArra
 // outcomes, none written: each cancelled, its time stamps asked kept.
 QList<SigningOutcome> cancelled(QList<SigningOutcome> outcomes) {
     for (SigningOutcome& outcome : outcomes) {
-        outcome.failure = std::make_exception_ptr(ECancelled(kNetworkCancelled));
+        outcome.failure = std::make_exception_ptr(ECancelled(texts::kNetworkCancelled));
     }
     return outcomes;
 }
@@ -466,7 +466,7 @@ QList<SigningOutcome> TokenSession::signAll(const SigningCertificate& certificat
     for (qsizetype k = 0; k < jobs.size(); ++k) {
         try {
             if (sameFile(jobs[k].input, jobs[k].output)) {
-                refuse(messages::kSameFile, QDir::toNativeSeparators(jobs[k].input));
+                refuse(texts::kSameFile, QDir::toNativeSeparators(jobs[k].input));
             }
             documents[k] = printing::PdfDocument::open(jobs[k].input);
         } catch (const std::exception&) {
@@ -481,7 +481,7 @@ QList<SigningOutcome> TokenSession::signAll(const SigningCertificate& certificat
     // A card's certificates may be found only once it is entered.
     const Slot slot(PK11_FindSlotByName(certificate.token.toUtf8().constData()));
     if (!slot) {
-        refuse(messages::kTokenGone, certificate.token);
+        refuse(texts::kTokenGone, certificate.token);
     }
     struct LogOut {
         PK11SlotInfo* slot;
@@ -490,7 +490,7 @@ QList<SigningOutcome> TokenSession::signAll(const SigningCertificate& certificat
     logIn(slot.get(), pin, certificate.token);
     const Cert cert(PK11_FindCertFromNickname(certificate.nickname.toUtf8().constData(), nullptr));
     if (!cert) {
-        refuse(messages::kTokenGone, certificate.token);
+        refuse(texts::kTokenGone, certificate.token);
     }
     // A key that asks for the PIN again as it signs is given it at each
     // signature, and afterwards nothing answers the token.
@@ -498,7 +498,7 @@ QList<SigningOutcome> TokenSession::signAll(const SigningCertificate& certificat
     const auto answerNoMore = qScopeGuard([] { PK11_SetPasswordFunc(noPin); });
     const PrivateKey key(PK11_FindKeyByAnyCert(cert.get(), &pin));
     if (!key) {
-        refuse(messages::kNoKey, certificate.token, certificate.holder);
+        refuse(texts::kNoKey, certificate.token, certificate.holder);
     }
     // Every file signed first, so that a wait given up writes none.
     QList<QByteArray> signedDocuments(jobs.size());

@@ -44,9 +44,10 @@ inline void refuseExpired(const SigningCertificate& certificate, const QDateTime
         QLocale(QLocale::Portuguese, QLocale::Portugal)
             .toString((expired ? certificate.validUntil : certificate.validFrom).toLocalTime(),
                       QStringLiteral("dd/MM/yyyy HH:mm"));
-    throw ESigning(QString::fromUtf8(expired ? kCertificateExpired : kCertificateNotYetValid)
-                       .arg(certificate.holder, when)
-                       .toStdString());
+    throw ESigning(
+        QString::fromUtf8(expired ? texts::kCertificateExpired : texts::kCertificateNotYetValid)
+            .arg(certificate.holder, when)
+            .toStdString());
 }
 
 // The PAdES baseline levels a signature is made at: B-B, the signature

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "settings/Windows1252.h"
-#include "terms/TermTexts.h"
+#include "terms/TermsTexts.h"
 
 namespace terms {
 namespace {

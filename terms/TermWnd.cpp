@@ -7,8 +7,8 @@
 #include "frame/ExceptionHandler.h"
 #include "frame/ModalWindow.h"
 #include "printing/Printer.h"
-#include "settings/Messages.h"
 #include "settings/SavedSettings.h"
+#include "settings/SettingsTexts.h"
 #include "settings/Windows1252.h"
 #include "sheets/ControlFont.h"
 #include "sheets/PdfExport.h"
@@ -20,7 +20,7 @@
 #include "terms/TermLines.h"
 #include "terms/TermModels.h"
 #include "terms/TermPage.h"
-#include "terms/TermTexts.h"
+#include "terms/TermsTexts.h"
 
 namespace terms {
 
@@ -208,7 +208,7 @@ void TTermWnd::ItemGuardaractuaisClick() {
         // A store file that still cannot be read is told as it is, with no
         // question that a save could not honour.
         settings::checkKeyOpens(QString::fromUtf8(kind_.settingsKey));
-        if (!frame::confirm(QString::fromUtf8(settings::messages::kReplaceUnread))) {
+        if (!frame::confirm(QString::fromUtf8(settings::texts::kReplaceUnread))) {
             return;
         }
     }

@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 
 #include "widgets/FontStyleNames.h"
+#include "widgets/WidgetsTexts.h"
 
 namespace widgets {
 namespace {
@@ -29,9 +30,6 @@ constexpr NamedColor kColors[] = {
     {"Azul", 0x0000FF},          {"Fúcsia", 0xFF00FF},       {"Água", 0x00FFFF},
     {"Branco", 0xFFFFFF},
 };
-
-constexpr char kColorLabel[] = "&Cor:";
-constexpr char kOtherColor[] = "Personalizada";
 
 QIcon swatch(const QColor& color) {
     QPixmap pixmap(16, 12);
@@ -91,7 +89,7 @@ void FontDialog::addColorChoice() {
     for (const NamedColor& c : kColors) {
         colorBox_->addItem(swatch(QColor(c.rgb)), QString::fromUtf8(c.name), QColor(c.rgb));
     }
-    auto* label = new QLabel(QString::fromUtf8(kColorLabel), this);
+    auto* label = new QLabel(QString::fromUtf8(texts::kColorLabel), this);
     label->setBuddy(colorBox_);
     // The colour goes below strikeout and underline, in the effects box.
     QGroupBox* effects = effectsBox(*this);
@@ -132,7 +130,7 @@ void FontDialog::setColor(const QColor& color) {
         }
     }
     if (index < 0) {
-        colorBox_->insertItem(0, swatch(color), QString::fromUtf8(kOtherColor), color);
+        colorBox_->insertItem(0, swatch(color), QString::fromUtf8(texts::kOtherColor), color);
         index = 0;
     }
     colorBox_->setCurrentIndex(index);

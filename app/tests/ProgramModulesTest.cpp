@@ -14,9 +14,11 @@
 #include "office/OfficeTexts.h"
 #include "printing/PdfLibrary.h"
 #include "printing/PrinterException.h"
+#include "printing/PrintingTexts.h"
 #include "settings/tests/StoreFixture.h"
 #include "signing/SigningException.h"
 #include "signing/SigningLibrary.h"
+#include "signing/SigningTexts.h"
 
 using frame::test::ModalDriver;
 
@@ -129,10 +131,10 @@ LayerModule moduleOf(Layer layer) {
     switch (layer) {
         case Layer::Pdf:
             return {printing::PdfLibrary::kFileName, printing::PdfLibrary::kFactory,
-                    printing::messages::kNoPdfModule};
+                    printing::texts::kNoPdfModule};
         case Layer::Signing:
             return {signing::SigningLibrary::kFileName, signing::SigningLibrary::kFactory,
-                    signing::messages::kNoSigningModule};
+                    signing::texts::kNoSigningModule};
         case Layer::Office:
             return {office::LibPq::kFileName, office::LibPq::kFactory,
                     office::texts::kNoOfficeModule};
@@ -207,7 +209,7 @@ class ProgramModulesTest : public QObject {
         QString says = path;
         if (anotherLibrary) {
             path = QStringLiteral("/lib/x86_64-linux-gnu/libz.so.1");  // loads, makes nothing
-            says = QString::fromUtf8(printing::messages::kModuleWithoutFactory)
+            says = QString::fromUtf8(printing::texts::kModuleWithoutFactory)
                        .arg(path, QString::fromLatin1(module.factory));
         } else if (!contents.isEmpty()) {
             QFile file(path);

@@ -16,8 +16,8 @@
 #include "frame/tests/support/Controls.h"
 #include "frame/tests/support/ModalDriver.h"
 #include "header/CabecalhoWnd.h"
-#include "settings/Messages.h"
 #include "settings/SavedSettings.h"
+#include "settings/SettingsTexts.h"
 #include "settings/tests/StoreFixture.h"
 #include "terms/TermoAberturaWnd.h"
 #include "terms/TermoEncerraWnd.h"
@@ -32,7 +32,7 @@ using settings::ValueType;
 
 enum class Window { Abertura, Encerramento, Cabecalho };
 
-const char* const kReplaceUnread = settings::messages::kReplaceUnread;
+const char* const kReplaceUnread = settings::texts::kReplaceUnread;
 
 const QString kAbertura = QString::fromLatin1(settings::kTermoAberturaKey);
 const QString kEncerramento = QString::fromLatin1(settings::kTermoEncerramentoKey);
@@ -359,10 +359,9 @@ class StoreFaultTest : public QObject {
         ModalDriver driver;
         const auto w = openWindow(window);
         QVERIFY(eventsMeanwhile);
-        QCOMPARE(
-            driver.texts(),
-            QStringList(QString::fromUtf8(settings::messages::kStoreBusy).arg(store.storePath()) +
-                        '.'));
+        QCOMPARE(driver.texts(),
+                 QStringList(QString::fromUtf8(settings::texts::kStoreBusy).arg(store.storePath()) +
+                             '.'));
         QCOMPARE(contentOf(*w), starting);
         sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(holder);

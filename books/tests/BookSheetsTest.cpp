@@ -5,7 +5,7 @@
 #include "books/BookIndex.h"
 #include "books/BookSheets.h"
 #include "books/BookStatement.h"
-#include "books/BookTexts.h"
+#include "books/BooksTexts.h"
 #include "books/tests/MinutePdf.h"
 #include "printing/PageMarks.h"
 #include "printing/PagePlacement.h"
@@ -279,7 +279,7 @@ class BookSheetsTest : public QObject {
         const QList<RecordingDevice::Sheet> long_ =
             drawn(books::bookRun(book, sol(), {}, books::closingStatement(book, many)));
         QCOMPARE(long_.size(), 3);
-        QCOMPARE(long_[1].texts().size(), books::kTermLinesPerSheet);
+        QCOMPARE(long_[1].texts().size(), books::texts::kTermLinesPerSheet);
         QVERIFY(termOf(long_[2]).contains(book.closingSha256));
         QVERIFY(termOf(long_[2]).contains(
             QStringLiteral("Ata n.º 60, de 2 de abril de 2027, folha 4")));

@@ -14,6 +14,7 @@
 #include "printing/MulDiv.h"
 #include "printing/Printer.h"
 #include "printing/PrinterException.h"
+#include "printing/PrintingTexts.h"
 #include "printing/tests/support/CupsPrinting.h"
 #include "printing/tests/support/PaperRows.h"
 #include "printing/tests/support/PdfText.h"
@@ -194,7 +195,7 @@ class HeaderPrintCupsTest : public QObject {
         auto* imprimir = child<QPushButton>(w, "ButtonImprimir");
         QMetaObject::invokeMethod(imprimir, &QPushButton::click, Qt::QueuedConnection);
         QCOMPARE(clickImprimir(w),
-                 QStringList(QString(printing::messages::kPrinting) + QLatin1Char('.')));
+                 QStringList(QString(printing::texts::kPrinting) + QLatin1Char('.')));
         QVERIFY(scheduler_->waitForJobs(3, 20000));
         QTest::qWait(300);
         QCOMPARE(scheduler_->jobFiles().size(), 3);
@@ -219,7 +220,7 @@ class HeaderPrintCupsTest : public QObject {
         scheduler_->unsetDefault();
         header::TCabecalhoWnd& w = fillInAsAUser();
         QCOMPARE(clickImprimir(w),
-                 QStringList(QString(printing::messages::kNoDefaultPrinter) + QLatin1Char('.')));
+                 QStringList(QString(printing::texts::kNoDefaultPrinter) + QLatin1Char('.')));
         QTest::qWait(300);
         QVERIFY(scheduler_->jobFiles().isEmpty());
         QVERIFY(w.isVisible());

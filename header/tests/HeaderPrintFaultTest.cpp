@@ -20,6 +20,7 @@
 #include "printing/CupsJob.h"
 #include "printing/Printer.h"
 #include "printing/PrinterException.h"
+#include "printing/PrintingTexts.h"
 #include "printing/tests/support/CupsPrinting.h"
 #include "printing/tests/support/TestScheduler.h"
 #include "settings/Companies.h"
@@ -131,9 +132,9 @@ class HeaderPrintFaultTest : public QObject {
             "not accepting jobs.)");
         QTest::newRow("no default destination")
             << When::Before << Fault(&TestScheduler::unsetDefault)
-            << withStop(printing::messages::kNoDefaultPrinter);
+            << withStop(printing::texts::kNoDefaultPrinter);
         QTest::newRow("scheduler not running") << When::Before << Fault(&TestScheduler::stop)
-                                               << withStop(printing::messages::kNoDefaultPrinter);
+                                               << withStop(printing::texts::kNoDefaultPrinter);
         QTest::newRow("queue refusing jobs")
             << When::Before << Fault(&TestScheduler::rejectJobs) << refused;
         QTest::newRow("queue starts refusing")

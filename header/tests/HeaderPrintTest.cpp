@@ -13,6 +13,7 @@
 #include "printing/FontSize.h"
 #include "printing/Printer.h"
 #include "printing/PrinterException.h"
+#include "printing/PrintingTexts.h"
 #include "printing/tests/support/RecordingDevice.h"
 #include "settings/tests/StoreFixture.h"
 #include "widgets/ComboBox.h"
@@ -288,12 +289,12 @@ class HeaderPrintTest : public QObject {
 
     void noDefaultPrinter() {
         RecordingDevice& device =
-            recordOn({.selectFailure = QString(printing::messages::kNoDefaultPrinter)});
+            recordOn({.selectFailure = QString(printing::texts::kNoDefaultPrinter)});
         Header h;
         h.tick("CheckBoxLivro");
         h.setNumber("SpinEditNumero", "3");
         QCOMPARE(h.print(),
-                 QStringList(QString(printing::messages::kNoDefaultPrinter) + QLatin1Char('.')));
+                 QStringList(QString(printing::texts::kNoDefaultPrinter) + QLatin1Char('.')));
         QVERIFY(device.sheets.isEmpty());
         QVERIFY(h.window.isVisible());
         QCOMPARE(child<QLineEdit>(h.window, "EditEmpresa")->text(), QStringLiteral("Sol, Lda"));

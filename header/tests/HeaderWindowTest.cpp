@@ -20,6 +20,7 @@
 #include "printing/FontSize.h"
 #include "printing/Printer.h"
 #include "printing/PrinterException.h"
+#include "printing/PrintingTexts.h"
 #include "printing/tests/support/RecordingDevice.h"
 #include "settings/Registry.h"
 #include "settings/SavedSettings.h"
@@ -541,13 +542,13 @@ class HeaderWindowTest : public QObject {
 
     void fonteWithoutAPrinter() {
         printing::test::recordOnThePrinter(
-            {.selectFailure = QString(printing::messages::kNoDefaultPrinter)});
+            {.selectFailure = QString(printing::texts::kNoDefaultPrinter)});
         const auto w = openWindow();
         const QFont before = child<QLineEdit>(*w, "EditEmpresa")->font();
         ModalDriver driver;
         child<QPushButton>(*w, "ButtonFonte")->click();
         QCOMPARE(driver.texts(),
-                 QStringList(QString(printing::messages::kNoDefaultPrinter) + QLatin1Char('.')));
+                 QStringList(QString(printing::texts::kNoDefaultPrinter) + QLatin1Char('.')));
         QVERIFY(w->findChild<QFontDialog*>() == nullptr);
         QCOMPARE(child<QLineEdit>(*w, "EditEmpresa")->font(), before);
         QVERIFY(w->isVisible());

@@ -12,6 +12,7 @@
 #include "printing/CupsJob.h"
 #include "printing/Printer.h"
 #include "printing/PrinterException.h"
+#include "printing/PrintingTexts.h"
 #include "printing/tests/support/PdfText.h"
 #include "printing/tests/support/PrinterFixture.h"
 #include "printing/tests/support/TestScheduler.h"
@@ -197,9 +198,9 @@ class CupsPrinterTest : public QObject {
         scheduler.unsetDefault();
         CupsPrinter p;
         QCOMPARE(printing::test::printerFailure([&] { p.printer->BeginDoc(); }),
-                 QString(printing::messages::kNoDefaultPrinter));
+                 QString(printing::texts::kNoDefaultPrinter));
         QCOMPARE(printing::test::printerFailure([&] { p.printer->Handle(); }),
-                 QString(printing::messages::kNoDefaultPrinter));
+                 QString(printing::texts::kNoDefaultPrinter));
         QVERIFY(!p.printer->Printing());
         QTest::qWait(200);
         QVERIFY(scheduler.jobFiles().isEmpty());
@@ -210,7 +211,7 @@ class CupsPrinterTest : public QObject {
         scheduler.stop();
         CupsPrinter p;
         QCOMPARE(printing::test::printerFailure([&] { p.printer->BeginDoc(); }),
-                 QString(printing::messages::kNoDefaultPrinter));
+                 QString(printing::texts::kNoDefaultPrinter));
     }
 
     // Whatever the scheduler answers when a sheet is handed over reaches the
@@ -222,7 +223,7 @@ class CupsPrinterTest : public QObject {
                                             << "not accepting jobs";
         QTest::newRow("queue deleted") << "delete"
                                        << "does not exist";
-        QTest::newRow("scheduler stopped") << "stop" << printing::messages::kNoScheduler;
+        QTest::newRow("scheduler stopped") << "stop" << printing::texts::kNoScheduler;
     }
     void refusedSheetsRaiseTheSchedulersMessage() {
         QFETCH(QString, change);
@@ -476,7 +477,7 @@ class CupsPrinterTest : public QObject {
         QTimer::singleShot(
             0, [&] { meanwhile = printing::test::printerFailure([&] { printer.BeginDoc(); }); });
         printer.EndDoc();
-        QCOMPARE(meanwhile, QString(printing::messages::kPrinting));
+        QCOMPARE(meanwhile, QString(printing::texts::kPrinting));
         QVERIFY2(scheduler.waitForJobs(1, 10000), qPrintable(scheduler.errorLog()));
         QTest::qWait(200);
         QCOMPARE(scheduler.jobFiles().size(), 1);

@@ -9,6 +9,7 @@
 #include "printing/PdfDocument.h"
 #include "printing/Printer.h"
 #include "printing/PrinterException.h"
+#include "printing/PrintingTexts.h"
 #include "printing/tests/support/MinutePdf.h"
 #include "printing/tests/support/PdfText.h"
 #include "printing/tests/support/PrinterFixture.h"
@@ -79,7 +80,7 @@ class PagePlacementTest : public QObject {
         QCOMPARE(printing::test::printerFailure([&] {
                      canvas.PlacePage(QRect(0, 0, 10, 10), {minute, 0});
                  }),
-                 QString(printing::messages::kNotPrinting));
+                 QString(printing::texts::kNotPrinting));
         printing::printSheet(*p.printer, [&](printing::TCanvas& c, QSize) {
             c.TextOut(0, 0, QStringLiteral("Folha 1"));
             c.PlacePage(QRect(0, 600, 4800, 6000), PlacedPage{minute, 1});

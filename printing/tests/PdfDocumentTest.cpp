@@ -14,10 +14,10 @@
 
 #include "printing/PdfDocument.h"
 #include "printing/PrinterException.h"
+#include "printing/PrintingTexts.h"
 #include "printing/tests/support/MinutePdf.h"
 
 using printing::PdfDocument;
-namespace messages = printing::messages;
 
 namespace {
 
@@ -87,17 +87,17 @@ class PdfDocumentTest : public QObject {
             });
         };
         QTest::newRow("missing") << MakeFile([](const QString&, const QString&) { return true; })
-                                 << messages::kPdfInputUnreadable;
+                                 << printing::texts::kPdfInputUnreadable;
         QTest::newRow("a folder") << MakeFile([](const QString& path, const QString&) {
             return QDir().mkdir(path);
-        }) << messages::kPdfInputUnreadable;
+        }) << printing::texts::kPdfInputUnreadable;
         QTest::newRow("empty") << copyThen([](QByteArray) { return QByteArray(); })
-                               << messages::kPdfInputNotPdf;
+                               << printing::texts::kPdfInputNotPdf;
         QTest::newRow("text") << copyThen([](QByteArray) { return QByteArray("Ata n.º 1\n"); })
-                              << messages::kPdfInputNotPdf;
+                              << printing::texts::kPdfInputNotPdf;
         QTest::newRow("truncated")
             << copyThen([](QByteArray pdf) { return pdf.left(pdf.size() * 2 / 3); })
-            << messages::kPdfInputDamaged;
+            << printing::texts::kPdfInputDamaged;
         // The first stream is page 1's contents: compressed, they no longer inflate.
         QTest::newRow("garbled contents") << copyThen([](QByteArray pdf) {
             const qsizetype start = pdf.indexOf("stream\n") + 7;
@@ -105,14 +105,14 @@ class PdfDocumentTest : public QObject {
                 pdf[i] = char(0x55);
             }
             return pdf;
-        }) << messages::kPdfInputDamaged;
+        }) << printing::texts::kPdfInputDamaged;
         QTest::newRow("password to open")
             << qpdf({"--encrypt", "ler", "dono", "256", "--", "IN", "OUT"})
-            << messages::kPdfInputProtected;
+            << printing::texts::kPdfInputProtected;
         QTest::newRow("encrypted, opens without password")
             << qpdf({"--encrypt", "", "dono", "256", "--", "IN", "OUT"})
-            << messages::kPdfInputProtected;
-        QTest::newRow("no pages") << qpdf({"--empty", "OUT"}) << messages::kPdfInputNoPages;
+            << printing::texts::kPdfInputProtected;
+        QTest::newRow("no pages") << qpdf({"--empty", "OUT"}) << printing::texts::kPdfInputNoPages;
     }
     void refusesWhatCannotBePlaced() {
         QFETCH(MakeFile, make);

@@ -10,6 +10,7 @@
 #include "printing/PagePainter.h"
 #include "printing/Printer.h"
 #include "printing/PrinterException.h"
+#include "printing/PrintingTexts.h"
 #include "printing/tests/support/PdfText.h"
 #include "printing/tests/support/PrinterFixture.h"
 #include "printing/tests/support/RecordingDevice.h"
@@ -105,7 +106,7 @@ class PrinterTest : public QObject {
         RecordingPrinter p;
         printing::TPrinter& printer = *p.printer;
         printing::TCanvas& canvas = printer.Canvas();
-        const QString notPrinting = printing::messages::kNotPrinting;
+        const QString notPrinting = printing::texts::kNotPrinting;
         QCOMPARE(printing::test::printerFailure([&] { printer.EndDoc(); }), notPrinting);
         QCOMPARE(printing::test::printerFailure([&] { canvas.TextOut(0, 0, "A"); }), notPrinting);
         QCOMPARE(printing::test::printerFailure([&] { canvas.LineTo(10, 0); }), notPrinting);
@@ -118,7 +119,7 @@ class PrinterTest : public QObject {
         printer.BeginDoc();
         canvas.TextOut(1, 2, "first");
         QCOMPARE(printing::test::printerFailure([&] { printer.BeginDoc(); }),
-                 QString(printing::messages::kPrinting));
+                 QString(printing::texts::kPrinting));
         QVERIFY(printer.Printing());
         canvas.TextOut(3, 4, "second");
         printer.EndDoc();
@@ -137,15 +138,15 @@ class PrinterTest : public QObject {
     // The printer is chosen at the first need and kept; a failed choice is
     // tried again at the next need.
     void printerIsChosenOnceItSucceeds() {
-        RecordingPrinter p(RecordingDevice::Options{
-            .selectFailure = QString(printing::messages::kNoDefaultPrinter)});
+        RecordingPrinter p(
+            RecordingDevice::Options{.selectFailure = QString(printing::texts::kNoDefaultPrinter)});
         printing::TPrinter& printer = *p.printer;
         QCOMPARE(p.device->selections, 0);
         QCOMPARE(printing::test::printerFailure([&] { printer.BeginDoc(); }),
-                 QString(printing::messages::kNoDefaultPrinter));
+                 QString(printing::texts::kNoDefaultPrinter));
         QVERIFY(!printer.Printing());
         QCOMPARE(printing::test::printerFailure([&] { printer.Handle(); }),
-                 QString(printing::messages::kNoDefaultPrinter));
+                 QString(printing::texts::kNoDefaultPrinter));
         QCOMPARE(p.device->selections, 2);
         QVERIFY(p.device->sheets.isEmpty());
 

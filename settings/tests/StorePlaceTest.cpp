@@ -9,9 +9,9 @@
 
 #include <functional>
 
-#include "settings/Messages.h"
 #include "settings/Registry.h"
 #include "settings/SavedSettings.h"
+#include "settings/SettingsTexts.h"
 #include "settings/tests/StoreFixture.h"
 
 using settings::Registry;
@@ -66,7 +66,7 @@ QString savedCompany() {
 }
 
 QString damagedMessage(const QString& path) {
-    return QString::fromUtf8(settings::messages::kStoreDamaged).arg(path);
+    return QString::fromUtf8(settings::texts::kStoreDamaged).arg(path);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "settings/StoreFile.h"
 #include "settings/tests/StoreFixture.h"
 #include "sheets/NumberedRun.h"
-#include "sheets/SheetTexts.h"
+#include "sheets/SheetsTexts.h"
 #include "sheets/WindowQuestions.h"
 #include "sheets/tests/support/ListPrinter.h"
 
@@ -223,7 +223,7 @@ void KilledRunTest::aTerminatedRunEndsBetweenSheetsRecorded() {
     QCOMPARE(runs.size(), 2);  // the record set to 8, then the run
     const settings::PrintedRun& run = runs[1];
     QCOMPARE(run.ending, settings::RunEnding::Closed);
-    QCOMPARE(run.failure, QString::fromUtf8(sheets::kEndedFromOutside));
+    QCOMPARE(run.failure, QString::fromUtf8(sheets::texts::kEndedFromOutside));
     QCOMPARE(run.first, 9);
     QCOMPARE(run.last, 208);
     QVERIFY2(run.sent >= 4 && run.sent < 200, qPrintable(QString::number(run.sent)));

@@ -10,8 +10,8 @@
 
 #include "frame/tests/support/Controls.h"
 #include "sheets/PreviewWindow.h"
-#include "sheets/SheetTexts.h"
 #include "sheets/SheetView.h"
+#include "sheets/SheetsTexts.h"
 
 using frame::test::child;
 using sheets::PreviewWindow;
@@ -53,7 +53,7 @@ class PreviewWindowTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QCOMPARE(w.windowTitle(), QStringLiteral("Pré-visualizar - Cabeçalho"));
         QCOMPARE(shownText(w, "LabelFolha"), QStringLiteral("Folha 1 de 999"));
-        QCOMPARE(shownText(w, "LabelPapel"), QString::fromUtf8(sheets::kNoPrinterPage));
+        QCOMPARE(shownText(w, "LabelPapel"), QString::fromUtf8(sheets::texts::kNoPrinterPage));
         QVERIFY(!child(w, "ButtonAnterior")->isEnabled());
         QTRY_VERIFY(!drawn_.isEmpty());
         QVERIFY(std::all_of(drawn_.begin(), drawn_.end(), [](int k) { return k == 0; }));

@@ -16,7 +16,7 @@
 #include "settings/Companies.h"
 #include "sheets/EsperaLivroWnd.h"
 #include "sheets/NumberedRun.h"
-#include "sheets/SheetTexts.h"
+#include "sheets/SheetsTexts.h"
 #include "sheets/WindowQuestions.h"
 #include "sheets/tests/support/ListPrinter.h"
 
@@ -166,10 +166,10 @@ void SilentServerTest::aBookAskedOfASilentServerIsWaitedForInTheWindow() {
     QVERIFY(!outcome.printed);
     QVERIFY2(told.contains(QStringLiteral("não deu sinal durante")), qPrintable(told));
     QVERIFY(timerReached);
-    QCOMPARE(asking, text(sheets::kAskingForBook));
+    QCOMPARE(asking, text(sheets::texts::kAskingForBook));
     QVERIFY(paintsBeforeKey > 0);
     QCOMPARE(seen.keys, QList<int>{Qt::Key_Escape});
-    QCOMPARE(seen.labelAtKey, text(sheets::kAskingForBook));
+    QCOMPARE(seen.labelAtKey, text(sheets::texts::kAskingForBook));
     QCOMPARE(window.printer.printed, (QList<int>{1, 2}));
     QVERIFY(!window.run.pendingFor(kSol, kActas));
 
@@ -200,7 +200,7 @@ void SilentServerTest::theWaitGoesOnOnceTheNetworkComesBack() {
     const sheets::RunOutcome outcome = window.print(3, 3);
     QCOMPARE(driver.pending(), 0);
     QCOMPARE(window.refused, QString());
-    QCOMPARE(asking, text(sheets::kAskingForBook));
+    QCOMPARE(asking, text(sheets::texts::kAskingForBook));
     QVERIFY(outcome.printed);
     QCOMPARE(outcome.recorded, 5);
     QCOMPARE(window.printer.printed, (QList<int>{1, 2, 3, 4, 5}));

@@ -666,8 +666,8 @@ class LongTermTest : public QObject {
     void cancellingASilentServiceInTheCheckWindow_data() {
         QTest::addColumn<bool>("renewing");
         QTest::addColumn<QString>("told");
-        QTest::newRow("Renovar validação...") << true << signing::kRenewalCancelled;
-        QTest::newRow("Consultar na rede") << false << signing::kAskingCancelled;
+        QTest::newRow("Renovar validação...") << true << signing::texts::kRenewalCancelled;
+        QTest::newRow("Consultar na rede") << false << signing::texts::kAskingCancelled;
     }
     void cancellingASilentServiceInTheCheckWindow() {
         QFETCH(bool, renewing);

@@ -242,13 +242,13 @@ class SigningTest : public QObject {
         QTest::newRow("PIN errado") << kMaria << "Termo.pdf" << QByteArray("9999")
                                     << QStringLiteral("O PIN não está correto.");
         QTest::newRow("sem chave") << kSemChave << "Termo.pdf" << QByteArray(TestToken::kPin)
-                                   << message(signing::messages::kNoKey);
+                                   << message(signing::texts::kNoKey);
         QTest::newRow("não é PDF") << kMaria << "nota.pdf" << QByteArray(TestToken::kPin)
                                    << QStringLiteral("não é um documento PDF");
         QTest::newRow("cifrado") << kMaria << "cifrado.pdf" << QByteArray(TestToken::kPin)
                                  << QStringLiteral("cifrado.pdf");
         QTest::newRow("o próprio ficheiro") << kMaria << "Termo.pdf" << QByteArray(TestToken::kPin)
-                                            << message(signing::messages::kSameFile);
+                                            << message(signing::texts::kSameFile);
     }
     void refusalsWriteNothing() {
         QFETCH(QString, holder);
@@ -457,7 +457,7 @@ class SigningTest : public QObject {
         QVERIFY(told != nullptr);
         QCOMPARE(tree->topLevelItemCount(), 0);
         QVERIFY(told->isVisible() && !tree->isVisible());
-        QCOMPARE(told->text(), QString::fromUtf8(signing::kNoCertificates));
+        QCOMPARE(told->text(), QString::fromUtf8(signing::texts::kNoCertificates));
         for (const char* check : {"leitor", "cartão", "módulo", "Adicionar módulo"}) {
             QVERIFY2(told->text().contains(QString::fromUtf8(check)), check);
         }

@@ -348,7 +348,8 @@ class TimeStampTest : public QObject {
         QVERIFY(user.keyReached);
         QVERIFY(window.window.isVisible());
         QCOMPARE(silent.connections(), 1);
-        QCOMPARE(driver.texts(), QStringList({QString::fromUtf8(signing::kSigningCancelled)}));
+        QCOMPARE(driver.texts(),
+                 QStringList({QString::fromUtf8(signing::texts::kSigningCancelled)}));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"Livro.pdf"}));
         QCOMPARE(readAll(book), original);
         // The window takes commands again, its progress window gone.
@@ -382,7 +383,8 @@ class TimeStampTest : public QObject {
         QTRY_COMPARE(driver.pending(), 0);
         QVERIFY(user.cancelled);
         QCOMPARE(service_->requests(), before + 2);
-        QCOMPARE(driver.texts(), QStringList({QString::fromUtf8(signing::kSigningCancelled)}));
+        QCOMPARE(driver.texts(),
+                 QStringList({QString::fromUtf8(signing::texts::kSigningCancelled)}));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
                  QStringList({"Livro.pdf", "Termo.pdf"}));
         QCOMPARE(readAll(first), original);

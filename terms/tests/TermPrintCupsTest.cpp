@@ -14,6 +14,7 @@
 #include "printing/MulDiv.h"
 #include "printing/Printer.h"
 #include "printing/PrinterException.h"
+#include "printing/PrintingTexts.h"
 #include "printing/tests/support/CupsPrinting.h"
 #include "printing/tests/support/PaperRows.h"
 #include "printing/tests/support/PdfText.h"
@@ -218,7 +219,7 @@ class TermPrintCupsTest : public QObject {
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("printsOnceMended");
-        const QString noDefault = QString(printing::messages::kNoDefaultPrinter) + '.';
+        const QString noDefault = QString(printing::texts::kNoDefaultPrinter) + '.';
         QTest::newRow("no default destination")
             << Fault(&TestScheduler::unsetDefault) << noDefault << true;
         QTest::newRow("scheduler not running") << Fault(&TestScheduler::stop) << noDefault << true;
@@ -261,7 +262,7 @@ class TermPrintCupsTest : public QObject {
         QPushButton* imprimir = button(*w, "ButtonImprimir");
         QMetaObject::invokeMethod(imprimir, &QPushButton::click, Qt::QueuedConnection);
         QCOMPARE(press(imprimir),
-                 QStringList(QString(printing::messages::kPrinting) + QLatin1Char('.')));
+                 QStringList(QString(printing::texts::kPrinting) + QLatin1Char('.')));
         QCOMPARE(onlyJob().size(), 1);
         QVERIFY(!printing::Printer().Printing());
         QVERIFY(press(imprimir).isEmpty());

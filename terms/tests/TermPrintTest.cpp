@@ -14,6 +14,7 @@
 #include "printing/FontSize.h"
 #include "printing/Printer.h"
 #include "printing/PrinterException.h"
+#include "printing/PrintingTexts.h"
 #include "printing/tests/support/RecordingDevice.h"
 #include "settings/tests/StoreFixture.h"
 #include "sheets/tests/support/SheetDialogs.h"
@@ -184,12 +185,12 @@ class TermPrintTest : public QObject {
     // with its text.
     void noDefaultPrinter() {
         RecordingDevice& device =
-            recordOn({.selectFailure = QString(printing::messages::kNoDefaultPrinter)});
+            recordOn({.selectFailure = QString(printing::texts::kNoDefaultPrinter)});
         terms::TTermoAberturaWnd w;
         w.show();
         const QString text = memoOf(w)->toPlainText();
         QCOMPARE(pressImprimir(w),
-                 QStringList(QString(printing::messages::kNoDefaultPrinter) + QLatin1Char('.')));
+                 QStringList(QString(printing::texts::kNoDefaultPrinter) + QLatin1Char('.')));
         QVERIFY(device.sheets.isEmpty());
         QVERIFY(w.isVisible());
         QCOMPARE(memoOf(w)->toPlainText(), text);

@@ -2,9 +2,10 @@
 
 #include "settings/CountAgreement.h"
 
-// The messages of the settings store; %1 is a value name or the store's file.
-namespace settings::messages {
+// The texts of settings/ (messages, questions, captions, labels), each once.
+namespace settings::texts {
 
+// The messages of the settings store; %1 is a value name or the store's file.
 inline constexpr char kFailedToGetData[] = "Failed to get data for '%1'";
 inline constexpr char kInvalidDataType[] = "Invalid data type for '%1'";
 inline constexpr char kFailedToSetData[] = "Failed to set data for '%1'";
@@ -136,4 +137,4 @@ inline constexpr char kMinuteMissing[] =
 inline constexpr char kCopyIsTheStore[] =
     "O ficheiro %1 é o das próprias definições guardadas: escolha uma cópia";
 
-}  // namespace settings::messages
+}  // namespace settings::texts

@@ -2,6 +2,7 @@
 
 #include "settings/CountAgreement.h"
 
+// The texts of terms/ (messages, questions, captions, labels), each once.
 namespace terms::texts {
 
 // A count of sheets as the terms write it (%1 in figures, %2 in words).

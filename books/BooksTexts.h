@@ -4,9 +4,10 @@
 
 #include "settings/CountAgreement.h"
 
-// The texts of the register of books and of its windows.
-namespace books {
+// The texts of books/ (messages, questions, captions, labels), each once.
+namespace books::texts {
 
+// The texts of the register of books and of its windows.
 // The font the book's terms and headings are printed in: the term and
 // header windows' own.
 inline constexpr char kBookFontFace[] = "Times New Roman";
@@ -191,4 +192,4 @@ inline constexpr char kIndexToSign[] = "    Assinatura de %1: por recolher";
 inline constexpr char kIndexSignedInPdf[] = "    Assinatura de %1: assinada no PDF por %2 em %3";
 inline constexpr char kIndexSignedInPdfUndated[] = "    Assinatura de %1: assinada no PDF por %2";
 
-}  // namespace books
+}  // namespace books::texts

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the "Base de dados do escritório" window tells the user.
+// The texts of desks/ (messages, questions, captions, labels), each once.
 namespace desks::texts {
 
 inline constexpr char kNoServer[] =

@@ -2,7 +2,8 @@
 
 #include "settings/CountAgreement.h"
 
-namespace sheets {
+// The texts of sheets/ (messages, questions, captions, labels), each once.
+namespace sheets::texts {
 
 // The preview window: its caption (%1: the window previewed), which sheet is
 // shown (%1 of %2), and what page it shows: the printer's paper (%1: its
@@ -95,4 +96,8 @@ inline constexpr char kSheetsTakenMeanwhile[] =
     "Entretanto foram usadas outras folhas do livro %1 (noutro posto). Nada foi impresso: "
     "coloque a ata de novo, nas folhas seguintes.";
 
-}  // namespace sheets
+// A run stopped because the server was lost during it.
+inline constexpr char kLostDuringRun[] =
+    "A ligação à base de dados do escritório perdeu-se durante a impressão, que parou aí.";
+
+}  // namespace sheets::texts

@@ -1,11 +1,27 @@
 #pragma once
 
+// The texts of app/ (messages, questions, captions, labels), each once.
+namespace app::texts {
+
+// The texts of the main window's "Ferramentas" menu: copying the store and
+// putting a copy back.
+inline constexpr char kBackupCaption[] = "Cópia de segurança";
+inline constexpr char kRestoreCaption[] = "Repor cópia";
+inline constexpr char kCopyFilter[] = "Cópias do Ortavel (*.db);;Todos os ficheiros (*)";
+inline constexpr char kCopySuffix[] = "db";
+// A QDate format: the copy's name proposed, with the day's date.
+inline constexpr char kCopyFileName[] = "'ortavel-copia-'yyyy-MM-dd'.db'";
+inline constexpr char kBackedUp[] = "As definições guardadas foram copiadas para %1.";
+inline constexpr char kConfirmRestore[] =
+    "As definições guardadas (empresas, textos dos termos, numeração e histórico) passam a ser "
+    "as da cópia %1. As atuais ficam guardadas numa cópia ao lado delas. Repor a cópia?";
+inline constexpr char kRestored[] =
+    "A cópia foi reposta. As definições que substituiu ficaram em %1.";
+
 // The guide that "Ajuda" > "Guia" shows: what the program does beyond
 // printing a term or a run of headed sheets.
-namespace app::guia {
-
-inline constexpr char kCaption[] = "Guia";
-inline constexpr char kText[] =
+inline constexpr char kGuideCaption[] = "Guia";
+inline constexpr char kGuideText[] =
     "Guia do Ortavel\n"
     "\n"
     "Pré-visualizar\n"
@@ -174,4 +190,7 @@ inline constexpr char kText[] =
     "e mantém as cinco últimas. Com a base de dados do escritório, o que os postos partilham "
     "fica no servidor e não entra nestas cópias.";
 
-}  // namespace app::guia
+inline constexpr char kApplicationErrorTitle[] = "Application Error";
+inline constexpr char kApplicationErrorFormat[] = "Exception %1 in module %2 at %3.\n%4%5";
+
+}  // namespace app::texts
