@@ -42,8 +42,8 @@ void writeOfficeSettings(const OfficeSettings& office);
 void clearOfficeSettings();
 
 // This desk's own identity among the desks of an office (a UUID, "Id" of
-// the key "\Software\KELMARO Lda\ORV\Posto"): made and kept at its first use, and kept when the desk leaves the
-// office, so that the desk is known again by it whatever its name.
+// the key "\Software\KELMARO Lda\ORV\Posto"): made and kept at its first use, and kept when the
+// desk leaves the office, so that the desk is known again by it whatever its name.
 QString deskIdentity();
 
 }  // namespace settings
