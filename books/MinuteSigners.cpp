@@ -11,6 +11,16 @@
 
 namespace books {
 
+namespace {
+
+// What a signer's name and a signatory's have alike when they name the same
+// person: a citizen card's "JOAO SILVA" is the member "João Silva".
+QString signerNameKey(const QString& name) {
+    return settings::accentFoldedName(name.trimmed());
+}
+
+}  // namespace
+
 settings::MeetingKind kindOfBody(const QString& body) {
     for (int kind = 1; kind < settings::kMeetingKindCount; ++kind) {
         if (body.trimmed().compare(QString::fromUtf8(texts::kMeetingKinds[std::size_t(kind)]),
@@ -31,10 +41,10 @@ settings::MinuteSignatures signedInPdf(settings::MinuteSignatures signatures,
     for (settings::Signatory& signatory : signatures.signatories) {
         signatory.pdfSigner.clear();
         signatory.pdfSignedAt = QDateTime();
-        const QString name = settings::companyNameKey(signatory.name);
+        const QString name = signerNameKey(signatory.name);
         for (const signing::SignatureReport& report : reports) {
             if (report.holds() && !report.signer.trimmed().isEmpty() &&
-                settings::companyNameKey(report.signer) == name) {
+                signerNameKey(report.signer) == name) {
                 signatory.pdfSigner = report.signer;
                 signatory.pdfSignedAt =
                     report.timeStampedAt.isValid() ? report.timeStampedAt : report.signedAt;

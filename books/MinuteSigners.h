@@ -21,7 +21,8 @@ QString signatoryText(const settings::Signatory& signatory);
 // The minute's signatories with who of them signed its file, by its
 // signatures as checked (reports): a signatory signed it when a signature
 // that holds names them, its signer (its certificate's name) and theirs
-// alike as the program compares names (settings::companyNameKey); the time
+// alike but for the blanks around them, their accents and case
+// (settings::accentFoldedName); the time
 // it was signed is its time stamp's, else the one it claims. Those no
 // signature names keep none.
 settings::MinuteSignatures signedInPdf(settings::MinuteSignatures signatures,

@@ -71,28 +71,16 @@ class ImportProgress : public widgets::ProgressWindow {
     QList<QPointer<QWidget>> disabled_;
 };
 
-// A text as the search compares it: without accents, case folded, so that
-// "condominio" finds "Condomínio".
-QString searchFormOfAny(const QString& text) {
-    QString out;
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
-    out.reserve(decomposed.size());
-    for (QChar c : decomposed) {
-        if (!c.isMark()) {
-            out += c;
-        }
-    }
-    return out.toCaseFolded();
-}
-
-// The same for each character of the Latin blocks, found once by the rule
-// above: the letter it leaves, or 0 where it leaves none or more than one.
+// A text as the search compares it is its settings::accentFoldedName, so
+// that "condominio" finds "Condomínio"; here it is found once for each
+// character of the Latin blocks: the letter it leaves, or 0 where it leaves
+// none or more than one.
 constexpr char16_t kLatinEnd = 0x250;
 const std::array<char16_t, kLatinEnd>& latinSearchForms() {
     static const std::array<char16_t, kLatinEnd> forms = [] {
         std::array<char16_t, kLatinEnd> table{};
         for (char16_t c = 1; c < kLatinEnd; ++c) {
-            const QString form = searchFormOfAny(QString(QChar(c)));
+            const QString form = settings::accentFoldedName(QString(QChar(c)));
             table[c] = form.size() == 1 ? form[0].unicode() : 0;
         }
         return table;
@@ -120,7 +108,8 @@ QChar* writeLatinSearchForm(QChar* out, const QString& text) {
 
 QString searchForm(const QString& text) {
     QString out(text.size(), Qt::Uninitialized);
-    return writeLatinSearchForm(out.data(), text) != nullptr ? out : searchFormOfAny(text);
+    return writeLatinSearchForm(out.data(), text) != nullptr ? out
+                                                             : settings::accentFoldedName(text);
 }
 
 // What the search looks in, the companies' one after the other in one text:
@@ -140,7 +129,7 @@ class SearchKeys {
             QChar* next = writeLatinSearchForm(text_.data() + end, company.name);
             if (next == nullptr) {
                 // A form of another length: the room after it moves along.
-                const QString form = searchFormOfAny(company.name);
+                const QString form = settings::accentFoldedName(company.name);
                 if (form.size() > company.name.size()) {
                     text_.insert(end, QString(form.size() - company.name.size(), QChar()));
                 }

@@ -293,6 +293,18 @@ QString companyNameKey(const QString& name) {
     return key;
 }
 
+QString accentFoldedName(const QString& name) {
+    const QString decomposed = name.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        if (!c.isMark()) {
+            out += c;
+        }
+    }
+    return out.toCaseFolded();
+}
+
 QString companyIdentity(const CompanyTexts& company) {
     const QString& number = company[static_cast<std::size_t>(CompanyField::Cont)];
     if (checkNipc(number) == NipcCheck::Valid) {

@@ -95,6 +95,11 @@ void saveCompany(const CompanyTexts& company);
 // letter in one case.
 QString companyNameKey(const QString& name);
 
+// A name as the program compares names whatever their accents and case
+// ("Joao" for "João", "condominio" for "Condomínio"): each letter without the
+// accents it carries, in one case; its blanks as they are.
+QString accentFoldedName(const QString& name);
+
 // What a company is known by: its taxpayer number (NIPC) when it holds a
 // valid one, else its name as companyNameKey has it (a condominium or an
 // association without a number); empty for neither. Its books, records,

@@ -170,6 +170,44 @@ class MinuteSignersTest : public QObject {
         QCOMPARE(books::signaturesState(read), QString::number(2 - missing.size()) + " de 2");
     }
 
+    // A signature names a signatory whatever the accents, case and blanks
+    // around either name (a citizen card's name is in capitals without
+    // accents); another name, however near, does not.
+    void aSignersNameMatchesWhateverItsAccents_data() {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QString>("signer");
+        QTest::addColumn<bool>("signs");
+        QTest::newRow("a card's capitals without accents") << "João Silva"
+                                                           << "JOAO SILVA" << true;
+        QTest::newRow("accents on the card, none on the member") << "Joao Conceicao"
+                                                                 << "JOÃO CONCEIÇÃO" << true;
+        QTest::newRow("accents decomposed")
+            << "João Silva" << QStringLiteral("João Silva").normalized(QString::NormalizationForm_D)
+            << true;
+        QTest::newRow("case") << "Inês Mónica Brás"
+                              << "inês mónica brás" << true;
+        QTest::newRow("blanks around") << " Inês Brás"
+                                       << "INES BRAS  " << true;
+        QTest::newRow("another name") << "João Silva"
+                                      << "JOANA SILVA" << false;
+        QTest::newRow("another surname") << "João Silva"
+                                         << "JOAO SILVEIRA" << false;
+        QTest::newRow("a blank within") << "João Silva"
+                                        << "JOAOSILVA" << false;
+    }
+    void aSignersNameMatchesWhateverItsAccents() {
+        QFETCH(QString, member);
+        QFETCH(QString, signer);
+        QFETCH(bool, signs);
+        const settings::Signatory named{member, MemberRole::Gerente, QDate()};
+        const QDateTime at(QDate(2027, 3, 30), QTime(10, 0));
+        const MinuteSignatures read = books::signedInPdf(
+            MinuteSignatures{MeetingKind::Gerencia, {named}}, QList{holding(signer, at)});
+        QCOMPARE(read.signatories.size(), 1);
+        QCOMPARE(read.signatories[0].hasSignedInPdf(), signs);
+        QCOMPARE(read.signatories[0].pdfSigner, signs ? signer : QString());
+    }
+
     // The register's column: collected of named, nothing when no one is
     // named.
     void theRegisterCountsTheSignatures() {
