@@ -309,11 +309,7 @@ void TLivrosWnd::placeMinute(const QString& path, int meetingNumber, const QDate
                                           book.restLine};
             minute.meetingNumber = meetingNumber;
             minute.meetingDate = meetingDate;
-            office::theRegister().recordMinute(minute);
-            if (!signatures.isEmpty()) {
-                office::theRegister().saveSignatures(book.company, book.name, book.number, first,
-                                                     signatures);
-            }
+            office::theRegister().recordMinute(minute, signatures);
         }
     });
     showBooks();

@@ -47,7 +47,9 @@ class OfficeRegister : public settings::Register {
     void closeBook(const QString& company, const QString& name, const QDate& date,
                    const QString& bookSha256) override;
 
-    void recordMinute(const settings::PlacedMinute& minute) override;
+    // With its signatures, in one transaction.
+    void recordMinute(const settings::PlacedMinute& minute,
+                      const settings::MinuteSignatures& signatures = {}) override;
     QList<settings::PlacedMinute> readMinutes(const QString& company, const QString& book,
                                               int bookNumber, bool withDocuments) override;
     // Checked against the book as the office holds it, kept from the other

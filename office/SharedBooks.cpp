@@ -4,6 +4,7 @@
 #include "office/OfficeRegister.h"
 #include "office/Session.h"
 #include "office/SharedNumbering.h"
+#include "office/SharedSignatories.h"
 #include "settings/RegisterRules.h"
 
 namespace office {
@@ -146,7 +147,9 @@ void OfficeRegister::closeBook(const QString& company, const QString& name, cons
     update.commit();
 }
 
-void OfficeRegister::recordMinute(const PlacedMinute& minute) {
+// The minute and its meeting and signatories in one transaction.
+void OfficeRegister::recordMinute(const PlacedMinute& minute,
+                                  const settings::MinuteSignatures& signatures) {
     Connection& db = connection();
     Transaction record(db);
     db.exec(
@@ -160,6 +163,10 @@ void OfficeRegister::recordMinute(const PlacedMinute& minute) {
               {minute.company, minute.book, QString::number(minute.bookNumber),
                QString::number(minute.first), QString::number(minute.last), minute.sha256,
                minute.fileName, minute.placed.toString(Qt::ISODate)});
+    if (!signatures.isEmpty()) {
+        writeSignatures(db, minute.company, minute.book, minute.bookNumber, minute.first,
+                        signatures);
+    }
     record.commit();
 }
 

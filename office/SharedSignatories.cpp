@@ -139,11 +139,8 @@ QMap<int, MinuteSignatures> OfficeRegister::readSignatures(const QString& compan
     return found;
 }
 
-// The minute's rows replaced in one transaction.
-void OfficeRegister::saveSignatures(const QString& company, const QString& book, int bookNumber,
-                                    int first, const MinuteSignatures& signatures) {
-    Connection& db = connection();
-    Transaction save(db);
+void writeSignatures(Connection& db, const QString& company, const QString& book, int bookNumber,
+                     int first, const MinuteSignatures& signatures) {
     const QString companyKey = keyOf(company);
     const QString bookKey = keyOf(book);
     db.exec("SELECT ortavel.apagar_assinaturas($1, $2, $3, $4)",
@@ -156,6 +153,14 @@ void OfficeRegister::saveSignatures(const QString& company, const QString& book,
                << signatory.signedOn.toString(Qt::ISODate);
     }
     noteEvent(db, "assinaturas", company, book, fields);
+}
+
+// The minute's rows replaced in one transaction.
+void OfficeRegister::saveSignatures(const QString& company, const QString& book, int bookNumber,
+                                    int first, const MinuteSignatures& signatures) {
+    Connection& db = connection();
+    Transaction save(db);
+    writeSignatures(db, company, book, bookNumber, first, signatures);
     save.commit();
 }
 

@@ -22,4 +22,10 @@ class Connection;
 // it; the office's stay as they are otherwise.
 void copySignatoriesToOffice(Connection& db);
 
+// Inside the caller's transaction: replaces the office's rows of the
+// minute's meeting and signatories (the minute on the book's sheet first)
+// and notes them in the log.
+void writeSignatures(Connection& db, const QString& company, const QString& book, int bookNumber,
+                     int first, const settings::MinuteSignatures& signatures);
+
 }  // namespace office

@@ -489,7 +489,7 @@ void readMeeting(Registry& registry, int m, PlacedMinute& minute) {
 
 // The minute's bytes go to their own file first: a save that fails then
 // leaves a file no entry names, which harms nothing.
-void recordMinute(const PlacedMinute& minute) {
+void recordMinute(const PlacedMinute& minute, const MinuteSignatures& signatures) {
     const QString content = keepMinuteBytes(minute.document);
     Registry registry;
     registry.BeginUpdate();
@@ -509,6 +509,10 @@ void recordMinute(const PlacedMinute& minute) {
     registry.DeleteValue(indexed(kDocumentName, m));
     registry.WriteInteger(indexed(kRestLineName, m), static_cast<int>(minute.restLine));
     writeMeeting(registry, m, minute);
+    if (!signatures.isEmpty()) {
+        writeSignatures(registry, minute.company, minute.book, minute.bookNumber, minute.first,
+                        signatures);
+    }
     registry.CommitUpdate();
     registry.CloseKey();
 }

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "settings/Signatories.h"
+
 // The register of a company's books: each book opened by its opening term,
 // the minutes placed on its sheets, and its closing. A book's last sheet
 // used is the numbering record the header window keeps for the company and
@@ -168,8 +170,9 @@ void closeBook(const QString& company, const QString& name, const QDate& date,
 // book takes no more sheets. A name no register entry holds numbers freely.
 void checkTakesSheets(const QList<Book>& books, const QString& company, const QString& name);
 
-// Adds the minute to the register's list; all or nothing.
-void recordMinute(const PlacedMinute& minute);
+// Adds the minute to the register's list with its meeting and signatories
+// (saveSignatures', none when empty), in one update: all or nothing.
+void recordMinute(const PlacedMinute& minute, const MinuteSignatures& signatures = {});
 // The minutes placed in the company's book of that name and number, oldest
 // first; their documents only when asked for.
 QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int bookNumber,

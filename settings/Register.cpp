@@ -117,8 +117,8 @@ void DeskRegister::closeBook(const QString& company, const QString& name, const 
     settings::closeBook(company, name, date, bookSha256);
 }
 
-void DeskRegister::recordMinute(const PlacedMinute& minute) {
-    settings::recordMinute(minute);
+void DeskRegister::recordMinute(const PlacedMinute& minute, const MinuteSignatures& signatures) {
+    settings::recordMinute(minute, signatures);
 }
 
 QList<PlacedMinute> DeskRegister::readMinutes(const QString& company, const QString& book,

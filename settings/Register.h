@@ -77,7 +77,10 @@ class Register {
                            const QString& bookSha256 = {}) = 0;
 
     // The minutes and the spoiled sheets.
-    virtual void recordMinute(const PlacedMinute& minute) = 0;
+    // The minute with its meeting and signatories (none when empty), all
+    // or nothing.
+    virtual void recordMinute(const PlacedMinute& minute,
+                              const MinuteSignatures& signatures = {}) = 0;
     virtual QList<PlacedMinute> readMinutes(const QString& company, const QString& book,
                                             int bookNumber, bool withDocuments = false) = 0;
     virtual void recordSpoiledSheet(const SpoiledSheet& spoiled) = 0;
@@ -149,7 +152,7 @@ class DeskRegister : public Register {
     void closeBook(const QString& company, const QString& name, const QDate& date,
                    const QString& bookSha256) override;
 
-    void recordMinute(const PlacedMinute& minute) override;
+    void recordMinute(const PlacedMinute& minute, const MinuteSignatures& signatures = {}) override;
     QList<PlacedMinute> readMinutes(const QString& company, const QString& book, int bookNumber,
                                     bool withDocuments) override;
     void recordSpoiledSheet(const SpoiledSheet& spoiled) override;

@@ -244,10 +244,8 @@ QMap<int, MinuteSignatures> readSignatures(const QString& company, const QString
     return found;
 }
 
-void saveSignatures(const QString& company, const QString& book, int bookNumber, int first,
-                    const MinuteSignatures& signatures) {
-    Registry registry;
-    registry.BeginUpdate();
+void writeSignatures(Registry& registry, const QString& company, const QString& book,
+                     int bookNumber, int first, const MinuteSignatures& signatures) {
     const auto others = [&](const char* key, int perEntry) {
         QList<MinuteEntry> entries = readMinuteEntries(registry, key, perEntry);
         entries.removeIf(
@@ -266,6 +264,13 @@ void saveSignatures(const QString& company, const QString& book, int bookNumber,
     }
     writeMeetings(registry, meetings);
     writeSignatories(registry, signatories);
+}
+
+void saveSignatures(const QString& company, const QString& book, int bookNumber, int first,
+                    const MinuteSignatures& signatures) {
+    Registry registry;
+    registry.BeginUpdate();
+    writeSignatures(registry, company, book, bookNumber, first, signatures);
     registry.CommitUpdate();
     registry.CloseKey();
 }

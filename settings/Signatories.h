@@ -11,6 +11,8 @@
 // records, who must sign it, and the signatures collected on paper.
 namespace settings {
 
+class Registry;
+
 // A company's members, in the order they were listed: "Numero" (the count
 // N) and, for i = 0 ... N - 1, "Empresa<i>", "Nome<i>" and "Cargo<i>" (a
 // MemberRole).
@@ -123,5 +125,8 @@ QMap<int, MinuteSignatures> readSignatures(const QString& company, const QString
 // and signatories; an empty one leaves nothing of it. All or nothing.
 void saveSignatures(const QString& company, const QString& book, int bookNumber, int first,
                     const MinuteSignatures& signatures);
+// The same inside an update the caller holds on registry (recordMinute's).
+void writeSignatures(Registry& registry, const QString& company, const QString& book,
+                     int bookNumber, int first, const MinuteSignatures& signatures);
 
 }  // namespace settings

@@ -1,8 +1,10 @@
 #include <QTest>
 
+#include "settings/Books.h"
 #include "settings/Signatories.h"
 #include "settings/tests/StoreFixture.h"
 
+using settings::test::registryFailure;
 using settings::test::StoreFixture;
 
 using namespace settings;
@@ -169,6 +171,52 @@ class SignatoriesTest : public QObject {
         QCOMPARE(readSignatures(kRibeira, kActas, 2).value(1), kindOnly);
         QVERIFY(!holdsText(store, "Carla"));
         QVERIFY(!store.dump().contains(QStringLiteral("Assinada")));
+    }
+
+    // A minute is recorded with its meeting and signatories in one update:
+    // a store that refuses the signatories' writes keeps neither the minute
+    // nor its meeting (the minute is placed again with its signatories,
+    // never left without them); one that takes them keeps all three.
+    void aMinuteIsRecordedWithItsSignaturesOrNotAtAll() {
+        const PlacedMinute minute{kRibeira,
+                                  kActas,
+                                  1,
+                                  QDateTime(QDate(2026, 4, 1), QTime(10, 30)),
+                                  QStringLiteral("ata 1.pdf"),
+                                  1,
+                                  3,
+                                  QStringLiteral("ab12"),
+                                  QByteArray("%PDF-1.4 ata")};
+        const MinuteSignatures general{
+            MeetingKind::AssembleiaGeral,
+            {{QStringLiteral("Carla Presidente"), MemberRole::PresidenteMesa, QDate()},
+             {QStringLiteral("Duarte Secretário"), MemberRole::Secretario, QDate()}}};
+        {
+            StoreFixture store;
+            saveMembers(kSol, {{QStringLiteral("Ana Gerente"), MemberRole::Gerente}});
+            const QString before = store.dump();
+            store.refuseWritesOf(QStringLiteral("Cargo1"));  // the second signatory's role
+            QVERIFY(!registryFailure([&] { recordMinute(minute, general); }).isEmpty());
+            QVERIFY(readMinutes(kRibeira, kActas, 1).isEmpty());
+            QVERIFY(readSignatures(kRibeira, kActas, 1).isEmpty());
+            QCOMPARE(store.dump(), before);
+        }
+        {
+            StoreFixture store;
+            recordMinute(minute, general);
+            const QList<PlacedMinute> kept = readMinutes(kRibeira, kActas, 1);
+            QCOMPARE(kept.size(), 1);
+            QCOMPARE(kept[0].fileName, minute.fileName);
+            QCOMPARE(readSignatures(kRibeira, kActas, 1),
+                     (QMap<int, MinuteSignatures>{{1, general}}));
+        }
+        {
+            StoreFixture store;
+            recordMinute(minute, {});
+            QCOMPARE(readMinutes(kRibeira, kActas, 1).size(), 1);
+            QVERIFY(!store.dump().contains(QStringLiteral("Reunioes")));
+            QVERIFY(!store.dump().contains(QStringLiteral("Signatarios")));
+        }
     }
 };
 
