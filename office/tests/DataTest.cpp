@@ -60,6 +60,7 @@ class DataTest : public QObject {
     void spoiledSheetsAreTheOfficesAndTablesOfVersionThreeTakeThem();
     void aMinutesMeetingIsKeptAndTablesOfVersionFourTakeIt();
     void whoSignsIsTheOfficesAndTablesOfVersionFiveTakeIt();
+    void aMinuteIsRecordedWithItsSignaturesInOneTransaction();
     void tablesOfVersionFiveLearnTheirDesksAsTheyConnect();
     void tablesOfVersionSevenMergeTheSpellingsOfOneNumber();
     void tablesOfVersionNineChainTheirLogFromTheFirst();
@@ -434,6 +435,62 @@ void DataTest::aMinutesMeetingIsKeptAndTablesOfVersionFourTakeIt() {
     QVERIFY(office.server().psql(QStringLiteral("SELECT versao FROM ortavel.versao"),
                                  QLatin1String(OfficeFixture::kDatabase), &versions));
     QCOMPARE(versions.trimmed(), QString::number(office::kSchemaVersion));
+}
+
+// A minute is recorded with its meeting and signatories in one transaction:
+// when the office refuses a signatory's row, neither the minute nor its
+// meeting nor its log entry is kept; taken, all of them are.
+void DataTest::aMinuteIsRecordedWithItsSignaturesInOneTransaction() {
+    OfficeFixture office;
+    QVERIFY2(office.ok(), qPrintable(office.error()));
+    const settings::Book book = ribeiraActas();
+    office::theRegister().openBook(book);
+    const settings::PlacedMinute minute{book.company,
+                                        book.name,
+                                        1,
+                                        QDateTime(QDate(2026, 4, 2), QTime(9, 15)),
+                                        QStringLiteral("ata 1.pdf"),
+                                        1,
+                                        2,
+                                        QStringLiteral("ab12"),
+                                        QByteArray("%PDF-1.7")};
+    const settings::MinuteSignatures general{
+        settings::MeetingKind::AssembleiaGeral,
+        {{QStringLiteral("Carla Presidente"), settings::MemberRole::PresidenteMesa, QDate()},
+         {QStringLiteral("Duarte Secretário"), settings::MemberRole::Secretario, QDate()}}};
+    const auto rowsOf = [&office](const char* table) {
+        QString count;
+        const bool read = office.server().psql(
+            QStringLiteral("SELECT count(*) FROM ortavel.%1").arg(QLatin1String(table)),
+            QLatin1String(OfficeFixture::kDatabase), &count);
+        return read ? count.trimmed() : QStringLiteral("unread");
+    };
+    const QString eventsBefore = rowsOf("anotacoes");
+    QVERIFY(eventsBefore.toInt() > 0);  // the book's opening
+    QVERIFY2(office.server().psql(
+                 QStringLiteral(
+                     "CREATE FUNCTION public.recusar() RETURNS trigger LANGUAGE plpgsql AS "
+                     "$$BEGIN RAISE EXCEPTION 'recusada'; END$$;"
+                     "CREATE TRIGGER recusar BEFORE INSERT ON ortavel.signatarios FOR EACH ROW "
+                     "WHEN (NEW.nome = 'Duarte Secretário') EXECUTE FUNCTION public.recusar();"),
+                 QLatin1String(OfficeFixture::kDatabase)),
+             qPrintable(office.server().error()));
+    QVERIFY(!officeFailure([&] { office::theRegister().recordMinute(minute, general); }).isEmpty());
+    QVERIFY(office::theRegister().readMinutes(book.company, book.name, 1).isEmpty());
+    QVERIFY(office::theRegister().readSignatures(book.company, book.name, 1).isEmpty());
+    QCOMPARE(rowsOf("atas"), QStringLiteral("0"));
+    QCOMPARE(rowsOf("reunioes"), QStringLiteral("0"));
+    QCOMPARE(rowsOf("signatarios"), QStringLiteral("0"));
+    QCOMPARE(rowsOf("anotacoes"), eventsBefore);
+
+    QVERIFY2(office.server().psql(QStringLiteral("DROP TRIGGER recusar ON ortavel.signatarios;"
+                                                 "DROP FUNCTION public.recusar();"),
+                                  QLatin1String(OfficeFixture::kDatabase)),
+             qPrintable(office.server().error()));
+    office::theRegister().recordMinute(minute, general);
+    QCOMPARE(office::theRegister().readMinutes(book.company, book.name, 1).size(), 1);
+    QCOMPARE(office::theRegister().readSignatures(book.company, book.name, 1),
+             (QMap<int, settings::MinuteSignatures>{{1, general}}));
 }
 
 // A company's members and each minute's meeting and signatories are the
