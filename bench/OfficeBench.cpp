@@ -511,9 +511,26 @@ double appendBatch(office::Connection& db, bool chained, int count) {
     return msSince(timer) / count;
 }
 
+// The floor's bare insert is refused to the desks' role, which may only
+// append through the office's functions: it is allowed it while the row is
+// measured, and refused again after.
+void allowBareInsert(office::test::OfficeFixture& fixture, bool allowed) {
+    const QString grant =
+        QString::fromLatin1(allowed ? "GRANT INSERT ON ortavel.impressoes TO %1; "
+                                      "GRANT USAGE ON SEQUENCE ortavel.impressoes_id_seq TO %1"
+                                    : "REVOKE INSERT ON ortavel.impressoes FROM %1; "
+                                      "REVOKE USAGE ON SEQUENCE ortavel.impressoes_id_seq FROM %1");
+    if (!fixture.server().psql(grant.arg(QLatin1String(office::test::OfficeFixture::kRole)),
+                               QLatin1String(office::test::OfficeFixture::kDatabase))) {
+        bench::fail(QStringLiteral("the bare insert's right was not changed: ") +
+                    fixture.server().error());
+    }
+}
+
 void appendRow(office::test::OfficeFixture& fixture) {
     useOffice(fixture, true);
     office::Connection& db = office::connection();
+    allowBareInsert(fixture, true);
     constexpr int kBatches = 9;
     constexpr int kAppends = 300;
     std::vector<double> chained;
@@ -524,6 +541,7 @@ void appendRow(office::test::OfficeFixture& fixture) {
         chained.push_back(appendBatch(db, true, kAppends));
         bare.push_back(appendBatch(db, false, kAppends));
     }
+    allowBareInsert(fixture, false);
     const double with = bench::median(chained);
     const double without = bench::median(bare);
     std::printf(
