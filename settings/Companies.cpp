@@ -934,14 +934,71 @@ void chainOlderEntries(Registry& registry, int count) {
     registry.WriteInteger(QLatin1String(kChainedName), 1);
 }
 
-void appendToLog(Registry& registry, const PrintedRun& run) {
-    const bool existed = registry.OpenKey(QLatin1String(kImpressoesKey), false);
+// Within an update: the runs' log, when there is one, with its entries
+// chained; how many it holds.
+int chainedRuns(Registry& registry) {
+    if (!registry.OpenKey(QLatin1String(kImpressoesKey), false)) {
+        return 0;
+    }
     registry.OpenKey(QLatin1String(kImpressoesKey), true);
-    const int l = existed ? entryCount(registry, kLogEntryValues) : 0;
+    const int l = entryCount(registry, kLogEntryValues);
     if (!registry.ValueExists(QLatin1String(kChainedName))) {
         chainOlderEntries(registry, l);
     }
-    const QString previous = l > 0 ? registry.ReadString(indexed(kHashName, l - 1)) : QString();
+    return l;
+}
+
+constexpr char kKindName[] = "Tipo";
+constexpr char kPlaceName[] = "Posicao";
+constexpr char kFieldCountName[] = "Campos";
+constexpr int kEventEntryValues = 9;
+
+QString eventFieldName(int e, int f) {
+    return indexed(indexed("Campo", e) + QLatin1Char('_'), f);
+}
+
+// The log's other entry e as the chain hashes it, within the open key of
+// those entries; numbered in the whole log, after the runs before it.
+ChainEntry eventAt(Registry& registry, int e) {
+    ChainEntry entry;
+    entry.number = registry.ReadInteger(indexed(kPlaceName, e)) + e + 1;
+    const QString at = registry.ReadString(indexed(kAtName, e));
+    entry.when = QDateTime::fromString(at, Qt::ISODateWithMs);
+    QStringList fields;
+    const int count = std::max(registry.ReadInteger(indexed(kFieldCountName, e)), 0);
+    for (int f = 0; f < count; ++f) {
+        fields << registry.ReadString(eventFieldName(e, f));
+    }
+    entry.fields = eventFields(entry.number, registry.ReadString(indexed(kKindName, e)),
+                               registry.ReadString(indexed(kCompanyName, e)),
+                               registry.ReadString(indexed(kBookName, e)), fields,
+                               registry.ReadString(indexed(kWhoName, e)), at);
+    entry.previous = registry.ReadString(indexed(kPreviousName, e));
+    entry.hash = registry.ReadString(indexed(kHashName, e));
+    return entry;
+}
+
+// The hash of the whole log's last entry, run or other, '' while it has none;
+// within an update, with runs the count of the (chained) runs' log.
+QString lastHash(Registry& registry, int runs) {
+    if (registry.OpenKey(QLatin1String(kAnotacoesKey), false)) {
+        const int e = entryCount(registry, kEventEntryValues);
+        if (e > 0 && registry.ReadInteger(indexed(kPlaceName, e - 1)) >= runs) {
+            return registry.ReadString(indexed(kHashName, e - 1));
+        }
+    }
+    if (runs == 0) {
+        return QString();
+    }
+    registry.OpenKey(QLatin1String(kImpressoesKey), false);
+    return registry.ReadString(indexed(kHashName, runs - 1));
+}
+
+void appendToLog(Registry& registry, const PrintedRun& run) {
+    const int l = chainedRuns(registry);
+    const QString previous = lastHash(registry, l);
+    registry.OpenKey(QLatin1String(kImpressoesKey), true);
+    registry.WriteInteger(QLatin1String(kChainedName), 1);
     const QString who = qEnvironmentVariable("USER");
     const QString at = historyTime(QDateTime::currentDateTimeUtc());
     registry.WriteInteger(QLatin1String(kEntryCountName), l + 1);
@@ -964,6 +1021,28 @@ void appendToLog(Registry& registry, const PrintedRun& run) {
 }
 
 }  // namespace
+
+void noteEvent(Registry& registry, const char* kind, const QString& company, const QString& book,
+               const QStringList& fields) {
+    const int runs = chainedRuns(registry);
+    const QString previous = lastHash(registry, runs);
+    const bool existed = registry.OpenKey(QLatin1String(kAnotacoesKey), false);
+    registry.OpenKey(QLatin1String(kAnotacoesKey), true);
+    const int e = existed ? entryCount(registry, kEventEntryValues) : 0;
+    registry.WriteInteger(QLatin1String(kEntryCountName), e + 1);
+    registry.WriteString(indexed(kKindName, e), QString::fromUtf8(kind));
+    registry.WriteString(indexed(kCompanyName, e), company);
+    registry.WriteString(indexed(kBookName, e), book);
+    registry.WriteInteger(indexed(kPlaceName, e), runs);
+    registry.WriteInteger(indexed(kFieldCountName, e), static_cast<int>(fields.size()));
+    for (int f = 0; f < fields.size(); ++f) {
+        registry.WriteString(eventFieldName(e, f), fields[f]);
+    }
+    registry.WriteString(indexed(kWhoName, e), qEnvironmentVariable("USER"));
+    registry.WriteString(indexed(kAtName, e), historyTime(QDateTime::currentDateTimeUtc()));
+    registry.WriteString(indexed(kPreviousName, e), previous);
+    registry.WriteString(indexed(kHashName, e), historyHash(previous, eventAt(registry, e).fields));
+}
 
 void writeLastPage(const QString& company, const QString& book, int page) {
     Registry registry;
@@ -1035,20 +1114,45 @@ QList<PrintedRun> readRuns(const QString& company, const QString& book) {
 
 std::optional<ChainBreak> checkHistory() {
     Registry registry;
-    if (!registry.OpenKey(QLatin1String(kImpressoesKey), false)) {
-        return std::nullopt;
+    QList<ChainEntry> runs;
+    const bool logged = registry.OpenKey(QLatin1String(kImpressoesKey), false);
+    if (logged) {
+        registry.ReadWholeKey();
     }
-    registry.ReadWholeKey();
-    QList<ChainEntry> log;
     // A log not chained yet (kept before the chain) is chained as it is next
     // appended to.
-    if (registry.ValueExists(QLatin1String(kChainedName))) {
+    if (logged && registry.ValueExists(QLatin1String(kChainedName))) {
         const int count = entryCount(registry, kLogEntryValues);
         for (int l = 0; l < count; ++l) {
-            log << chainEntryAt(registry, l);
+            runs << chainEntryAt(registry, l);
+        }
+    }
+    QList<ChainEntry> events;
+    QList<int> places;
+    if (registry.OpenKey(QLatin1String(kAnotacoesKey), false)) {
+        registry.ReadWholeKey();
+        const int count = entryCount(registry, kEventEntryValues);
+        for (int e = 0; e < count; ++e) {
+            events << eventAt(registry, e);
+            places << registry.ReadInteger(indexed(kPlaceName, e));
         }
     }
     registry.CloseKey();
+    // One log in the order appended: each other entry after the runs logged
+    // before it; each entry named by its place in it.
+    QList<ChainEntry> log;
+    int e = 0;
+    for (int l = 0; l <= runs.size(); ++l) {
+        while (e < events.size() && (l == runs.size() || places[e] <= l)) {
+            log << events[e++];
+        }
+        if (l < runs.size()) {
+            log << runs[l];
+        }
+    }
+    for (int place = 0; place < log.size(); ++place) {
+        log[place].number = place + 1;
+    }
     return firstBreak(log);
 }
 

@@ -36,6 +36,14 @@ inline constexpr char kNumeracaoKey[] = "\\Software\\KELMARO Lda\\ORV\\Numeracao
 // SHA-256 of the entry before it and its own), and "Encadeado" (1) once the
 // log's entries are chained.
 inline constexpr char kImpressoesKey[] = "\\Software\\KELMARO Lda\\ORV\\Impressoes";
+// The log's other entries, in the same chain as the runs (their kinds and
+// fields as eventFields in settings/HistoryChain.h hashes them), oldest
+// first: "Numero" (the count E) and, for e = 0 ... E - 1, "Tipo<e>",
+// "Empresa<e>", "Livro<e>", "Posicao<e>" (how many runs the log held when it
+// was appended: it follows the last of them), "Campos<e>" (the count F of its
+// fields) and "Campo<e>_<f>" for f = 0 ... F - 1, "Quem<e>", "Quando<e>",
+// "Anterior<e>" and "Hash<e>".
+inline constexpr char kAnotacoesKey[] = "\\Software\\KELMARO Lda\\ORV\\Anotacoes";
 // The values of each entry of the log ("Retidas<l>", the sheets a stopped
 // printer held, included).
 inline constexpr int kLogEntryValues = 11;
@@ -214,6 +222,11 @@ class Registry;
 // correctLastPage makes.
 std::optional<int> readLastPage(Registry& registry, const QString& company, const QString& book);
 void correctLastPage(Registry& registry, const QString& company, const QString& book, int page);
+
+// Within an update of registry, the entry of that kind noted in the log's
+// chain after its last entry, run or other (settings/HistoryChain.h).
+void noteEvent(Registry& registry, const char* kind, const QString& company, const QString& book,
+               const QStringList& fields);
 
 // The log of the company's book, oldest first.
 QList<PrintedRun> readRuns(const QString& company, const QString& book);

@@ -50,6 +50,13 @@ QStringList historyFields(qint64 number, const PrintedRun& run, const QString& w
             at};
 }
 
+QStringList eventFields(qint64 number, const QString& kind, const QString& company,
+                        const QString& book, const QStringList& fields, const QString& who,
+                        const QString& at) {
+    return QStringList{QString::number(number), kind, company, book} + fields +
+           QStringList{who, at};
+}
+
 QString historyTime(const QDateTime& at) {
     return at.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'000Z'"));
 }

@@ -34,6 +34,16 @@ QString historyHash(const QString& previous, const QStringList& fields);
 QStringList historyFields(qint64 number, const PrintedRun& run, const QString& who,
                           const QString& at);
 
+// The fields of the log's other entries hashed (a book opened or closed, a
+// minute placed, a sheet spoiled, a minute's signatures saved, a signature
+// recorded), in this order: the entry's number in the whole log (1 the
+// first, runs and these counted together), its kind ("livro aberto", ...),
+// company and book ('' when it has none), the fields the kind notes, then who
+// appended it and when, as for a run.
+QStringList eventFields(qint64 number, const QString& kind, const QString& company,
+                        const QString& book, const QStringList& fields, const QString& who,
+                        const QString& at);
+
 // The time of an append as historyFields writes it.
 QString historyTime(const QDateTime& at);
 
@@ -62,7 +72,9 @@ struct ChainBreak {
 // when whole.
 std::optional<ChainBreak> firstBreak(const QList<ChainEntry>& log);
 
-// The desk's own log checked: where its chain breaks first.
+// The desk's own log checked, its runs and other entries in the one order
+// they were appended in: where its chain breaks first, the entry named by its
+// number in that order.
 std::optional<ChainBreak> checkHistory();
 
 }  // namespace settings

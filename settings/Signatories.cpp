@@ -264,6 +264,13 @@ void writeSignatures(Registry& registry, const QString& company, const QString& 
     }
     writeMeetings(registry, meetings);
     writeSignatories(registry, signatories);
+    QStringList fields{company, book, QString::number(bookNumber), QString::number(first),
+                       QString::number(static_cast<int>(signatures.kind))};
+    for (const Signatory& signatory : signatures.signatories) {
+        fields << signatory.name << QString::number(static_cast<int>(signatory.role))
+               << signatory.signedOn.toString(Qt::ISODate);
+    }
+    noteEvent(registry, "assinaturas", company, book, fields);
 }
 
 void saveSignatures(const QString& company, const QString& book, int bookNumber, int first,

@@ -1,5 +1,6 @@
 #include "settings/SignatureRecords.h"
 
+#include "settings/Companies.h"
 #include "settings/Registry.h"
 
 namespace settings {
@@ -45,6 +46,11 @@ void recordSignature(const RecordedSignature& signature) {
         data += '\n';
     }
     registry.WriteBinaryData(name, data + lineOf(signature));
+    noteEvent(
+        registry, "assinatura registada", QString(), QString(),
+        {QString::fromLatin1(signature.signedFrom.toHex()), signature.signer,
+         QString::number(signature.at.toSecsSinceEpoch()),
+         QString::fromLatin1(signature.signedFile.toHex()), QString::number(signature.signatures)});
     registry.CommitUpdate();
     registry.CloseKey();
 }

@@ -1,8 +1,11 @@
 #include <QProcess>
 #include <QTest>
 
+#include "settings/Books.h"
 #include "settings/Companies.h"
 #include "settings/HistoryChain.h"
+#include "settings/Signatories.h"
+#include "settings/SignatureRecords.h"
 #include "settings/tests/StoreFixture.h"
 
 using settings::test::StoreFixture;
@@ -69,6 +72,102 @@ QString countSetTo(int count) {
         QStringLiteral("%1").arg(count, 2, 16, QLatin1Char('0')) + QStringLiteral("000000");
     return QStringLiteral("UPDATE vals SET data = X'%1' WHERE %2 AND fold = 'numero';")
         .arg(little, QLatin1String(kLog));
+}
+
+// The log's other entries' values, as sqlite3 finds them.
+constexpr char kEvents[] = "key LIKE '%\\anotacoes'";
+
+// A signature recorded on the file whose SHA-256 is all byte.
+void recordSignatureOn(char byte) {
+    RecordedSignature signature;
+    signature.signedFrom = QByteArray(32, byte);
+    signature.signer = QStringLiteral("Ana Sousa");
+    signature.at = QDateTime(QDate(2026, 11, 2), QTime(9, 0), Qt::UTC);
+    signature.signedFile = QByteArray(32, static_cast<char>(byte + 1));
+    signature.signatures = 1;
+    recordSignature(signature);
+}
+
+// Runs and other entries in one log: sheets 1-2 (entry 1), a signature
+// (2), sheets 3-4 (3), two more signatures (4 and 5).
+void logRunsAndSignatures() {
+    recordRun(runOf(1, 2));
+    recordSignatureOn('a');
+    recordRun(runOf(3, 4));
+    recordSignatureOn('c');
+    recordSignatureOn('e');
+}
+
+// The other entries' values of entry from renamed as entry to's (an entry's
+// fields are "Campo<e>_<f>").
+QString eventRenamed(int from, int to) {
+    return QStringLiteral(
+               "UPDATE vals SET name = substr(name, 1, length(name) - 1) || '%2', "
+               "fold = substr(fold, 1, length(fold) - 1) || '%2' WHERE %3 AND "
+               "fold GLOB '*[a-z]%1';"
+               "UPDATE vals SET name = 'Campo%2_' || substr(name, 8), "
+               "fold = 'campo%2_' || substr(fold, 8) WHERE %3 AND fold GLOB 'campo%1_*';")
+        .arg(from)
+        .arg(to)
+        .arg(QLatin1String(kEvents));
+}
+
+QString eventCountSetTo(int count) {
+    return countSetTo(count).replace(QLatin1String(kLog), QLatin1String(kEvents));
+}
+
+// A text value of the other entries set to text.
+QString eventTextSet(const char* fold, const QString& text) {
+    return QStringLiteral(
+               "UPDATE vals SET data = CAST('%1' AS BLOB) || X'00' WHERE %2 AND "
+               "fold = '%3';")
+        .arg(text, QLatin1String(kEvents), QLatin1String(fold));
+}
+
+// Where the check finds the chain broken after sql ran on the store.
+std::optional<ChainBreak> brokenAfter(const StoreFixture& store, const QString& sql) {
+    const QString failed = sqlite3(store, sql);
+    if (!failed.isEmpty()) {
+        qWarning("%s", qPrintable(failed));
+        return ChainBreak{-1, {}, ChainFault::Changed};
+    }
+    return checkHistory();
+}
+
+// Each kind of the log's other entries made once, after a book opened (1)
+// and a run of its sheets 1-4 (2): a minute placed on sheets 1-2 (3), sheet 3
+// spoiled (4), the minute's signatories saved (5), the book closed (6) and a
+// signature recorded (7).
+void logEveryKind() {
+    const QString company = QStringLiteral("Sol, Lda");
+    const QString name = QStringLiteral("A C T A S");
+    Book book;
+    book.company = company;
+    book.name = name;
+    book.body = QStringLiteral("Assembleia geral");
+    book.opened = QDate(2026, 11, 2);
+    book.sheetsPlanned = 50;
+    openBook(book);
+    recordRun({company, name, QDateTime(QDate(2026, 11, 3), QTime(10, 0)), 1, 4, 4,
+               RunEnding::Whole, QString(), 4});
+    PlacedMinute minute{company,
+                        name,
+                        1,
+                        QDateTime(QDate(2026, 11, 4), QTime(10, 0)),
+                        QStringLiteral("ata1.pdf"),
+                        1,
+                        2,
+                        QString(64, QLatin1Char('b')),
+                        QByteArray("%PDF-1.4"),
+                        RestLine::None};
+    recordMinute(minute);
+    recordSpoiledSheet({company, name, 1, 3, QStringLiteral("Encravou"), QStringLiteral("Ana"),
+                        QDateTime(QDate(2026, 11, 4), QTime(11, 0)), false});
+    saveSignatures(company, name, 1, 1,
+                   {MeetingKind::None,
+                    {{QStringLiteral("Ana Sousa"), MemberRole::Outro, QDate(2026, 11, 4)}}});
+    closeBook(company, name, QDate(2026, 11, 5), QString());
+    recordSignatureOn('a');
 }
 
 }  // namespace
@@ -171,6 +270,144 @@ class HistoryChainTest : public QObject {
         QVERIFY(broken.has_value());
         QCOMPARE(broken->number, qint64(1));
         QCOMPARE(broken->fault, ChainFault::Changed);
+    }
+
+    // The desk's other entries, each kind, go in the runs' chain, in the
+    // order made: the chain is whole, and a field of each changed with
+    // sqlite3 is found at its place in the whole log.
+    void eachKindOfEntryIsChained_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a book opened") << QStringLiteral("livro aberto");
+        QTest::newRow("a minute placed") << QStringLiteral("ata");
+        QTest::newRow("a sheet spoiled") << QStringLiteral("folha inutilizada");
+        QTest::newRow("a minute's signatories saved") << QStringLiteral("assinaturas");
+        QTest::newRow("a book closed") << QStringLiteral("livro encerrado");
+        QTest::newRow("a signature recorded") << QStringLiteral("assinatura registada");
+    }
+    void eachKindOfEntryIsChained() {
+        QFETCH(QString, kind);
+        StoreFixture store;
+        try {
+            logEveryKind();
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+        QCOMPARE(checkHistory(), std::nullopt);
+        const QStringList kinds{QStringLiteral("livro aberto"),
+                                QString(),
+                                QStringLiteral("ata"),
+                                QStringLiteral("folha inutilizada"),
+                                QStringLiteral("assinaturas"),
+                                QStringLiteral("livro encerrado"),
+                                QStringLiteral("assinatura registada")};
+        const QString failed = sqlite3(
+            store, QStringLiteral("UPDATE vals SET data = CAST('x' AS BLOB) || X'00' WHERE %1 AND "
+                                  "fold = (SELECT 'campo' || substr(t.fold, 5) || '_0' FROM vals t "
+                                  "WHERE %1 AND t.fold GLOB 'tipo*' AND CAST(t.data AS TEXT) "
+                                  "GLOB '%2*');")
+                       .arg(QLatin1String(kEvents), kind));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        const std::optional<ChainBreak> broken = checkHistory();
+        QVERIFY(broken.has_value());
+        QCOMPARE(broken->number, qint64(kinds.indexOf(kind) + 1));
+        QCOMPARE(broken->fault, ChainFault::Changed);
+        QVERIFY(broken->when.isValid());
+    }
+
+    // The log's other entries changed with sqlite3: the check names the first
+    // entry of the whole log at which the chain breaks, and why.
+    void aChangeToAnotherEntryIsFound_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<qint64>("entry");
+        QTest::addColumn<ChainFault>("fault");
+        QTest::newRow("a field edited") << eventTextSet("campo1_1", QStringLiteral("Rui Costa"))
+                                        << qint64(4) << ChainFault::Changed;
+        QTest::newRow("an entry deleted, the rest moved up")
+            << QStringLiteral(
+                   "DELETE FROM vals WHERE %1 AND (fold GLOB '*[a-z]1' OR fold GLOB "
+                   "'campo1_*');")
+                       .arg(QLatin1String(kEvents)) +
+                   eventRenamed(2, 1) + eventCountSetTo(2)
+            << qint64(4) << ChainFault::NotFollowing;
+        QTest::newRow("two entries swapped")
+            << eventRenamed(1, 9) + eventRenamed(2, 1) + eventRenamed(9, 2) << qint64(4)
+            << ChainFault::NotFollowing;
+        QTest::newRow("an entry moved before the run it followed")
+            << QStringLiteral("UPDATE vals SET data = X'00000000' WHERE %1 AND fold = 'posicao0';")
+                   .arg(QLatin1String(kEvents))
+            << qint64(1) << ChainFault::NotFollowing;
+        QTest::newRow("a forged entry put after the last")
+            << QStringLiteral(
+                   "INSERT INTO vals SELECT key, substr(fold, 1, length(fold) - 1) || "
+                   "'3', substr(name, 1, length(name) - 1) || '3', type, data FROM "
+                   "vals WHERE %1 AND fold GLOB '*[a-z]2';"
+                   "INSERT INTO vals SELECT key, 'campo3_' || substr(fold, 8), "
+                   "'Campo3_' || substr(name, 8), type, data FROM vals WHERE %1 AND "
+                   "fold GLOB 'campo2_*';")
+                       .arg(QLatin1String(kEvents)) +
+                   eventCountSetTo(4)
+            << qint64(6) << ChainFault::NotFollowing;
+        QTest::newRow("the last entry's hash made up")
+            << eventTextSet("hash2", QString(64, QLatin1Char('a'))) << qint64(5)
+            << ChainFault::Changed;
+        QTest::newRow("the run after an entry changed")
+            << QStringLiteral("UPDATE vals SET data = X'09000000' WHERE %1 AND fold = 'ultima1';")
+                   .arg(QLatin1String(kLog))
+            << qint64(3) << ChainFault::Changed;
+    }
+    void aChangeToAnotherEntryIsFound() {
+        QFETCH(QString, sql);
+        QFETCH(qint64, entry);
+        QFETCH(ChainFault, fault);
+        StoreFixture store;
+        logRunsAndSignatures();
+        QCOMPARE(checkHistory(), std::nullopt);
+        const std::optional<ChainBreak> broken = brokenAfter(store, sql);
+        QVERIFY(broken.has_value());
+        QCOMPARE(broken->number, entry);
+        QCOMPARE(broken->fault, fault);
+        QVERIFY(broken->when.isValid());
+    }
+
+    // A log of other entries and no run yet is checked too.
+    void otherEntriesWithoutARunAreChecked() {
+        StoreFixture store;
+        recordSignatureOn('a');
+        recordSignatureOn('c');
+        QCOMPARE(checkHistory(), std::nullopt);
+        const std::optional<ChainBreak> broken =
+            brokenAfter(store, eventTextSet("campo1_1", QStringLiteral("Rui Costa")));
+        QVERIFY(broken.has_value());
+        QCOMPARE(broken->number, qint64(2));
+        QCOMPARE(broken->fault, ChainFault::Changed);
+    }
+
+    // A store whose log holds runs alone, chained or kept before the chain:
+    // its first other entry follows the last run, from the first run on.
+    void runsKeptBeforeOtherEntriesAreChainedFromTheFirst_data() {
+        QTest::addColumn<bool>("chained");
+        QTest::newRow("runs chained") << true;
+        QTest::newRow("runs kept before the chain") << false;
+    }
+    void runsKeptBeforeOtherEntriesAreChainedFromTheFirst() {
+        QFETCH(bool, chained);
+        StoreFixture store;
+        logThreeRuns();
+        if (!chained) {
+            QCOMPARE(sqlite3(store, QStringLiteral(
+                                        "DELETE FROM vals WHERE %1 AND (fold GLOB 'anterior*' OR "
+                                        "fold GLOB 'hash*' OR fold GLOB 'quem*' OR fold GLOB "
+                                        "'quando*' OR fold = 'encadeado');")
+                                        .arg(QLatin1String(kLog))),
+                     QString());
+        }
+        recordSignatureOn('a');
+        QCOMPARE(checkHistory(), std::nullopt);
+        std::optional<ChainBreak> broken =
+            brokenAfter(store, eventTextSet("anterior0", QString(64, QLatin1Char('0'))));
+        QVERIFY(broken.has_value());
+        QCOMPARE(broken->number, qint64(4));
+        QCOMPARE(broken->fault, ChainFault::NotFollowing);
     }
 };
 

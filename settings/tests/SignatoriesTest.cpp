@@ -1,5 +1,7 @@
 #include <QTest>
 
+#include <algorithm>
+
 #include "settings/Books.h"
 #include "settings/Signatories.h"
 #include "settings/tests/StoreFixture.h"
@@ -32,6 +34,18 @@ QList<Member> oneOfEachRole() {
 // hexadecimal; the text is plain ASCII).
 bool holdsText(const StoreFixture& store, const char* text) {
     return store.dump().contains(QString::fromLatin1(QByteArray(text).toHex().toUpper()));
+}
+
+// Whether the store holds text anywhere but in the numbering log's chain,
+// which keeps each save of a minute's signatories as it was made.
+bool holdsTextBesideTheLog(const StoreFixture& store, const char* text) {
+    const QString hex = QString::fromLatin1(QByteArray(text).toHex().toUpper());
+    const QStringList lines = store.dump().split(QLatin1Char('\n'));
+    return std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+        return line.contains(hex) &&
+               !line.section(QLatin1Char('|'), 0, 0)
+                    .endsWith(QLatin1String("\\Anotacoes"), Qt::CaseInsensitive);
+    });
 }
 
 QStringList namesOf(const QList<Signatory>& signatories) {
@@ -169,7 +183,7 @@ class SignatoriesTest : public QObject {
         saveSignatures(kRibeira, kActas, 1, 4, {});
         QVERIFY(readSignatures(kRibeira, kActas, 1).isEmpty());
         QCOMPARE(readSignatures(kRibeira, kActas, 2).value(1), kindOnly);
-        QVERIFY(!holdsText(store, "Carla"));
+        QVERIFY(!holdsTextBesideTheLog(store, "Carla"));
         QVERIFY(!store.dump().contains(QStringLiteral("Assinada")));
     }
 
