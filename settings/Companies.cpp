@@ -1093,16 +1093,59 @@ std::optional<int> readLastPage(Registry& registry, const QString& company, cons
     return stored;
 }
 
+namespace {
+
+// A company saved under a corrected spelling: the name it had, the name it
+// has, and how many runs the log held then (those it names by the old one).
+struct Renamed {
+    QString from;
+    QString to;
+    int runsBefore = 0;
+};
+
+QList<Renamed> renamesIn(Registry& registry) {
+    QList<Renamed> renames;
+    if (!registry.OpenKey(QLatin1String(kAnotacoesKey), false)) {
+        return renames;
+    }
+    const int count = entryCount(registry, kEventEntryValues);
+    for (int e = 0; e < count; ++e) {
+        if (registry.ReadString(indexed(kKindName, e)) == QLatin1String(kCompanyRenamedEvent)) {
+            renames << Renamed{registry.ReadString(eventFieldName(e, 0)),
+                               registry.ReadString(eventFieldName(e, 1)),
+                               registry.ReadInteger(indexed(kPlaceName, e))};
+        }
+    }
+    registry.CloseKey();
+    return renames;
+}
+
+// The company the run logged at place l under name belongs to now: the
+// renames made after it was logged, in their order, carry it along.
+QString companyNow(const QString& name, int l, const QList<Renamed>& renames) {
+    QString company = name;
+    for (const Renamed& renamed : renames) {
+        if (l < renamed.runsBefore && sameCompanyName(company, renamed.from)) {
+            company = renamed.to;
+        }
+    }
+    return company;
+}
+
+}  // namespace
+
 QList<PrintedRun> readRuns(const QString& company, const QString& book) {
     QList<PrintedRun> runs;
     Registry registry;
+    const QList<Renamed> renames = renamesIn(registry);
     if (!registry.OpenKey(QLatin1String(kImpressoesKey), false)) {
         return runs;
     }
     registry.ReadWholeKey();
     const int count = entryCount(registry, kLogEntryValues);
     for (int l = 0; l < count; ++l) {
-        if (!sameCompanyName(registry.ReadString(indexed(kCompanyName, l)), company) ||
+        const QString logged = registry.ReadString(indexed(kCompanyName, l));
+        if (!sameCompanyName(companyNow(logged, l, renames), company) ||
             !sameBookName(registry.ReadString(indexed(kBookName, l)), book)) {
             continue;
         }

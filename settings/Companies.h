@@ -44,6 +44,10 @@ inline constexpr char kImpressoesKey[] = "\\Software\\KELMARO Lda\\ORV\\Impresso
 // fields) and "Campo<e>_<f>" for f = 0 ... F - 1, "Quem<e>", "Quando<e>",
 // "Anterior<e>" and "Hash<e>".
 inline constexpr char kAnotacoesKey[] = "\\Software\\KELMARO Lda\\ORV\\Anotacoes";
+// The kind of the log's entry that notes a company saved under a corrected
+// spelling (its fields: the name it had, the name it has): the log's runs
+// keep the name they were logged with, as their chain holds it.
+inline constexpr char kCompanyRenamedEvent[] = "empresa renomeada";
 // The values of each entry of the log ("Retidas<l>", the sheets a stopped
 // printer held, included).
 inline constexpr int kLogEntryValues = 11;

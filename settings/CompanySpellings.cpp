@@ -21,12 +21,14 @@ constexpr char kBookName[] = "Livro";
 constexpr char kPageName[] = "Folha";
 
 // The lists that name a company in each entry's "Empresa<i>", with the
-// values of each entry.
+// values of each entry. The log of runs is not among them: its entries keep
+// the name they were logged with, as their chain holds it, and a rename is
+// noted in the chain (kCompanyRenamedEvent), which readRuns follows.
 constexpr std::pair<const char*, int> kListsByCompany[] = {
-    {kImpressoesKey, kLogEntryValues},       {kLivrosKey, kBookEntryValues},
-    {kAtasKey, kMinuteEntryValues},          {kInutilizadasKey, kSpoiledEntryValues},
-    {kReservasKey, kReservationEntryValues}, {kMembrosKey, kMemberEntryValues},
-    {kReunioesKey, kMeetingEntryValues},     {kSignatariosKey, kSignatoryEntryValues},
+    {kLivrosKey, kBookEntryValues},           {kAtasKey, kMinuteEntryValues},
+    {kInutilizadasKey, kSpoiledEntryValues},  {kReservasKey, kReservationEntryValues},
+    {kMembrosKey, kMemberEntryValues},        {kReunioesKey, kMeetingEntryValues},
+    {kSignatariosKey, kSignatoryEntryValues},
 };
 
 // Opens the key for writing when it is there.
@@ -113,6 +115,7 @@ void carryCompanyOver(Registry& registry, const QString& from, const QString& to
     for (const auto& [key, perEntry] : kListsByCompany) {
         renameIn(registry, key, perEntry, from, to);
     }
+    noteEvent(registry, kCompanyRenamedEvent, to, QString(), {from, to});
 }
 
 }  // namespace settings

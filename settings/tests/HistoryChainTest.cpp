@@ -382,6 +382,36 @@ class HistoryChainTest : public QObject {
         QCOMPARE(broken->fault, ChainFault::Changed);
     }
 
+    // A company saved under a corrected spelling (its taxpayer number the
+    // same) keeps its runs as they were logged: the chain stays whole, the
+    // runs read under the new spelling, and a company later given the old
+    // name takes none of them.
+    void aCorrectedSpellingKeepsTheChainWhole() {
+        StoreFixture store;
+        const QString before = QStringLiteral("Tipografia Ribeira Lda");
+        const QString after = QStringLiteral("Tipografia Ribeira, Lda");
+        const QString book = runOf(1, 2).book;
+        const auto runBy = [](const QString& company, int first, int last) {
+            PrintedRun run = runOf(first, last);
+            run.company = company;
+            return run;
+        };
+        saveCompany({before, QString(), QStringLiteral("503004219"), QString()});
+        recordRun(runBy(before, 1, 2));
+        recordRun(runBy(before, 3, 5));
+        saveCompany({after, QString(), QStringLiteral("503004219"), QString()});
+        QCOMPARE(checkHistory(), std::nullopt);
+        QCOMPARE(readRuns(after, book).size(), 2);
+        QVERIFY(readRuns(before, book).isEmpty());
+        QCOMPARE(readLastPage(after, book), std::optional<int>(5));
+
+        saveCompany({before, QString(), QString(), QString()});
+        recordRun(runBy(before, 1, 1));
+        QCOMPARE(readRuns(before, book).size(), 1);
+        QCOMPARE(readRuns(after, book).size(), 2);
+        QCOMPARE(checkHistory(), std::nullopt);
+    }
+
     // A store whose log holds runs alone, chained or kept before the chain:
     // its first other entry follows the last run, from the first run on.
     void runsKeptBeforeOtherEntriesAreChainedFromTheFirst_data() {
