@@ -5,6 +5,7 @@
 #include "office/Session.h"
 #include "office/SharedNumbering.h"
 #include "office/SharedSignatories.h"
+#include "settings/LoggedEvents.h"
 #include "settings/RegisterRules.h"
 
 namespace office {
@@ -115,10 +116,7 @@ void OfficeRegister::openBook(const Book& book) {
     opened.closed = QDate();
     opened.lastSheet = 0;
     insertEntry(db, opened);
-    noteEvent(db, "livro aberto", opened.company, opened.name,
-              {opened.company, opened.name, QString::number(opened.number), opened.body,
-               dateText(opened.opened), QString::number(opened.sheetsPlanned),
-               QString::number(opened.firstSheet)});
+    noteEvent(db, settings::bookOpened(opened));
     update.commit();
 }
 
@@ -141,9 +139,7 @@ void OfficeRegister::closeBook(const QString& company, const QString& name, cons
         settings::checkedClosing(entries, recordOf(db, company, name), company, name, date, index);
     db.exec("SELECT ortavel.encerrar_livro($1, $2, $3, $4, $5)",
             {dateText(date), book.lastSheet, bookSha256, !bookSha256.isEmpty(), ids[index]});
-    noteEvent(db, "livro encerrado", company, name,
-              {company, name, QString::number(book.number), dateText(date),
-               QString::number(book.lastSheet), bookSha256});
+    noteEvent(db, settings::bookClosed(company, name, book, date, bookSha256));
     update.commit();
 }
 
@@ -159,10 +155,7 @@ void OfficeRegister::recordMinute(const PlacedMinute& minute,
          minute.placed.toString(Qt::ISODate), minute.fileName, minute.first, minute.last,
          minute.sha256, Param::bytes(minute.document), static_cast<int>(minute.restLine),
          std::max(minute.meetingNumber, 0), minute.meetingDate.toString(Qt::ISODate)});
-    noteEvent(db, "ata", minute.company, minute.book,
-              {minute.company, minute.book, QString::number(minute.bookNumber),
-               QString::number(minute.first), QString::number(minute.last), minute.sha256,
-               minute.fileName, minute.placed.toString(Qt::ISODate)});
+    noteEvent(db, settings::minutePlaced(minute));
     if (!signatures.isEmpty()) {
         writeSignatures(db, minute.company, minute.book, minute.bookNumber, minute.first,
                         signatures);
@@ -219,10 +212,7 @@ void OfficeRegister::recordSpoiledSheet(const settings::SpoiledSheet& spoiled) {
             {book.company, book.name, keyOf(book.company), keyOf(book.name), book.number,
              spoiled.sheet, spoiled.reason.trimmed(), spoiled.who,
              spoiled.when.toString(Qt::ISODate), spoiled.reprinted});
-    noteEvent(db, "folha inutilizada", book.company, book.name,
-              {book.company, book.name, QString::number(book.number),
-               QString::number(spoiled.sheet), spoiled.reason.trimmed(), spoiled.who,
-               spoiled.when.toString(Qt::ISODate), spoiled.reprinted ? "1" : "0"});
+    noteEvent(db, settings::sheetSpoiled(book, spoiled));
     update.commit();
 }
 

@@ -102,6 +102,10 @@ void noteEvent(Connection& db, const char* kind, const QString& company, const Q
             {QString::fromUtf8(kind), keyOf(company), keyOf(book), arrayLiteral(fields)});
 }
 
+void noteEvent(Connection& db, const settings::LoggedEvent& event) {
+    noteEvent(db, event.kind, event.company, event.book, event.fields);
+}
+
 std::optional<int> recordOf(Connection& db, const QString& company, const QString& book) {
     const Result row =
         db.exec("SELECT folha FROM ortavel.numeracao WHERE chave_empresa = $1 AND chave_livro = $2",

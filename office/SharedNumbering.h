@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "settings/Companies.h"
+#include "settings/LoggedEvents.h"
 
 // The numbering records in the office database, within a statement or a
 // transaction of the caller's.
@@ -34,6 +35,7 @@ void setRecord(Connection& db, const QString& company, const QString& book, int 
 // entry goes with what it notes.
 void noteEvent(Connection& db, const char* kind, const QString& company, const QString& book,
                const QStringList& fields);
+void noteEvent(Connection& db, const settings::LoggedEvent& event);
 
 void appendRun(Connection& db, const settings::PrintedRun& run);
 // The run recorded as the office records every run: logged, the record

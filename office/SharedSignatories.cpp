@@ -1,4 +1,5 @@
 #include "office/SharedSignatories.h"
+#include "settings/LoggedEvents.h"
 
 #include <QHash>
 
@@ -146,13 +147,7 @@ void writeSignatures(Connection& db, const QString& company, const QString& book
     db.exec("SELECT ortavel.apagar_assinaturas($1, $2, $3, $4)",
             {companyKey, bookKey, bookNumber, first});
     insertSignatures(db, companyKey, bookKey, bookNumber, first, signatures);
-    QStringList fields{company, book, QString::number(bookNumber), QString::number(first),
-                       QString::number(static_cast<int>(signatures.kind))};
-    for (const settings::Signatory& signatory : signatures.signatories) {
-        fields << signatory.name << QString::number(static_cast<int>(signatory.role))
-               << signatory.signedOn.toString(Qt::ISODate);
-    }
-    noteEvent(db, "assinaturas", company, book, fields);
+    noteEvent(db, settings::signaturesSaved(company, book, bookNumber, first, signatures));
 }
 
 // The minute's rows replaced in one transaction.

@@ -1,4 +1,5 @@
 #include "settings/Books.h"
+#include "settings/LoggedEvents.h"
 
 #include <algorithm>
 #include <optional>
@@ -233,10 +234,7 @@ void recordSpoiledSheet(const SpoiledSheet& spoiled) {
     registry.WriteString(indexed(kWhoName, s), spoiled.who);
     registry.WriteString(indexed(kDateName, s), spoiled.when.toString(Qt::ISODate));
     registry.WriteInteger(indexed(kReprintedName, s), spoiled.reprinted ? 1 : 0);
-    noteEvent(registry, "folha inutilizada", book.company, book.name,
-              {book.company, book.name, QString::number(book.number),
-               QString::number(spoiled.sheet), spoiled.reason.trimmed(), spoiled.who,
-               spoiled.when.toString(Qt::ISODate), spoiled.reprinted ? "1" : "0"});
+    noteEvent(registry, sheetSpoiled(book, spoiled));
     registry.CommitUpdate();
     registry.CloseKey();
 }
@@ -433,10 +431,7 @@ void openBook(const Book& book) {
     opened.lastSheet = 0;
     opened.closingSha256.clear();
     writeEntry(registry, static_cast<int>(entries.size()), opened);
-    noteEvent(registry, "livro aberto", opened.company, opened.name,
-              {opened.company, opened.name, QString::number(opened.number), opened.body,
-               dateText(opened.opened), QString::number(opened.sheetsPlanned),
-               QString::number(opened.firstSheet)});
+    noteEvent(registry, bookOpened(opened));
     registry.CommitUpdate();
     registry.CloseKey();
 }
@@ -464,9 +459,7 @@ void closeBook(const QString& company, const QString& name, const QDate& date,
     book.closingStatesBook = !bookSha256.isEmpty();
     registry.OpenKey(QLatin1String(kLivrosKey), true);
     writeEntry(registry, index, book);
-    noteEvent(registry, "livro encerrado", company, name,
-              {company, name, QString::number(book.number), dateText(date),
-               QString::number(book.lastSheet), bookSha256});
+    noteEvent(registry, bookClosed(company, name, book, date, bookSha256));
     registry.CommitUpdate();
     registry.CloseKey();
 }
@@ -520,10 +513,7 @@ void recordMinute(const PlacedMinute& minute, const MinuteSignatures& signatures
     registry.DeleteValue(indexed(kDocumentName, m));
     registry.WriteInteger(indexed(kRestLineName, m), static_cast<int>(minute.restLine));
     writeMeeting(registry, m, minute);
-    noteEvent(registry, "ata", minute.company, minute.book,
-              {minute.company, minute.book, QString::number(minute.bookNumber),
-               QString::number(minute.first), QString::number(minute.last), minute.sha256,
-               minute.fileName, minute.placed.toString(Qt::ISODate)});
+    noteEvent(registry, minutePlaced(minute));
     if (!signatures.isEmpty()) {
         writeSignatures(registry, minute.company, minute.book, minute.bookNumber, minute.first,
                         signatures);

@@ -1,4 +1,5 @@
 #include "settings/Signatories.h"
+#include "settings/LoggedEvents.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -264,13 +265,7 @@ void writeSignatures(Registry& registry, const QString& company, const QString& 
     }
     writeMeetings(registry, meetings);
     writeSignatories(registry, signatories);
-    QStringList fields{company, book, QString::number(bookNumber), QString::number(first),
-                       QString::number(static_cast<int>(signatures.kind))};
-    for (const Signatory& signatory : signatures.signatories) {
-        fields << signatory.name << QString::number(static_cast<int>(signatory.role))
-               << signatory.signedOn.toString(Qt::ISODate);
-    }
-    noteEvent(registry, "assinaturas", company, book, fields);
+    noteEvent(registry, signaturesSaved(company, book, bookNumber, first, signatures));
 }
 
 void saveSignatures(const QString& company, const QString& book, int bookNumber, int first,
